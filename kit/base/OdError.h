@@ -54,3 +54,5 @@ public:
 
 // The catalogue text of a code ("Unknown message (code: %d)" beyond the catalogue).
 OdString odMessageText(int code);
+// The unformatted catalogue text of a code below eMessageCount; null beyond the catalogue.
+const char* odMessageTextRaw(unsigned code);

@@ -151,16 +151,25 @@ OdString& OdString::trimRight() {
 OdString OdString::format(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  va_list ap2;
-  va_copy(ap2, ap);
-  int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  OdString text = formatV(fmt, ap);
   va_end(ap);
+  return text;
+}
+
+OdString OdString::formatV(const char* fmt, va_list args) {
+  if (!fmt) return OdString();
+  va_list sizing;
+  va_copy(sizing, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, sizing);
+  va_end(sizing);
   std::string buf;
   if (n > 0) {
     std::vector<char> tmp(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(tmp.data(), tmp.size(), fmt, ap2);
+    va_list writing;
+    va_copy(writing, args);
+    std::vsnprintf(tmp.data(), tmp.size(), fmt, writing);
+    va_end(writing);
     buf.assign(tmp.data(), static_cast<std::size_t>(n));
   }
-  va_end(ap2);
   return fromUtf8(buf);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -58,6 +59,8 @@ public:
 
   // printf-style formatting with a UTF-8 format; %s takes const char* (UTF-8), %ls is not supported.
   static OdString format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+  // The same with an argument list (left untouched: the caller still owns and ends it).
+  static OdString formatV(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 
 private:
   std::u16string m_s;
