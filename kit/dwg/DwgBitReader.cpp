@@ -1,0 +1,246 @@
+#include "kit/dwg/DwgBitReader.h"
+
+#include <cstring>
+
+#include "kit/base/OdError.h"
+
+DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, DwgVersion version)
+    : m_data(data), m_pos(0), m_end(static_cast<std::uint64_t>(size) * 8), m_version(version) {}
+
+DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, std::uint64_t startBit,
+                           std::uint64_t endBit, DwgVersion version)
+    : m_data(data), m_pos(startBit), m_end(endBit), m_version(version) {
+  const std::uint64_t limit = static_cast<std::uint64_t>(size) * 8;
+  if (m_end > limit) m_end = limit;
+  if (m_pos > m_end) m_pos = m_end;
+}
+
+void DwgBitReader::overrun() { throw OdError(eEndOfFile); }
+
+void DwgBitReader::need(std::uint64_t bits) const {
+  if (m_pos > m_end || bits > m_end - m_pos) overrun();
+}
+
+void DwgBitReader::seekBit(std::uint64_t pos) {
+  if (pos > m_end) overrun();
+  m_pos = pos;
+}
+
+void DwgBitReader::skipBits(std::uint64_t count) {
+  need(count);
+  m_pos += count;
+}
+
+void DwgBitReader::alignToByte() {
+  const std::uint64_t rest = m_pos % 8;
+  if (rest != 0) skipBits(8 - rest);
+}
+
+std::uint8_t DwgBitReader::readBits8(unsigned count) {
+  need(count);
+  const std::uint64_t byteIndex = m_pos >> 3;
+  const unsigned offset = static_cast<unsigned>(m_pos & 7);
+  unsigned word = static_cast<unsigned>(m_data[byteIndex]) << 8;
+  // The second byte is only touched when the bits run into it (it is inside the window then).
+  if (offset + count > 8) word |= m_data[byteIndex + 1];
+  m_pos += count;
+  return static_cast<std::uint8_t>((word >> (16 - offset - count)) & ((1u << count) - 1));
+}
+
+bool DwgBitReader::B() { return readBits8(1) != 0; }
+std::uint8_t DwgBitReader::BB() { return readBits8(2); }
+
+std::uint8_t DwgBitReader::B3() {
+  std::uint8_t v = 0;
+  for (int i = 0; i < 3; ++i) {
+    const bool bit = B();
+    v = static_cast<std::uint8_t>((v << 1) | (bit ? 1 : 0));
+    if (!bit) break;
+  }
+  return v;
+}
+
+std::uint8_t DwgBitReader::RC() { return readBits8(8); }
+
+std::int16_t DwgBitReader::RS() {
+  const unsigned lo = RC();
+  const unsigned hi = RC();
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+}
+
+std::int32_t DwgBitReader::RL() {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(RC()) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+double DwgBitReader::RD() {
+  std::uint8_t bytes[8];
+  rawBytes(bytes, 8);
+  double d;
+  std::memcpy(&d, bytes, 8);
+  return d;
+}
+
+void DwgBitReader::rawBytes(std::uint8_t* out, std::size_t count) {
+  need(static_cast<std::uint64_t>(count) * 8);
+  for (std::size_t i = 0; i < count; ++i) out[i] = RC();
+}
+
+std::int16_t DwgBitReader::BS() {
+  switch (BB()) {
+    case 0: return RS();
+    case 1: return static_cast<std::int16_t>(RC());
+    case 2: return 0;
+    default: return 256;
+  }
+}
+
+std::int32_t DwgBitReader::BL() {
+  switch (BB()) {
+    case 0: return RL();
+    case 1: return static_cast<std::int32_t>(RC());
+    case 2: return 0;
+    default: return 0;  // unused code; read as 0 so a damaged value stays harmless
+  }
+}
+
+std::uint64_t DwgBitReader::BLL() {
+  const unsigned length = B3();
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < length; ++i) v |= static_cast<std::uint64_t>(RC()) << (8 * i);
+  return v;
+}
+
+double DwgBitReader::BD() {
+  switch (BB()) {
+    case 0: return RD();
+    case 1: return 1.0;
+    case 2: return 0.0;
+    default: return 0.0;  // unused code
+  }
+}
+
+double DwgBitReader::DD(double defaultValue) {
+  std::uint8_t bytes[8];
+  std::memcpy(bytes, &defaultValue, 8);
+  switch (BB()) {
+    case 0: return defaultValue;
+    case 1: rawBytes(bytes, 4); break;
+    case 2:
+      bytes[4] = RC();
+      bytes[5] = RC();
+      rawBytes(bytes, 4);
+      break;
+    default: return RD();
+  }
+  double d;
+  std::memcpy(&d, bytes, 8);
+  return d;
+}
+
+double DwgBitReader::BT() {
+  if (r2000Plus() && B()) return 0.0;
+  return BD();
+}
+
+DwgPoint3 DwgBitReader::BE() {
+  if (r2000Plus() && B()) return DwgPoint3{0.0, 0.0, 1.0};
+  return BD3();
+}
+
+DwgPoint2 DwgBitReader::BD2() {
+  DwgPoint2 p;
+  p.x = BD();
+  p.y = BD();
+  return p;
+}
+
+DwgPoint3 DwgBitReader::BD3() {
+  DwgPoint3 p;
+  p.x = BD();
+  p.y = BD();
+  p.z = BD();
+  return p;
+}
+
+DwgPoint2 DwgBitReader::RD2() {
+  DwgPoint2 p;
+  p.x = RD();
+  p.y = RD();
+  return p;
+}
+
+DwgPoint3 DwgBitReader::RD3() {
+  DwgPoint3 p;
+  p.x = RD();
+  p.y = RD();
+  p.z = RD();
+  return p;
+}
+
+std::uint64_t DwgBitReader::MCu() {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const std::uint8_t b = RC();
+    if (shift < 64) v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) return v;
+    if (shift > 63) throw OdError(eDwgObjectImproperlyRead, "modular number too long");
+  }
+}
+
+std::int64_t DwgBitReader::MCs() {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const std::uint8_t b = RC();
+    if (!(b & 0x80)) {
+      // The last byte carries the sign in its 0x40 bit.
+      if (shift < 64) v |= static_cast<std::uint64_t>(b & 0x3F) << shift;
+      const std::int64_t s = static_cast<std::int64_t>(v & 0x7FFFFFFFFFFFFFFFull);
+      return (b & 0x40) ? -s : s;
+    }
+    if (shift < 64) v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (shift > 63) throw OdError(eDwgObjectImproperlyRead, "modular number too long");
+  }
+}
+
+std::uint32_t DwgBitReader::MS() {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0;; shift += 15) {
+    const std::uint16_t w = static_cast<std::uint16_t>(RS());
+    v |= static_cast<std::uint64_t>(w & 0x7FFF) << shift;
+    if (!(w & 0x8000)) break;
+    if (shift >= 30) throw OdError(eDwgObjectImproperlyRead, "modular short too long");
+  }
+  if (v > 0xFFFFFFFFull) throw OdError(eDwgObjectImproperlyRead, "object size too large");
+  return static_cast<std::uint32_t>(v);
+}
+
+DwgHandleRef DwgBitReader::H(std::uint64_t ownerHandle) {
+  const std::uint8_t head = RC();
+  DwgHandleRef ref;
+  ref.code = static_cast<std::uint8_t>(head >> 4);
+  const unsigned counter = head & 0x0F;
+  if (counter > 8) throw OdError(eDwgObjectImproperlyRead, "handle longer than 8 bytes");
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < counter; ++i) v = (v << 8) | RC();
+  switch (ref.code) {
+    case 0x6: ref.value = ownerHandle + 1; break;
+    case 0x8: ref.value = ownerHandle - 1; break;
+    case 0xA: ref.value = ownerHandle + v; break;
+    case 0xC: ref.value = ownerHandle - v; break;
+    default: ref.value = v; break;
+  }
+  return ref;
+}
+
+std::string DwgBitReader::TV() {
+  const std::int16_t len = BS();
+  if (len <= 0) return std::string();
+  const std::size_t n = static_cast<std::uint16_t>(len);
+  need(static_cast<std::uint64_t>(n) * 8);
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(RC());
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  return s;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "kit/dwg/DwgVersion.h"
+
+struct DwgPoint2 {
+  double x = 0.0, y = 0.0;
+};
+struct DwgPoint3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// A handle reference as stored: the 4-bit code, and the handle it names after the code's offset
+// rule was applied against the referencing object's own handle.
+struct DwgHandleRef {
+  std::uint8_t code = 0;
+  std::uint64_t value = 0;
+  bool isNull() const { return value == 0; }
+};
+
+// Reads the bit-coded values of the DWG format from a byte buffer it does not own. Every read is
+// bounds-checked against [start, end) bits: running past the end raises OdError(eEndOfFile) and
+// never touches memory outside the buffer.
+class DwgBitReader {
+public:
+  DwgBitReader(const std::uint8_t* data, std::size_t size, DwgVersion version = DwgVersion::kR2000);
+  // A window of the buffer, in bits (end is clamped to the buffer).
+  DwgBitReader(const std::uint8_t* data, std::size_t size, std::uint64_t startBit, std::uint64_t endBit,
+               DwgVersion version);
+
+  DwgVersion version() const { return m_version; }
+  bool r2000Plus() const { return dwgIsR2000Plus(m_version); }
+
+  std::uint64_t bitPos() const { return m_pos; }
+  std::uint64_t endBit() const { return m_end; }
+  std::uint64_t bitsLeft() const { return m_pos < m_end ? m_end - m_pos : 0; }
+  void seekBit(std::uint64_t pos);  // raises eEndOfFile beyond the end
+  void skipBits(std::uint64_t count);
+  void alignToByte();
+
+  // Bit codes.
+  bool B();
+  std::uint8_t BB();
+  std::uint8_t B3();
+  std::int16_t BS();
+  std::int32_t BL();
+  std::uint64_t BLL();
+  double BD();
+  double DD(double defaultValue);
+  double BT();           // thickness: BD before R2000, flag bit then optional BD after
+  DwgPoint3 BE();        // extrusion: 3BD before R2000, flag bit then optional 3BD after
+  DwgPoint2 BD2();
+  DwgPoint3 BD3();
+  DwgPoint2 RD2();
+  DwgPoint3 RD3();
+
+  // Raw values (not byte-aligned in general).
+  std::uint8_t RC();
+  std::int16_t RS();
+  std::int32_t RL();
+  double RD();
+  void rawBytes(std::uint8_t* out, std::size_t count);
+
+  // Modular values; these are read byte-wise from the current bit position.
+  std::uint64_t MCu();
+  std::int64_t MCs();
+  std::uint32_t MS();
+
+  // A handle reference; relative codes (6, 8, 0xA, 0xC) resolve against ownerHandle.
+  DwgHandleRef H(std::uint64_t ownerHandle = 0);
+  // Text as stored (code-page bytes, trailing NULs removed).
+  std::string TV();
+  // Colour index (R2000 and earlier store a bitshort).
+  std::int16_t CMC() { return BS(); }
+
+private:
+  [[noreturn]] static void overrun();
+  std::uint8_t readBits8(unsigned count);  // 1..8 bits, MSB first
+  void need(std::uint64_t bits) const;
+
+  const std::uint8_t* m_data;
+  std::uint64_t m_pos;
+  std::uint64_t m_end;
+  DwgVersion m_version;
+};

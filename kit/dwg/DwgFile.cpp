@@ -1,0 +1,42 @@
+#include "kit/dwg/DwgFile.h"
+
+#include "kit/base/OdError.h"
+#include "kit/base/OdStreamBuf.h"
+#include "kit/dwg/DwgWarnings.h"
+
+namespace {
+
+std::vector<std::uint8_t> readAll(OdStreamBuf* stream) {
+  if (!stream) throw OdError(eInvalidInput, "no stream");
+  const std::uint64_t length = stream->length();
+  const std::uint64_t pos = stream->tell();
+  if (pos > length) throw OdError(eEndOfFile);
+  const std::uint64_t size = length - pos;
+  if (size > DwgFile::kMaxFileSize) throw OdError(eOutOfMemory, "DWG file too large");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (size > 0) stream->getBytes(bytes.data(), static_cast<std::uint32_t>(size));
+  return bytes;
+}
+
+}  // namespace
+
+DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings) : m_file(readAll(stream)) { decode(warnings); }
+
+DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings) : m_file(std::move(bytes)) {
+  decode(warnings);
+}
+
+void DwgFile::decode(DwgWarnings& warnings) {
+  m_header = dwgReadFileHeader(m_file, warnings);
+  const DwgSectionData vars =
+      dwgFramedSection(m_file, m_header.locator(0)->seeker, kDwgHeaderSentinel, kDwgHeaderEndSentinel,
+                       "header variables", warnings);
+  m_vars = dwgReadHeaderVars(vars, m_header.version, warnings);
+  if (const DwgSectionLocator* cls = m_header.locator(1)) {
+    const DwgSectionData data =
+        dwgFramedSection(m_file, cls->seeker, kDwgClassesSentinel, kDwgClassesEndSentinel, "classes", warnings);
+    m_classes = dwgReadClasses(data, m_header.version, warnings);
+  }
+  m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings);
+  if (m_map.offsets.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
+}

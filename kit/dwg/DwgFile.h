@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/dwg/DwgClasses.h"
+#include "kit/dwg/DwgFileHeader.h"
+#include "kit/dwg/DwgHeaderVars.h"
+#include "kit/dwg/DwgSections.h"
+
+class OdStreamBuf;
+
+// A DWG file read into memory with its container parts decoded: file header, header variables,
+// classes and object map. Objects are decoded on demand from objectData().
+class DwgFile {
+public:
+  // Largest file the reader loads (the whole file is held in memory).
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 30;
+
+  // Reads and decodes the container. Raises OdError (see dwgReadFileHeader; eEndOfFile for a
+  // truncated file).
+  DwgFile(OdStreamBuf* stream, DwgWarnings& warnings);
+  explicit DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings);
+
+  const DwgFileHeader& header() const { return m_header; }
+  const DwgHeaderVars& vars() const { return m_vars; }
+  const DwgClassTable& classes() const { return m_classes; }
+  const DwgObjectMap& objectMap() const { return m_map; }
+  DwgVersion version() const { return m_header.version; }
+
+  // The buffer that object offsets point into.
+  const std::uint8_t* objectData() const { return m_file.data(); }
+  std::size_t objectDataSize() const { return m_file.size(); }
+
+private:
+  void decode(DwgWarnings& warnings);
+
+  std::vector<std::uint8_t> m_file;
+  DwgFileHeader m_header;
+  DwgHeaderVars m_vars;
+  DwgClassTable m_classes;
+  DwgObjectMap m_map;
+};

@@ -1,0 +1,184 @@
+#include "kit/dwg/DwgObjectFrame.h"
+
+#include "kit/base/OdError.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+namespace {
+
+[[noreturn]] void bad(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
+
+void skipEed(DwgBitReader& r) {
+  for (int guard = 0;; ++guard) {
+    const std::int16_t size = r.BS();
+    if (size == 0) return;
+    if (size < 0 || guard > 4096) bad("impossible extended data");
+    r.H();
+    r.skipBits(static_cast<std::uint64_t>(size) * 8);
+  }
+}
+
+// Reactors and extension dictionary (the same in entities and objects).
+void readOwnership(DwgObjectCommon& c, DwgBitReader& h, std::int32_t numReactors) {
+  if (numReactors < 0 || static_cast<std::uint64_t>(numReactors) * 8 > h.bitsLeft()) bad("impossible reactor count");
+  c.reactors.reserve(static_cast<std::size_t>(numReactors));
+  for (std::int32_t i = 0; i < numReactors; ++i) c.reactors.push_back(h.H(c.handle).value);
+  c.xdictionary = h.H(c.handle).value;
+}
+
+}  // namespace
+
+DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
+                             DwgVersion version, const DwgClassTable& classes) {
+  if (offset + 2 > bufferSize) throw OdError(eEndOfFile, "object outside the file");
+  DwgBitReader head(buffer, bufferSize, offset * 8, static_cast<std::uint64_t>(bufferSize) * 8, version);
+  const std::uint32_t size = head.MS();
+  const std::uint64_t start = head.bitPos() / 8;
+  if (size == 0 || start + size > bufferSize) throw OdError(eEndOfFile, "object runs past the end of the file");
+  const std::uint64_t end = start + size;
+
+  DwgObjectFrame f{DwgObjectCommon{}, DwgBitReader(buffer, bufferSize, start * 8, end * 8, version),
+                   DwgBitReader(buffer, bufferSize, end * 8, end * 8, version), 0, true};
+  if (end + 2 <= bufferSize) {
+    const std::uint16_t stored = static_cast<std::uint16_t>(buffer[end] | (buffer[end + 1] << 8));
+    f.crcOk = dwgCrc8(kDwgCrcSeed, buffer + offset, static_cast<std::size_t>(end - offset)) == stored;
+  }
+  DwgObjectCommon& c = f.common;
+  DwgBitReader& r = f.data;
+  const bool r2000 = dwgIsR2000Plus(version);
+
+  c.type = r.BS();
+  if (c.type >= 500) {
+    c.dwgClass = classes.forType(c.type);
+    c.isEntity = c.dwgClass ? c.dwgClass->isEntity : false;
+  } else {
+    c.isEntity = dwgFixedTypeIsEntity(c.type);
+  }
+  std::uint64_t dataBits = 0;
+  if (r2000) dataBits = static_cast<std::uint32_t>(r.RL());
+  c.handle = r.H().value;
+  skipEed(r);
+  if (c.isEntity && r.B()) {
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(r.RL());
+    r.skipBits(static_cast<std::uint64_t>(imageSize) * 8);
+  }
+  if (!r2000) dataBits = static_cast<std::uint32_t>(r.RL());
+  f.handleStart = start * 8 + dataBits;
+  if (f.handleStart > end * 8 || f.handleStart < r.bitPos()) bad("object data size outside the object");
+  // The data reader stops where the handles begin; the handle reader takes the rest.
+  f.data = DwgBitReader(buffer, bufferSize, r.bitPos(), f.handleStart, version);
+  f.handles = DwgBitReader(buffer, bufferSize, f.handleStart, end * 8, version);
+  DwgBitReader& d = f.data;
+  DwgBitReader& h = f.handles;
+
+  if (c.isEntity) {
+    c.entMode = d.BB();
+    const std::int32_t numReactors = d.BL();
+    bool byLayerLt = false;
+    if (!r2000) byLayerLt = d.B();
+    c.noLinks = d.B();
+    c.color = d.CMC();
+    c.ltScale = d.BD();
+    if (r2000) {
+      c.ltypeFlags = d.BB();
+      c.plotStyleFlags = d.BB();
+    } else {
+      c.ltypeFlags = byLayerLt ? 0 : 3;
+    }
+    c.invisible = (d.BS() & 1) != 0;
+    if (r2000) c.lineweight = d.RC();
+    if (c.entMode == 0) c.owner = h.H(c.handle).value;
+    readOwnership(c, h, numReactors);
+    if (!r2000) {
+      c.layer = h.H(c.handle).value;
+      if (c.ltypeFlags == 3) c.ltype = h.H(c.handle).value;
+    }
+    if (!c.noLinks) {
+      c.prevEntity = h.H(c.handle).value;
+      c.nextEntity = h.H(c.handle).value;
+    }
+    if (r2000) {
+      c.layer = h.H(c.handle).value;
+      if (c.ltypeFlags == 3) c.ltype = h.H(c.handle).value;
+      if (c.plotStyleFlags == 3) c.plotStyle = h.H(c.handle).value;
+    }
+  } else {
+    const std::int32_t numReactors = d.BL();
+    c.owner = h.H(c.handle).value;
+    readOwnership(c, h, numReactors);
+  }
+  return f;
+}
+
+std::string dwgTypeName(const DwgObjectCommon& c) {
+  if (c.type >= 500) return c.dwgClass ? c.dwgClass->dxfName : std::string("UNKNOWN");
+  switch (c.type) {
+    case DwgType::kText: return "TEXT";
+    case DwgType::kAttrib: return "ATTRIB";
+    case DwgType::kAttdef: return "ATTDEF";
+    case DwgType::kBlock: return "BLOCK";
+    case DwgType::kEndblk: return "ENDBLK";
+    case DwgType::kSeqend: return "SEQEND";
+    case DwgType::kInsert: return "INSERT";
+    case DwgType::kMInsert: return "INSERT";
+    case DwgType::kVertex2d:
+    case DwgType::kVertex3d:
+    case DwgType::kVertexMesh:
+    case DwgType::kVertexPFace:
+    case DwgType::kVertexPFaceFace: return "VERTEX";
+    case DwgType::kPolyline2d:
+    case DwgType::kPolyline3d:
+    case DwgType::kPolylinePFace:
+    case DwgType::kPolylineMesh: return "POLYLINE";
+    case DwgType::kArc: return "ARC";
+    case DwgType::kCircle: return "CIRCLE";
+    case DwgType::kLine: return "LINE";
+    case DwgType::kDimOrdinate:
+    case DwgType::kDimLinear:
+    case DwgType::kDimAligned:
+    case DwgType::kDimAng3Pt:
+    case DwgType::kDimAng2Ln:
+    case DwgType::kDimRadius:
+    case DwgType::kDimDiameter: return "DIMENSION";
+    case DwgType::kPoint: return "POINT";
+    case DwgType::kFace3d: return "3DFACE";
+    case DwgType::kSolid: return "SOLID";
+    case DwgType::kTrace: return "TRACE";
+    case DwgType::kShape: return "SHAPE";
+    case DwgType::kViewport: return "VIEWPORT";
+    case DwgType::kEllipse: return "ELLIPSE";
+    case DwgType::kSpline: return "SPLINE";
+    case DwgType::kRegion: return "REGION";
+    case DwgType::kSolid3d: return "3DSOLID";
+    case DwgType::kBody: return "BODY";
+    case DwgType::kRay: return "RAY";
+    case DwgType::kXline: return "XLINE";
+    case DwgType::kDictionary: return "DICTIONARY";
+    case DwgType::kOleFrame: return "OLEFRAME";
+    case DwgType::kMText: return "MTEXT";
+    case DwgType::kLeader: return "LEADER";
+    case DwgType::kTolerance: return "TOLERANCE";
+    case DwgType::kMLine: return "MLINE";
+    case DwgType::kBlockHeader: return "BLOCK_RECORD";
+    case DwgType::kLayer: return "LAYER";
+    case DwgType::kStyle: return "STYLE";
+    case DwgType::kLtype: return "LTYPE";
+    case DwgType::kView: return "VIEW";
+    case DwgType::kUcs: return "UCS";
+    case DwgType::kVport: return "VPORT";
+    case DwgType::kAppid: return "APPID";
+    case DwgType::kDimstyle: return "DIMSTYLE";
+    case DwgType::kVpEntHdr: return "VP_ENT_HDR";
+    case DwgType::kGroup: return "GROUP";
+    case DwgType::kMLineStyle: return "MLINESTYLE";
+    case DwgType::kOle2Frame: return "OLE2FRAME";
+    case DwgType::kLwPolyline: return "LWPOLYLINE";
+    case DwgType::kHatch: return "HATCH";
+    case DwgType::kXRecord: return "XRECORD";
+    case DwgType::kPlaceholder: return "ACDBPLACEHOLDER";
+    case DwgType::kLayout: return "LAYOUT";
+    case DwgType::kProxyEntity: return "ACAD_PROXY_ENTITY";
+    case DwgType::kProxyObject: return "ACAD_PROXY_OBJECT";
+    default: return "TABLE_CONTROL";
+  }
+}

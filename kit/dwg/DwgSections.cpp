@@ -1,0 +1,82 @@
+#include "kit/dwg/DwgSections.h"
+
+#include <cstring>
+
+#include "kit/base/OdError.h"
+#include "kit/dwg/DwgBitReader.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgWarnings.h"
+
+DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint32_t seeker,
+                                const std::uint8_t (&sentinel)[16], const std::uint8_t (&endSentinel)[16],
+                                const char* name, DwgWarnings& warnings) {
+  const std::uint64_t start = seeker;
+  if (start + 20 > file.size()) throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section outside the file"));
+  if (std::memcmp(file.data() + start, sentinel, 16) != 0)
+    warnings.warn(std::string("DWG: ") + name + " section sentinel does not match");
+  const std::uint8_t* p = file.data() + start + 16;
+  const std::uint64_t size = static_cast<std::uint64_t>(p[0]) | (static_cast<std::uint64_t>(p[1]) << 8) |
+                             (static_cast<std::uint64_t>(p[2]) << 16) | (static_cast<std::uint64_t>(p[3]) << 24);
+  if (start + 20 + size > file.size())
+    throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section runs past the end of the file"));
+  DwgSectionData d;
+  d.data = p + 4;
+  d.size = static_cast<std::size_t>(size);
+  const std::uint64_t crcAt = start + 20 + size;
+  if (crcAt + 2 <= file.size()) {
+    const std::uint16_t stored = static_cast<std::uint16_t>(file[crcAt] | (file[crcAt + 1] << 8));
+    if (dwgCrc8(kDwgCrcSeed, p, static_cast<std::size_t>(size) + 4) != stored)
+      warnings.warn(std::string("DWG: ") + name + " section CRC does not match");
+    if (crcAt + 18 > file.size() || std::memcmp(file.data() + crcAt + 2, endSentinel, 16) != 0)
+      warnings.warn(std::string("DWG: ") + name + " section end sentinel does not match");
+  } else {
+    warnings.warn(std::string("DWG: ") + name + " section CRC missing");
+  }
+  return d;
+}
+
+DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSectionLocator& locator,
+                              std::uint64_t objectBufferSize, DwgWarnings& warnings) {
+  DwgObjectMap map;
+  std::uint64_t pos = locator.seeker;
+  std::uint64_t end = static_cast<std::uint64_t>(locator.seeker) + locator.size;
+  if (end > file.size()) end = file.size();
+  if (pos + 2 > end) throw OdError(eEndOfFile, "DWG object map outside the file");
+  std::uint64_t handle = 0;
+  std::int64_t offset = 0;
+  bool dropped = false;
+  while (pos + 2 <= end) {
+    const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
+    if (pageSize <= 2) break;  // the closing page holds only its CRC
+    if (pos + pageSize + 2 > file.size()) throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
+    const std::uint16_t stored = static_cast<std::uint16_t>((file[pos + pageSize] << 8) | file[pos + pageSize + 1]);
+    if (dwgCrc8(kDwgCrcSeed, file.data() + pos, pageSize) != stored)
+      warnings.warn("DWG: object map page CRC does not match");
+    DwgBitReader r(file.data(), file.size(), (pos + 2) * 8, (pos + pageSize) * 8, DwgVersion::kR2000);
+    // Each page starts its running handle and offset from zero again.
+    handle = 0;
+    offset = 0;
+    try {
+      while (r.bitsLeft() >= 16) {
+        const std::uint64_t dh = r.MCu();
+        const std::int64_t dl = r.MCs();
+        handle += dh;
+        offset += dl;
+        if (offset < 0 || static_cast<std::uint64_t>(offset) >= objectBufferSize) {
+          dropped = true;
+          continue;
+        }
+        auto [it, fresh] = map.offsets.emplace(handle, static_cast<std::uint64_t>(offset));
+        if (fresh)
+          map.order.push_back(handle);
+        else
+          it->second = static_cast<std::uint64_t>(offset);  // a later entry for the same handle wins
+      }
+    } catch (const OdError&) {
+      warnings.warn("DWG: object map page damaged; its last entries were skipped");
+    }
+    pos += pageSize + 2;
+  }
+  if (dropped) warnings.warn("DWG: object map entries outside the object data were ignored");
+  return map;
+}
