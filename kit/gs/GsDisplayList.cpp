@@ -1,0 +1,77 @@
+#include "kit/gs/GsDisplayList.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+}  // namespace
+
+void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a,
+                        bool ext) {
+  if (n == 0 || m_points.size() + n > std::numeric_limits<std::uint32_t>::max()) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!finite(pts[i])) return;  // a damaged coordinate would poison extents and the painter
+  GsPrimitive p;
+  p.kind = k;
+  p.color = a.color;
+  p.lineweight = a.lineweight;
+  p.layer = a.layer;
+  p.first = std::uint32_t(m_points.size());
+  p.count = std::uint32_t(n);
+  m_points.insert(m_points.end(), pts, pts + n);
+  if (ext)
+    for (std::size_t i = 0; i < n; ++i) m_extents.addPoint(pts[i]);
+  m_prims.push_back(p);
+}
+
+void GsDisplayList::addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
+  if (n == 1) { addPoint(pts[0], a); return; }
+  add(GsPrimitive::kPolyline, pts, n, a, true);
+}
+
+void GsDisplayList::addPolygon(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
+  if (n < 3) { addPolyline(pts, n, a); return; }
+  add(GsPrimitive::kPolygon, pts, n, a, true);
+}
+
+void GsDisplayList::addPoint(const OdGePoint3d& p, const Attributes& a) { add(GsPrimitive::kPoint, &p, 1, a, true); }
+
+void GsDisplayList::addRay(const OdGePoint3d& base, const OdGeVector3d& dir, bool bothWays, const Attributes& a) {
+  if (dir.isZeroLength(1e-300)) return;
+  OdGePoint3d pts[2] = {base, base + dir.normal()};
+  std::size_t before = m_prims.size();
+  add(bothWays ? GsPrimitive::kXLine : GsPrimitive::kRay, pts, 2, a, false);
+  if (m_prims.size() > before) m_extents.addPoint(base);
+}
+
+void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u,
+                             const OdGeVector3d& v, const Attributes& a) {
+  if (img.isNull()) return;
+  OdGePoint3d pts[4] = {origin, origin + u, origin + v, origin + u + v};
+  std::size_t before = m_prims.size();
+  add(GsPrimitive::kImage, pts, 3, a, false);
+  if (m_prims.size() == before) return;
+  for (const auto& p : pts) m_extents.addPoint(p);
+  m_prims.back().image = std::int32_t(m_images.size());
+  m_images.push_back(img);
+}
+
+void GsDisplayList::append(const GsDisplayList& o) {
+  const std::uint32_t base = std::uint32_t(m_points.size());
+  const std::int32_t imgBase = std::int32_t(m_images.size());
+  m_points.insert(m_points.end(), o.m_points.begin(), o.m_points.end());
+  m_images.insert(m_images.end(), o.m_images.begin(), o.m_images.end());
+  for (GsPrimitive p : o.m_prims) {
+    p.first += base;
+    if (p.image >= 0) p.image += imgBase;
+    m_prims.push_back(p);
+  }
+  m_extents.addExt(o.m_extents);
+}
+
+std::size_t GsDisplayList::memoryBytes() const {
+  std::size_t n = m_prims.capacity() * sizeof(GsPrimitive) + m_points.capacity() * sizeof(OdGePoint3d);
+  for (const auto& i : m_images) n += std::size_t(i.sizeInBytes());
+  return n;
+}

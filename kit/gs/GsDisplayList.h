@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+
+#include "kit/ge/OdGeExtents3d.h"
+#include "kit/base/OdAciPalette.h"
+
+// Colour of a primitive: an index of the device's logical palette, or a true colour.
+struct GsColor {
+  static constexpr std::uint32_t kIndexFlag = 0x80000000u;
+  std::uint32_t value = kIndexFlag | 7;
+
+  static GsColor fromIndex(int aci) { return GsColor{kIndexFlag | std::uint32_t(aci & 0xFF)}; }
+  static GsColor fromRgb(ODCOLORREF c) { return GsColor{c & 0x00FFFFFFu}; }
+  bool isIndex() const { return (value & kIndexFlag) != 0; }
+  int index() const { return int(value & 0xFF); }
+  ODCOLORREF rgb() const { return value & 0x00FFFFFFu; }
+  // Resolved through a palette of 256 entries (index colours) or as it stands.
+  ODCOLORREF resolve(const ODCOLORREF* palette) const { return isIndex() ? palette[index()] : rgb(); }
+  friend bool operator==(GsColor a, GsColor b) { return a.value == b.value; }
+};
+
+// One drawable piece, in world coordinates. Points live in the list's shared point array.
+struct GsPrimitive {
+  enum Kind : std::uint8_t {
+    kPolyline,   // open chain of segments
+    kPolygon,    // closed filled area
+    kPoint,      // one dot
+    kRay,        // points[0] base, points[1] a second point; drawn to the view's edge
+    kXLine,      // as a ray, both ways
+    kImage       // points: origin, end of the u edge, end of the v edge; image index in `image`
+  };
+  Kind kind = kPolyline;
+  std::int16_t lineweight = 0;  // hundredths of a millimetre; 0 thinnest
+  GsColor color;
+  std::int32_t layer = -1;      // layer tag for per-view freezing; -1 none
+  std::uint32_t first = 0;      // first point
+  std::uint32_t count = 0;      // number of points
+  std::int32_t image = -1;
+};
+
+// What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without
+// reading the database again.
+class GsDisplayList {
+public:
+  struct Attributes {
+    GsColor color;
+    std::int16_t lineweight = 0;
+    std::int32_t layer = -1;
+  };
+
+  void addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a);
+  void addPolygon(const OdGePoint3d* pts, std::size_t n, const Attributes& a);
+  void addPoint(const OdGePoint3d& p, const Attributes& a);
+  void addRay(const OdGePoint3d& base, const OdGeVector3d& dir, bool bothWays, const Attributes& a);
+  void addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                const Attributes& a);
+  void append(const GsDisplayList& other);
+
+  const std::vector<GsPrimitive>& primitives() const { return m_prims; }
+  const std::vector<OdGePoint3d>& points() const { return m_points; }
+  const std::vector<QImage>& images() const { return m_images; }
+  // Extents of the finite geometry (rays and construction lines count only by their base point).
+  const OdGeExtents3d& extents() const { return m_extents; }
+  bool isEmpty() const { return m_prims.empty(); }
+  std::size_t memoryBytes() const;
+
+private:
+  void add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext);
+
+  std::vector<GsPrimitive> m_prims;
+  std::vector<OdGePoint3d> m_points;
+  std::vector<QImage> m_images;
+  OdGeExtents3d m_extents;
+};
+
+using GsDisplayListPtr = std::shared_ptr<const GsDisplayList>;

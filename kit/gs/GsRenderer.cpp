@@ -1,0 +1,268 @@
+#include "kit/gs/GsRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QPolygonF>
+
+namespace {
+
+QColor toQColor(ODCOLORREF c) { return QColor(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c)); }
+
+// Liang-Barsky: clips segment a-b to r; false when nothing is left.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
+  double t0 = 0, t1 = 1, dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  QPointF na(a.x() + t0 * dx, a.y() + t0 * dy), nb(a.x() + t1 * dx, a.y() + t1 * dy);
+  a = na;
+  b = nb;
+  return true;
+}
+
+// Sutherland-Hodgman against the four edges of r.
+QPolygonF clipPolygon(const QPolygonF& in, const QRectF& r) {
+  QPolygonF poly = in;
+  for (int edge = 0; edge < 4 && !poly.isEmpty(); ++edge) {
+    auto inside = [&](const QPointF& p) {
+      switch (edge) {
+        case 0: return p.x() >= r.left();
+        case 1: return p.x() <= r.right();
+        case 2: return p.y() >= r.top();
+        default: return p.y() <= r.bottom();
+      }
+    };
+    auto cross = [&](const QPointF& a, const QPointF& b) {
+      double t = 0;
+      switch (edge) {
+        case 0: t = (r.left() - a.x()) / (b.x() - a.x()); break;
+        case 1: t = (r.right() - a.x()) / (b.x() - a.x()); break;
+        case 2: t = (r.top() - a.y()) / (b.y() - a.y()); break;
+        default: t = (r.bottom() - a.y()) / (b.y() - a.y()); break;
+      }
+      return a + (b - a) * t;
+    };
+    QPolygonF out;
+    for (int i = 0; i < poly.size(); ++i) {
+      const QPointF& cur = poly[i];
+      const QPointF& prev = poly[(i + poly.size() - 1) % poly.size()];
+      bool ci = inside(cur), pi = inside(prev);
+      if (ci) {
+        if (!pi) out << cross(prev, cur);
+        out << cur;
+      } else if (pi) {
+        out << cross(prev, cur);
+      }
+    }
+    poly = out;
+  }
+  return poly;
+}
+
+class ViewPainter {
+public:
+  ViewPainter(QPainter& p, const OdGsView& v, const ODCOLORREF* pal, const QPointF& origin, const QRectF& frame)
+      : m_p(p), m_view(v), m_palette(pal) {
+    OdGeMatrix3d shift = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0));
+    m_m = shift * v.worldToDeviceMatrix();
+    m_guard = frame.adjusted(-64, -64, 64, 64);
+    m_lwScale = v.lineweightToDeviceScale();
+  }
+
+  void drawSheet() {
+    if (!m_view.hasSheet()) return;
+    const OdGeExtents3d& e = m_view.sheet();
+    QPolygonF poly;
+    for (const OdGePoint3d& c : {OdGePoint3d(e.minPoint().x, e.minPoint().y, 0), OdGePoint3d(e.maxPoint().x, e.minPoint().y, 0),
+                               OdGePoint3d(e.maxPoint().x, e.maxPoint().y, 0), OdGePoint3d(e.minPoint().x, e.maxPoint().y, 0)})
+      poly << map(c);
+    poly = clipPolygon(poly, m_guard);
+    if (poly.size() < 3) return;
+    m_p.setPen(Qt::NoPen);
+    m_p.setBrush(toQColor(m_view.sheetColor()));
+    m_p.drawPolygon(poly);
+  }
+
+  void drawList(const GsDisplayList& list) {
+    const auto& pts = list.points();
+    const auto& frozen = m_view.frozenLayers();
+    for (const GsPrimitive& prim : list.primitives()) {
+      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+      const OdGePoint3d* pp = pts.data() + prim.first;
+      QColor color = toQColor(prim.color.resolve(m_palette));
+      switch (prim.kind) {
+        case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
+        case GsPrimitive::kPolygon: drawPolygon(pp, prim.count, color); break;
+        case GsPrimitive::kPoint: drawPoint(pp[0], color); break;
+        case GsPrimitive::kRay:
+        case GsPrimitive::kXLine: drawRay(pp[0], pp[1], prim.kind == GsPrimitive::kXLine, color, prim.lineweight); break;
+        case GsPrimitive::kImage:
+          if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
+            drawImage(list.images()[std::size_t(prim.image)], pp);
+          break;
+      }
+    }
+  }
+
+private:
+  QPointF map(const OdGePoint3d& w) const {
+    OdGePoint3d d = m_m.transform(w);
+    return QPointF(d.x, d.y);
+  }
+
+  void setPen(const QColor& c, int lw) {
+    double width = (lw > 0 && m_lwScale > 0) ? std::max(1.0, lw * m_lwScale) : 0.0;
+    if (!m_penSet || c != m_penColor || width != m_penWidth) {
+      QPen pen(c);
+      pen.setWidthF(width);
+      pen.setCosmetic(width == 0.0);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      m_p.setPen(pen);
+      m_penColor = c;
+      m_penWidth = width;
+      m_penSet = true;
+    }
+    m_p.setBrush(Qt::NoBrush);
+  }
+
+  void flush() {
+    if (m_run.size() >= 2) m_p.drawPolyline(m_run);
+    else if (m_run.size() == 1) m_p.drawPoint(m_run[0]);
+    m_run.clear();
+  }
+
+  void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, const QColor& c, int lw) {
+    setPen(c, lw);
+    m_run.clear();
+    QPointF prev = map(pts[0]);
+    bool prevIn = m_guard.contains(prev);
+    if (prevIn) m_run << prev;
+    for (std::uint32_t i = 1; i < n; ++i) {
+      QPointF cur = map(pts[i]);
+      bool curIn = m_guard.contains(cur);
+      if (prevIn && curIn) {
+        m_run << cur;
+      } else {
+        QPointF a = prev, b = cur;
+        if (clipSegment(a, b, m_guard)) {
+          if (!prevIn) { flush(); m_run << a; }
+          m_run << b;
+          if (!curIn) flush();
+        } else {
+          flush();
+        }
+      }
+      prev = cur;
+      prevIn = curIn;
+    }
+    flush();
+  }
+
+  void drawPolygon(const OdGePoint3d* pts, std::uint32_t n, const QColor& c) {
+    QPolygonF poly;
+    poly.reserve(int(n));
+    bool allIn = true;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      poly << map(pts[i]);
+      allIn = allIn && m_guard.contains(poly.back());
+    }
+    if (!allIn) poly = clipPolygon(poly, m_guard);
+    if (poly.size() < 3) return;
+    m_p.setPen(QPen(c, 0));
+    m_penSet = false;
+    m_p.setBrush(c);
+    m_p.drawPolygon(poly, Qt::WindingFill);
+  }
+
+  void drawPoint(const OdGePoint3d& w, const QColor& c) {
+    QPointF d = map(w);
+    if (!m_guard.contains(d)) return;
+    setPen(c, 0);
+    m_p.drawPoint(d);
+  }
+
+  void drawRay(const OdGePoint3d& base, const OdGePoint3d& second, bool both, const QColor& c, int lw) {
+    QPointF a = map(base), b = map(second);
+    QPointF d = b - a;
+    double len = std::hypot(d.x(), d.y());
+    if (!(len > 1e-12)) return;
+    double reach = (std::hypot(m_guard.width(), m_guard.height()) + std::hypot(a.x() - m_guard.center().x(),
+                                                                                a.y() - m_guard.center().y())) / len;
+    QPointF from = both ? a - d * reach : a, to = a + d * reach;
+    if (!clipSegment(from, to, m_guard)) return;
+    setPen(c, lw);
+    m_p.drawLine(from, to);
+  }
+
+  void drawImage(const QImage& img, const OdGePoint3d* pts) {
+    QPointF o = map(pts[0]), u = map(pts[1]) - o, v = map(pts[2]) - o;
+    if (img.width() <= 0 || img.height() <= 0) return;
+    // Image row 0 is the top edge (origin + v); columns run along u, rows down along -v.
+    QPointF top = o + v;
+    QTransform t(u.x() / img.width(), u.y() / img.width(), -v.x() / img.height(), -v.y() / img.height(), top.x(),
+                 top.y());
+    if (!t.isInvertible()) return;
+    QRectF bound = t.mapRect(QRectF(0, 0, img.width(), img.height()));
+    if (!bound.intersects(m_guard) || bound.width() > 1e6 || bound.height() > 1e6) return;
+    m_p.save();
+    m_p.setTransform(t, true);
+    m_p.drawImage(QPointF(0, 0), img);
+    m_p.restore();
+  }
+
+  QPainter& m_p;
+  const OdGsView& m_view;
+  const ODCOLORREF* m_palette;
+  OdGeMatrix3d m_m;
+  QRectF m_guard;
+  double m_lwScale = 0;
+  QPolygonF m_run;
+  bool m_penSet = false;
+  QColor m_penColor;
+  double m_penWidth = 0;
+};
+
+}  // namespace
+
+void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* palette, const QPointF& origin,
+                  const QRectF& frame) {
+  OdGsDCRect vp = view.deviceViewport();
+  QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
+                         QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y())).normalized();
+  QRectF clip = vpRect.intersected(frame);
+  if (clip.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(clip);
+  ViewPainter vpaint(painter, view, palette, origin, clip);
+  vpaint.drawSheet();
+  for (const auto& list : view.contents())
+    if (list) vpaint.drawList(*list);
+  painter.restore();
+
+  if (view.isViewportBorderVisible()) {
+    ODCOLORREF c;
+    int w;
+    view.getViewportBorderProperties(c, w);
+    painter.save();
+    QPen pen(toQColor(c));
+    pen.setWidth(w);
+    pen.setCosmetic(w <= 1);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The border runs on the viewport's outermost pixels.
+    painter.drawRect(vpRect.adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
+}

@@ -1,0 +1,123 @@
+#include "kit/gs/OdGsDevice.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <QPainter>
+
+#include "kit/gs/GsRenderer.h"
+#include "kit/gs/OdGiRasterImage.h"
+
+namespace {
+// A frame larger than this is not rendered (bounded memory for any device rectangle).
+constexpr long long kMaxFramePixels = 64LL * 1024 * 1024;
+constexpr long kMaxFrameSide = 32767;
+}  // namespace
+
+OdGsDevice::OdGsDevice() { std::memcpy(m_palette, odcmAcadDarkPalette(), sizeof(m_palette)); }
+
+OdGsDevice::~OdGsDevice() {
+  for (auto& v : m_views) v->setDevice(nullptr);
+}
+
+void OdGsDevice::setBackgroundColor(ODCOLORREF color) {
+  m_background = color & 0x00FFFFFFu;
+  invalidate();
+}
+
+void OdGsDevice::setLogicalPalette(const ODCOLORREF* palette, int numColors) {
+  std::memcpy(m_palette, odcmAcadDarkPalette(), sizeof(m_palette));
+  if (palette)
+    for (int i = 0; i < std::min(numColors, 256); ++i) m_palette[i] = palette[i] & 0x00FFFFFFu;
+  invalidate();
+}
+
+const ODCOLORREF* OdGsDevice::getLogicalPalette(int& numColors) const {
+  numColors = 256;
+  return m_palette;
+}
+
+OdGsViewPtr OdGsDevice::createView() const { return OdGsViewPtr::createObject(); }
+
+void OdGsDevice::addView(const OdGsViewPtr& view) { insertView(numViews(), view); }
+
+void OdGsDevice::insertView(int index, const OdGsViewPtr& view) {
+  if (!view) return;
+  index = std::clamp(index, 0, numViews());
+  view->setDevice(this);
+  m_views.insert(m_views.begin() + index, view);
+  invalidate();
+}
+
+bool OdGsDevice::eraseView(const OdGsViewPtr& view) {
+  auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it == m_views.end()) return false;
+  (*it)->setDevice(nullptr);
+  m_views.erase(it);
+  invalidate();
+  return true;
+}
+
+void OdGsDevice::eraseAllViews() {
+  for (auto& v : m_views) v->setDevice(nullptr);
+  m_views.clear();
+  invalidate();
+}
+
+OdGsView* OdGsDevice::viewAt(int index) const {
+  if (index < 0 || index >= numViews()) return nullptr;
+  return m_views[std::size_t(index)].get();
+}
+
+void OdGsDevice::onSize(const OdGsDCRect& rect) {
+  if (rect == m_rect) return;
+  m_rect = rect;
+  invalidate();
+}
+
+void OdGsDevice::render() {
+  long w = std::labs(m_rect.m_max.x - m_rect.m_min.x), h = std::labs(m_rect.m_max.y - m_rect.m_min.y);
+  ++m_renderCount;
+  m_frameValid = true;
+  if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide || (long long)w * h > kMaxFramePixels) {
+    m_frame = QImage();
+    return;
+  }
+  if (m_frame.width() != w || m_frame.height() != h) m_frame = QImage(int(w), int(h), QImage::Format_RGB32);
+  m_frame.fill(QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)));
+  QPainter p(&m_frame);
+  QPointF origin(std::min(m_rect.m_min.x, m_rect.m_max.x), std::min(m_rect.m_min.y, m_rect.m_max.y));
+  QRectF frame(0, 0, double(w), double(h));
+  for (const auto& v : m_views) gsRenderView(p, *v, m_palette, origin, frame);
+}
+
+void OdGsDevice::update(const OdGsDCRect* rect) {
+  if (!m_frameValid) render();
+  present(rect);
+}
+
+void OdGsDevice::present(const OdGsDCRect*) {}
+
+void OdGsScreenDevice::present(const OdGsDCRect* rect) {
+  // The target may be stored as an object or as a variant value holding it.
+  OdRxObjectPtr held = properties()->getAt(u"WindowHWND");
+  if (auto* value = dynamic_cast<OdRxVariantValue*>(held.get()))
+    held = value->value().type() == OdVariant::kObject ? value->value().getObject() : OdRxObjectPtr();
+  auto* target = dynamic_cast<OdGsWindowTarget*>(held.get());
+  if (!target || !target->painter || frame().isNull()) return;
+  if (rect) {
+    QRect r = QRect(QPoint(rect->m_min.x, rect->m_max.y), QPoint(rect->m_max.x, rect->m_min.y)).normalized();
+    target->painter->drawImage(r.topLeft(), frame(), r);
+  } else {
+    target->painter->drawImage(QPoint(0, 0), frame());
+  }
+}
+
+void OdGsBitmapDevice::present(const OdGsDCRect*) {
+  if (frame().isNull()) {
+    properties()->remove(u"RasterImage");
+    return;
+  }
+  properties()->putAt(u"RasterImage", OdRxObjectPtr(OdGiRasterImagePtr::createObject(frame())));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+
+#include "kit/base/OdAciPalette.h"
+#include "kit/base/OdRxDictionary.h"
+#include "kit/gs/OdGsView.h"
+
+class QPainter;
+
+// Where a screen device presents its frame: the window's painter while it paints. The window
+// sets it for the length of its paint handler; outside that the device only renders.
+class OdGsWindowTarget : public OdRxObject {
+public:
+  QPainter* painter = nullptr;
+};
+using OdGsWindowTargetPtr = OdSmartPtr<OdGsWindowTarget>;
+
+// A graphics device: views drawn in order into a frame of the size of its device rectangle.
+class OdGsDevice : public OdRxObject {
+public:
+  OdGsDevice();
+  ~OdGsDevice() override;
+
+  // Named properties: "WindowHWND" (the window target of a screen device), "RasterImage" (the
+  // last rendering of a bitmap device).
+  virtual OdRxDictionaryPtr properties() { return m_properties; }
+
+  virtual void setBackgroundColor(ODCOLORREF color);
+  virtual ODCOLORREF getBackgroundColor() const { return m_background; }
+  // Copies up to 256 entries; missing ones come from the dark palette.
+  virtual void setLogicalPalette(const ODCOLORREF* palette, int numColors);
+  virtual const ODCOLORREF* getLogicalPalette(int& numColors) const;
+
+  virtual OdGsViewPtr createView() const;
+  virtual void addView(const OdGsViewPtr& view);
+  virtual void insertView(int index, const OdGsViewPtr& view);
+  virtual bool eraseView(const OdGsViewPtr& view);
+  virtual void eraseAllViews();
+  virtual int numViews() const { return int(m_views.size()); }
+  // Null beyond the count.
+  virtual OdGsView* viewAt(int index) const;
+
+  virtual void onSize(const OdGsDCRect& rect);
+  virtual void getSize(OdGsDCRect& rect) const { rect = m_rect; }
+  // Renders what changed and presents it; a rectangle limits the presentation (not the render).
+  virtual void update(const OdGsDCRect* rect = nullptr);
+  // The next update renders again.
+  virtual void invalidate() { m_frameValid = false; }
+
+  // The last rendered frame (device rectangle normalised, top row first).
+  const QImage& frame() const { return m_frame; }
+  // Renders now into the frame.
+  void render();
+  // Number of renders so far (a cached frame is presented without one).
+  long renderCount() const { return m_renderCount; }
+
+protected:
+  virtual void present(const OdGsDCRect* rect);
+
+  OdRxDictionaryPtr m_properties = OdRxDictionary::createObject();
+
+private:
+  std::vector<OdGsViewPtr> m_views;
+  OdGsDCRect m_rect;
+  ODCOLORREF m_background = 0;
+  ODCOLORREF m_palette[256];
+  QImage m_frame;
+  bool m_frameValid = false;
+  long m_renderCount = 0;
+};
+using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
+
+// The screen device: presents into the window target held in its "WindowHWND" property.
+class OdGsScreenDevice : public OdGsDevice {
+protected:
+  void present(const OdGsDCRect* rect) override;
+};
+
+// The bitmap device: each update leaves the rendering in its "RasterImage" property.
+class OdGsBitmapDevice : public OdGsDevice {
+protected:
+  void present(const OdGsDCRect* rect) override;
+};

@@ -1,0 +1,102 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+
+namespace {
+
+OdGePoint3d eyeOf(const OdGsView& v, double x, double y) {
+  return (v.screenMatrix() * v.projectionMatrix()).inverse().transform(OdGePoint3d(x, y, 0));
+}
+
+TEST(GsView, WorldToDeviceMapsTheFieldOntoTheViewport) {
+  OdGsDevicePtr dev = makeBitmapDevice(400, 200, std::make_shared<GsDisplayList>(), false);
+  OdGsView* v = dev->viewAt(0);
+  v->setView(OdGePoint3d(10, 20, 5), OdGePoint3d(10, 20, 0), OdGeVector3d(0, 1, 0), 40, 20);
+  OdGeMatrix3d m = v->worldToDeviceMatrix();
+  OdGePoint3d c = m.transform(OdGePoint3d(10, 20, 0));
+  EXPECT_NEAR(c.x, 200, 1e-9);
+  EXPECT_NEAR(c.y, 100, 1e-9);
+  OdGePoint3d tr = m.transform(OdGePoint3d(30, 30, 0));
+  EXPECT_NEAR(tr.x, 400, 1e-9);
+  EXPECT_NEAR(tr.y, 0, 1e-9) << "y runs up: the top of the field is pixel row 0";
+  // The camera position lands on the centre too (the wheel zoom relies on it).
+  OdGePoint3d pos = m.transform(v->position());
+  EXPECT_NEAR(pos.x, 200, 1e-9);
+}
+
+TEST(GsView, FieldWidensToTheViewportAspect) {
+  OdGsDevicePtr dev = makeBitmapDevice(400, 200, std::make_shared<GsDisplayList>(), false);
+  OdGsView* v = dev->viewAt(0);
+  v->setView(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10);
+  OdGePoint3d tr = v->worldToDeviceMatrix().transform(OdGePoint3d(5, 5, 0));
+  EXPECT_NEAR(tr.y, 0, 1e-9) << "height fits";
+  EXPECT_NEAR(tr.x, 300, 1e-9) << "width widens";
+}
+
+TEST(GsView, EyeConversionDollyAndZoomWindow) {
+  OdGsDevicePtr dev = makeBitmapDevice(200, 100, std::make_shared<GsDisplayList>(), false);
+  OdGsView* v = dev->viewAt(0);
+  v->setView(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10);
+  OdGePoint3d p1 = eyeOf(*v, 100, 50), p2 = eyeOf(*v, 150, 25);
+  EXPECT_NEAR(p1.x, 0, 1e-9);
+  EXPECT_NEAR(p2.x, 5, 1e-9);
+  EXPECT_NEAR(p2.y, 2.5, 1e-9) << "pixel rows upwards are eye y upwards";
+  v->dolly(p2.asVector());
+  EXPECT_NEAR(v->target().x, 5, 1e-9);
+  EXPECT_NEAR(v->position().y, 2.5, 1e-9);
+  v->zoom(1 / 0.9);
+  v->zoom(0.9);
+  EXPECT_NEAR(v->fieldWidth(), 20, 1e-9);
+}
+
+TEST(GsView, RotatedUpVectorTurnsTheDrawing) {
+  OdGsDevicePtr dev = makeBitmapDevice(100, 100, std::make_shared<GsDisplayList>(), false);
+  OdGsView* v = dev->viewAt(0);
+  v->setView(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), 10, 10);
+  OdGePoint3d p = v->worldToDeviceMatrix().transform(OdGePoint3d(5, 0, 0));
+  EXPECT_NEAR(p.x, 50, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9) << "world x is up on the screen";
+}
+
+TEST(GsView, DeviceViewportMayExtendBeyondTheDevice) {
+  OdGsDevicePtr dev = makeBitmapDevice(100, 100, std::make_shared<GsDisplayList>(), false);
+  OdGsView* v = dev->viewAt(0);
+  v->setViewport(OdGsDCRect(-100, 200, 300, -100));
+  OdGsDCRect r;
+  v->getViewport(r);
+  EXPECT_EQ(r, OdGsDCRect(-100, 200, 300, -100));
+  OdGePoint2d ll, ur;
+  v->getViewport(ll, ur);
+  EXPECT_NEAR(ll.x, -1, 1e-12);
+  EXPECT_NEAR(ll.y, -2, 1e-12);
+}
+
+TEST(GsView, ZoomExtentsOfNothingKeepsTheViewAndOfAPointGivesAUnitField) {
+  auto l = std::make_shared<GsDisplayList>();
+  OdGsDevicePtr dev = makeBitmapDevice(100, 100, l, false);
+  OdGsView* v = dev->viewAt(0);
+  EXPECT_FALSE(OdAbstractViewPE::cast(v)->zoomExtents(v));
+  EXPECT_NEAR(v->fieldWidth(), 1, 1e-12);
+  l->addPoint(OdGePoint3d(1e6, 2e6, 0), attrs(1));
+  EXPECT_TRUE(OdAbstractViewPE::cast(v)->zoomExtents(v));
+  EXPECT_NEAR(v->target().x, 1e6, 1e-6);
+  EXPECT_GT(v->fieldWidth(), 0.5);
+  EXPECT_LT(v->fieldWidth(), 2);
+}
+
+TEST(GsView, NonFiniteInputIsRejected) {
+  auto l = std::make_shared<GsDisplayList>();
+  OdGePoint3d bad[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(NAN, 1, 0)};
+  l->addPolyline(bad, 2, attrs(1));
+  EXPECT_TRUE(l->isEmpty());
+  OdGsDevicePtr dev = makeBitmapDevice(100, 100, l, false);
+  OdGsView* v = dev->viewAt(0);
+  v->zoom(0);
+  v->zoom(-3);
+  v->zoom(INFINITY);
+  EXPECT_NEAR(v->fieldWidth(), 1, 1e-12);
+}
+
+}  // namespace
