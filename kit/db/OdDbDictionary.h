@@ -1,0 +1,38 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "kit/db/OdDbObject.h"
+
+// DICTIONARY: named references to objects, in insertion order (names compared without ASCII case).
+class OdDbDictionary : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbDictionary, kDictionary)
+public:
+  bool hardOwnership = false;
+  int mergeStyle = 1;
+
+  OdDbObjectId getAt(const OdString& name) const;
+  bool has(const OdString& name) const { return !getAt(name).isNull(); }
+  // Adds or replaces the entry; sets the object's owner when it has none.
+  void setAt(const OdString& name, const OdDbObjectId& id);
+  // Appends without looking for the name (readers: file order, duplicates kept, first wins).
+  void appendEntry(const OdString& name, const OdDbObjectId& id) { m_entries.emplace_back(name, id); }
+  bool remove(const OdString& name);
+  // Name of the entry referencing the id; empty when none.
+  OdString nameOf(const OdDbObjectId& id) const;
+  const std::vector<std::pair<OdString, OdDbObjectId>>& entries() const { return m_entries; }
+  std::size_t numEntries() const { return m_entries.size(); }
+
+private:
+  std::vector<std::pair<OdString, OdDbObjectId>> m_entries;
+};
+
+// ACDBDICTIONARYWDFLT: a dictionary with a default entry (the plot style name dictionary).
+class OdDbDictionaryWithDefault : public OdDbDictionary {
+  ODDB_DECLARE_MEMBERS(OdDbDictionaryWithDefault, kDictionaryWithDefault)
+public:
+  OdDbObjectId defaultId;
+};
+
+using OdDbDictionaryPtr = OdSmartPtr<OdDbDictionary>;

@@ -1,0 +1,74 @@
+#include "kit/db/OdDbObject.h"
+
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbEntityNames.h"
+#include "kit/db/OdDbSymbolTable.h"
+
+const OdDbObjectId OdDbObjectId::kNull;
+
+bool OdDbObjectId::isValid() const { return !isNull() && m_db->object(m_handle) != nullptr; }
+
+bool OdDbObjectId::isErased() const {
+  if (isNull()) return false;
+  OdDbObject* o = m_db->objectOrErased(m_handle);
+  return o && o->isErased();
+}
+
+OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode mode, bool openErased) const {
+  if (isNull()) return OdDbObjectPtr();
+  OdDbObject* o = openErased ? m_db->objectOrErased(m_handle) : m_db->object(m_handle);
+  if (!o) return OdDbObjectPtr();
+  if (mode == OdDb::kForWrite) m_db->noteWrite(o);
+  return OdDbObjectPtr(o);
+}
+
+OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased) const {
+  if (isNull()) throw OdError(eNullObjectId);
+  OdDbObject* o = m_db->objectOrErased(m_handle);
+  if (!o) throw OdError(eKeyNotFound);
+  if (o->isErased() && !openErased) throw OdError(eWasErased);
+  if (mode == OdDb::kForWrite) m_db->noteWrite(o);
+  return OdDbObjectPtr(o);
+}
+
+OdDbObject::OdDbObject(const OdDbObject& o)
+    : OdRxObject(), xdata(o.xdata), m_pDb(o.m_pDb), m_handle(o.m_handle), m_owner(o.m_owner),
+      m_extDict(o.m_extDict), m_erased(o.m_erased) {}
+
+OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
+  if (this != &o) {
+    xdata = o.xdata;
+    m_pDb = o.m_pDb;
+    m_handle = o.m_handle;
+    m_owner = o.m_owner;
+    m_extDict = o.m_extDict;
+    m_erased = o.m_erased;
+  }
+  return *this;
+}
+
+OdString OdDbObject::dxfName() const { return OdString(odDbDxfNameOfKind(kind())); }
+
+void OdDbObject::erase(bool erasing) {
+  assertWriteEnabled();
+  m_erased = erasing;
+}
+
+void OdDbObject::assertWriteEnabled() {
+  if (m_pDb) m_pDb->noteWrite(this);
+}
+
+const OdDbXData* OdDbObject::xdataFor(const OdString& appName) const {
+  for (const auto& x : xdata)
+    if (x.appName.iCompare(appName) == 0) return &x;
+  return nullptr;
+}
+
+static OdString recordName(const OdDbObjectId& id) {
+  OdDbObjectPtr o = id.openObject();
+  auto* r = dynamic_cast<OdDbSymbolTableRecord*>(o.get());
+  return r ? r->name : OdString();
+}
+
+OdString OdDbEntity::layer() const { return recordName(layerId); }
+OdString OdDbEntity::linetype() const { return recordName(linetypeId); }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/base/OdString.h"
+#include "kit/db/OdCmColor.h"
+#include "kit/db/OdDbObjectId.h"
+#include "kit/ge/OdGeMatrix3d.h"
+
+// One item of extended data (xdata, xrecords): the group code and its value. Which member holds
+// the value follows the code's range: strings and handles in text, reals in real, integers in
+// integer, points in point.
+struct OdDbXDataItem {
+  int code = 0;
+  OdString text;
+  double real = 0;
+  std::int64_t integer = 0;
+  OdGePoint3d point;
+};
+
+// Extended data of one registered application.
+struct OdDbXData {
+  OdString appName;
+  std::vector<OdDbXDataItem> items;
+};
+
+// Declares the per-class members: the kind, the copy used by transactions and a typed creator.
+#define ODDB_DECLARE_MEMBERS(Class, Kind)                                                     \
+ public:                                                                                      \
+  static constexpr OdDbKind kKind = OdDbKind::Kind;                                           \
+  OdDbKind kind() const override { return kKind; }                                            \
+  OdDbObjectPtr clone() const override { return OdDbObjectPtr(new Class(*this), kOdRxObjAttach); } \
+  void copyFrom(const OdDbObject& o) override { *this = static_cast<const Class&>(o); }       \
+  static OdSmartPtr<Class> createObject() { return OdSmartPtr<Class>::createObject(); }       \
+  static OdSmartPtr<Class> cast(const OdDbObjectPtr& p) { return OdSmartPtr<Class>::cast(p); }
+
+// Base of everything the database holds. Objects are reference counted; the database holds one
+// reference for each object added to it (OdDbDatabase::addObject) and gives it its handle.
+class OdDbObject : public OdRxObject {
+public:
+  OdDbObject() = default;
+  // Copies keep identity (handle, owner, database): transactions snapshot and restore through them.
+  OdDbObject(const OdDbObject& o);
+  OdDbObject& operator=(const OdDbObject& o);
+  ~OdDbObject() override = default;
+
+  virtual OdDbKind kind() const = 0;
+  // A deep copy of the object's fields (same handle, not added to any database).
+  virtual OdDbObjectPtr clone() const = 0;
+  // Overwrites this object's fields with those of an object of the same class.
+  virtual void copyFrom(const OdDbObject& o) = 0;
+  // The object's DXF type name ("LINE", "LAYER", "LAYOUT"); for unknown objects the name read.
+  virtual OdString dxfName() const;
+
+  OdDbObjectId objectId() const { return OdDbObjectId(m_pDb, m_handle); }
+  OdDbHandle getDbHandle() const { return m_handle; }
+  OdDbDatabase* database() const { return m_pDb; }
+  OdDbObjectId ownerId() const { return OdDbObjectId(m_pDb, m_owner); }
+  void setOwnerId(const OdDbObjectId& id) { assertWriteEnabled(); m_owner = id.getHandle(); }
+  bool isErased() const { return m_erased; }
+  void erase(bool erasing = true);
+
+  // Records the object as written in the database's open transaction (so abort restores it).
+  // Setters of the page setup related classes call it; direct field writes should open for write.
+  void assertWriteEnabled();
+
+  OdDbObjectId extensionDictionary() const { return OdDbObjectId(m_pDb, m_extDict); }
+  void setExtensionDictionary(OdDbHandle h) { m_extDict = h; }
+
+  // Extended data by application (ACAD's TrueType face of text styles, for instance).
+  std::vector<OdDbXData> xdata;
+  const OdDbXData* xdataFor(const OdString& appName) const;
+
+private:
+  friend class OdDbDatabase;
+  OdDbDatabase* m_pDb = nullptr;
+  OdDbHandle m_handle = 0;
+  OdDbHandle m_owner = 0;
+  OdDbHandle m_extDict = 0;
+  bool m_erased = false;
+};
+
+// Base of drawable objects: the common properties every entity has.
+// Points of entities are in world coordinates unless a field says OCS: OCS fields are in the
+// object coordinate system of `normal` (OdGeMatrix3d::planeToWorld(normal) maps them to world).
+class OdDbEntity : public OdDbObject {
+public:
+  OdDbObjectId layerId;        // layer table record; null only before the reader resolves it
+  OdDbObjectId linetypeId;     // linetype record, including the BYLAYER and BYBLOCK records
+  OdCmColor color;             // by layer unless set
+  double linetypeScale = 1.0;
+  OdDb::LineWeight lineWeight = OdDb::kLnWtByLayer;
+  OdDb::Visibility visibility = OdDb::kVisible;
+  OdDb::PlotStyleNameType plotStyleNameType = OdDb::kPlotStyleNameByLayer;
+  OdDbObjectId plotStyleNameId;   // a placeholder of the plot style name dictionary (kById)
+  OdDbObjectId materialId;
+  std::int32_t transparency = 0;  // raw 440 value: 0 by layer, 0x01000000 by block, 0x020000TT alpha
+  bool inPaperSpace = false;      // DXF group 67 as read
+
+  bool isVisible() const { return visibility == OdDb::kVisible; }
+  // Names resolved through the database (empty when the record is missing).
+  OdString layer() const;
+  OdString linetype() const;
+};
+
+using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/db/OdDbObject.h"
+
+// ACAD_PROXY_ENTITY: kept with its class name and the proxy graphics the file stored for it.
+class OdDbProxyEntity : public OdDbEntity {
+  ODDB_DECLARE_MEMBERS(OdDbProxyEntity, kProxyEntity)
+public:
+  OdString originalDxfName;
+  int originalClassId = 0;
+  std::string graphicsData;  // raw proxy graphics bytes (group 310 chunks)
+  OdString dxfName() const override { return OdString("ACAD_PROXY_ENTITY"); }
+};
+
+// An entity of a type the kit does not draw: kept so that counts and ownership stay right.
+class OdDbUnknownEntity : public OdDbEntity {
+  ODDB_DECLARE_MEMBERS(OdDbUnknownEntity, kUnknownEntity)
+public:
+  OdString typeName;  // DXF type name as read
+  OdString dxfName() const override { return typeName; }
+};
+
+// An object of a type the kit does not interpret.
+class OdDbUnknownObject : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbUnknownObject, kUnknownObject)
+public:
+  OdString typeName;
+  OdString dxfName() const override { return typeName; }
+};
+
+// XRECORD: plain data items.
+class OdDbXrecord : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbXrecord, kXrecord)
+public:
+  std::vector<OdDbXDataItem> items;
+};
+
+// ACDBPLACEHOLDER: the entries of the plot style name dictionary.
+class OdDbPlaceHolder : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbPlaceHolder, kPlaceHolder)
+};

@@ -1,0 +1,66 @@
+#include "kit/db/OdDbSymbolTable.h"
+
+#include "kit/db/OdDbDatabase.h"
+
+namespace {
+
+std::u16string upperKey(const OdString& s) {
+  std::u16string k = s.str();
+  for (auto& c : k)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return k;
+}
+
+}  // namespace
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name) const {
+  auto it = m_index.find(upperKey(name));
+  if (it == m_index.end()) return OdDbObjectId();
+  const OdDbObjectId& id = m_records[it->second];
+  if (id.isErased() || !id.isValid()) return OdDbObjectId();
+  return id;
+}
+
+OdDbObjectId OdDbSymbolTable::add(const OdSmartPtr<OdDbSymbolTableRecord>& record) {
+  if (!record) throw OdError(eNullObjectPointer);
+  if (!getAt(record->name).isNull()) throw OdError(eDuplicateKey);
+  OdDbDatabase* db = database();
+  if (!db) throw OdError(eNotInitializedYet);
+  OdDbObjectId id = record->database() ? record->objectId() : db->addObject(record);
+  assertWriteEnabled();
+  record->setOwnerId(objectId());
+  m_index[upperKey(record->name)] = m_records.size();
+  m_records.push_back(id);
+  return id;
+}
+
+void OdDbSymbolTable::rebuildIndex() {
+  m_index.clear();
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    OdDbObject* o = m_records[i].database() ? m_records[i].database()->object(m_records[i].getHandle()) : nullptr;
+    auto* r = dynamic_cast<OdDbSymbolTableRecord*>(o);
+    if (r) m_index.emplace(upperKey(r->name), i);  // first of equal names wins
+  }
+}
+
+double OdDbDimStyleTableRecord::real(int code, double def) const {
+  auto it = reals.find(code);
+  return it == reals.end() ? def : it->second;
+}
+
+int OdDbDimStyleTableRecord::integer(int code, int def) const {
+  auto it = ints.find(code);
+  return it == ints.end() ? def : it->second;
+}
+
+bool OdDbBlockTableRecord::isModelSpace() const { return name.iCompare(OdString("*Model_Space")) == 0; }
+
+bool OdDbBlockTableRecord::isPaperSpace() const {
+  return name.getLength() >= 12 && name.left(12).iCompare(OdString("*Paper_Space")) == 0;
+}
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(const OdSmartPtr<OdDbEntity>& entity) {
+  OdDbDatabase* db = database();
+  if (!db) throw OdError(eNotInitializedYet);
+  return db->addEntity(objectId(), entity);
+}
