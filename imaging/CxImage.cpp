@@ -1,0 +1,123 @@
+#include "imaging/CxImage.h"
+
+#include "imaging/GifWriter.h"
+#include "imaging/ImageCodes.h"
+#include "imaging/ImageFile.h"
+#include "imaging/ImageLimits.h"
+#include "imaging/PcxReader.h"
+#include "imaging/TgaReader.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+using namespace imaging;
+
+namespace {
+
+uint16_t depthOf(const QImage& image) {
+  switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: return 1;
+    case QImage::Format_Indexed8:
+      return image.colorCount() <= 2 ? 1 : image.colorCount() <= 16 ? 4 : 8;
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888: return 24;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return 32;
+    default: return uint16_t(image.depth());
+  }
+}
+
+}  // namespace
+
+CxImage::CxImage(int type) : m_type(type) {}
+
+CxImage::CxImage(const QString& path, int type) : m_type(type) { Load(path, type); }
+
+bool CxImage::Load(const QString& path, int type) {
+  Destroy();
+  m_type = type;
+  if (type == kCodeTga || type == kCodePcx) {
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, &m_lastError)) return false;
+    int bpp = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QImage img = type == kCodeTga ? ReadTga(p, size_t(bytes.size()), &bpp, &m_lastError)
+                                  : ReadPcx(p, size_t(bytes.size()), &bpp, &m_lastError);
+    if (img.isNull()) return false;
+    m_image = std::move(img);
+    m_bpp = uint16_t(bpp);
+    return true;
+  }
+  const char* format = QtFormatForCode(type);
+  if (!format) {
+    m_lastError = QStringLiteral("unknown image type code %1").arg(type);
+    return false;
+  }
+  QImageReader reader(path, format);
+  const QSize size = reader.size();
+  if (size.isValid() && !SaneImageSize(size.width(), size.height())) {
+    m_lastError = QStringLiteral("image too large");
+    return false;
+  }
+  reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
+  QImage img;
+  if (!reader.read(&img) || img.isNull() || !SaneImageSize(img.width(), img.height())) {
+    m_lastError = reader.errorString();
+    return false;
+  }
+  m_bpp = depthOf(img);
+  m_image = std::move(img);
+  return true;
+}
+
+bool CxImage::Save(const QString& path, int type) const {
+  if (m_image.isNull()) return false;
+  QByteArray encoded;
+  if (type == kCodeGif) {
+    encoded = EncodeGif(m_image);
+    if (encoded.isEmpty()) return false;
+  }
+  const char* format = QtFormatForCode(type);
+  if (!format) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (type == kCodeGif) {
+    if (file.write(encoded) != encoded.size()) return false;
+  } else {
+    QImageWriter writer(&file, format);
+    if (type == kCodeJpg) writer.setQuality(90);
+    if (!writer.write(m_image)) return false;
+  }
+  return file.commit();
+}
+
+void CxImage::Destroy() {
+  m_image = QImage();
+  m_bpp = 0;
+  m_lastError.clear();
+}
+
+void CxImage::Clear(uint8_t) { Destroy(); }
+
+bool CxImage::CreateFromHBITMAP(const QImage& bitmap) {
+  Destroy();
+  if (bitmap.isNull()) return false;
+  m_image = bitmap;
+  m_bpp = depthOf(bitmap);
+  return true;
+}
+
+bool CxImage::Stretch(QPainter* painter, int x, int y, int width, int height) const {
+  if (!painter || m_image.isNull() || width <= 0 || height <= 0) return false;
+  painter->save();
+  // Shrinking smooths (thumbnails); enlarging keeps the pixels sharp, as a zoomed view should.
+  painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                         width < m_image.width() || height < m_image.height());
+  painter->drawImage(QRect(x, y, width, height), m_image);
+  painter->restore();
+  return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+class QPainter;
+
+// A raster image loaded and saved by image type code (see imaging/ImageCodes.h). It holds its
+// pixels as a QImage; IsValid() says whether it holds any.
+class CxImage {
+public:
+  explicit CxImage(int type = 0);
+  CxImage(const QString& path, int type);
+
+  // Loads the file; the type code picks the decoder. False (image empty) when the file cannot be
+  // read, is not of that type, or is larger than the decoders accept.
+  bool Load(const QString& path, int type);
+  // Writes BMP, JPG, PNG, TIF, ICO through Qt and GIF through giflib; the old file survives a
+  // failed write. False for other codes, an empty image or a write error.
+  bool Save(const QString& path, int type) const;
+
+  void Destroy();
+  // Empties the image, as Destroy does; the byte is accepted for the callers' sake.
+  void Clear(uint8_t value = 0);
+  // Copies a bitmap into the image (an empty bitmap empties it).
+  bool CreateFromHBITMAP(const QImage& bitmap);
+  // Draws the whole image scaled into the rectangle; false when empty.
+  bool Stretch(QPainter* painter, int x, int y, int width, int height) const;
+
+  bool IsValid() const { return !m_image.isNull(); }
+  uint32_t GetWidth() const { return uint32_t(m_image.width()); }
+  uint32_t GetHeight() const { return uint32_t(m_image.height()); }
+  // The depth the file stores (1, 4, 8, 16, 24, 32), 0 when empty.
+  uint16_t GetBpp() const { return m_bpp; }
+  int GetType() const { return m_type; }
+  const QImage& GetImage() const { return m_image; }
+  const QString& GetLastError() const { return m_lastError; }
+
+private:
+  QImage m_image;
+  uint16_t m_bpp = 0;
+  int m_type = 0;
+  QString m_lastError;
+};

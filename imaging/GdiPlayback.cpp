@@ -1,0 +1,393 @@
+#include "imaging/GdiPlayback.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintEngine>
+
+#include <cmath>
+
+namespace imaging {
+namespace {
+
+constexpr double kHuge = 1e7;  // stands for "everywhere" when a clip is cut from no clip
+
+double scaleOf(const QTransform& t) { return std::sqrt(std::fabs(t.determinant())); }
+
+QPainterPath rectPath(const QTransform& t, QRectF r) {
+  QPainterPath p;
+  p.addPolygon(t.map(QPolygonF(r.normalized())));
+  p.closeSubpath();
+  return p;
+}
+
+QPainterPath combine(bool has, const QPainterPath& clip, const QPainterPath& region, int mode) {
+  QPainterPath all;
+  all.addRect(QRectF(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge));
+  const QPainterPath& cur = has ? clip : all;
+  switch (mode) {
+    case 1: return cur.intersected(region);
+    case 2: return has ? cur.united(region) : all;
+    case 3: return cur.united(region).subtracted(cur.intersected(region));
+    case 4: return cur.subtracted(region);
+    default: return region;
+  }
+}
+
+}  // namespace
+
+GdiObject StockObject(uint32_t index) {
+  GdiObject o;
+  switch (index) {
+    case 0: case 1: case 2: case 3: case 4: case 18: {
+      static const int grey[] = {255, 192, 128, 64, 0};
+      const int g = index == 18 ? 255 : grey[index];
+      o.kind = GdiObject::Brush;
+      o.colour = QColor(g, g, g);
+      break;
+    }
+    case 5:
+      o.kind = GdiObject::Brush;
+      o.brushStyle = 1;
+      break;
+    case 6: case 7: case 8: case 19:
+      o.kind = GdiObject::Pen;
+      o.colour = index == 6 ? Qt::white : Qt::black;
+      o.penStyle = index == 8 ? 5 : 0;
+      break;
+    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+      o.kind = GdiObject::Font;
+      o.weight = index == 13 ? 700 : 400;
+      break;
+    default:
+      o.kind = GdiObject::Other;
+      break;
+  }
+  return o;
+}
+
+GdiPlayback::GdiPlayback(QPainter& painter, const QTransform& frameToTarget)
+    : m_painter(painter), m_base(painter.worldTransform()), m_frameToTarget(frameToTarget) {
+  m_painter.save();
+  m_hadClip = painter.hasClipping();
+}
+
+GdiPlayback::~GdiPlayback() { m_painter.restore(); }
+
+QPen GdiPlayback::makePen() const {
+  const GdiObject& p = dc.pen;
+  const uint32_t style = p.penStyle & 0xF;
+  if (style == 5) return QPen(Qt::NoPen);
+  QPen pen(dc.pen.colour);
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                        Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine, Qt::SolidLine,
+                                        Qt::DotLine};
+  pen.setStyle(style < 9 ? styles[style] : Qt::SolidLine);
+  const uint32_t cap = p.penStyle & 0xF00, join = p.penStyle & 0xF000;
+  pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
+  pen.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+  // Pens thinner than a device pixel are drawn one pixel wide, as GDI does.
+  if (p.cosmetic || p.penWidth * scaleOf(logicalToTarget()) < 1.5) {
+    pen.setWidthF(0);
+    pen.setCosmetic(true);
+  } else {
+    pen.setWidthF(p.penWidth);
+  }
+  return pen;
+}
+
+QBrush GdiPlayback::makeBrush() const {
+  const GdiObject& b = dc.brush;
+  switch (b.brushStyle) {
+    case 0: return QBrush(b.colour);
+    case 2: {
+      static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                               Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      return QBrush(b.colour, b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
+    }
+    case 3: case 5: case 6:
+      return b.pattern.isNull() ? QBrush(b.colour) : QBrush(b.pattern);
+    default: return QBrush(Qt::NoBrush);
+  }
+}
+
+void GdiPlayback::applyClip() {
+  if (!dc.hasClip) return;
+  m_painter.setWorldTransform(m_base);
+  m_painter.setClipPath(m_frameToTarget.map(dc.clip), m_hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void GdiPlayback::shape(const QPainterPath& logical, bool fill, bool stroke) {
+  if (m_recording) {
+    m_path.addPath(logicalToFrame().map(logical));
+    return;
+  }
+  QPainterPath p = logical;
+  p.setFillRule(dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(logicalToTarget() * m_base);
+  if (fill && dc.brush.brushStyle == 2 && dc.bkMode == 2) m_painter.fillPath(p, dc.bkColour);
+  m_painter.setBrush(fill ? makeBrush() : QBrush(Qt::NoBrush));
+  m_painter.setPen(stroke ? makePen() : QPen(Qt::NoPen));
+  m_painter.drawPath(p);
+  m_painter.restore();
+}
+
+void GdiPlayback::polyline(const std::vector<QPointF>& pts) {
+  if (pts.size() < 2) return;
+  QPainterPath p(pts[0]);
+  for (size_t i = 1; i < pts.size(); ++i) p.lineTo(pts[i]);
+  shape(p, false, true);
+}
+
+void GdiPlayback::polygon(const std::vector<QPointF>& pts) { polyPolygon({pts}); }
+
+void GdiPlayback::polyPolygon(const std::vector<std::vector<QPointF>>& polys) {
+  QPainterPath p;
+  for (const auto& poly : polys) {
+    if (poly.size() < 2) continue;
+    p.moveTo(poly[0]);
+    for (size_t i = 1; i < poly.size(); ++i) p.lineTo(poly[i]);
+    p.closeSubpath();
+  }
+  if (!p.isEmpty()) shape(p, true, true);
+}
+
+void GdiPlayback::moveTo(QPointF p) {
+  dc.current = p;
+  if (m_recording) m_path.moveTo(logicalToFrame().map(p));
+}
+
+void GdiPlayback::lineTo(QPointF p) {
+  if (m_recording) {
+    if (m_path.elementCount() == 0) m_path.moveTo(logicalToFrame().map(dc.current));
+    m_path.lineTo(logicalToFrame().map(p));
+  } else {
+    QPainterPath line(dc.current);
+    line.lineTo(p);
+    shape(line, false, true);
+  }
+  dc.current = p;
+}
+
+void GdiPlayback::rectangle(QRectF r) {
+  QPainterPath p;
+  p.addRect(r.normalized());
+  shape(p, true, true);
+}
+
+void GdiPlayback::roundRect(QRectF r, QSizeF corner) {
+  QPainterPath p;
+  p.addRoundedRect(r.normalized(), std::fabs(corner.width()) / 2, std::fabs(corner.height()) / 2);
+  shape(p, true, true);
+}
+
+void GdiPlayback::ellipse(QRectF r) {
+  QPainterPath p;
+  p.addEllipse(r.normalized());
+  shape(p, true, true);
+}
+
+void GdiPlayback::arc(QRectF r, QPointF start, QPointF end, ArcKind kind) {
+  r = r.normalized();
+  if (r.width() <= 0 || r.height() <= 0) return;
+  const QPointF c = r.center();
+  auto angle = [&](QPointF p) {
+    return std::atan2(-(p.y() - c.y()) / r.height(), (p.x() - c.x()) / r.width()) * 180.0 / M_PI;
+  };
+  const double a1 = angle(start), a2 = angle(end);
+  // Arcs run counter-clockwise as seen on the device; a mapping that mirrors turns them round.
+  const bool mirrored = logicalToTarget().determinant() < 0;
+  double sweep = mirrored ? a1 - a2 : a2 - a1;
+  while (sweep <= 0) sweep += 360;
+  while (sweep > 360) sweep -= 360;
+  if (mirrored) sweep = -sweep;
+  QPainterPath p;
+  if (kind == Pie) {
+    p.moveTo(c);
+    p.arcTo(r, a1, sweep);
+    p.closeSubpath();
+  } else {
+    p.arcMoveTo(r, a1);
+    p.arcTo(r, a1, sweep);
+    if (kind == Chord) p.closeSubpath();
+  }
+  shape(p, kind != Arc, true);
+}
+
+void GdiPlayback::setPixel(QPointF p, QColor c) {
+  if (m_recording) return;
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(m_base);
+  m_painter.fillRect(QRectF(logicalToTarget().map(p), QSizeF(1, 1)), c);
+  m_painter.restore();
+}
+
+void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>& dx,
+                       const QRectF* rect, uint32_t options) {
+  // Fonts need a GUI application; without one (command-line tools) text is left out.
+  if (m_recording || !QGuiApplication::instance()) return;
+  const bool updateCp = dc.textAlign & 1;
+  if (updateCp) ref = dc.current;
+  const QTransform t = logicalToTarget();
+  const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(m_base);
+  if (rect) {
+    const QPainterPath box = rectPath(t, *rect);
+    if (options & 2) m_painter.fillPath(box, dc.bkColour);
+    if (options & 4) m_painter.setClipPath(box, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  double h = std::fabs(dc.font.fontHeight) * sy;
+  if (dc.font.fontHeight == 0) h = 13;
+  if (h < 0.5 || h > 4000 || s.isEmpty()) {
+    m_painter.restore();
+    return;
+  }
+  QFont f(dc.font.face.isEmpty() ? QStringLiteral("Sans Serif") : dc.font.face);
+  f.setPixelSize(std::max(1, int(std::lround(h))));
+  if (dc.font.fontHeight > 0) {
+    // A positive height is the cell height, leading included.
+    const double cell = QFontMetricsF(f).height();
+    if (cell > 0) f.setPixelSize(std::max(1, int(std::lround(h * h / cell))));
+  }
+  f.setWeight(QFont::Weight(std::clamp(dc.font.weight / 10 * 10, 100, 900)));
+  f.setItalic(dc.font.italic);
+  f.setUnderline(dc.font.underline);
+  f.setStrikeOut(dc.font.strikeOut);
+  const QFontMetricsF fm(f);
+  double width = 0;
+  if (!dx.empty()) for (double d : dx) width += d * sx;
+  else width = fm.horizontalAdvance(s);
+
+  const uint32_t h_align = dc.textAlign & 6, v_align = dc.textAlign & 24;
+  const double x0 = h_align == 2 ? -width : h_align == 6 ? -width / 2 : 0;
+  const double y0 = v_align == 0 ? fm.ascent() : v_align == 8 ? -fm.descent() : 0;
+  m_painter.translate(t.map(ref));
+  m_painter.rotate(-dc.font.escapement / 10.0);
+  if (dc.bkMode == 2 && !(rect && (options & 2)))
+    m_painter.fillRect(QRectF(x0, y0 - fm.ascent(), width, fm.ascent() + fm.descent()), dc.bkColour);
+  m_painter.setFont(f);
+  m_painter.setPen(dc.textColour);
+  if (dx.empty()) {
+    m_painter.drawText(QPointF(x0, y0), s);
+  } else {
+    double x = x0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const bool pair = s[i].isHighSurrogate() && i + 1 < s.size();
+      m_painter.drawText(QPointF(x, y0), s.mid(i, pair ? 2 : 1));
+      if (size_t(i) < dx.size()) x += dx[size_t(i)] * sx;
+      if (pair) ++i;
+    }
+  }
+  m_painter.restore();
+  if (updateCp && sx > 0) dc.current = ref + QPointF(width / sx, 0);
+}
+
+void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop) {
+  if (m_recording || image.isNull() || src.width() == 0 || src.height() == 0) return;
+  m_painter.save();
+  applyClip();
+  const double sx = dest.width() / src.width(), sy = dest.height() / src.height();
+  const QTransform srcToLogical(sx, 0, 0, sy, dest.x() - src.x() * sx, dest.y() - src.y() * sy);
+  m_painter.setWorldTransform(srcToLogical * logicalToTarget() * m_base);
+  QPaintEngine* engine = m_painter.paintEngine();
+  const bool rops = engine && engine->hasFeature(QPaintEngine::RasterOpModes);
+  if (rops && rop == 0x008800C6) m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  else if (rops && rop == 0x00EE0086) m_painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+  else if (rops && rop == 0x00660046) m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  else if (rops && rop == 0x00330008) m_painter.setCompositionMode(QPainter::RasterOp_NotSource);
+  m_painter.drawImage(src.normalized(), image, src.normalized());
+  m_painter.restore();
+}
+
+void GdiPlayback::patBlt(QRectF dest, uint32_t rop) {
+  if (m_recording) return;
+  QColor solid;
+  if (rop == 0x00000042) solid = Qt::black;
+  else if (rop == 0x00FF0062) solid = Qt::white;
+  else if (rop != 0x00F00021) return;  // only plain pattern copies are worth drawing
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(logicalToTarget() * m_base);
+  m_painter.setPen(Qt::NoPen);
+  m_painter.setBrush(solid.isValid() ? QBrush(solid) : makeBrush());
+  m_painter.drawRect(dest.normalized());
+  m_painter.restore();
+}
+
+void GdiPlayback::saveDc() {
+  if (m_saved.size() < 4096) m_saved.push_back(dc);
+}
+
+void GdiPlayback::restoreDc(int relative) {
+  const long long target = relative < 0 ? (long long)m_saved.size() + relative : (long long)relative - 1;
+  if (target < 0 || target >= (long long)m_saved.size()) return;
+  dc = m_saved[size_t(target)];
+  m_saved.resize(size_t(target));
+}
+
+void GdiPlayback::intersectClip(QRectF logical) {
+  dc.clip = combine(dc.hasClip, dc.clip, rectPath(logicalToFrame(), logical), 1);
+  dc.hasClip = true;
+}
+
+void GdiPlayback::excludeClip(QRectF logical) {
+  dc.clip = combine(dc.hasClip, dc.clip, rectPath(logicalToFrame(), logical), 4);
+  dc.hasClip = true;
+}
+
+void GdiPlayback::setClipFrame(const QPainterPath* region, int mode) {
+  if (!region) {
+    if (mode == 5) dc.hasClip = false, dc.clip = QPainterPath();
+    return;
+  }
+  if (mode < 1 || mode > 5) return;
+  if (mode == 2 && !dc.hasClip) return;  // everything, united with anything, is still everything
+  dc.clip = combine(dc.hasClip, dc.clip, *region, mode);
+  dc.hasClip = true;
+}
+
+void GdiPlayback::beginPath() {
+  m_path = QPainterPath();
+  m_recording = true;
+}
+
+void GdiPlayback::abortPath() {
+  m_path = QPainterPath();
+  m_recording = false;
+}
+
+void GdiPlayback::closeFigure() {
+  if (m_recording) m_path.closeSubpath();
+}
+
+void GdiPlayback::fillPath(bool fill, bool stroke) {
+  m_recording = false;
+  QPainterPath p = m_path;
+  m_path = QPainterPath();
+  if (p.isEmpty()) return;
+  p.setFillRule(dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  // The path is kept in frame space; draw it there, with the pen scaled as the logical space is.
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(m_frameToTarget * m_base);
+  QPen pen = stroke ? makePen() : QPen(Qt::NoPen);
+  if (stroke && !pen.isCosmetic()) pen.setWidthF(pen.widthF() * scaleOf(logicalToFrame()));
+  if (fill && dc.brush.brushStyle == 2 && dc.bkMode == 2) m_painter.fillPath(p, dc.bkColour);
+  m_painter.setBrush(fill ? makeBrush() : QBrush(Qt::NoBrush));
+  m_painter.setPen(pen);
+  m_painter.drawPath(p);
+  m_painter.restore();
+}
+
+void GdiPlayback::selectClipPath(int mode) {
+  m_recording = false;
+  QPainterPath p = m_path;
+  m_path = QPainterPath();
+  setClipFrame(&p, mode);
+}
+
+}  // namespace imaging
