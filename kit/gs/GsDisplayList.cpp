@@ -35,6 +35,27 @@ void GsDisplayList::addPolygon(const OdGePoint3d* pts, std::size_t n, const Attr
   add(GsPrimitive::kPolygon, pts, n, a, true);
 }
 
+void GsDisplayList::addRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Attributes& a) {
+  std::vector<OdGePoint3d> all;
+  std::vector<std::uint32_t> sizes;
+  for (const auto& r : rings) {
+    if (r.size() < 3) continue;
+    all.insert(all.end(), r.begin(), r.end());
+    sizes.push_back(std::uint32_t(r.size()));
+  }
+  if (sizes.empty()) return;
+  if (sizes.size() == 1) {
+    addPolygon(all.data(), all.size(), a);
+    return;
+  }
+  std::size_t before = m_prims.size();
+  add(GsPrimitive::kRings, all.data(), all.size(), a, true);
+  if (m_prims.size() == before) return;
+  m_prims.back().image = std::int32_t(m_ringSizes.size());
+  m_prims.back().rings = std::uint32_t(sizes.size());
+  m_ringSizes.insert(m_ringSizes.end(), sizes.begin(), sizes.end());
+}
+
 void GsDisplayList::addPoint(const OdGePoint3d& p, const Attributes& a) { add(GsPrimitive::kPoint, &p, 1, a, true); }
 
 void GsDisplayList::addRay(const OdGePoint3d& base, const OdGeVector3d& dir, bool bothWays, const Attributes& a) {
@@ -60,11 +81,13 @@ void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const
 void GsDisplayList::append(const GsDisplayList& o) {
   const std::uint32_t base = std::uint32_t(m_points.size());
   const std::int32_t imgBase = std::int32_t(m_images.size());
+  const std::int32_t ringBase = std::int32_t(m_ringSizes.size());
+  m_ringSizes.insert(m_ringSizes.end(), o.m_ringSizes.begin(), o.m_ringSizes.end());
   m_points.insert(m_points.end(), o.m_points.begin(), o.m_points.end());
   m_images.insert(m_images.end(), o.m_images.begin(), o.m_images.end());
   for (GsPrimitive p : o.m_prims) {
     p.first += base;
-    if (p.image >= 0) p.image += imgBase;
+    if (p.image >= 0) p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);

@@ -32,7 +32,8 @@ struct GsPrimitive {
     kPoint,      // one dot
     kRay,        // points[0] base, points[1] a second point; drawn to the view's edge
     kXLine,      // as a ray, both ways
-    kImage       // points: origin, end of the u edge, end of the v edge; image index in `image`
+    kImage,      // points: origin, end of the u edge, end of the v edge; image index in `image`
+    kRings       // filled area with holes (even-odd): `rings` rings from ring table entry `image`
   };
   Kind kind = kPolyline;
   std::int16_t lineweight = 0;  // hundredths of a millimetre; 0 thinnest
@@ -41,6 +42,7 @@ struct GsPrimitive {
   std::uint32_t first = 0;      // first point
   std::uint32_t count = 0;      // number of points
   std::int32_t image = -1;
+  std::uint32_t rings = 0;
 };
 
 // What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without
@@ -55,6 +57,8 @@ public:
 
   void addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a);
   void addPolygon(const OdGePoint3d* pts, std::size_t n, const Attributes& a);
+  // Several closed rings filled together; areas covered an even number of times stay empty.
+  void addRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Attributes& a);
   void addPoint(const OdGePoint3d& p, const Attributes& a);
   void addRay(const OdGePoint3d& base, const OdGeVector3d& dir, bool bothWays, const Attributes& a);
   void addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -64,6 +68,8 @@ public:
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
   const std::vector<OdGePoint3d>& points() const { return m_points; }
   const std::vector<QImage>& images() const { return m_images; }
+  // Point counts of the rings of kRings primitives.
+  const std::vector<std::uint32_t>& ringSizes() const { return m_ringSizes; }
   // Extents of the finite geometry (rays and construction lines count only by their base point).
   const OdGeExtents3d& extents() const { return m_extents; }
   bool isEmpty() const { return m_prims.empty(); }
@@ -75,6 +81,7 @@ private:
   std::vector<GsPrimitive> m_prims;
   std::vector<OdGePoint3d> m_points;
   std::vector<QImage> m_images;
+  std::vector<std::uint32_t> m_ringSizes;
   OdGeExtents3d m_extents;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QPainterPath>
 #include <QPolygonF>
 
 namespace {
@@ -107,6 +108,7 @@ public:
         case GsPrimitive::kPoint: drawPoint(pp[0], color); break;
         case GsPrimitive::kRay:
         case GsPrimitive::kXLine: drawRay(pp[0], pp[1], prim.kind == GsPrimitive::kXLine, color, prim.lineweight); break;
+        case GsPrimitive::kRings: drawRings(list, prim, color); break;
         case GsPrimitive::kImage:
           if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
             drawImage(list.images()[std::size_t(prim.image)], pp);
@@ -184,6 +186,31 @@ private:
     m_penSet = false;
     m_p.setBrush(c);
     m_p.drawPolygon(poly, Qt::WindingFill);
+  }
+
+  void drawRings(const GsDisplayList& list, const GsPrimitive& prim, const QColor& c) {
+    const auto& sizes = list.ringSizes();
+    if (prim.image < 0 || std::size_t(prim.image) + prim.rings > sizes.size()) return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    std::uint32_t at = prim.first, end = prim.first + prim.count;
+    for (std::uint32_t r = 0; r < prim.rings; ++r) {
+      std::uint32_t n = sizes[std::size_t(prim.image) + r];
+      if (n > end - at) return;
+      QPolygonF poly;
+      bool allIn = true;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        poly << map(list.points()[at + i]);
+        allIn = allIn && m_guard.contains(poly.back());
+      }
+      at += n;
+      if (!allIn) poly = clipPolygon(poly, m_guard);
+      if (poly.size() >= 3) path.addPolygon(poly);
+    }
+    m_p.setPen(Qt::NoPen);
+    m_penSet = false;
+    m_p.setBrush(c);
+    m_p.drawPath(path);
   }
 
   void drawPoint(const OdGePoint3d& w, const QColor& c) {

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "kit/gs/GsModule.h"
-#include "kit/gs/OdAbstractViewPE.h"
+#include "kit/gs/GsViewPE.h"
 
 // A bitmap device of w x h pixels (y up: minimum (0, h), maximum (w, 0)) with one view drawing
 // `list`, zoomed to its extents when asked.
@@ -13,7 +13,7 @@ inline OdGsDevicePtr makeBitmapDevice(int w, int h, GsDisplayListPtr list, bool 
   OdGsViewPtr view = dev->createView();
   dev->addView(view);
   view->setContents({list});
-  if (zoomExtents) OdAbstractViewPE::cast(view.get())->zoomExtents(view.get());
+  if (zoomExtents) odAbstractViewPE(view.get())->zoomExtents(view.get());
   return dev;
 }
 

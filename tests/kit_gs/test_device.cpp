@@ -43,7 +43,7 @@ TEST(GsDevice, InvertedRectangleMirrorsBothAxes) {
   normal->update();
   OdGsDevicePtr mirrored = makeBitmapDevice(200, 100, list, false);
   mirrored->onSize(OdGsDCRect(200, 0, 0, 100));  // minimum (200, 0), maximum (0, 100)
-  OdAbstractViewPE::cast(mirrored->viewAt(0))->zoomExtents(mirrored->viewAt(0));
+  odAbstractViewPE(mirrored->viewAt(0))->zoomExtents(mirrored->viewAt(0));
   mirrored->update();
   const QImage& a = normal->frame();
   const QImage& b = mirrored->frame();

@@ -77,10 +77,10 @@ TEST(GsView, ZoomExtentsOfNothingKeepsTheViewAndOfAPointGivesAUnitField) {
   auto l = std::make_shared<GsDisplayList>();
   OdGsDevicePtr dev = makeBitmapDevice(100, 100, l, false);
   OdGsView* v = dev->viewAt(0);
-  EXPECT_FALSE(OdAbstractViewPE::cast(v)->zoomExtents(v));
+  EXPECT_FALSE(odAbstractViewPE(v)->zoomExtents(v));
   EXPECT_NEAR(v->fieldWidth(), 1, 1e-12);
   l->addPoint(OdGePoint3d(1e6, 2e6, 0), attrs(1));
-  EXPECT_TRUE(OdAbstractViewPE::cast(v)->zoomExtents(v));
+  EXPECT_TRUE(odAbstractViewPE(v)->zoomExtents(v));
   EXPECT_NEAR(v->target().x, 1e6, 1e-6);
   EXPECT_GT(v->fieldWidth(), 0.5);
   EXPECT_LT(v->fieldWidth(), 2);

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/OdDbDimension.h"
+#include "kit/db/OdDbFaces.h"
+#include "kit/db/OdDbHatch.h"
+#include "kit/db/OdDbRasterImage.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+#include "kit/gs/GsTessellate.h"
+#include "kit/gs/GsVectorizer.h"
+
+namespace {
+
+std::vector<OdGePoint3d> hatchLoop(const OdDbHatch::Loop& loop, double z, double dev) {
+  std::vector<OdGePoint3d> pts;
+  if (loop.isPolyline()) {
+    const auto& v = loop.polyline;
+    if (v.empty()) return pts;
+    pts.emplace_back(v[0].point.x, v[0].point.y, z);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      std::size_t j = i + 1;
+      if (j == v.size()) {
+        if (!loop.polylineClosed) break;
+        j = 0;
+      }
+      gstess::appendBulge(pts, OdGePoint3d(v[i].point.x, v[i].point.y, z), OdGePoint3d(v[j].point.x, v[j].point.y, z),
+                          v[i].bulge, dev);
+    }
+    return pts;
+  }
+  for (const auto& e : loop.edges) {
+    switch (e.type) {
+      case OdDbHatch::Edge::kLine:
+        pts.emplace_back(e.start.x, e.start.y, z);
+        pts.emplace_back(e.end.x, e.end.y, z);
+        break;
+      case OdDbHatch::Edge::kCircArc: {
+        double a0 = e.startAngle, a1 = e.endAngle;
+        if (!e.counterClockwise) { a0 = -a0; a1 = -a1; }
+        double sweep = a1 - a0;
+        if (sweep <= 0 && std::fabs(sweep) < 1e-12) sweep = 6.283185307179586;
+        if (sweep < 0) sweep += 6.283185307179586;
+        if (!e.counterClockwise) sweep = -sweep;
+        gstess::appendArc(pts, OdGePoint3d(e.center.x, e.center.y, z), e.radius, a0, sweep, dev);
+        break;
+      }
+      case OdDbHatch::Edge::kEllipArc: {
+        OdGeVector3d major(e.majorAxis.x, e.majorAxis.y, 0);
+        OdGeVector3d minor(-major.y * e.minorRatio, major.x * e.minorRatio, 0);
+        double p0 = e.startAngle, p1 = e.endAngle;
+        if (p1 <= p0) p1 += 6.283185307179586;
+        std::vector<OdGePoint3d> arc;
+        gstess::appendEllipse(arc, OdGePoint3d(e.center.x, e.center.y, z), major, minor, p0, p1, dev);
+        if (!e.counterClockwise) {
+          // Clockwise ellipse edges mirror the parameters about the major axis.
+          for (auto& p : arc) {
+            OdGeVector3d d = p - OdGePoint3d(e.center.x, e.center.y, z);
+            double along = d.dotProduct(major.normal()), across = d.dotProduct(minor.normal());
+            p = OdGePoint3d(e.center.x, e.center.y, z) + major.normal() * along - minor.normal() * across;
+          }
+        }
+        pts.insert(pts.end(), arc.begin(), arc.end());
+        break;
+      }
+      case OdDbHatch::Edge::kSpline: {
+        std::vector<OdGePoint3d> ctrl, fit;
+        for (const auto& p : e.controlPoints) ctrl.emplace_back(p.x, p.y, z);
+        for (const auto& p : e.fitPoints) fit.emplace_back(p.x, p.y, z);
+        std::vector<OdGePoint3d> c;
+        if (!gstess::appendNurbs(c, e.degree, e.knots, ctrl, e.weights, int(ctrl.size()) * 8 + 8)) {
+          c.clear();
+          if (fit.size() >= 2) gstess::appendThrough(c, fit, 8);
+          else c = ctrl;
+        }
+        pts.insert(pts.end(), c.begin(), c.end());
+        break;
+      }
+    }
+  }
+  return pts;
+}
+
+}  // namespace
+
+void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx) {
+  const OdGeMatrix3d& m = ctx.xform;
+  switch (e.kind()) {
+    case OdDbKind::kSolid:
+    case OdDbKind::kTrace: {
+      const OdGePoint3d* p = e.kind() == OdDbKind::kSolid ? static_cast<const OdDbSolid&>(e).points
+                                                         : static_cast<const OdDbTrace&>(e).points;
+      const OdGeVector3d& n = e.kind() == OdDbKind::kSolid ? static_cast<const OdDbSolid&>(e).normal
+                                                          : static_cast<const OdDbTrace&>(e).normal;
+      // The file's corner order crosses the third and fourth corners.
+      std::vector<OdGePoint3d> q{p[0], p[1], p[3], p[2]};
+      if (p[3].isEqualTo(p[2])) q.pop_back();
+      OdGeMatrix3d x = m * OdGeMatrix3d::planeToWorld(n);
+      if (m_db->getFILLMODE()) emitPolygon(std::move(q), x, t);
+      else emitPolyline(std::move(q), x, t, true);
+      break;
+    }
+    case OdDbKind::kFace: {
+      const auto& f = static_cast<const OdDbFace&>(e);
+      for (int i = 0; i < 4; ++i) {
+        if (!f.isEdgeVisibleAt(i)) continue;
+        const OdGePoint3d& a = f.points[i];
+        const OdGePoint3d& b = f.points[(i + 1) % 4];
+        if (!a.isEqualTo(b)) emitPolyline({a, b}, m, t);
+      }
+      break;
+    }
+    case OdDbKind::kHatch: {
+      const auto& h = static_cast<const OdDbHatch&>(e);
+      if (!h.solidFill && !h.isGradient) {
+        if (GsEntityHook hook = gsTextHook()) hook(*this, e, m, t);  // patterns come from the hook
+        break;
+      }
+      std::vector<std::vector<OdGePoint3d>> rings;
+      OdGeMatrix3d x = m * OdGeMatrix3d::planeToWorld(h.normal);
+      const double dev = localDeviation(x);
+      for (const auto& loop : h.loops) {
+        auto ring = hatchLoop(loop, h.elevation, dev);
+        for (auto& p : ring) p = x.transform(p);
+        if (ring.size() >= 3) rings.push_back(std::move(ring));
+      }
+      GsDisplayList::Attributes a = t.attrs;
+      if (h.isGradient && !h.gradientColors.empty() && !h.gradientColors.front().isByLayer() &&
+          !h.gradientColors.front().isByBlock()) {
+        const OdCmColor& c = h.gradientColors.front();
+        a.color = c.isByColor() ? GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue()))
+                                : GsColor::fromIndex(std::clamp(c.colorIndex(), 1, 255));
+      }
+      m_out->addRings(rings, a);
+      break;
+    }
+    case OdDbKind::kWipeout:
+    case OdDbKind::kRasterImage: {
+      const auto& r = static_cast<const OdDbRasterImage&>(e);
+      std::vector<OdGePoint3d> frame;
+      const double w = r.imageSize.x, hgt = r.imageSize.y;
+      auto px = [&](double u, double v) { return r.origin + r.uVector * u + r.vVector * v; };
+      if (r.clipBoundary.size() >= 3) {
+        // Pixel coordinates measured from the top-left pixel centre.
+        for (const auto& c : r.clipBoundary) frame.push_back(px(c.x + 0.5, hgt - (c.y + 0.5)));
+      } else if (r.clipBoundary.size() == 2) {
+        const auto& a = r.clipBoundary[0];
+        const auto& b = r.clipBoundary[1];
+        for (const auto& c : {OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, a.y), OdGePoint2d(b.x, b.y), OdGePoint2d(a.x, b.y)})
+          frame.push_back(px(c.x + 0.5, hgt - (c.y + 0.5)));
+      } else {
+        frame = {px(0, 0), px(w, 0), px(w, hgt), px(0, hgt)};
+      }
+      if (e.kind() == OdDbKind::kWipeout) {
+        GsDisplayList::Attributes bg = t.attrs;
+        bg.color = GsColor::fromIndex(0);  // the background of whatever device draws it
+        std::vector<OdGePoint3d> q = frame;
+        for (auto& p : q) p = m.transform(p);
+        m_out->addPolygon(q.data(), q.size(), bg);
+      } else {
+        emitPolyline(std::move(frame), m, t, true);  // the picture itself is not loaded here
+      }
+      break;
+    }
+    case OdDbKind::kViewport: {
+      const auto& v = static_cast<const OdDbViewport&>(e);
+      if (v.number == 1 || !v.isOn() || ctx.inBlock) break;  // the sheet's own viewport has no frame
+      const double hw = v.width / 2, hh = v.height / 2;
+      const OdGePoint3d& c = v.centerPoint;
+      emitPolyline({OdGePoint3d(c.x - hw, c.y - hh, c.z), OdGePoint3d(c.x + hw, c.y - hh, c.z),
+                    OdGePoint3d(c.x + hw, c.y + hh, c.z), OdGePoint3d(c.x - hw, c.y + hh, c.z)},
+                   m, t, true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void GsVectorizer::drawAnnotations(const OdDbEntity& e, const Traits& t, const Context& ctx) {
+  const OdGeMatrix3d& m = ctx.xform;
+  auto arrow = [&](const OdGePoint3d& tip, const OdGePoint3d& toward, double size) {
+    OdGeVector3d d = toward - tip;
+    if (!(size > 0) || d.isZeroLength(1e-300)) return;
+    d = d.normal() * size;
+    OdGeVector3d side(-d.y / 6, d.x / 6, 0);
+    emitPolygon({tip, tip + d + side, tip + d - side}, m, t);
+  };
+  if (e.kind() == OdDbKind::kLeader) {
+    const auto& l = static_cast<const OdDbLeader&>(e);
+    std::vector<OdGePoint3d> pts = l.vertices;
+    if (pts.size() >= 3 && l.isSplined) {
+      std::vector<OdGePoint3d> smooth;
+      gstess::appendThrough(smooth, pts, 12);
+      pts.swap(smooth);
+    }
+    if (l.hasArrowHead && l.vertices.size() >= 2) {
+      double size = 0.18;
+      if (auto* ds = dynamic_cast<const OdDbDimStyleTableRecord*>(m_db->object(l.dimStyleId.getHandle())))
+        size = ds->real(41, 0.18) * std::max(ds->real(40, 1.0), 1e-9);
+      arrow(l.vertices[0], l.vertices[1], size);
+    }
+    emitPolyline(std::move(pts), m, t);
+  } else if (e.kind() == OdDbKind::kMLeader) {
+    const auto& ml = static_cast<const OdDbMLeader&>(e);
+    if (ml.leaderType == 0) return;
+    for (const auto& leader : ml.leaders) {
+      for (const auto& line : leader.lines) {
+        std::vector<OdGePoint3d> pts = line.vertices;
+        pts.push_back(leader.lastLeaderLinePoint);
+        if (pts.size() >= 2) arrow(pts[0], pts[1], ml.arrowSize * ml.scale);
+        emitPolyline(std::move(pts), m, t);
+      }
+      if (leader.hasDogleg && leader.doglegLength > 0)
+        emitPolyline({leader.lastLeaderLinePoint,
+                      leader.lastLeaderLinePoint + leader.doglegDirection.normal() * (leader.doglegLength * ml.scale)},
+                     m, t);
+    }
+  }
+}

@@ -1,0 +1,264 @@
+#include "kit/gs/GsVectorizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbDimension.h"
+#include "kit/db/OdDbSymbolTable.h"
+
+namespace {
+// Nesting deeper than this is treated as damage (real drawings stay far below).
+constexpr int kMaxBlockDepth = 64;
+// MINSERT arrays beyond this many copies are cut (the budget bounds the output anyway).
+constexpr long long kMaxArrayCopies = 100000;
+constexpr int kDefaultLineweight = 25;
+
+std::atomic<GsEntityHook> g_textHook{nullptr};
+
+GsColor colorOf(const OdCmColor& c, const GsColor& byBlock, const GsColor& byLayer) {
+  if (c.isByLayer()) return byLayer;
+  if (c.isByBlock()) return byBlock;
+  if (c.isByColor()) return GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue()));
+  if (c.isNone()) return byLayer;
+  int aci = c.colorIndex();
+  if (aci <= 0 || aci > 255) return GsColor::fromIndex(7);
+  return GsColor::fromIndex(aci);
+}
+}  // namespace
+
+void gsSetTextHook(GsEntityHook hook) { g_textHook.store(hook); }
+GsEntityHook gsTextHook() { return g_textHook.load(); }
+
+GsVectorizer::GsVectorizer(const OdDbDatabase* db) : GsVectorizer(db, Options()) {}
+
+GsVectorizer::GsVectorizer(const OdDbDatabase* db, Options options) : m_db(db), m_options(options) {
+  // Chord tolerance and default point size from the drawing's stored extents (or limits).
+  double size = 0;
+  if (m_db) {
+    OdGePoint3d mn = m_db->getEXTMIN(), mx = m_db->getEXTMAX();
+    if (mx.x > mn.x && mx.y > mn.y && mx.x - mn.x < 1e15 && mx.y - mn.y < 1e15)
+      size = std::max(mx.x - mn.x, mx.y - mn.y);
+    if (!(size > 0)) {
+      OdGePoint2d lmn = m_db->getLIMMIN(), lmx = m_db->getLIMMAX();
+      size = std::max(lmx.x - lmn.x, lmx.y - lmn.y);
+    }
+  }
+  if (!(size > 0) || !std::isfinite(size)) size = 100;
+  m_deviation = size / 5000.0;
+  double pd = m_db ? m_db->getPDSIZE() : 0;
+  m_pointSize = pd > 0 ? pd : (pd < 0 ? size * (-pd) / 100.0 : size * 0.05);
+}
+
+std::int32_t GsVectorizer::layerTag(OdDbHandle layer) {
+  auto it = m_layerTags.find(layer);
+  if (it != m_layerTags.end()) return it->second;
+  std::int32_t tag = std::int32_t(m_layerTags.size());
+  m_layerTags.emplace(layer, tag);
+  return tag;
+}
+
+const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
+  auto it = m_layers.find(layer);
+  if (it != m_layers.end()) return it->second;
+  LayerInfo info;
+  info.color = GsColor::fromIndex(7);
+  info.lineweight = kDefaultLineweight;
+  if (auto* rec = dynamic_cast<const OdDbLayerTableRecord*>(m_db->object(layer))) {
+    info.off = rec->isOff;
+    info.frozen = rec->isFrozen();
+    info.color = colorOf(rec->color, GsColor::fromIndex(7), GsColor::fromIndex(7));
+    if (rec->lineWeight >= 0) info.lineweight = rec->lineWeight;
+  }
+  info.tag = layerTag(layer);
+  return m_layers.emplace(layer, info).first->second;
+}
+
+bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out) {
+  if (!e.isVisible()) return false;
+  OdDbHandle own = e.layerId.getHandle();
+  const bool onLayerZero = own == 0 || own == m_db->getLayerZeroId().getHandle();
+  OdDbHandle layer = (ctx.inBlock && onLayerZero) ? ctx.parent.layer : own;
+  if (layer == 0) layer = m_db->getLayerZeroId().getHandle();
+  const LayerInfo& li = layerInfo(layer);
+  if (li.off || li.frozen) return false;
+  if (!onLayerZero && layer != own) {
+    const LayerInfo& ownInfo = layerInfo(own);
+    if (ownInfo.frozen) return false;
+  }
+  const GsColor byBlock = ctx.inBlock ? ctx.parent.attrs.color : GsColor::fromIndex(7);
+  out.layer = layer;
+  out.attrs.layer = li.tag;
+  out.attrs.color = colorOf(e.color, byBlock, li.color);
+  int lw = e.lineWeight;
+  if (lw == OdDb::kLnWtByLayer) lw = li.lineweight;
+  else if (lw == OdDb::kLnWtByBlock) lw = ctx.inBlock ? ctx.parent.attrs.lineweight : kDefaultLineweight;
+  else if (lw < 0) lw = kDefaultLineweight;
+  out.attrs.lineweight = std::int16_t(std::clamp(lw, 0, 211));
+  return true;
+}
+
+bool GsVectorizer::budgetLeft() const {
+  return !m_truncated && m_out && m_out->points().size() < m_options.maxPoints;
+}
+
+double GsVectorizer::localDeviation(const OdGeMatrix3d& xform) const {
+  double s = xform.scale();
+  return (s > 1e-300 && std::isfinite(s)) ? m_deviation / s : m_deviation;
+}
+
+void GsVectorizer::emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t,
+                                bool closed) {
+  if (!m_out || pts.empty()) return;
+  if (closed && pts.size() > 2) pts.push_back(pts.front());
+  for (auto& p : pts) p = xform.transform(p);
+  m_out->addPolyline(pts.data(), pts.size(), t.attrs);
+}
+
+void GsVectorizer::emitPolygon(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t) {
+  if (!m_out || pts.empty()) return;
+  for (auto& p : pts) p = xform.transform(p);
+  m_out->addPolygon(pts.data(), pts.size(), t.attrs);
+}
+
+GsDisplayListPtr GsVectorizer::vectorizeBlock(const OdDbObjectId& blockId) {
+  auto list = std::make_shared<GsDisplayList>();
+  if (!m_db) return list;
+  m_out = list.get();
+  Context ctx;
+  ctx.parent.attrs.color = GsColor::fromIndex(7);
+  ctx.parent.attrs.lineweight = kDefaultLineweight;
+  m_blockStack.clear();
+  drawBlockContents(blockId, ctx);
+  m_out = nullptr;
+  return list;
+}
+
+void GsVectorizer::vectorizeEntity(const OdDbEntity& entity, GsDisplayList& out) {
+  m_out = &out;
+  Context ctx;
+  ctx.parent.attrs.color = GsColor::fromIndex(7);
+  drawEntity(entity, ctx);
+  m_out = nullptr;
+}
+
+void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context& ctx) {
+  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(blockId.getHandle()));
+  if (!block) return;
+  if (ctx.depth > kMaxBlockDepth || m_blockStack.count(blockId.getHandle())) return;  // cycle
+  m_blockStack.insert(blockId.getHandle());
+  for (const OdDbObjectId& id : block->entities) {
+    if (!budgetLeft()) {
+      m_truncated = true;
+      break;
+    }
+    if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
+      m_truncated = true;
+      break;
+    }
+    auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
+    if (e) drawEntity(*e, ctx);
+  }
+  m_blockStack.erase(blockId.getHandle());
+}
+
+void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, const Context& ctx) {
+  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(ref.blockTableRecord.getHandle()));
+  if (!block) return;
+  Context inner;
+  inner.parent = t;
+  inner.inBlock = true;
+  inner.depth = ctx.depth + 1;
+  long long cols = 1, rows = 1;
+  double colStep = 0, rowStep = 0;
+  if (ref.kind() == OdDbKind::kMInsertBlock) {
+    const auto& m = static_cast<const OdDbMInsertBlock&>(ref);
+    cols = std::clamp<long long>(m.columns, 1, kMaxArrayCopies);
+    rows = std::clamp<long long>(m.rows, 1, kMaxArrayCopies / cols);
+    colStep = m.columnSpacing;
+    rowStep = m.rowSpacing;
+  }
+  OdGeScale3d s = ref.scale;
+  if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.sz)) return;
+  if (s.sz == 0) s.sz = 1;
+  const OdGeMatrix3d base = ctx.xform * OdGeMatrix3d::planeToWorld(ref.normal) *
+                            OdGeMatrix3d::translation(ref.position.asVector()) *
+                            OdGeMatrix3d::rotation(ref.rotation, OdGeVector3d(0, 0, 1));
+  const OdGeMatrix3d tail = OdGeMatrix3d::scaling(s) * OdGeMatrix3d::translation(-block->origin.asVector());
+  for (long long r = 0; r < rows && budgetLeft(); ++r)
+    for (long long c = 0; c < cols && budgetLeft(); ++c) {
+      inner.xform = base * OdGeMatrix3d::translation(OdGeVector3d(c * colStep, r * rowStep, 0)) * tail;
+      drawBlockContents(ref.blockTableRecord, inner);
+    }
+  // Attributes are entities of their own in world (OCS) coordinates, drawn after the block.
+  if (GsEntityHook hook = gsTextHook())
+    for (const OdDbObjectId& id : ref.attributes) {
+      auto* a = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
+      Traits at;
+      Context actx = ctx;
+      if (a && resolve(*a, actx, at)) hook(*this, *a, ctx.xform, at);
+    }
+}
+
+void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
+  Traits t;
+  if (!resolve(e, ctx, t)) return;
+  switch (e.kind()) {
+    case OdDbKind::kBlockReference:
+    case OdDbKind::kMInsertBlock:
+    case OdDbKind::kTable:
+      drawInsert(static_cast<const OdDbBlockReference&>(e), t, ctx);
+      break;
+    case OdDbKind::kDimension: {
+      const auto& d = static_cast<const OdDbDimension&>(e);
+      Context inner;
+      inner.parent = t;
+      inner.inBlock = true;
+      inner.depth = ctx.depth + 1;
+      inner.xform = ctx.xform * OdGeMatrix3d::translation(d.blockInsertion.asVector());
+      drawBlockContents(d.blockTableRecord, inner);
+      break;
+    }
+    case OdDbKind::kLine:
+    case OdDbKind::kPoint:
+    case OdDbKind::kCircle:
+    case OdDbKind::kArc:
+    case OdDbKind::kEllipse:
+    case OdDbKind::kSpline:
+    case OdDbKind::kXline:
+    case OdDbKind::kRay:
+      drawCurves(e, t, ctx);
+      break;
+    case OdDbKind::kPolyline:
+    case OdDbKind::k2dPolyline:
+    case OdDbKind::k3dPolyline:
+    case OdDbKind::kPolygonMesh:
+    case OdDbKind::kPolyFaceMesh:
+    case OdDbKind::kMline:
+      drawPolylines(e, t, ctx);
+      break;
+    case OdDbKind::kSolid:
+    case OdDbKind::kTrace:
+    case OdDbKind::kFace:
+    case OdDbKind::kHatch:
+    case OdDbKind::kWipeout:
+    case OdDbKind::kRasterImage:
+    case OdDbKind::kViewport:
+      drawAreas(e, t, ctx);
+      break;
+    case OdDbKind::kLeader:
+    case OdDbKind::kMLeader:
+      drawAnnotations(e, t, ctx);
+      break;
+    case OdDbKind::kAttributeDefinition:
+      if (ctx.inBlock) break;  // a block's attribute definitions show through its inserts' attributes
+      [[fallthrough]];
+    case OdDbKind::kText:
+    case OdDbKind::kMText:
+    case OdDbKind::kAttribute:
+      if (GsEntityHook hook = gsTextHook()) hook(*this, e, ctx.xform, t);
+      break;
+    default:
+      break;  // proxies and unknown entities show nothing
+  }
+}

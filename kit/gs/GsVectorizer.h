@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/db/OdDbDatabase.h"
+#include "kit/gs/GsDisplayList.h"
+
+class OdDbBlockReference;
+
+// Turns the entities of a layout block into a display list in world coordinates: colours by
+// layer and by block resolved to colour indices (the device's palette gives them their RGB),
+// lineweights resolved, layers off or frozen left out, blocks expanded with cycle and depth
+// limits. Text, hatch patterns and linetype patterns are drawn by hooks (see GsTextHook).
+class GsVectorizer {
+public:
+  struct Options {
+    // Polled between entities; when it turns true the list stops growing.
+    const std::atomic<bool>* cancel = nullptr;
+    // Output bound: no more points than this in one list.
+    std::size_t maxPoints = 24u * 1024 * 1024;
+  };
+
+  // What an entity is drawn with after by-layer and by-block resolution.
+  struct Traits {
+    GsDisplayList::Attributes attrs;
+    OdDbHandle layer = 0;  // effective layer (layer 0 inside a block takes the insert's)
+  };
+
+  explicit GsVectorizer(const OdDbDatabase* db);
+  GsVectorizer(const OdDbDatabase* db, Options options);
+
+  // Everything drawn by the entities of a block (a layout's block or any other).
+  GsDisplayListPtr vectorizeBlock(const OdDbObjectId& blockId);
+  // Draws one entity as a top-level entity of a layout into `out`.
+  void vectorizeEntity(const OdDbEntity& entity, GsDisplayList& out);
+
+  // Layer tag of a layer record (dense numbers, stable for this vectorizer).
+  std::int32_t layerTag(OdDbHandle layer);
+  const std::unordered_map<OdDbHandle, std::int32_t>& layerTags() const { return m_layerTags; }
+  // The chord tolerance in world units used for curves.
+  double deviation() const { return m_deviation; }
+  bool wasTruncated() const { return m_truncated; }
+
+  // Emits an entity's geometry (helpers for hooks).
+  void emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t, bool closed = false);
+  void emitPolygon(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t);
+
+private:
+  struct LayerInfo {
+    bool off = false, frozen = false;
+    GsColor color;
+    int lineweight = 25;
+    std::int32_t tag = -1;
+  };
+  struct Context {
+    OdGeMatrix3d xform;         // block to world
+    Traits parent;              // the insert's resolved traits (for by-block and layer 0)
+    bool inBlock = false;
+    int depth = 0;
+  };
+
+  const LayerInfo& layerInfo(OdDbHandle layer);
+  bool resolve(const OdDbEntity& e, const Context& ctx, Traits& out);
+  void drawEntity(const OdDbEntity& e, const Context& ctx);
+  void drawBlockContents(const OdDbObjectId& blockId, const Context& ctx);
+  void drawInsert(const OdDbBlockReference& ref, const Traits& t, const Context& ctx);
+  void drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawPolylines(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawAnnotations(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawPointEntity(const OdGePoint3d& p, const Traits& t, const Context& ctx);
+  void drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
+                        const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
+                        const OdGeMatrix3d& xform, const Traits& t);
+  bool budgetLeft() const;
+  double localDeviation(const OdGeMatrix3d& xform) const;
+
+  const OdDbDatabase* m_db;
+  Options m_options;
+  GsDisplayList* m_out = nullptr;
+  std::unordered_map<OdDbHandle, LayerInfo> m_layers;
+  std::unordered_map<OdDbHandle, std::int32_t> m_layerTags;
+  std::unordered_set<OdDbHandle> m_blockStack;
+  double m_deviation = 1e-3;
+  double m_pointSize = 1;
+  bool m_truncated = false;
+  std::size_t m_counter = 0;
+};
+
+// Text-like entities (TEXT, MTEXT, ATTRIB, ATTDEF), hatch patterns and linetype patterns are drawn
+// by hooks that a text library installs; without one they draw nothing.
+using GsEntityHook = bool (*)(GsVectorizer& vectorizer, const OdDbEntity& entity, const OdGeMatrix3d& xform,
+                              const GsVectorizer::Traits& traits);
+void gsSetTextHook(GsEntityHook hook);
+GsEntityHook gsTextHook();
