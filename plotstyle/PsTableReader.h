@@ -10,8 +10,10 @@
 // Reading .ctb/.stb files: a 60-byte head with the text's length (byte 52) and the compressed
 // length (byte 56), then the zlib-compressed text.
 
-// The text never exceeds this; real tables hold well under a megabyte.
-inline constexpr std::uint32_t kPsMaxTextLength = 64u << 20;
+// Limits that keep a small hostile file from taking unbounded memory; real tables hold a few
+// hundred styles in well under a megabyte of text.
+inline constexpr std::uint32_t kPsMaxTextLength = 16u << 20;
+inline constexpr unsigned kPsMaxStyles = 65535;
 
 // Reads a table from the stream; null when the stream holds no readable table (too short, zero
 // or impossible lengths, a compressed body that does not inflate).

@@ -11,6 +11,8 @@
 #include "plotstyle/PsFileFormat.h"
 #include "plotstyle/PsNumberText.h"
 
+static_assert(kPsCompressionLevel == Z_DEFAULT_COMPRESSION);
+
 namespace {
 
 // A line feed inside a text would split the file's line, so it is written as a space.
@@ -92,11 +94,11 @@ std::string buildPlotStyleText(const OdPsPlotStyleTable& table) {
   return text;
 }
 
-std::vector<std::uint8_t> compressPlotStyleText(std::string_view text) {
+std::vector<std::uint8_t> compressPlotStyleText(std::string_view text, int level) {
   if (text.size() > std::numeric_limits<uInt>::max() / 2) throw OdError(eFileWriteError, OdString("plot style text too long"));
   const auto m = static_cast<uLong>(text.size());
   z_stream zs{};
-  if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) throw OdError(eOutOfMemory, OdString("zlib"));
+  if (deflateInit(&zs, level) != Z_OK) throw OdError(eFileWriteError, OdString("zlib could not start compressing"));
   const uLong room = std::max<uLong>(m + m / 10 + 12, deflateBound(&zs, m));
   std::vector<std::uint8_t> out(room);
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
@@ -112,10 +114,10 @@ std::vector<std::uint8_t> compressPlotStyleText(std::string_view text) {
   return out;
 }
 
-void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table) {
+void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table, int level) {
   if (!stream || !table) throw OdError(eNullObjectPointer);
   const std::string text = buildPlotStyleText(*table);
-  const std::vector<std::uint8_t> body = compressPlotStyleText(text);
+  const std::vector<std::uint8_t> body = compressPlotStyleText(text, level);
 
   std::uint8_t head[kPsHeadSize];
   const bool colorDependent = table->getAciTableAvailable();

@@ -12,9 +12,12 @@
 // blocks and the custom lineweights, in the legacy code page.
 std::string buildPlotStyleText(const OdPsPlotStyleTable& table);
 
-// One zlib stream at the default level; raises OdError when zlib fails.
-std::vector<std::uint8_t> compressPlotStyleText(std::string_view text);
+// The zlib level the files are written with (zlib's default).
+inline constexpr int kPsCompressionLevel = -1;
+
+// One zlib stream; raises OdError when zlib fails.
+std::vector<std::uint8_t> compressPlotStyleText(std::string_view text, int level = kPsCompressionLevel);
 
 // Writes the head, the lengths and the compressed text at the stream's position. Everything is
 // prepared before the first byte is written, so a failure leaves the stream untouched.
-void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table);
+void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table, int level = kPsCompressionLevel);

@@ -140,7 +140,7 @@ void readStyles(LineCursor& cur, OdPsPlotStyleTableImpl& table) {
     }
     if (cur.has()) cur.advance();  // the block's closing line
     style->setData(rec);
-    table.addStyle(OdPsPlotStylePtr(style));
+    if (table.getStyleCount() < kPsMaxStyles) table.addStyle(OdPsPlotStylePtr(style));
   }
 }
 

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "PsTestSupport.h"
+#include "plotstyle/PsTableReader.h"
+#include "plotstyle/PsTableWriter.h"
 
 namespace {
 
@@ -109,6 +111,33 @@ TEST_F(TableFileHostile, LongAndOddLinesParseWithoutHarm) {
   EXPECT_EQ(t->getLineweightAt(3), 0.10);
   // Whatever was read can be written again.
   EXPECT_GT(save(t).size(), 60u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableFileHostile, FailedCompressionWritesNothing) {
+  auto table = OdPsPlotStyleTableImpl::createObject();
+  table->addNewStyle(u"A");
+  auto stream = OdMemoryStream::createNew();
+  EXPECT_THROW(writePlotStyleTable(stream.get(), table.get(), 42), OdError);  // a level zlib refuses
+  EXPECT_EQ(stream->length(), 0u);
+  EXPECT_THROW(compressPlotStyleText("text", 42), OdError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableFileHostile, StyleCountIsBounded) {
+  std::string text = "plot_style{\n";
+  for (unsigned i = 0; i < kPsMaxStyles + 100; ++i) text += "x\ny\n";
+  text += "}\ncustom_lineweight_table{\n 0=0.5\n}\n";
+  OdPsPlotStyleTablePtr t = loadFrom(fileFromText(kStbHead, text));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->getStyleCount(), kPsMaxStyles);
+  EXPECT_EQ(t->getLineweightAt(0), 0.5);  // the rest of the file is still read
 }
 
 }  // namespace
