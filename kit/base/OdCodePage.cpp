@@ -158,3 +158,29 @@ std::string odEncode(const OdString& text, int cp) {
   }
   return out;
 }
+
+namespace {
+
+struct AnsiId {
+  int ansi;
+  int id;
+};
+
+constexpr AnsiId kAnsiIds[] = {
+    {874, 37},  {932, 38},  {936, 39},  {949, 40},  {950, 41},  {1200, 43}, {1250, 28},
+    {1251, 29}, {1252, 30}, {1253, 32}, {1254, 33}, {1255, 34}, {1256, 35}, {1257, 36},
+};
+
+}  // namespace
+
+int odCodePageIdFromAnsi(int windowsCodePage) {
+  for (const auto& e : kAnsiIds)
+    if (e.ansi == windowsCodePage) return e.id;
+  return 0;
+}
+
+int odAnsiFromCodePageId(int codePageId) {
+  for (const auto& e : kAnsiIds)
+    if (e.id == codePageId) return e.ansi;
+  return 0;
+}

@@ -24,3 +24,9 @@ std::string odEncode(const OdString& text, int windowsCodePage);
 
 // True when the bytes are well-formed UTF-8.
 bool odIsValidUtf8(std::string_view bytes);
+
+// The kit's code-page id of a Windows ANSI code page (949 -> 40, 1252 -> 30, ...); 0 for a code
+// page the kit has no id for, UTF-8 included.
+int odCodePageIdFromAnsi(int windowsCodePage);
+// The Windows ANSI code page of a kit code-page id; 0 when the id is not one of the table's.
+int odAnsiFromCodePageId(int codePageId);

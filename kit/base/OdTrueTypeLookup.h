@@ -1,0 +1,9 @@
+#pragma once
+
+#include "kit/base/OdString.h"
+
+// The file of an installed TrueType or OpenType face, through fontconfig. Accepted only when the
+// font found really belongs to the family asked for (fontconfig would otherwise hand back its
+// default face); letter case and spaces in the family name do not matter. When the family has no
+// face of the asked weight or slant, the file of its nearest face is given. Thread-safe.
+bool odFindTrueTypeFile(const OdString& face, bool bold, bool italic, OdString& fileName);

@@ -1,0 +1,122 @@
+#include "viewer/services/HostAppServices.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "kit/base/OdTrueTypeLookup.h"
+#include "kit/db/OdDbDatabase.h"
+#include "viewer/services/AcadProfile.h"
+#include "viewer/services/SystemServices.h"
+
+namespace {
+
+bool hasPathSeparator(const OdString& name) { return name.find(u'/') >= 0 || name.find(u'\\') >= 0; }
+
+bool isFontHint(OdDbFindFileHint hint) {
+  return hint == kFontFile || hint == kCompiledShapeFile || hint == kTrueTypeFontFile || hint == kPatternFile ||
+         hint == kFontMapFile;
+}
+
+std::vector<OdString> splitSupportPath(const OdString& list) {
+  std::vector<OdString> folders;
+  int start = 0;
+  while (start <= list.getLength()) {
+    int end = list.find(u';', start);
+    if (end < 0) end = list.getLength();
+    OdString folder = list.mid(start, end - start);
+    folder.trimLeft();
+    folder.trimRight();
+    if (!folder.isEmpty()) folders.push_back(folder);
+    start = end + 1;
+  }
+  return folders;
+}
+
+}  // namespace
+
+CHostAppServices::CHostAppServices() = default;
+
+CHostAppServices::~CHostAppServices() { m_pHatchPatternManager.release(); }
+
+OdDbSystemServices* CHostAppServices::systemServices() {
+  if (m_pSystemServices) return m_pSystemServices;
+  if (OdDbSystemServices* kit = odSystemServices()) return kit;
+  if (!m_pFallbackServices) m_pFallbackServices = std::make_unique<CSystemServices>();
+  return m_pFallbackServices.get();
+}
+
+OdString CHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* db, OdDbFindFileHint hint) {
+  try {
+    OdString found = OdDbHostAppServices::locateFile(fileName, db, hint);
+    if (!found.isEmpty()) return found;
+  } catch (const OdError&) {
+  }
+  // A name with a folder in it must not lead out of the folders searched here.
+  if (fileName.isEmpty() || hasPathSeparator(fileName)) return OdString();
+
+  OdDbSystemServices* services = systemServices();
+  const OdString ext = fileName.right(4).upper();
+  if (ext == OdString(".PC3")) return FindInProfileFolder("PrinterConfigDir", fileName, services);
+  if (ext == OdString(".STB") || ext == OdString(".CTB"))
+    return FindInProfileFolder("PrinterStyleSheetDir", fileName, services);
+  if (ext == OdString(".PMP")) return FindInProfileFolder("PrinterDescDir", fileName, services);
+  if (!isFontHint(hint)) return OdString();
+
+  OdString name = fileName;
+  if (ext != OdString(".SHX") && ext != OdString(".PAT") && ext != OdString(".TTF") && ext != OdString(".TTC"))
+    name += OdString(".shx");
+
+  std::vector<OdString> candidates;
+  // An empty folder is skipped: it must not turn into "/name" at the root.
+  const OdString fontDir = GetProgramFontDir();
+  if (!fontDir.isEmpty()) candidates.push_back(JoinPath(fontDir, name));
+  for (const OdString& folder : splitSupportPath(GetAcadSupportPath())) candidates.push_back(JoinPath(folder, name));
+  const OdString location = GetAcadLocation();
+  if (!location.isEmpty()) {
+    candidates.push_back(JoinPath(JoinPath(location, OdString("Fonts")), name));
+    candidates.push_back(JoinPath(JoinPath(location, OdString("Support")), name));
+  }
+  for (const OdString& path : candidates)
+    if (services->canAccessFile(path, Oda_GENERIC_READ)) return path;
+  return OdString();
+}
+
+OdDbDatabasePtr CHostAppServices::readDrawingFile(const OdString& path, bool allowCPConversion, bool partialLoad,
+                                                  int shareMode, const OdString& password) {
+  OdStreamBufPtr stream = systemServices()->openFileStream(path, Oda_GENERIC_READ, shareMode, Oda_OPEN_EXISTING);
+  return readFile(stream.get(), allowCPConversion, partialLoad, password);
+}
+
+void CHostAppServices::warningByCode(OdResult code) {
+  warning(systemServices()->messageText(static_cast<unsigned>(code)));
+}
+
+void CHostAppServices::confirmWarning(const OdString& text) {
+  if (!m_question) return;
+  const OdString question = text.isEmpty() ? OdString("A warning - Do you wish to proceed")
+                                           : text + OdString("\n\nDo you want to proceed ?");
+  if (!m_question(question)) throw UserBreak();
+}
+
+bool CHostAppServices::trueTypeFileForFace(const OdTtfDescriptor& descriptor, OdString& fileName) {
+  return odFindTrueTypeFile(descriptor.face, descriptor.bold, descriptor.italic, fileName);
+}
+
+OdString CHostAppServices::fontMappingFile() { return GetAcadProfileValue("FontMappingFile"); }
+
+OdHatchPatternManager* CHostAppServices::hatchPatternManager() {
+  if (!m_pHatchPatternManager) {
+    m_pHatchPatternManager = odCreateHatchPatternManager();
+    m_pHatchPatternManager->setApplicationService(this);
+  }
+  return m_pHatchPatternManager.get();
+}
+
+const ODCOLORREF* CHostAppServices::GetDevicePalette() const { return odcmAcadPalette(m_crBackground); }
+
+void CHostAppServices::SetPlotStylePaths() {
+  const OdString folder = GetAcadProfileValue("PrinterStyleSheetDir");
+  // unsetenv, not putenv("X="): glibc keeps an empty variable for the latter.
+  if (folder.isEmpty()) ::unsetenv("DDPLOTSTYLEPATHS");
+  else ::setenv("DDPLOTSTYLEPATHS", folder.toUtf8().c_str(), 1);
+}
