@@ -36,7 +36,9 @@ TEST(OdRxDictionary, DeviceProperties) {
 
   // Replacing hands back what was there; removing releases it.
   OdRxObjectPtr previous = props->putAt("RasterImage", OdRxObjectPtr());
-  EXPECT_EQ(previous.get(), image.get());
+  auto* held = dynamic_cast<OdRxVariantValue*>(previous.get());
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->value().getObject().get(), image.get());
   EXPECT_TRUE(props->has("RasterImage"));
   EXPECT_TRUE(props->value("RasterImage").isVoid());  // null object, not a variant value
   previous.release();

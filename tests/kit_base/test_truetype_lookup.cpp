@@ -34,7 +34,9 @@ TEST(OdCodePageIds, AnsiTable) {
                         {65001, 0}, {437, 0}, {0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(odCodePageIdFromAnsi(c.ansi), c.id) << c.ansi;
-    if (c.id) EXPECT_EQ(odAnsiFromCodePageId(c.id), c.ansi) << c.id;
+    if (c.id) {
+      EXPECT_EQ(odAnsiFromCodePageId(c.id), c.ansi) << c.id;
+    }
   }
   EXPECT_EQ(odAnsiFromCodePageId(31), 0);
 }
