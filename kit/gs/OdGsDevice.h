@@ -51,11 +51,11 @@ public:
   virtual void invalidate() { m_frameValid = false; }
 
   // The last rendered frame (device rectangle normalised, top row first).
-  const QImage& frame() const { return m_frame; }
+  virtual const QImage& frame() const { return m_frame; }
   // Renders now into the frame.
-  void render();
+  virtual void render();
   // Number of renders so far (a cached frame is presented without one).
-  long renderCount() const { return m_renderCount; }
+  virtual long renderCount() const { return m_renderCount; }
 
 protected:
   virtual void present(const OdGsDCRect* rect);

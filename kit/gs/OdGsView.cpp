@@ -72,6 +72,7 @@ void OdGsView::zoom(double factor) {
 }
 
 void OdGsView::setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight) {
+  if (lowerLeft == m_vpLL && upperRight == m_vpUR) return;
   m_vpLL = lowerLeft;
   m_vpUR = upperRight;
   invalidate();
@@ -88,9 +89,8 @@ void OdGsView::setViewport(const OdGsDCRect& r) {
   double dx = double(d.m_max.x - d.m_min.x), dy = double(d.m_max.y - d.m_min.y);
   if (dx == 0) dx = 1;
   if (dy == 0) dy = 1;
-  m_vpLL = {(r.m_min.x - d.m_min.x) / dx, (r.m_min.y - d.m_min.y) / dy};
-  m_vpUR = {(r.m_max.x - d.m_min.x) / dx, (r.m_max.y - d.m_min.y) / dy};
-  invalidate();
+  setViewport(OdGePoint2d((r.m_min.x - d.m_min.x) / dx, (r.m_min.y - d.m_min.y) / dy),
+              OdGePoint2d((r.m_max.x - d.m_min.x) / dx, (r.m_max.y - d.m_min.y) / dy));
 }
 
 OdGsDCRect OdGsView::deviceViewport() const {

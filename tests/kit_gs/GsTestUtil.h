@@ -29,6 +29,16 @@ inline int inkIn(const QImage& img, const QRect& r) {
   return n;
 }
 
+// Pixels of exactly this colour (0xRRGGBB) in a rectangle.
+inline int countColour(const QImage& img, const QRect& r, unsigned rgb) {
+  int n = 0;
+  QRect rr = r.intersected(img.rect());
+  for (int y = rr.top(); y <= rr.bottom(); ++y)
+    for (int x = rr.left(); x <= rr.right(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFFu) == rgb) ++n;
+  return n;
+}
+
 inline GsDisplayList::Attributes attrs(int aci, int layer = -1) {
   GsDisplayList::Attributes a;
   a.color = GsColor::fromIndex(aci);

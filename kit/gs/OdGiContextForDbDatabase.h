@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "kit/base/OdStreamBuf.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/gs/GsDisplayList.h"
+
+class GsVectorizer;
+
+// The display lists of one database, made on first use and shared by every device that shows it
+// (screen and print devices of one view).
+class GsDrawingCache {
+public:
+  explicit GsDrawingCache(const OdDbDatabase* db);
+  ~GsDrawingCache();
+  // What a block draws (a layout's block or any other); made once.
+  GsDisplayListPtr block(const OdDbObjectId& blockId);
+  std::int32_t layerTag(const OdDbObjectId& layerId);
+  const OdDbDatabase* database() const { return m_db; }
+
+private:
+  const OdDbDatabase* m_db;
+  std::unique_ptr<GsVectorizer> m_vectorizer;
+  std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
+};
+
+// The drawing context the kit asks while it renders: which database, whether a plot is being
+// generated and which plot style table applies. Its owner embeds it; reference counting does not
+// apply (addRef and release do nothing).
+class OdGiContextForDbDatabase {
+public:
+  OdGiContextForDbDatabase();
+  virtual ~OdGiContextForDbDatabase();
+
+  void addRef() {}
+  void release() {}
+
+  virtual void setDatabase(OdDbDatabase* db);
+  OdDbDatabase* getDatabase() const { return m_pDb; }
+  void enableGsModel(bool enable) { m_bGsModel = enable; }
+  bool useGsModel() const { return m_bGsModel; }
+  void setPlotGeneration(bool plot) { m_bPlotGeneration = plot; }
+  bool isPlotGeneration() const { return m_bPlotGeneration; }
+
+  // Loads the module "PlotStyleServices" and has its services read the table from the stream;
+  // the table is kept (null when the stream holds none or the module is missing).
+  virtual void loadPlotStyleTable(OdStreamBuf* stream);
+  const OdRxObjectPtr& plotStyleTable() const { return m_pPlotStyleTable; }
+  void setPlotStyleTable(const OdRxObjectPtr& table) { m_pPlotStyleTable = table; }
+
+  // Display lists of the current database (null without one).
+  std::shared_ptr<GsDrawingCache> drawingCache();
+
+private:
+  OdDbDatabase* m_pDb = nullptr;
+  bool m_bGsModel = false;
+  bool m_bPlotGeneration = false;
+  OdRxObjectPtr m_pPlotStyleTable;
+  std::shared_ptr<GsDrawingCache> m_cache;
+};

@@ -1,0 +1,195 @@
+#include "kit/gs/OdGsLayoutHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+
+namespace {
+
+// The up vector of a view direction turned by a twist: world z projected onto the view plane
+// (world y for views straight along z), turned against the twist.
+OdGeVector3d upOf(const OdGeVector3d& dir, double twist) {
+  OdGeVector3d z = dir.isZeroLength() ? OdGeVector3d(0, 0, 1) : dir.normal();
+  OdGeVector3d up = OdGeVector3d(0, 0, 1) - z * z.z;
+  if (up.length() < 1e-9) up = OdGeVector3d(0, 1, 0);
+  up = up.normal();
+  if (twist != 0 && std::isfinite(twist)) up.rotateBy(-twist, z);
+  return up;
+}
+
+// Sets a view from a stored view: target, direction, twist, the DCS centre and the field.
+void setStoredView(OdGsView& v, OdGePoint3d target, OdGeVector3d dir, double twist, const OdGePoint2d& centre,
+                   double fieldWidth, double fieldHeight, bool perspective) {
+  if (dir.isZeroLength() || !std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z))
+    dir = OdGeVector3d(0, 0, 1);
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) target = OdGePoint3d();
+  OdGeVector3d up = upOf(dir, twist);
+  v.setView(target + dir.normal(), target, up, 1, 1);
+  // The centre is in the eye plane: move the camera there.
+  if (std::isfinite(centre.x) && std::isfinite(centre.y)) v.dolly(centre.x, centre.y, 0);
+  OdGePoint3d t = v.target();
+  v.setView(t + dir.normal(), t, up, fieldWidth, fieldHeight,
+            perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+}
+
+bool isActiveName(const OdString& name) {
+  std::string n = name.toUtf8();
+  std::transform(n.begin(), n.end(), n.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  return n == "*ACTIVE";
+}
+
+bool isDark(ODCOLORREF c) { return ODGETRED(c) + ODGETGREEN(c) + ODGETBLUE(c) < 3 * 128; }
+
+// The paper of a layout in paper-space units, placed so that the printable area starts at the
+// origin.
+OdGeExtents3d paperOf(const OdDbLayout& layout, const OdDbDatabase& db) {
+  double w = 0, h = 0, l = 0, b = 0, r = 0, t = 0;
+  layout.getPlotPaperSize(w, h);
+  layout.getPlotPaperMargins(l, b, r, t);
+  const int rot = layout.plotRotation();
+  if (rot == 1 || rot == 3) {
+    std::swap(w, h);
+    std::swap(l, b);
+  }
+  double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 1 / 25.4 : 1.0;
+  if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && w < 1e7 && h < 1e7)
+    return OdGeExtents3d(OdGePoint3d(-l * unit, -b * unit, 0), OdGePoint3d((w - l) * unit, (h - b) * unit, 0));
+  OdGePoint2d mn = db.getPLIMMIN(), mx = db.getPLIMMAX();
+  if (mx.x > mn.x && mx.y > mn.y) return OdGeExtents3d(OdGePoint3d(mn.x, mn.y, 0), OdGePoint3d(mx.x, mx.y, 0));
+  return OdGeExtents3d();
+}
+
+OdGsLayoutHelperPtr setupModel(const OdDbObjectId& layoutId, OdGsDevice* device, OdDbDatabase& db,
+                               GsDrawingCache& cache) {
+  auto helper = OdSmartPtr<OdGsModelLayoutHelper>::createObject(OdGsDevicePtr(device), layoutId);
+  GsDisplayListPtr model = cache.block(db.getModelSpaceId());
+  auto* table = dynamic_cast<const OdDbViewportTable*>(db.object(db.getViewportTableId().getHandle()));
+  if (table)
+    for (const OdDbObjectId& id : table->recordIds()) {
+      auto* vp = dynamic_cast<const OdDbViewportTableRecord*>(db.object(id.getHandle()));
+      if (!vp || !isActiveName(vp->name)) continue;
+      OdGsViewPtr v = device->createView();
+      device->addView(v);
+      v->setContents({model});
+      v->setViewport(vp->lowerLeftCorner, vp->upperRightCorner);
+      double h = vp->height > 0 && std::isfinite(vp->height) ? vp->height : 1;
+      double w = h * (vp->aspectRatio > 0 && std::isfinite(vp->aspectRatio) ? vp->aspectRatio : 1);
+      setStoredView(*v, vp->target, vp->viewDirection, vp->viewTwist, vp->centerPoint, w, h, false);
+    }
+  if (device->numViews() == 0) {
+    OdGsViewPtr v = device->createView();
+    device->addView(v);
+    v->setContents({model});
+  }
+  return helper;
+}
+
+OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdDbDatabase& db,
+                               GsDrawingCache& cache) {
+  auto helper = OdSmartPtr<OdGsPaperLayoutHelper>::createObject(OdGsDevicePtr(device), layout.objectId());
+  const OdDbObjectId blockId = layout.getBlockTableRecordId();
+  GsDisplayListPtr paper = cache.block(blockId);
+  OdGsViewPtr sheet = device->createView();
+  device->addView(sheet);
+  sheet->setContents({paper});
+  const ODCOLORREF bg = device->getBackgroundColor();
+  // On a dark screen the sheet is a slightly lighter shade, so that colour 7 stays visible.
+  sheet->setSheet(paperOf(layout, db), isDark(bg) ? ODRGB(std::min(255u, ODGETRED(bg) + 32), std::min(255u, ODGETGREEN(bg) + 32),
+                                                          std::min(255u, ODGETBLUE(bg) + 32))
+                                                  : ODRGB(255, 255, 255), true);
+  const OdDbObjectId overallId = layout.overallVportId();
+  if (auto* ov = dynamic_cast<const OdDbViewport*>(db.object(overallId.getHandle()))) {
+    double h = ov->viewHeight > 0 && std::isfinite(ov->viewHeight) ? ov->viewHeight : 1;
+    double w = (ov->height > 0 && ov->width > 0) ? h * ov->width / ov->height : h;
+    setStoredView(*sheet, OdGePoint3d(), OdGeVector3d(0, 0, 1), 0, ov->viewCenter, w, h, false);
+  } else {
+    OdGeExtents3d e = sheet->worldExtents();
+    if (e.isValidExtents()) {
+      OdGePoint3d c = e.center();
+      sheet->setView(OdGePoint3d(c.x, c.y, 1), OdGePoint3d(c.x, c.y, 0), OdGeVector3d(0, 1, 0),
+                     std::max(e.maxPoint().x - e.minPoint().x, 1e-9), std::max(e.maxPoint().y - e.minPoint().y, 1e-9));
+    }
+  }
+  GsDisplayListPtr model = cache.block(db.getModelSpaceId());
+  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(db.object(blockId.getHandle()));
+  if (!block) return helper;
+  for (const OdDbObjectId& id : block->entities) {
+    auto* vp = dynamic_cast<const OdDbViewport*>(db.object(id.getHandle()));
+    if (!vp || id == overallId || vp->number == 1 || !vp->isOn()) continue;
+    if (!(vp->width > 0) || !(vp->height > 0) || !std::isfinite(vp->width) || !std::isfinite(vp->height)) continue;
+    OdGsViewPtr v = device->createView();
+    device->addView(v);
+    v->setContents({model});
+    double h = vp->viewHeight > 0 && std::isfinite(vp->viewHeight) ? vp->viewHeight : vp->height;
+    setStoredView(*v, vp->viewTarget, vp->viewDirection, vp->twistAngle, vp->viewCenter, h * vp->width / vp->height,
+                  h, false);
+    for (const OdDbObjectId& layer : vp->frozenLayers) v->freezeLayer(cache.layerTag(layer));
+    helper->setFrame(device->numViews() - 1, {vp->centerPoint, vp->width, vp->height});
+  }
+  helper->placeViewports();
+  return helper;
+}
+
+}  // namespace
+
+OdGsLayoutHelper::OdGsLayoutHelper(const OdGsDevicePtr& device, const OdDbObjectId& layoutId)
+    : m_pDevice(device), m_layoutId(layoutId) {}
+
+void OdGsPaperLayoutHelper::setFrame(int viewIndex, const Frame& frame) {
+  if (viewIndex < 0) return;
+  if (m_frames.size() <= std::size_t(viewIndex)) m_frames.resize(std::size_t(viewIndex) + 1);
+  m_frames[std::size_t(viewIndex)] = frame;
+}
+
+void OdGsPaperLayoutHelper::placeViewports() {
+  OdGsView* sheet = overallView();
+  if (!sheet) return;
+  const OdGeMatrix3d m = sheet->worldToDeviceMatrix();
+  for (std::size_t i = 1; i < m_frames.size() && int(i) < numViews(); ++i) {
+    const Frame& f = m_frames[i];
+    if (!(f.width > 0)) continue;
+    OdGePoint3d a = m.transform(f.centre + OdGeVector3d(-f.width / 2, -f.height / 2, 0));
+    OdGePoint3d b = m.transform(f.centre + OdGeVector3d(f.width / 2, f.height / 2, 0));
+    auto r = [](double v) { return long(std::lround(std::clamp(v, -1e9, 1e9))); };
+    // Lower-left to upper-right as the sheet maps them (the device's y runs up).
+    viewAt(int(i))->setViewport(OdGsDCRect(r(a.x), r(b.x), r(a.y), r(b.y)));
+  }
+}
+
+void OdGsPaperLayoutHelper::update(const OdGsDCRect* rect) {
+  placeViewports();
+  OdGsLayoutHelper::update(rect);
+}
+
+void OdGsPaperLayoutHelper::render() {
+  placeViewports();
+  OdGsLayoutHelper::render();
+}
+
+namespace OdDbGsManager {
+
+OdGsLayoutHelperPtr setupLayoutViews(const OdDbObjectId& layoutId, OdGsDevice* device,
+                                     OdGiContextForDbDatabase* context) {
+  if (!device || !context || !context->getDatabase()) return OdGsLayoutHelperPtr();
+  OdDbDatabase& db = *context->getDatabase();
+  auto* layout = dynamic_cast<const OdDbLayout*>(db.object(layoutId.getHandle()));
+  std::shared_ptr<GsDrawingCache> cache = context->drawingCache();
+  device->eraseAllViews();
+  const bool model = !layout || layout->getBlockTableRecordId() == db.getModelSpaceId();
+  if (model) return setupModel(layoutId, device, db, *cache);
+  return setupPaper(*layout, device, db, *cache);
+}
+
+OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context) {
+  if (!device || !context || !context->getDatabase()) return OdGsLayoutHelperPtr();
+  OdDbDatabase& db = *context->getDatabase();
+  OdDbObjectId layoutId;
+  if (auto* btr = dynamic_cast<const OdDbBlockTableRecord*>(db.object(db.getActiveLayoutBTRId().getHandle())))
+    layoutId = btr->getLayoutId();
+  return setupLayoutViews(layoutId, device, context);
+}
+
+}  // namespace OdDbGsManager

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+
+OdDbObjectId addLayer(OdDbDatabase& db, const char* name, int aci, bool off = false, bool frozen = false) {
+  auto rec = OdDbLayerTableRecord::createObject();
+  rec->name = OdString(name);
+  rec->color = OdCmColor::fromIndex(aci);
+  rec->isOff = off;
+  if (frozen) rec->flags |= 1;
+  return db.getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
+}
+
+OdDbObjectId addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoint3d b,
+                     const OdDbObjectId& layer = OdDbObjectId()) {
+  auto l = OdDbLine::createObject();
+  l->startPoint = a;
+  l->endPoint = b;
+  l->layerId = layer.isNull() ? db.getLayerZeroId() : layer;
+  return db.addEntity(block, l);
+}
+
+struct Rig {
+  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
+  OdGiContextForDbDatabase ctx;
+  OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  OdGsLayoutHelperPtr helper;
+
+  void setUp(int w, int h) {
+    ctx.setDatabase(db.get());
+    ctx.enableGsModel(true);
+    device->setLogicalPalette(odcmAcadDarkPalette(), 256);
+    helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    ASSERT_TRUE(helper);
+    helper->onSize(OdGsDCRect(0, w, h, 0));
+    gsZoomExtents(helper->viewAt(0));
+    helper->update();
+  }
+  const QImage& frame() { return helper->frame(); }
+};
+
+TEST(GsLayouts, ModelLineLandsWhereItsCoordinatesSay) {
+  Rig r;
+  OdDbObjectId red = addLayer(*r.db, "RED", 1);
+  addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), red);
+  addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 100, 0));
+  r.setUp(100, 100);
+  ASSERT_TRUE(dynamic_cast<OdGsModelLayoutHelper*>(r.helper.get()));
+  EXPECT_EQ(r.helper->numViews(), 1);
+  // x axis along the bottom in layer RED's colour, y axis up the left side in white (colour 7 on dark).
+  EXPECT_GT(inkIn(r.frame(), QRect(20, 95, 60, 5)), 0);
+  EXPECT_EQ(inkIn(r.frame(), QRect(20, 0, 60, 90)), 0);
+  EXPECT_GT(countColour(r.frame(), QRect(45, 95, 10, 5), 0xFF0000u), 0) << "layer RED's colour";
+  EXPECT_GT(inkIn(r.frame(), QRect(0, 20, 5, 60)), 0);
+}
+
+TEST(GsLayouts, LayersOffOrFrozenAreHidden) {
+  Rig r;
+  OdDbObjectId off = addLayer(*r.db, "OFF", 3, true);
+  OdDbObjectId frozen = addLayer(*r.db, "FROZEN", 3, false, true);
+  addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(0, 10, 0), OdGePoint3d(10, 10, 0), off);
+  addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(0, 5, 0), OdGePoint3d(10, 5, 0), frozen);
+  r.setUp(100, 100);
+  // Only the bottom line counts for the picture: it sits alone in the middle row band.
+  EXPECT_GT(inkIn(r.frame(), QRect(0, 0, 100, 100)), 0);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (!isBackground(r.frame().pixel(x, y))) {
+        EXPECT_NEAR(y, 50, 2) << "only one line drawn";
+      }
+}
+
+TEST(GsLayouts, BlockColoursByBlockAndByLayerAndLayerZeroInheritance) {
+  Rig r;
+  OdDbObjectId blue = addLayer(*r.db, "BLUE", 5);
+  auto btr = OdDbBlockTableRecord::createObject();
+  btr->name = OdString("B");
+  OdDbObjectId bid = r.db->getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
+  auto inner = OdDbLine::createObject();
+  inner->startPoint = OdGePoint3d(0, 0, 0);
+  inner->endPoint = OdGePoint3d(10, 0, 0);
+  inner->layerId = r.db->getLayerZeroId();
+  inner->color = OdCmColor(OdCmColor::kByBlock);
+  r.db->addEntity(bid, inner);
+  auto ref = OdDbBlockReference::createObject();
+  ref->blockTableRecord = bid;
+  ref->layerId = blue;
+  ref->color = OdCmColor::fromIndex(1);
+  ref->position = OdGePoint3d(5, 5, 0);
+  r.db->addEntity(r.db->getModelSpaceId(), ref);
+  // A block inserting itself must not hang.
+  auto self = OdDbBlockReference::createObject();
+  self->blockTableRecord = bid;
+  self->layerId = r.db->getLayerZeroId();
+  r.db->addEntity(bid, self);
+  r.setUp(100, 20);
+  EXPECT_GT(countColour(r.frame(), QRect(0, 0, 100, 20), 0xFF0000u), 0) << "by-block colour comes from the insert";
+}
+
+// A paper layout with a sheet and three viewports onto model space; layer "HIDE" is frozen in
+// the third one.
+struct PaperRig : Rig {
+  OdDbObjectId hide;
+  void build() {
+    r().db->setTILEMODE(false);
+    hide = addLayer(*db, "HIDE", 2);
+    addLine(*db, db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0), hide);
+    OdDbObjectId ps = db->getPaperSpaceId();
+    auto layout = db->findLayoutNamed(OdString("Layout1")).safeOpenAs<OdDbLayout>(OdDb::kForWrite);
+    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    layout->setPlotPaperSize(300, 100);
+    layout->setPlotPaperMargins(0, 0, 0, 0);
+    auto overall = OdDbViewport::createObject();
+    overall->number = 1;
+    overall->centerPoint = OdGePoint3d(150, 50, 0);
+    overall->width = 300;
+    overall->height = 100;
+    overall->viewCenter = OdGePoint2d(150, 50);
+    overall->viewHeight = 100;
+    overall->layerId = db->getLayerZeroId();
+    db->addEntity(ps, overall);
+    for (int i = 0; i < 3; ++i) {
+      auto vp = OdDbViewport::createObject();
+      vp->number = 2 + i;
+      vp->centerPoint = OdGePoint3d(50 + 100 * i, 50, 0);
+      vp->width = 80;
+      vp->height = 80;
+      vp->viewCenter = OdGePoint2d(5, 5);
+      vp->viewTarget = OdGePoint3d(0, 0, 0);
+      vp->viewHeight = 12;
+      vp->layerId = db->getLayerZeroId();
+      if (i == 2) vp->frozenLayers.push_back(hide);
+      db->addEntity(ps, vp);
+    }
+  }
+  PaperRig& r() { return *this; }
+};
+
+TEST(GsLayouts, PaperLayoutHasTheSheetViewAndOneViewPerViewport) {
+  PaperRig r;
+  r.build();
+  r.setUp(300, 100);
+  auto* paper = dynamic_cast<OdGsPaperLayoutHelper*>(r.helper.get());
+  ASSERT_TRUE(paper);
+  ASSERT_EQ(r.helper->numViews(), 4);
+  OdGsDCRect vp;
+  r.helper->viewAt(1)->getViewport(vp);
+  EXPECT_NEAR(std::min(vp.m_min.x, vp.m_max.x), 10 * 300 / 306.0 + 3, 6) << "first frame starts near x = 10 mm";
+  // The diagonal shows in the first two viewports and not in the third (frozen there).
+  EXPECT_GT(inkIn(r.frame(), QRect(30, 30, 40, 40)), 0);
+  EXPECT_GT(inkIn(r.frame(), QRect(130, 30, 40, 40)), 0);
+  EXPECT_EQ(inkIn(r.frame(), QRect(230, 30, 40, 40)), 0) << "layer frozen in the third viewport";
+}
+
+TEST(GsLayouts, ViewportsFollowTheSheetViewWhenItZooms) {
+  PaperRig r;
+  r.build();
+  r.setUp(300, 100);
+  OdGsDCRect before, after;
+  r.helper->viewAt(1)->getViewport(before);
+  r.helper->viewAt(0)->zoom(2);
+  r.helper->update();
+  r.helper->viewAt(1)->getViewport(after);
+  EXPECT_GT(std::labs(after.m_max.x - after.m_min.x), std::labs(before.m_max.x - before.m_min.x) * 3 / 2);
+}
+
+TEST(GsLayouts, EmptyDrawingZoomsSanely) {
+  Rig r;
+  r.setUp(50, 50);
+  OdGsView* v = r.helper->viewAt(0);
+  EXPECT_TRUE(std::isfinite(v->fieldWidth()) && v->fieldWidth() > 0);
+  EXPECT_EQ(inkIn(r.frame(), QRect(0, 0, 50, 50)), 0);
+}
+
+}  // namespace
