@@ -14,6 +14,7 @@ struct RoundCase {
   double halfUp, up, down;
 };
 
+// Exact comparisons: the results must be the same doubles with every compiler.
 TEST(Rounding, HalfUpUpAndDownTable) {
   const RoundCase cases[] = {
       {2.5, 0, 3.0, 3.0, 2.0},
@@ -28,9 +29,9 @@ TEST(Rounding, HalfUpUpAndDownTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " n=" << c.n);
-    EXPECT_DOUBLE_EQ(RoundHalfUp(c.x, c.n), c.halfUp);
-    EXPECT_DOUBLE_EQ(RoundUp(c.x, c.n), c.up);
-    EXPECT_DOUBLE_EQ(RoundDown(c.x, c.n), c.down);
+    EXPECT_EQ(RoundHalfUp(c.x, c.n), c.halfUp);
+    EXPECT_EQ(RoundUp(c.x, c.n), c.up);
+    EXPECT_EQ(RoundDown(c.x, c.n), c.down);
   }
 }
 
@@ -50,12 +51,12 @@ TEST(Rounding, ExtremeDecimalCountsStayDefined) {
 
 TEST(Rounding, PointAndVectorRoundEachCoordinate) {
   const CPoint2D p = RoundPoint(CPoint2D{1.25, -1.25}, 1);
-  EXPECT_DOUBLE_EQ(p.x, 1.3);
-  EXPECT_DOUBLE_EQ(p.y, -1.2);
+  EXPECT_EQ(p.x, 1.3);
+  EXPECT_EQ(p.y, -1.2);
   const CVector v = RoundVector(CVector(0.449, 0.45, -0.45), 1);
-  EXPECT_DOUBLE_EQ(v.x, 0.4);
-  EXPECT_DOUBLE_EQ(v.y, 0.5);
-  EXPECT_DOUBLE_EQ(v.z, -0.4);
+  EXPECT_EQ(v.x, 0.4);
+  EXPECT_EQ(v.y, 0.5);
+  EXPECT_EQ(v.z, -0.4);
 }
 
 TEST(Formulas, CeilSqrtTwiceMaxUsesTheLargerValue) {
