@@ -23,4 +23,14 @@ inline constexpr const char16_t* kPlotStyleServicesModuleName = u"PlotStyleServi
 
 // Loads the module "PlotStyleServices" by name; null when it is not registered.
 // A registered module of another class raises OdError_NotThatKindOfClass.
-OdPsPlotStyleServicesPtr odpsLoadPlotStyleServices();
+// Header-only, like the interfaces above, so the kit can use them without linking this library.
+inline OdPsPlotStyleServicesPtr odpsLoadPlotStyleServices() {
+  return OdPsPlotStyleServicesPtr::cast(odrxDynamicLinker()->loadModule(kPlotStyleServicesModuleName, true));
+}
+
+// What a drawing context does to load its plot style table: null when the module is missing or
+// the stream holds no table.
+inline OdPsPlotStyleTablePtr odpsLoadPlotStyleTable(OdStreamBuf* stream) {
+  OdPsPlotStyleServicesPtr services = odpsLoadPlotStyleServices();
+  return services ? services->loadPlotStyleTable(stream) : OdPsPlotStyleTablePtr();
+}

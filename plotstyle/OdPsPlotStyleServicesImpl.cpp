@@ -37,8 +37,3 @@ void OdPsPlotStyleServicesImpl::saveTableToStream(OdStreamBuf* stream, const OdP
 }
 
 OdRxModule* CreatePlotStyleServicesModule() { return new OdPsPlotStyleServicesImpl(); }
-
-OdPsPlotStyleServicesPtr odpsLoadPlotStyleServices() {
-  OdRxModulePtr module = odrxDynamicLinker()->loadModule(kPlotStyleServicesModuleName, true);
-  return OdPsPlotStyleServicesPtr::cast(module);
-}

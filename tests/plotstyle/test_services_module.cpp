@@ -28,7 +28,7 @@ TEST(PlotStyleServicesModule, EasyEntryReadsATable) {
   auto stream = OdMemoryStream::createNew();
   services->saveTableToStream(stream.get(), OdPsPlotStyleTablePtr(table));
   stream->rewind();
-  OdPsPlotStyleTablePtr read = services->loadPlotStyleTable(stream.get());
+  OdPsPlotStyleTablePtr read = odpsLoadPlotStyleTable(stream.get());
   ASSERT_TRUE(read);
   EXPECT_EQ(read->getStyleCount(), 1u);
   EXPECT_THROW(services->saveTableToStream(stream.get(), OdPsPlotStyleTablePtr()), OdError);
