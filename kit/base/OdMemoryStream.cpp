@@ -63,6 +63,19 @@ void OdMemoryStream::copyDataTo(OdStreamBuf* dest, std::uint64_t start, std::uin
   if (end <= start) return;
   if (!dest) throw OdError(eNullObjectPointer);
   if (end > m_data.size()) throw OdError_FileException(eEndOfFile, OdString());
-  dest->putBytes(m_data.data() + start, static_cast<std::uint32_t>(end - start));
+  // In bounded pieces; a copy into this very stream goes through a buffer, because writing may
+  // move the bytes being read.
+  constexpr std::uint64_t kChunk = 1u << 20;
+  std::vector<std::uint8_t> buffer;
+  for (std::uint64_t at = start; at < end;) {
+    const auto n = static_cast<std::uint32_t>(std::min(end - at, kChunk));
+    const std::uint8_t* from = m_data.data() + at;
+    if (dest == this) {
+      buffer.assign(from, from + n);
+      from = buffer.data();
+    }
+    dest->putBytes(from, n);
+    at += n;
+  }
   m_pos = static_cast<std::size_t>(end);
 }

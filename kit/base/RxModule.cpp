@@ -1,15 +1,19 @@
 #include "kit/base/RxModule.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
 
 struct ModuleTable {
-  std::mutex lock;
+  // Recursive and held while a module initialises: initApp may load other modules, and a second
+  // thread asking for the same module must not get it before it is initialised.
+  std::recursive_mutex lock;
   std::map<OdString, OdRxModuleFactory> factories;
   std::map<OdString, OdRxModulePtr> loaded;
   std::vector<OdString> order;  // load order, for unloading in reverse
+  std::set<OdString> initialising;  // a module that loads itself from its initApp gets nothing
 };
 
 ModuleTable& table() {
@@ -21,32 +25,35 @@ ModuleTable& table() {
 
 void odrxRegisterStaticModule(const OdString& name, OdRxModuleFactory factory) {
   auto& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<std::recursive_mutex> g(t.lock);
   t.factories[name] = factory;
 }
 
 OdRxModulePtr OdRxDynamicLinker::loadModule(const OdString& name, bool silent) {
   auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  auto it = t.loaded.find(name);
+  if (it != t.loaded.end()) return it->second;
+  auto f = t.factories.find(name);
   OdRxModulePtr module;
-  {
-    std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.loaded.find(name);
-    if (it != t.loaded.end()) return it->second;
-    auto f = t.factories.find(name);
-    if (f == t.factories.end() || !f->second) {
-      if (silent) return OdRxModulePtr();
-      throw OdError(eCantOpenFile, name);
-    }
+  if (f != t.factories.end() && f->second && !t.initialising.count(name))
     module = OdRxModulePtr(f->second(), kOdRxObjAttach);
-    if (!module) {
-      if (silent) return OdRxModulePtr();
-      throw OdError(eCantOpenFile, name);
-    }
-    module->m_name = name;
-    t.loaded[name] = module;
-    t.order.push_back(name);
+  if (!module) {
+    if (silent) return OdRxModulePtr();
+    throw OdError(eCantOpenFile, name);
   }
-  module->initApp();
+  module->m_name = name;
+  t.initialising.insert(name);
+  try {
+    module->initApp();
+  } catch (...) {
+    t.initialising.erase(name);
+    throw;
+  }
+  t.initialising.erase(name);
+  // Kept only once initialised: a module whose initApp raised is not loaded.
+  t.loaded[name] = module;
+  t.order.push_back(name);
   return module;
 }
 
@@ -54,7 +61,7 @@ bool OdRxDynamicLinker::unloadModule(const OdString& name) {
   auto& t = table();
   OdRxModulePtr module;
   {
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard<std::recursive_mutex> g(t.lock);
     auto it = t.loaded.find(name);
     if (it == t.loaded.end()) return false;
     module = it->second;
@@ -67,7 +74,7 @@ bool OdRxDynamicLinker::unloadModule(const OdString& name) {
 
 bool OdRxDynamicLinker::isLoaded(const OdString& name) {
   auto& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.loaded.count(name) != 0;
 }
 
@@ -76,7 +83,7 @@ void OdRxDynamicLinker::unloadAll() {
     OdString last;
     {
       auto& t = table();
-      std::lock_guard<std::mutex> g(t.lock);
+      std::lock_guard<std::recursive_mutex> g(t.lock);
       if (t.order.empty()) return;
       last = t.order.back();
     }
