@@ -51,6 +51,8 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   if (c.type >= 500) {
     c.dwgClass = classes.forType(c.type);
     c.isEntity = c.dwgClass ? c.dwgClass->isEntity : false;
+    if (c.dwgClass)
+      if (const int fixed = dwgTypeOfClassName(c.dwgClass->dxfName.c_str())) c.type = fixed;
   } else {
     c.isEntity = dwgFixedTypeIsEntity(c.type);
   }
@@ -111,7 +113,8 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
 }
 
 std::string dwgTypeName(const DwgObjectCommon& c) {
-  if (c.type >= 500) return c.dwgClass ? c.dwgClass->dxfName : std::string("UNKNOWN");
+  if (c.dwgClass) return c.dwgClass->dxfName;
+  if (c.type >= 500) return "UNKNOWN";
   switch (c.type) {
     case DwgType::kText: return "TEXT";
     case DwgType::kAttrib: return "ATTRIB";

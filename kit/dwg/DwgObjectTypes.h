@@ -17,9 +17,15 @@ enum : int {
   kAppid = 0x43, kDimstyleControl = 0x44, kDimstyle = 0x45, kVpEntHdrControl = 0x46, kVpEntHdr = 0x47,
   kGroup = 0x48, kMLineStyle = 0x49, kOle2Frame = 0x4A, kDummy = 0x4B, kLongTransaction = 0x4C,
   kLwPolyline = 0x4D, kHatch = 0x4E, kXRecord = 0x4F, kPlaceholder = 0x50, kVbaProject = 0x51,
-  kLayout = 0x52, kProxyEntity = 0x1F2, kProxyObject = 0x1F3
+  kLayout = 0x52, kProxyEntity = 0x1F2, kProxyObject = 0x1F3,
+  // Types that only exist as classes of the drawing get numbers of their own here.
+  kImage = 0x1001, kImageDef = 0x1002, kWipeout = 0x1003, kDictionaryWithDefault = 0x1004,
+  kPlotSettings = 0x1005, kImageDefReactor = 0x1006, kRasterVariables = 0x1007, kDictionaryVar = 0x1008
 };
 }  // namespace DwgType
+
+// The fixed or reader-assigned type of a class by its DXF name; 0 when the reader has none.
+int dwgTypeOfClassName(const char* dxfName);
 
 // True for the fixed types that are entities.
 inline bool dwgFixedTypeIsEntity(int type) {

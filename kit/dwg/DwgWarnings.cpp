@@ -7,6 +7,7 @@
 void DwgWarnings::warn(const std::string& text) {
   ++m_count;
   constexpr std::uint64_t kMaxReported = 200;
+  if (m_count <= kMaxReported) m_messages.push_back(text);
   if (!m_host) return;
   if (m_count <= kMaxReported)
     m_host->warning(OdString(text));

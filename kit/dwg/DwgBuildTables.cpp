@@ -1,0 +1,116 @@
+// Symbol tables from the control objects, with their records.
+#include "kit/base/OdError.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/dwg/DwgDatabaseBuilder.h"
+#include "kit/dwg/DwgObjectTypes.h"
+#include "kit/dwg/DwgWarnings.h"
+
+namespace {
+
+struct TableKind {
+  int controlType;
+  std::uint64_t DwgHeaderVars::*headerHandle;
+  OdDbKind recordKind;
+  OdDbDatabase::Slot slot;
+  OdDbObjectPtr (*create)();
+};
+
+template <class T>
+OdDbObjectPtr makeTable() {
+  return T::createObject();
+}
+
+const TableKind kTables[] = {
+    {DwgType::kBlockControl, &DwgHeaderVars::blockControl, OdDbKind::kBlockTableRecord,
+     OdDbDatabase::kBlockTableSlot, &makeTable<OdDbBlockTable>},
+    {DwgType::kLayerControl, &DwgHeaderVars::layerControl, OdDbKind::kLayerTableRecord,
+     OdDbDatabase::kLayerTableSlot, &makeTable<OdDbLayerTable>},
+    {DwgType::kStyleControl, &DwgHeaderVars::styleControl, OdDbKind::kTextStyleTableRecord,
+     OdDbDatabase::kTextStyleTableSlot, &makeTable<OdDbTextStyleTable>},
+    {DwgType::kLtypeControl, &DwgHeaderVars::ltypeControl, OdDbKind::kLinetypeTableRecord,
+     OdDbDatabase::kLinetypeTableSlot, &makeTable<OdDbLinetypeTable>},
+    {DwgType::kViewControl, &DwgHeaderVars::viewControl, OdDbKind::kViewTableRecord, OdDbDatabase::kViewTableSlot,
+     &makeTable<OdDbViewTable>},
+    {DwgType::kUcsControl, &DwgHeaderVars::ucsControl, OdDbKind::kUCSTableRecord, OdDbDatabase::kUCSTableSlot,
+     &makeTable<OdDbUCSTable>},
+    {DwgType::kVportControl, &DwgHeaderVars::vportControl, OdDbKind::kViewportTableRecord,
+     OdDbDatabase::kViewportTableSlot, &makeTable<OdDbViewportTable>},
+    {DwgType::kAppidControl, &DwgHeaderVars::appidControl, OdDbKind::kRegAppTableRecord,
+     OdDbDatabase::kRegAppTableSlot, &makeTable<OdDbRegAppTable>},
+    {DwgType::kDimstyleControl, &DwgHeaderVars::dimstyleControl, OdDbKind::kDimStyleTableRecord,
+     OdDbDatabase::kDimStyleTableSlot, &makeTable<OdDbDimStyleTable>},
+};
+
+}  // namespace
+
+// The file stores anonymous blocks by their prefix only ("*D", "*U") and every paper layout's block
+// as "*Paper_Space"; the database numbers them as DXF files do.
+void DwgDatabaseBuilder::nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle) {
+  const std::u16string& n = block.name.str();
+  if (block.name.iCompare(OdString("*Paper_Space")) == 0) {
+    if (handle != m_file.vars().paperSpace) block.name = OdString::format("*Paper_Space%d", m_paperLayoutCount++);
+    return;
+  }
+  const bool numbered = !n.empty() && n.back() >= u'0' && n.back() <= u'9';
+  if (n.size() >= 2 && n[0] == u'*' && !numbered && block.name.iCompare(OdString("*Model_Space")) != 0)
+    block.name = block.name + OdString::format("%d", m_anonymousCount++);
+}
+
+void DwgDatabaseBuilder::buildTables() {
+  const DwgHeaderVars& vars = m_file.vars();
+  for (const TableKind& kind : kTables) {
+    // The header names the control object; a damaged header falls back to the first of its type.
+    std::uint64_t control = vars.*kind.headerHandle;
+    DwgDecoded* c = find(control);
+    if (!c || c->common.type != kind.controlType) {
+      c = nullptr;
+      for (std::uint64_t h : m_file.objectMap().order)
+        if (DwgDecoded* d = find(h); d && d->common.type == kind.controlType) {
+          c = d;
+          control = h;
+          break;
+        }
+    }
+    OdDbObjectPtr tableObj = kind.create();
+    if (!c || added(control)) control = 0;
+    const OdDbObjectId tableId = m_db->addObject(tableObj, control);
+    m_db->setSlot(kind.slot, tableId.getHandle());
+    auto* table = static_cast<OdDbSymbolTable*>(tableObj.get());
+
+    // Records listed by the control object first, then records that name it as owner.
+    std::vector<std::uint64_t> records;
+    if (c) records = c->entries;
+    for (std::uint64_t h : m_file.objectMap().order)
+      if (DwgDecoded* d = find(h); d && d->object && d->object->kind() == kind.recordKind && control != 0 &&
+                                   d->common.owner == control)
+        records.push_back(h);
+    for (std::uint64_t h : records) {
+      DwgDecoded* d = find(h);
+      if (!d || !d->object || d->object->kind() != kind.recordKind || added(h)) continue;
+      auto rec = OdSmartPtr<OdDbSymbolTableRecord>(static_cast<OdDbSymbolTableRecord*>(d->object.get()));
+      if (kind.recordKind == OdDbKind::kBlockTableRecord) nameBlock(static_cast<OdDbBlockTableRecord&>(*rec), h);
+      m_db->addObject(d->object, h);
+      if (table->has(rec->name)) {
+        // Names must be unique in a table; a file with duplicates gets the later ones renamed.
+        if (!rec->name.isEmpty())
+          m_warnings.warn("DWG: duplicate table record name " + rec->name.toUtf8() + " renamed (handle " +
+                          dwgHandleText(h) + ")");
+        rec->name = rec->name + OdString("$" + dwgHandleText(h));
+      }
+      table->add(rec);
+    }
+    if (kind.recordKind == OdDbKind::kLayerTableRecord) {
+      const OdDbObjectId zero = table->getAt(OdString("0"));
+      if (!zero.isNull()) m_db->setSlot(OdDbDatabase::kLayerZeroSlot, zero.getHandle());
+    }
+    if (kind.recordKind == OdDbKind::kLinetypeTableRecord) {
+      auto slotOf = [&](std::uint64_t h, const char* name, OdDbDatabase::Slot slot) {
+        if (!m_db->object(h)) h = table->getAt(OdString(name)).getHandle();
+        if (h) m_db->setSlot(slot, h);
+      };
+      slotOf(vars.ltypeByLayer, "ByLayer", OdDbDatabase::kLinetypeByLayerSlot);
+      slotOf(vars.ltypeByBlock, "ByBlock", OdDbDatabase::kLinetypeByBlockSlot);
+      slotOf(vars.ltypeContinuous, "Continuous", OdDbDatabase::kLinetypeContinuousSlot);
+    }
+  }
+}

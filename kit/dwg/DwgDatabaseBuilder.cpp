@@ -1,0 +1,58 @@
+#include "kit/dwg/DwgDatabaseBuilder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kit/base/OdError.h"
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+#include "kit/dwg/DwgObjectTypes.h"
+#include "kit/dwg/DwgWarnings.h"
+
+DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings)
+    : m_file(file), m_db(db), m_warnings(warnings) {
+  m_ctx.version = file.version();
+  m_ctx.codePage = file.header().windowsCodePage;
+  m_ctx.db = db;
+  m_ctx.vars = &file.vars();
+}
+
+DwgDecoded* DwgDatabaseBuilder::find(std::uint64_t h) {
+  auto it = m_decoded.find(h);
+  return it == m_decoded.end() ? nullptr : &it->second;
+}
+
+void DwgDatabaseBuilder::build() {
+  decodeAll();
+  buildHeader();
+  buildTables();
+  buildBlocks();
+  addLooseObjects();
+  buildDictionaries();
+  resolveHeaderNames();
+  m_db->ensureLayouts();
+}
+
+void DwgDatabaseBuilder::decodeAll() {
+  const DwgObjectMap& map = m_file.objectMap();
+  std::uint64_t damaged = 0;
+  for (std::uint64_t h : map.order) {
+    const std::uint64_t offset = map.offsets.at(h);
+    try {
+      DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), offset, m_file.classes(), m_ctx);
+      if (d.common.handle != h) {
+        ++damaged;
+        m_warnings.warn("DWG: object " + dwgHandleText(h) + " carries handle " + dwgHandleText(d.common.handle) +
+                        "; skipped");
+        continue;
+      }
+      m_decoded.emplace(h, std::move(d));
+    } catch (const OdError& e) {
+      ++damaged;
+      m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + e.what() + ")");
+    }
+  }
+  (void)damaged;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/dwg/DwgDecoder.h"
+#include "kit/dwg/DwgFile.h"
+
+class DwgWarnings;
+
+// Puts the decoded objects of a file into a database the way the DXF reader would have them:
+// tables with their records, blocks with their entities in drawing order, inserts with their
+// attributes, polylines with their vertices, dictionaries with their entries, layouts linked to
+// their blocks, and the header variables.
+class DwgDatabaseBuilder {
+public:
+  DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings);
+  void build();
+
+private:
+  void decodeAll();
+  void buildHeader();
+  void buildTables();
+  void buildBlocks();
+  void buildDictionaries();
+  void addLooseObjects();
+  void resolveHeaderNames();
+  void nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle);
+
+  // The entities of a block in drawing order: the linked chain, then owned ones it missed.
+  std::vector<std::uint64_t> blockEntities(std::uint64_t block, const DwgDecoded& header);
+  // A chain of records from first to last (entities of a block, attributes, vertices).
+  std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last);
+  void addEntity(std::uint64_t block, std::uint64_t handle);
+  void attachSubEntities(DwgDecoded& d);
+  bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
+  DwgDecoded* find(std::uint64_t h);
+
+  const DwgFile& m_file;
+  OdDbDatabase* m_db;
+  DwgWarnings& m_warnings;
+  DwgDecodeContext m_ctx;
+  std::unordered_map<std::uint64_t, DwgDecoded> m_decoded;
+  std::uint64_t m_modelSpace = 0, m_paperSpace = 0;
+  int m_paperLayoutCount = 0, m_anonymousCount = 1;
+};

@@ -1,0 +1,92 @@
+#include "kit/dwg/DwgDecoder.h"
+
+#include "kit/base/OdCodePage.h"
+#include "kit/base/OdError.h"
+#include "kit/db/OdDbProxyEntity.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+OdString DwgDecodeContext::text(const std::string& bytes) const {
+  if (bytes.empty()) return OdString();
+  bool ascii = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return OdString(bytes);
+  return odDecode(bytes, codePage == 0 ? 1252 : codePage);
+}
+
+std::uint32_t dwgCheckedCount(std::int64_t count, const DwgBitReader& r, std::uint64_t minBits) {
+  if (count < 0 || static_cast<std::uint64_t>(count) * minBits > r.bitsLeft())
+    throw OdError(eDwgObjectImproperlyRead, "impossible element count");
+  return static_cast<std::uint32_t>(count);
+}
+
+namespace {
+
+void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeContext& ctx) {
+  e.layerId = ctx.id(c.layer);
+  std::uint64_t lt = 0;
+  switch (c.ltypeFlags) {
+    case 0: lt = ctx.vars ? ctx.vars->ltypeByLayer : 0; break;
+    case 1: lt = ctx.vars ? ctx.vars->ltypeByBlock : 0; break;
+    case 2: lt = ctx.vars ? ctx.vars->ltypeContinuous : 0; break;
+    default: lt = c.ltype; break;
+  }
+  e.linetypeId = ctx.id(lt);
+  int aci = c.color;
+  if (aci < 0 || aci > 257) aci = 256;
+  e.color = OdCmColor::fromIndex(aci);
+  e.linetypeScale = c.ltScale;
+  e.lineWeight = static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight));
+  e.visibility = c.invisible ? OdDb::kInvisible : OdDb::kVisible;
+  switch (c.plotStyleFlags) {
+    case 1: e.plotStyleNameType = OdDb::kPlotStyleNameByBlock; break;
+    case 2: e.plotStyleNameType = OdDb::kPlotStyleNameIsDictDefault; break;
+    case 3:
+      e.plotStyleNameType = OdDb::kPlotStyleNameById;
+      e.plotStyleNameId = ctx.id(c.plotStyle);
+      break;
+    default: e.plotStyleNameType = OdDb::kPlotStyleNameByLayer; break;
+  }
+  e.inPaperSpace = (c.entMode == 1);
+}
+
+}  // namespace
+
+DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
+                           const DwgClassTable& classes, const DwgDecodeContext& ctx) {
+  DwgObjectFrame f = dwgOpenObject(buffer, bufferSize, offset, ctx.version, classes);
+  DwgDecoded out;
+  out.common = f.common;
+  out.typeName = dwgTypeName(f.common);
+  const bool known = dwgDecodeCurveEntity(f, ctx, out) || dwgDecodeTextEntity(f, ctx, out) ||
+                     dwgDecodePolylineEntity(f, ctx, out) || dwgDecodeDimensionEntity(f, ctx, out) ||
+                     dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
+                     dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
+  if (!known && !out.object) {
+    // Proxies and classes the kit does not interpret are kept by name, skipped by their size.
+    if (f.common.isEntity) {
+      if (f.common.type == DwgType::kProxyEntity) {
+        auto p = OdDbProxyEntity::createObject();
+        p->originalDxfName = OdString(out.typeName);
+        out.object = p;
+      } else {
+        auto u = OdDbUnknownEntity::createObject();
+        u->typeName = OdString(out.typeName);
+        out.object = u;
+      }
+    } else {
+      auto u = OdDbUnknownObject::createObject();
+      u->typeName = OdString(out.typeName);
+      out.object = u;
+    }
+  }
+  if (out.object) {
+    if (f.common.isEntity)
+      if (auto* e = dynamic_cast<OdDbEntity*>(out.object.get())) applyEntityCommon(*e, f.common, ctx);
+    out.object->setExtensionDictionary(f.common.xdictionary);
+  }
+  return out;
+}

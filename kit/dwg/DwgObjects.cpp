@@ -1,0 +1,156 @@
+// Non-entity objects: dictionaries, layouts and plot settings, placeholders, multiline styles and
+// image definitions.
+#include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbMline.h"
+#include "kit/db/OdDbProxyEntity.h"
+#include "kit/db/OdDbRasterImage.h"
+#include "kit/dwg/DwgDecoder.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+namespace {
+
+// Entries are resolved by the builder once every object exists (setAt needs the targets).
+void readDictionary(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbDictionary& d, DwgDecoded& out) {
+  DwgBitReader& r = f.data;
+  const std::uint32_t n = dwgCheckedCount(r.BL(), f.handles, 8);
+  if (r.version() == DwgVersion::kR14) r.RC();
+  if (r.r2000Plus()) {
+    d.mergeStyle = r.BS();
+    d.hardOwnership = r.RC() != 0;
+  }
+  out.entryNames.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) out.entryNames.push_back(ctx.text(r.TV()));
+  out.entries.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) out.entries.push_back(f.handles.H(f.common.handle).value);
+}
+
+void readPlotSettings(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbPlotSettings& p) {
+  p.setPlotSettingsName(ctx.text(r.TV()));
+  p.setPlotCfgName(ctx.text(r.TV()));
+  p.setPlotLayoutFlags(r.BS());
+  const double left = r.BD(), bottom = r.BD(), right = r.BD(), top = r.BD();
+  p.setPlotPaperMargins(left, bottom, right, top);
+  const double w = r.BD(), h = r.BD();
+  p.setPlotPaperSize(w, h);
+  p.setCanonicalMediaName(ctx.text(r.TV()));
+  const DwgPoint2 origin = r.BD2();
+  p.setPlotOrigin(origin.x, origin.y);
+  const int units = r.BS();
+  p.setPlotPaperUnits(units >= 0 && units <= 2 ? static_cast<OdDbPlotSettings::PlotPaperUnits>(units)
+                                               : OdDbPlotSettings::kInches);
+  const int rotation = r.BS();
+  p.setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(rotation & 3));
+  const int type = r.BS();
+  p.setPlotType(type >= 0 && type <= 5 ? static_cast<OdDbPlotSettings::PlotType>(type) : OdDbPlotSettings::kLayout);
+  const DwgPoint2 wmin = r.BD2();
+  const DwgPoint2 wmax = r.BD2();
+  p.setPlotWindowArea(wmin.x, wmin.y, wmax.x, wmax.y);
+  p.setPlotViewName(ctx.text(r.TV()));
+  const double num = r.BD(), den = r.BD();
+  p.setCustomPrintScale(num, den);
+  p.setCurrentStyleSheet(ctx.text(r.TV()));
+  p.setStdScaleType(r.BS());
+  p.setStdScale(r.BD());
+  p.setPaperImageOrigin(dwgPt(r.BD2()));
+}
+
+OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
+  DwgBitReader& r = f.data;
+  auto l = OdDbLayout::createObject();
+  readPlotSettings(r, ctx, *l);
+  l->setLayoutName(ctx.text(r.TV()));
+  l->setTabOrder(r.BL());
+  l->layoutFlags = r.BS();
+  l->ucsOrigin = dwgPt(r.BD3());
+  l->limMin = dwgPt(r.RD2());
+  l->limMax = dwgPt(r.RD2());
+  l->insertionBase = dwgPt(r.BD3());
+  l->ucsXAxis = dwgVec(r.BD3());
+  l->ucsYAxis = dwgVec(r.BD3());
+  l->elevation = r.BD();
+  l->ucsOrthographicType = r.BS();
+  l->extMin = dwgPt(r.BD3());
+  l->extMax = dwgPt(r.BD3());
+  out.layoutBlock = f.handles.H(f.common.handle).value;
+  l->setBlockTableRecordId(out.layoutBlock);
+  l->setActiveViewportId(f.handles.H(f.common.handle).value);
+  return l;
+}
+
+OdDbObjectPtr decodeMlineStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto s = OdDbMlineStyle::createObject();
+  s->name = ctx.text(r.TV());
+  s->description = ctx.text(r.TV());
+  const int bits = r.BS();
+  // The file's flag bits are arranged differently from DXF's group 70.
+  static const int kMap[][2] = {{1, 2}, {2, 1}, {16, 16}, {32, 64}, {64, 32}, {256, 256}, {512, 1024}, {1024, 512}};
+  for (const auto& m : kMap)
+    if (bits & m[0]) s->flags |= m[1];
+  int fill = r.CMC();
+  s->fillColor = OdCmColor::fromIndex(fill >= 0 && fill <= 257 ? fill : 256);
+  s->startAngle = r.BD();
+  s->endAngle = r.BD();
+  const int lines = r.RC();
+  s->elements.resize(static_cast<std::size_t>(lines));
+  for (OdDbMlineStyle::Element& e : s->elements) {
+    e.offset = r.BD();
+    int aci = r.CMC();
+    e.color = OdCmColor::fromIndex(aci >= 0 && aci <= 257 ? aci : 256);
+    const int ltIndex = r.BS();
+    // The element names its linetype by index: 32767 ByLayer, 32766 ByBlock, else the table index.
+    if (ltIndex == 32767)
+      e.linetypeName = OdString("BYLAYER");
+    else if (ltIndex == 32766)
+      e.linetypeName = OdString("BYBLOCK");
+    else
+      e.linetypeName = OdString::format("#%d", ltIndex);
+  }
+  return s;
+}
+
+OdDbObjectPtr decodeImageDef(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto d = OdDbRasterImageDef::createObject();
+  r.BL();  // class version
+  const DwgPoint2 size = r.RD2();
+  d->imageSize = OdGeVector2d(size.x, size.y);
+  d->sourceFileName = ctx.text(r.TV());
+  d->loaded = r.B();
+  d->resolutionUnits = r.RC();
+  const DwgPoint2 pixel = r.RD2();
+  d->pixelSize = OdGeVector2d(pixel.x, pixel.y);
+  return d;
+}
+
+}  // namespace
+
+bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
+  switch (f.common.type) {
+    case DwgType::kDictionary: {
+      auto d = OdDbDictionary::createObject();
+      readDictionary(f, ctx, *d, out);
+      out.object = d;
+      return true;
+    }
+    case DwgType::kDictionaryWithDefault: {
+      auto d = OdDbDictionaryWithDefault::createObject();
+      readDictionary(f, ctx, *d, out);
+      d->defaultId = ctx.id(f.handles.H(f.common.handle).value);
+      out.object = d;
+      return true;
+    }
+    case DwgType::kLayout: out.object = decodeLayout(f, ctx, out); return true;
+    case DwgType::kPlotSettings: {
+      auto p = OdDbPlotSettings::createObject();
+      readPlotSettings(f.data, ctx, *p);
+      out.object = p;
+      return true;
+    }
+    case DwgType::kPlaceholder: out.object = OdDbPlaceHolder::createObject(); return true;
+    case DwgType::kMLineStyle: out.object = decodeMlineStyle(f, ctx); return true;
+    case DwgType::kImageDef: out.object = decodeImageDef(f, ctx); return true;
+    default: return false;
+  }
+}

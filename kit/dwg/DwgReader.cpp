@@ -1,0 +1,16 @@
+#include "kit/dwg/DwgReader.h"
+
+#include "kit/dwg/DwgDatabaseBuilder.h"
+#include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgWarnings.h"
+
+OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host) {
+  DwgWarnings warnings(host);
+  DwgFile file(stream, warnings);
+  OdDbDatabasePtr db = OdDbDatabasePtr::createObject();
+  db->setAppServices(host);
+  DwgDatabaseBuilder builder(file, db.get(), warnings);
+  builder.build();
+  for (const std::string& w : warnings.messages()) db->addReadWarning(OdString(w));
+  return db;
+}

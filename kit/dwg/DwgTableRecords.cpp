@@ -1,0 +1,306 @@
+// Symbol table records, their control objects and block headers.
+#include <cstring>
+
+#include "kit/base/OdError.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/dwg/DwgDecoder.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+namespace {
+
+// Name and flags every record starts with.
+template <class T>
+OdSmartPtr<T> readRecordHead(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto rec = T::createObject();
+  rec->name = ctx.text(r.TV());
+  const bool referenced = r.B();
+  r.BS();  // xref index + 1
+  const bool xdep = r.B();
+  rec->flags = (referenced ? 64 : 0) | (xdep ? 16 : 0);
+  return rec;
+}
+
+void skipXrefBlock(DwgObjectFrame& f) { f.handles.H(f.common.handle); }
+
+OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto l = readRecordHead<OdDbLayerTableRecord>(f, ctx);
+  if (r.r2000Plus()) {
+    const int values = r.BS();
+    if (values & 1) l->flags |= 1;
+    l->isOff = (values & 2) == 0;
+    if (values & 4) l->flags |= 2;
+    if (values & 8) l->flags |= 4;
+    l->isPlottable = (values & 16) != 0;
+    l->lineWeight = static_cast<OdDb::LineWeight>(dwgLineweightFromIndex((values & 0x03E0) >> 5));
+  } else {
+    if (r.B()) l->flags |= 1;
+    l->isOff = !r.B();
+    if (r.B()) l->flags |= 2;
+    if (r.B()) l->flags |= 4;
+  }
+  int aci = r.CMC();
+  if (aci < 0) {
+    l->isOff = true;
+    aci = -aci;
+  }
+  l->color = OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 7);
+  skipXrefBlock(f);
+  if (r.r2000Plus()) l->plotStyleNameId = ctx.id(f.handles.H(f.common.handle).value);
+  l->linetypeId = ctx.id(f.handles.H(f.common.handle).value);
+  return l;
+}
+
+OdDbObjectPtr decodeStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto s = readRecordHead<OdDbTextStyleTableRecord>(f, ctx);
+  const bool vertical = r.B();
+  const bool shapeFile = r.B();
+  s->flags |= (shapeFile ? 1 : 0) | (vertical ? 4 : 0);
+  s->textSize = r.BD();
+  s->xScale = r.BD();
+  s->obliquingAngle = r.BD();
+  s->textGenerationFlags = r.RC();
+  s->priorSize = r.BD();
+  s->fileName = ctx.text(r.TV());
+  s->bigFontFileName = ctx.text(r.TV());
+  return s;
+}
+
+OdDbObjectPtr decodeLtype(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto lt = readRecordHead<OdDbLinetypeTableRecord>(f, ctx);
+  lt->description = ctx.text(r.TV());
+  lt->patternLength = r.BD();
+  lt->alignment = r.RC();
+  const int n = r.RC();
+  bool anyText = false;
+  lt->dashes.resize(static_cast<std::size_t>(n));
+  for (OdDbLinetypeDash& d : lt->dashes) {
+    d.length = r.BD();
+    d.shapeNumber = r.BS();
+    d.offset = OdGeVector2d(r.RD(), r.RD());
+    d.scale = r.BD();
+    d.rotation = r.BD();
+    const int shapeFlag = r.BS();
+    // The file's bits: 1 absolute rotation, 2 shape, 4 text; the database keeps DXF's 74 meaning.
+    d.complexType = (shapeFlag & 1) | ((shapeFlag & 2) ? 4 : 0) | ((shapeFlag & 4) ? 2 : 0);
+    d.absoluteRotation = (shapeFlag & 1) != 0;
+    if (shapeFlag & 4) anyText = true;
+  }
+  std::uint8_t area[256];
+  r.rawBytes(area, sizeof area);
+  if (anyText) {
+    for (OdDbLinetypeDash& d : lt->dashes) {
+      if (!d.isText()) continue;
+      const int at = d.shapeNumber;
+      if (at < 0 || at >= 256) continue;
+      const char* s = reinterpret_cast<const char*>(area + at);
+      d.text = ctx.text(std::string(s, strnlen(s, static_cast<std::size_t>(256 - at))));
+    }
+  }
+  skipXrefBlock(f);
+  for (OdDbLinetypeDash& d : lt->dashes) d.styleId = ctx.id(f.handles.H(f.common.handle).value);
+  return lt;
+}
+
+int viewModeBits(DwgBitReader& r) {
+  int mode = 0;
+  if (r.B()) mode |= 1;
+  if (r.B()) mode |= 2;
+  if (r.B()) mode |= 4;
+  if (!r.B()) mode |= 16;
+  return mode;
+}
+
+OdDbObjectPtr decodeView(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto v = readRecordHead<OdDbViewTableRecord>(f, ctx);
+  v->height = r.BD();
+  v->width = r.BD();
+  v->centerPoint = dwgPt(r.RD2());
+  v->target = dwgPt(r.BD3());
+  v->viewDirection = dwgVec(r.BD3());
+  v->viewTwist = r.BD();
+  v->lensLength = r.BD();
+  v->frontClip = r.BD();
+  v->backClip = r.BD();
+  v->viewMode = viewModeBits(r);
+  if (r.r2000Plus()) r.RC();
+  if (r.B()) v->flags |= 1;
+  return v;
+}
+
+OdDbObjectPtr decodeVport(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto v = readRecordHead<OdDbViewportTableRecord>(f, ctx);
+  v->height = r.BD();
+  const double width = r.BD();
+  v->aspectRatio = v->height != 0 ? width / v->height : 1.0;
+  v->centerPoint = dwgPt(r.RD2());
+  v->target = dwgPt(r.BD3());
+  v->viewDirection = dwgVec(r.BD3());
+  v->viewTwist = r.BD();
+  v->lensLength = r.BD();
+  v->frontClip = r.BD();
+  v->backClip = r.BD();
+  v->viewMode = viewModeBits(r);
+  if (r.r2000Plus()) r.RC();  // render mode
+  v->lowerLeftCorner = dwgPt(r.RD2());
+  v->upperRightCorner = dwgPt(r.RD2());
+  if (r.B()) v->viewMode |= 8;
+  v->circleSides = r.BS();
+  r.B();   // fast zoom
+  r.BB();  // UCS icon
+  r.B();   // grid on
+  v->gridSpacing = dwgPt(r.RD2());
+  r.B();   // snap on
+  r.B();   // snap style
+  r.BS();  // snap isopair
+  v->snapAngle = r.BD();
+  v->snapBase = dwgPt(r.RD2());
+  v->snapSpacing = dwgPt(r.RD2());
+  if (r.r2000Plus()) {
+    r.B();
+    r.B();  // UCS per viewport
+    v->ucsOrigin = dwgPt(r.BD3());
+    v->ucsXAxis = dwgVec(r.BD3());
+    v->ucsYAxis = dwgVec(r.BD3());
+  }
+  return v;
+}
+
+OdDbObjectPtr decodeUcs(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto u = readRecordHead<OdDbUCSTableRecord>(f, ctx);
+  u->origin = dwgPt(r.BD3());
+  u->xAxis = dwgVec(r.BD3());
+  u->yAxis = dwgVec(r.BD3());
+  if (r.r2000Plus()) u->elevation = r.BD();
+  return u;
+}
+
+// DIMSTYLE variables in file order: kind letter and DXF group code.
+struct DimVar {
+  char kind;  // B bit, S bitshort, C raw char, D bitdouble, T text
+  short code;
+};
+
+const DimVar kDim2000[] = {
+    {'T', 3},   {'T', 4},   {'D', 40},  {'D', 41},  {'D', 42},  {'D', 43},  {'D', 44},  {'D', 45},
+    {'D', 46},  {'D', 47},  {'D', 48},  {'B', 71},  {'B', 72},  {'B', 73},  {'B', 74},  {'B', 75},
+    {'B', 76},  {'S', 77},  {'S', 78},  {'S', 79},  {'D', 140}, {'D', 141}, {'D', 142}, {'D', 143},
+    {'D', 144}, {'D', 145}, {'D', 146}, {'D', 147}, {'D', 148}, {'B', 170}, {'S', 171}, {'B', 172},
+    {'B', 173}, {'B', 174}, {'B', 175}, {'S', 176}, {'S', 177}, {'S', 178}, {'S', 179}, {'S', 271},
+    {'S', 272}, {'S', 273}, {'S', 274}, {'S', 275}, {'S', 276}, {'S', 277}, {'S', 278}, {'S', 279},
+    {'S', 280}, {'B', 281}, {'B', 282}, {'S', 283}, {'S', 284}, {'S', 285}, {'S', 286}, {'B', 288},
+    {'S', 287}, {'S', 371}, {'S', 372}};
+
+const DimVar kDim14[] = {
+    {'B', 71},  {'B', 72},  {'B', 73},  {'B', 74},  {'B', 75},  {'B', 76},  {'B', 170}, {'B', 172},
+    {'B', 173}, {'B', 174}, {'B', 175}, {'C', 171}, {'C', 78},  {'B', 281}, {'B', 282}, {'C', 283},
+    {'C', 280}, {'C', 287}, {'B', 288}, {'C', 284}, {'C', 285}, {'C', 286}, {'C', 77},  {'S', 270},
+    {'S', 275}, {'S', 271}, {'S', 272}, {'S', 273}, {'S', 274}, {'D', 40},  {'D', 41},  {'D', 42},
+    {'D', 43},  {'D', 44},  {'D', 45},  {'D', 46},  {'D', 47},  {'D', 48},  {'D', 140}, {'D', 141},
+    {'D', 142}, {'D', 143}, {'D', 144}, {'D', 145}, {'D', 146}, {'D', 147}, {'T', 3},   {'T', 4},
+    {'T', 5},   {'T', 6},   {'T', 7},   {'S', 176}, {'S', 177}, {'S', 178}};
+
+template <std::size_t N>
+void readDimVars(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbDimStyleTableRecord& d, const DimVar (&vars)[N]) {
+  for (const DimVar& v : vars) {
+    switch (v.kind) {
+      case 'B': d.ints[v.code] = r.B() ? 1 : 0; break;
+      case 'S': d.ints[v.code] = r.BS(); break;
+      case 'C': d.ints[v.code] = r.RC(); break;
+      case 'D': d.reals[v.code] = r.BD(); break;
+      default: d.texts[v.code] = ctx.text(r.TV()); break;
+    }
+  }
+}
+
+OdDbObjectPtr decodeDimstyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto d = readRecordHead<OdDbDimStyleTableRecord>(f, ctx);
+  if (r.r2000Plus())
+    readDimVars(r, ctx, *d, kDim2000);
+  else
+    readDimVars(r, ctx, *d, kDim14);
+  if (r.B()) d->flags |= 1;
+  skipXrefBlock(f);
+  d->handles[340] = f.handles.H(f.common.handle).value;
+  if (r.r2000Plus())
+    for (int code = 341; code <= 344; ++code) d->handles[code] = f.handles.H(f.common.handle).value;
+  return d;
+}
+
+OdDbObjectPtr decodeBlockHeader(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
+  DwgBitReader& r = f.data;
+  auto b = readRecordHead<OdDbBlockTableRecord>(f, ctx);
+  const bool anonymous = r.B();
+  const bool hasAtts = r.B();
+  const bool isXref = r.B();
+  const bool overlaid = r.B();
+  if (r.r2000Plus()) r.B();  // loaded
+  b->blockFlags = (anonymous ? 1 : 0) | (hasAtts ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | b->flags;
+  b->origin = dwgPt(r.BD3());
+  b->pathName = ctx.text(r.TV());
+  std::uint32_t inserts = 0;
+  if (r.r2000Plus()) {
+    while (r.RC() != 0) ++inserts;
+    b->description = ctx.text(r.TV());
+    const std::uint32_t preview = dwgCheckedCount(r.BL(), r, 8);
+    r.skipBits(static_cast<std::uint64_t>(preview) * 8);
+  }
+  skipXrefBlock(f);
+  out.blockEntity = f.handles.H(f.common.handle).value;
+  if (!isXref && !overlaid) {
+    out.first = f.handles.H(f.common.handle).value;
+    out.last = f.handles.H(f.common.handle).value;
+  }
+  out.endblkEntity = f.handles.H(f.common.handle).value;
+  if (r.r2000Plus()) {
+    dwgCheckedCount(inserts, f.handles, 8);
+    for (std::uint32_t i = 0; i < inserts; ++i) f.handles.H(f.common.handle);
+    out.layout = f.handles.H(f.common.handle).value;
+  }
+  return b;
+}
+
+// Control objects: the entries they own, plus the two extra records blocks and linetypes list.
+void decodeControl(DwgObjectFrame& f, DwgDecoded& out, int extra) {
+  const std::int32_t n = f.data.BL();
+  const std::uint32_t count = dwgCheckedCount(static_cast<std::int64_t>(n) + extra, f.handles, 8);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t h = f.handles.H(f.common.handle).value;
+    if (h != 0) out.entries.push_back(h);
+  }
+}
+
+}  // namespace
+
+bool dwgDecodeTableRecord(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
+  switch (f.common.type) {
+    case DwgType::kLayer: out.object = decodeLayer(f, ctx); return true;
+    case DwgType::kStyle: out.object = decodeStyle(f, ctx); return true;
+    case DwgType::kLtype: out.object = decodeLtype(f, ctx); return true;
+    case DwgType::kView: out.object = decodeView(f, ctx); return true;
+    case DwgType::kVport: out.object = decodeVport(f, ctx); return true;
+    case DwgType::kUcs: out.object = decodeUcs(f, ctx); return true;
+    case DwgType::kAppid: out.object = readRecordHead<OdDbRegAppTableRecord>(f, ctx); return true;
+    case DwgType::kDimstyle: out.object = decodeDimstyle(f, ctx); return true;
+    case DwgType::kBlockHeader: out.object = decodeBlockHeader(f, ctx, out); return true;
+    case DwgType::kBlockControl: decodeControl(f, out, 2); return true;
+    case DwgType::kLtypeControl: decodeControl(f, out, 2); return true;
+    case DwgType::kLayerControl:
+    case DwgType::kStyleControl:
+    case DwgType::kViewControl:
+    case DwgType::kUcsControl:
+    case DwgType::kVportControl:
+    case DwgType::kAppidControl:
+    case DwgType::kDimstyleControl:
+    case DwgType::kVpEntHdrControl: decodeControl(f, out, 0); return true;
+    case DwgType::kVpEntHdr: return true;  // the database has no viewport entity headers
+    default: return false;
+  }
+}

@@ -1,0 +1,120 @@
+// TEXT, ATTRIB, ATTDEF and MTEXT.
+#include "kit/db/OdDbText.h"
+#include "kit/dwg/DwgDecoder.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+namespace {
+
+void readText(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbText& t) {
+  DwgBitReader& r = f.data;
+  double elevation = 0;
+  DwgPoint2 ins, align;
+  int generation = 0, h = 0, v = 0;
+  if (r.r2000Plus()) {
+    const std::uint8_t flags = r.RC();
+    if (!(flags & 0x01)) elevation = r.RD();
+    ins = r.RD2();
+    align = ins;
+    if (!(flags & 0x02)) {
+      align.x = r.DD(ins.x);
+      align.y = r.DD(ins.y);
+    }
+    t.normal = dwgVec(r.BE());
+    t.thickness = r.BT();
+    if (!(flags & 0x04)) t.oblique = r.RD();
+    if (!(flags & 0x08)) t.rotation = r.RD();
+    t.height = r.RD();
+    if (!(flags & 0x10)) t.widthFactor = r.RD();
+    t.text = ctx.text(r.TV());
+    if (!(flags & 0x20)) generation = r.BS();
+    if (!(flags & 0x40)) h = r.BS();
+    if (!(flags & 0x80)) v = r.BS();
+  } else {
+    elevation = r.BD();
+    ins = r.RD2();
+    align = r.RD2();
+    t.normal = dwgVec(r.BD3());
+    t.thickness = r.BD();
+    t.oblique = r.BD();
+    t.rotation = r.BD();
+    t.height = r.BD();
+    t.widthFactor = r.BD();
+    t.text = ctx.text(r.TV());
+    generation = r.BS();
+    h = r.BS();
+    v = r.BS();
+  }
+  t.position = OdGePoint3d(ins.x, ins.y, elevation);
+  t.alignmentPoint = OdGePoint3d(align.x, align.y, elevation);
+  t.hasAlignmentPoint = (h != 0 || v != 0);
+  t.mirroredInX = (generation & 2) != 0;
+  t.mirroredInY = (generation & 4) != 0;
+  t.horizontalMode = (h >= 0 && h <= 5) ? static_cast<OdDb::TextHorzMode>(h) : OdDb::kTextLeft;
+  t.verticalMode = (v >= 0 && v <= 3) ? static_cast<OdDb::TextVertMode>(v) : OdDb::kTextBase;
+}
+
+void readStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbText& t) {
+  t.textStyleId = ctx.id(f.handles.H(f.common.handle).value);
+}
+
+OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto m = OdDbMText::createObject();
+  m->location = dwgPt(r.BD3());
+  m->normal = dwgVec(r.BD3());
+  m->direction = dwgVec(r.BD3());
+  m->width = r.BD();
+  m->textHeight = r.BD();
+  const int attachment = r.BS();
+  m->attachment = (attachment >= 1 && attachment <= 9) ? static_cast<OdDbMText::AttachmentPoint>(attachment)
+                                                       : OdDbMText::kTopLeft;
+  const int flow = r.BS();
+  m->flowDirection = (flow == 3 || flow == 5) ? static_cast<OdDbMText::FlowDirection>(flow) : OdDbMText::kLtoR;
+  m->actualHeight = r.BD();
+  m->actualWidth = r.BD();
+  m->contents = ctx.text(r.TV());
+  if (r.r2000Plus()) {
+    m->lineSpacingStyle = r.BS();
+    m->lineSpacingFactor = r.BD();
+    r.B();
+  }
+  m->textStyleId = ctx.id(f.handles.H(f.common.handle).value);
+  return m;
+}
+
+}  // namespace
+
+bool dwgDecodeTextEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
+  switch (f.common.type) {
+    case DwgType::kText: {
+      auto t = OdDbText::createObject();
+      readText(f, ctx, *t);
+      readStyle(f, ctx, *t);
+      out.object = t;
+      return true;
+    }
+    case DwgType::kAttrib: {
+      auto a = OdDbAttribute::createObject();
+      readText(f, ctx, *a);
+      a->tag = ctx.text(f.data.TV());
+      a->fieldLength = f.data.BS();
+      a->flags = f.data.RC();
+      readStyle(f, ctx, *a);
+      out.object = a;
+      return true;
+    }
+    case DwgType::kAttdef: {
+      auto a = OdDbAttributeDefinition::createObject();
+      readText(f, ctx, *a);
+      a->tag = ctx.text(f.data.TV());
+      a->fieldLength = f.data.BS();
+      a->flags = f.data.RC();
+      a->prompt = ctx.text(f.data.TV());
+      readStyle(f, ctx, *a);
+      out.object = a;
+      return true;
+    }
+    case DwgType::kMText: out.object = decodeMText(f, ctx); return true;
+    default: return false;
+  }
+}
