@@ -1,0 +1,49 @@
+#include "res/StringTable.h"
+
+#include <map>
+
+#include "res/CommandIds.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+const std::map<unsigned, const char*>& Strings() {
+  static const std::map<unsigned, const char*> strings = {
+      {AFX_IDS_APP_TITLE, "Tessary"},
+      {IDR_MAINFRAME, "Tessary\n\nTessar\n\n\nTessary.Document\nTessar Document"},
+      {ID_VIEW_DETAIL, "자세히 보기창으로 이동\n자세히 보기"},
+      {ID_OPEN_AUTOCAD, "AutoCAD 를 이용하여 파일을 엽니다\nDWG 오픈"},
+      {ID_UP_FOLDER, "상위폴더로 이동합니다\n상위폴더"},
+      {ID_REFRESH, "화면을 새로 갱신합니다.\n화면갱신"},
+      // The stored entry holds a backslash and a b here, not a line break.
+      {ID_OPTIONS, "프로그램 환경을 설정합니다.\\b환경설정"},
+      {ID_VIEW_SETTINGS, "보기 설정\n보기 설정"},
+      {ID_HOMEPAGE, "홈페이지로 이동합니다.\n홈페이지"},
+      {ID_APP_ABOUT, "프로그램 정보와 버전 정보, 저작권 정보를 표시합니다\n정보"},
+      {ID_INDICATOR_PANE0, " "},
+      {ID_INDICATOR_PANE1, " "},
+      {ID_INDICATOR_PANE2, " "},
+      {ID_VIEW_PREVIEWBAR, "미리보기 창\n미리보기 창"},
+      {ID_VIEW_DIRBAR, "디렉토리창 보기\n디렉토리창 보기"},
+      {ID_BACK_TO_FILES, "파일 창으로 돌아갑니다\n파일 창"},
+      {ID_PREV_FILE, "이전파일로 이동합니다\n이전 파일로 이동 (PageUp)"},
+      {ID_NEXT_FILE, "이후파일로 이동합니다\n이후 파일로 이동 (PageDn)"},
+  };
+  return strings;
+}
+
+}  // namespace
+
+QString LoadStringRes(unsigned id) {
+  const auto it = Strings().find(id);
+  return it == Strings().end() ? QString() : QString::fromUtf8(it->second);
+}
+
+bool HasStringRes(unsigned id) { return Strings().count(id) != 0; }
+
+QString CommandPrompt(unsigned id) { return LoadStringRes(id).section(QLatin1Char('\n'), 0, 0); }
+
+QString CommandToolTip(unsigned id) {
+  const QString text = LoadStringRes(id);
+  return text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 1, 1) : QString();
+}

@@ -1,0 +1,25 @@
+#include "uikit/FolderDialog.h"
+
+#include <QFileDialog>
+
+namespace {
+
+CFolderDialog::FolderChooser& Chooser() {
+  static CFolderDialog::FolderChooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+CFolderDialog::CFolderDialog(const QString* title, unsigned, QWidget* parent)
+    : m_strTitle(title ? *title : QString()), m_pParent(parent) {}
+
+void CFolderDialog::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
+
+int CFolderDialog::DoModal() {
+  const QString folder = Chooser() ? Chooser()(m_pParent, m_strTitle, m_strInitial)
+                                   : QFileDialog::getExistingDirectory(m_pParent, m_strTitle, m_strInitial);
+  if (folder.isEmpty()) return 2;
+  m_strPath = folder;
+  return 1;
+}

@@ -1,0 +1,104 @@
+#include "uikit/KvFrameWnd.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QKeyEvent>
+
+#include "uikit/CommandEvent.h"
+
+Qt::DockWidgetArea DockAreaFromStyle(unsigned style) {
+  if (style & CBRS_ALIGN_LEFT) return Qt::LeftDockWidgetArea;
+  if (style & CBRS_ALIGN_RIGHT) return Qt::RightDockWidgetArea;
+  if (style & CBRS_ALIGN_TOP) return Qt::TopDockWidgetArea;
+  if (style & CBRS_ALIGN_BOTTOM) return Qt::BottomDockWidgetArea;
+  return Qt::LeftDockWidgetArea;
+}
+
+namespace {
+
+Qt::DockWidgetAreas AreasFromStyle(unsigned style) {
+  Qt::DockWidgetAreas areas;
+  if (style & CBRS_ALIGN_LEFT) areas |= Qt::LeftDockWidgetArea;
+  if (style & CBRS_ALIGN_RIGHT) areas |= Qt::RightDockWidgetArea;
+  if (style & CBRS_ALIGN_TOP) areas |= Qt::TopDockWidgetArea;
+  if (style & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomDockWidgetArea;
+  return areas;
+}
+
+}  // namespace
+
+CKvFrameWnd::CKvFrameWnd(QWidget* parent) : QMainWindow(parent), m_pActions(new CCommandActions(this, this)) {
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+}
+
+CKvFrameWnd::~CKvFrameWnd() = default;
+
+void CKvFrameWnd::EnableDocking(unsigned sides) {
+  m_nDockSides = sides;
+  for (QDockWidget* bar : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    bar->setAllowedAreas(bar->allowedAreas() & AreasFromStyle(sides));
+}
+
+void CKvFrameWnd::DockControlBar(QDockWidget* bar) {
+  if (!bar) return;
+  const Qt::DockWidgetAreas allowed = bar->allowedAreas();
+  Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
+  for (Qt::DockWidgetArea a : {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea, Qt::RightDockWidgetArea,
+                               Qt::BottomDockWidgetArea}) {
+    if (allowed & a) {
+      area = a;
+      break;
+    }
+  }
+  const QVariant preferred = bar->property("defaultDockArea");
+  if (preferred.isValid()) area = static_cast<Qt::DockWidgetArea>(preferred.toInt());
+  addDockWidget(area, bar);
+}
+
+void CKvFrameWnd::DockControlBarBottomOf(QDockWidget* bar, QDockWidget* above) {
+  if (!bar) return;
+  if (!above) return DockControlBar(bar);
+  const Qt::DockWidgetArea area = dockWidgetArea(above);
+  addDockWidget(area == Qt::NoDockWidgetArea ? Qt::LeftDockWidgetArea : area, bar);
+  splitDockWidget(above, bar, Qt::Vertical);
+}
+
+void CKvFrameWnd::ShowControlBar(QWidget* bar, bool show, bool) {
+  if (bar) bar->setVisible(show);
+}
+
+void CKvFrameWnd::OnClose() {
+  m_bClosing = true;
+  close();
+  m_bClosing = false;
+}
+
+bool CKvFrameWnd::PreTranslateMessage(QKeyEvent*) { return false; }
+
+bool CKvFrameWnd::RouteCommand(unsigned) { return false; }
+
+bool CKvFrameWnd::RouteUpdateCommand(CUpdateCommandEvent&) { return false; }
+
+bool CKvFrameWnd::event(QEvent* event) {
+  if (event->type() == CCommandEvent::EventType()) {
+    auto* command = static_cast<CCommandEvent*>(event);
+    command->m_bHandled = RouteCommand(command->m_nID);
+    return true;
+  }
+  if (event->type() == CUpdateCommandEvent::EventType()) {
+    auto* state = static_cast<CUpdateCommandEvent*>(event);
+    state->m_bHandled = RouteUpdateCommand(*state);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CKvFrameWnd::closeEvent(QCloseEvent* event) {
+  // A close from the window manager goes through OnClose, which derived frames replace.
+  if (m_bClosing) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  OnClose();
+}
