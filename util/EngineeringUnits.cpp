@@ -22,13 +22,13 @@ struct SINameRow {
   const char* siName;
 };
 constexpr SINameRow kSINames[] = {
-    {"kgf", -1, "N"},          {"tonf", -1, "kN"},         {"kgf.m", -1, "N.m"},
-    {"tonf.m", -1, "kN.m"},    {"kgf/cm²", 0, "MPa"},      {"kgf/cm²", 1, "N/mm²"},
-    {"kgf/cm²", 2, "kN/m²"},   {"kgf/cm³", -1, "kN/m³"},   {"kgf/m", -1, "N/m"},
-    {"kgf/m²", -1, "N/m²"},    {"kgf/m³", -1, "kN/m³"},    {"tonf/m³", -1, "kN/m³"},
-    {"tonf/m²", -1, "kN/m²"},  {"tonf/m", -1, "kN/m"},     {"cm", -1, "mm"},
-    {"cm²", -1, "mm²"},        {"cm³", -1, "mm³"},         {"cm⁴", -1, "mm⁴"},
-    {"도", -1, "rad"},         {"kgf.cm", -1, "N.m"},
+    {"kgf", -1, "N"},         {"tonf", -1, "kN"},       {"kgf.m", -1, "N.m"},
+    {"tonf.m", -1, "kN.m"},   {"kgf/cm²", 0, "MPa"},    {"kgf/cm²", 1, "N/mm²"},
+    {"kgf/cm²", 2, "kN/m²"},  {"kgf/cm³", -1, "kN/m³"}, {"kgf/m", -1, "N/m"},
+    {"kgf/m²", -1, "N/m²"},   {"kgf/m³", -1, "kN/m³"},  {"tonf/m³", -1, "kN/m³"},
+    {"tonf/m²", -1, "kN/m²"}, {"tonf/m", -1, "kN/m"},   {"cm", -1, "mm"},
+    {"cm²", -1, "mm²"},       {"cm³", -1, "mm³"},       {"cm⁴", -1, "mm⁴"},
+    {"도", -1, "rad"},        {"kgf.cm", -1, "N.m"},
 };
 
 // Display value in the gravitational system; forceRelated says whether the SI system multiplies
@@ -111,23 +111,30 @@ constexpr UnitPair kPairs[] = {
 
 double Forward(const UnitPair& p, double value, double b) {
   switch (p.kind) {
-    case Factor::PowerOfBase: return value * std::pow(b, p.c);
-    case Factor::Times: return value * p.c;
-    case Factor::Over: return value / p.c;
+    case Factor::PowerOfBase:
+      return value * std::pow(b, p.c);
+    case Factor::Times:
+      return value * p.c;
+    case Factor::Over:
+      return value / p.c;
   }
   return value;
 }
 
 double Backward(const UnitPair& p, double value, double b) {
   switch (p.kind) {
-    case Factor::PowerOfBase: return value / std::pow(b, p.c);
-    case Factor::Times: return value / p.c;
-    case Factor::Over: return value * p.c;
+    case Factor::PowerOfBase:
+      return value / std::pow(b, p.c);
+    case Factor::Times:
+      return value / p.c;
+    case Factor::Over:
+      return value * p.c;
   }
   return value;
 }
 
-// n = 1 .. 50; n = 0 is 10.8.
+// n = 1 .. 50, ten to a row; n = 0 is 10.8.
+// clang-format off
 constexpr double kSteps[50] = {
     11.08, 11.36, 11.64, 11.92, 12.2,  12.7,  13.2,  13.7,  14.2,  14.7,
     15.48, 16.26, 17.04, 17.82, 18.6,  19.88, 21.16, 22.44, 23.72, 25,
@@ -135,6 +142,7 @@ constexpr double kSteps[50] = {
     58,    64,    70,    76,    82,    93.8,  105.6, 117.4, 129.2, 141,
     172.4, 203.8, 235.2, 266.6, 298,   398.4, 498.8, 599.2, 699.6, 800,
 };
+// clang-format on
 
 }  // namespace
 
@@ -159,13 +167,15 @@ double FromBaseUnits(double value, const std::string& unitName, int unitSystem) 
   return value;
 }
 
-double ConvertUnit(double value, const std::string& from, const std::string& to, double factorBase) {
+double ConvertUnit(double value, const std::string& from, const std::string& to,
+                   double factorBase) {
   const std::string source = WithoutSpaces(from);
   const std::string target = WithoutSpaces(to);
   if (source == target) return value;
   for (const UnitPair& pair : kPairs) {
     if (source == pair.from && target == pair.to) return Forward(pair, value, factorBase);
-    if (!pair.oneWay && source == pair.to && target == pair.from) return Backward(pair, value, factorBase);
+    if (!pair.oneWay && source == pair.to && target == pair.from)
+      return Backward(pair, value, factorBase);
   }
   return value;
 }

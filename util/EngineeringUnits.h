@@ -18,7 +18,8 @@ std::string SIUnitName(const std::string& name, bool convert, int stressMode);
 double FromBaseUnits(double value, const std::string& unitName, int unitSystem);
 
 // Converts value from one unit to another (spaces in the names are ignored). Force-related factors
-// are powers of factorBase (10 for a gravity of 10 m/s²). An unknown pair gives the value unchanged.
+// are powers of factorBase (10 for a gravity of 10 m/s²). An unknown pair gives the value
+// unchanged.
 double ConvertUnit(double value, const std::string& from, const std::string& to, double factorBase);
 
 // Elastic modulus of concrete in kgf/cm² from the strength fck (kgf/cm²) and the unit weight w

@@ -40,8 +40,9 @@ double MainBarDiameter(int index) { return DiameterAt(kMainBarDiameters, index);
 int MainBarIndex(double diameter) { return IndexOf(kMainBarDiameters, diameter); }
 
 std::string MainBarLabel(int index, double yieldStrength) {
-  const int diameter =
-      (index >= 0 && index < static_cast<int>(std::size(kMainBarDiameters))) ? static_cast<int>(kMainBarDiameters[index]) : 0;
+  const int diameter = (index >= 0 && index < static_cast<int>(std::size(kMainBarDiameters)))
+                           ? static_cast<int>(kMainBarDiameters[index])
+                           : 0;
   return (yieldStrength >= 4000.0 ? "H" : "D") + tessary::cfmt::Int(diameter, 2);
 }
 

@@ -7,7 +7,8 @@
 #include "util/Vector.h"
 
 // floor((x + 5 × 10^-(n+1)) × 10^n) / 10^n: ties go toward plus infinity, and the half is added
-// before scaling, so 1.005 rounds to 1.0 at two decimals (the double below 1.005 is what is rounded).
+// before scaling, so 1.005 rounds to 1.0 at two decimals (the double below 1.005 is what is
+// rounded).
 double RoundHalfUp(double x, int n);
 // ceil(x × 10^n) / 10^n
 double RoundUp(double x, int n);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Station (chainage) texts in the notation "STA. 1K+234.567", elevation texts and plain value texts.
-// decimals -1 means automatic: 4 with the scale flag, 1 without. A value that is not finite, or
-// whose kilometre count does not fit an int, gives the empty text.
+// Station (chainage) texts in the notation "STA. 1K+234.567", elevation texts and plain value
+// texts. decimals -1 means automatic: 4 with the scale flag, 1 without. A value that is not finite,
+// or whose kilometre count does not fit an int, gives the empty text.
 
 #include <string>
 
