@@ -6,6 +6,8 @@
 #include <locale>
 #include <string>
 
+#include <unistd.h>
+
 #include "util/EngineeringUnits.h"
 #include "util/NumberText.h"
 #include "util/Station.h"
@@ -20,18 +22,28 @@ struct CommaPunct : std::numpunct<char> {
 };
 
 // Makes a German C locale current: the installed one, or one built with localedef into a
-// temporary folder (no root needed). Returns false when neither is possible.
+// temporary folder (no root needed; built beside it and renamed into place, so that runs at the
+// same time never see half a locale). Returns false when neither is possible.
 bool UseGermanCLocale() {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) return true;
-  const auto dir = std::filesystem::temp_directory_path() / "tessary-util-locale";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::exists(dir / "de_DE.UTF-8")) {
-    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                            "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return false;
-  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tessary-util-locale";
   setenv("LOCPATH", dir.c_str(), 1);
+  // The C library remembers a failed lookup, so ask only once the locale is in place.
+  std::error_code ec;
+  if (fs::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC", ec))
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+
+  const fs::path building = dir.string() + "." + std::to_string(getpid());
+  fs::remove_all(building, ec);
+  fs::create_directories(building, ec);
+  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (building / "de_DE.UTF-8").string() +
+                          "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) == 0) {
+    fs::remove_all(dir, ec);  // an unusable leftover
+    fs::rename(building, dir, ec);
+  }
+  fs::remove_all(building, ec);
   return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
