@@ -18,6 +18,8 @@ double CubicSlope(double x) { return 3.0 * x * x - 1.0; }
 double FarRoot(double x) { return x - 5000000.123456789; }
 // Very steep on one side: plain false position creeps from one end.
 double Steep(double x) { return std::exp(10.0 * x) - 2.0; }
+// A jump with no root: the bracket closes on the jump and one end stays put for good.
+double Jump(double x) { return x < 0.3 ? -1.0 : 1.0; }
 double NotANumber(double) { return std::numeric_limits<double>::quiet_NaN(); }
 
 const double kSqrt2 = std::sqrt(2.0);
@@ -135,6 +137,13 @@ TEST(Illinois, LineExactRootAndRefusal) {
   ExpectOutcome(0, false);
   EXPECT_EQ(SolveIllinois(Zero, 0, 1), 0.0);
   ExpectOutcome(0, true);
+}
+
+TEST(Illinois, LongOneSidedRunsStayDefined) {
+  // Once the ends are neighbouring doubles the same end is replaced step after step and its
+  // partner's divisor doubles each time, far beyond any int, until the step limit.
+  EXPECT_NEAR(SolveIllinois(Jump, 0, 1), 0.3, 1e-12);
+  ExpectOutcome(2000, false);
 }
 
 TEST(Secant, ConvergesAndStops) {
