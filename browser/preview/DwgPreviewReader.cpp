@@ -1,0 +1,38 @@
+#include "browser/preview/DwgPreviewReader.h"
+
+#include "imaging/Dib.h"
+
+#include <QFile>
+
+QImage CDwgPreviewReader::Draw(const QString& path, int w, int h) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!imaging::ReadDwgPreviewDib(file, m_data)) return {};
+  file.close();
+  m_nDataSize = uint32_t(m_data.size());
+  m_nColors = GetColorCount();
+  if (m_nBitCount == 0) return {};  // the header is unusable
+  return imaging::RenderDwgPreview(m_data, w, h);
+}
+
+int CDwgPreviewReader::GetColorCount() {
+  imaging::DibHeader header;
+  if (!imaging::ParseDibHeader(reinterpret_cast<const unsigned char*>(m_data.constData()),
+                               size_t(m_data.size()), header)) {
+    m_nBitCount = 0;
+    return 0;
+  }
+  m_bInfoHeader = header.infoHeader;
+  m_nWidth = header.width;
+  m_nHeight = header.height;
+  m_nPlanes = header.planes;
+  m_nBitCount = header.bitCount;
+  m_nHeaderSize = header.headerSize;
+  return header.colors;
+}
+
+const unsigned char* CDwgPreviewReader::GetBits() const {
+  const int64_t offset = int64_t(m_nHeaderSize) + GetColorTableSize();
+  if (m_nHeaderSize == 0 || offset >= m_data.size()) return nullptr;
+  return reinterpret_cast<const unsigned char*>(m_data.constData()) + offset;
+}

@@ -1,0 +1,274 @@
+#include "Bytes.h"
+
+#include "tests/common/TestPaths.h"
+#include "browser/preview/DwgPreviewReader.h"
+#include "imaging/DwgPreview.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const unsigned char kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                     0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+
+// The 2 x 2 picture every fixture stores: top row black, white; bottom row red, green.
+const QRgb kPicture[2][2] = {{qRgb(0, 0, 0), qRgb(255, 255, 255)}, {qRgb(255, 0, 0), qRgb(0, 255, 0)}};
+
+struct DibSpec {
+  bool core = false;        // 12-byte core header with 3-byte table entries
+  int bits = 8;
+  uint32_t colorsUsed = 0;  // info header only
+};
+
+// A packed bitmap of kPicture.
+QByteArray makeDib(const DibSpec& s) {
+  Bytes b;
+  if (s.core) b.u32(12).u16(2).u16(2).u16(1).u16(s.bits);
+  else b.u32(40).i32(2).i32(2).u16(1).u16(s.bits).u32(0).u32(0).i32(0).i32(0).u32(s.colorsUsed).u32(0);
+  const int entries = s.bits > 8 ? 0 : s.colorsUsed ? int(s.colorsUsed) : 1 << s.bits;
+  // Palette: the four colours at indices 10..13 when there is room, else 0..3.
+  const int base = entries > 16 ? 10 : 0;
+  for (int i = 0; i < entries; ++i) {
+    QRgb c = qRgb(7, 7, 7);
+    if (i >= base && i < base + 4) c = kPicture[(i - base) / 2][(i - base) % 2];
+    b.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c));
+    if (!s.core) b.u8(0);
+  }
+  for (int row = 1; row >= 0; --row) {  // bottom-up
+    int written = 0;
+    if (s.bits == 4) {
+      b.u8((base + row * 2) << 4 | (base + row * 2 + 1)), ++written;
+    } else {
+      for (int x = 0; x < 2; ++x) {
+        const QRgb c = kPicture[row][x];
+        if (s.bits == 24) b.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)), written += 3;
+        else b.u8(base + row * 2 + x), ++written;
+      }
+    }
+    while (written++ % 4) b.u8(0);
+  }
+  return b.data();
+}
+
+struct DwgSpec {
+  QByteArray version = "AC1015";
+  bool goodSentinel = true;
+  std::vector<int> codes = {1, 2, 3};
+  QByteArray dib = makeDib(DibSpec{});
+  int seekerShift = 0;        // added to the stored seeker
+  int bitmapSizeExtra = 0;    // added to the bitmap entry's size
+};
+
+// A file with the fields the reader looks at: version, seeker at 13, the image data section.
+QByteArray makeDwg(const DwgSpec& s) {
+  Bytes b;
+  b.raw(s.version).zeros(7 - int(s.version.size()) + 6);
+  const int seeker = 0x40;
+  while (b.size() < 13) b.u8(0);
+  b.u32(uint32_t(seeker + s.seekerShift));
+  while (b.size() < seeker) b.u8(0);
+  for (unsigned char c : kSentinel) b.u8(s.goodSentinel ? c : c ^ 1);
+  b.u32(0).u8(int(s.codes.size()));
+  const int entriesEnd = b.size() + 9 * int(s.codes.size());
+  int at = entriesEnd + 16;
+  for (int code : s.codes) {
+    const int size = code == 2 ? int(s.dib.size()) + s.bitmapSizeExtra : 16;
+    b.u8(code).u32(uint32_t(at)).u32(uint32_t(size));
+    at += code == 2 ? int(s.dib.size()) : 16;
+  }
+  b.zeros(16);
+  for (int code : s.codes) b.raw(code == 2 ? s.dib : QByteArray(16, char(0x55)));
+  return b.data();
+}
+
+QImage draw(const QByteArray& file, int w, int h, QString* error = nullptr) {
+  QBuffer buffer;
+  buffer.setData(file);
+  buffer.open(QIODevice::ReadOnly);
+  QByteArray dib;
+  if (!imaging::ReadDwgPreviewDib(buffer, dib, error)) return {};
+  return imaging::RenderDwgPreview(dib, w, h, error);
+}
+
+QRgb at(const QImage& img, int x, int y) { return img.pixelColor(x, y).rgb(); }
+
+// After the swap black and white change places; other colours stay.
+QRgb swapped(QRgb c) {
+  if (c == qRgb(0, 0, 0)) return qRgb(255, 255, 255);
+  if (c == qRgb(255, 255, 255)) return qRgb(0, 0, 0);
+  return c;
+}
+
+void expectPicture(const QImage& img) {
+  // 12 x 12 asked: the picture fills 8 x 8 from (2, 2), each source pixel a 4 x 4 block.
+  ASSERT_EQ(img.size(), QSize(12, 12));
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < 2; ++x) {
+      EXPECT_EQ(at(img, 2 + 4 * x, 2 + 4 * row), swapped(kPicture[row][x])) << row << "," << x;
+      EXPECT_EQ(at(img, 5 + 4 * x, 5 + 4 * row), swapped(kPicture[row][x])) << row << "," << x;
+    }
+}
+
+struct ReadCase {
+  const char* name;
+  std::function<DwgSpec()> spec;
+  bool readable;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ImagingPreviewTable : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ImagingPreviewTable, ReadsOrRefuses) {
+  const ReadCase& c = GetParam();
+  QString error;
+  const QImage img = draw(makeDwg(c.spec()), 12, 12, &error);
+  if (c.readable) {
+    ASSERT_FALSE(img.isNull()) << error.toStdString();
+    expectPicture(img);
+  } else {
+    EXPECT_TRUE(img.isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+DwgSpec with(std::function<void(DwgSpec&)> f) {
+  DwgSpec s;
+  f(s);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImagingFiles, ImagingPreviewTable,
+    ::testing::Values(
+        ReadCase{"ac1015", [] { return DwgSpec{}; }, true},
+        ReadCase{"ac1018", [] { return with([](DwgSpec& s) { s.version = "AC1018"; }); }, true},
+        ReadCase{"ac1014", [] { return with([](DwgSpec& s) { s.version = "AC1014"; }); }, true},
+        ReadCase{"lower_case_version", [] { return with([](DwgSpec& s) { s.version = "ac1015"; }); }, true},
+        ReadCase{"ac1021_refused", [] { return with([](DwgSpec& s) { s.version = "AC1021"; }); }, false},
+        ReadCase{"not_a_drawing", [] { return with([](DwgSpec& s) { s.version = "GIF89a"; }); }, false},
+        ReadCase{"wrong_sentinel", [] { return with([](DwgSpec& s) { s.goodSentinel = false; }); }, false},
+        ReadCase{"seeker_past_the_end", [] { return with([](DwgSpec& s) { s.seekerShift = 1 << 30; }); }, false},
+        ReadCase{"seeker_off_by_one", [] { return with([](DwgSpec& s) { s.seekerShift = 1; }); }, false},
+        ReadCase{"no_entries", [] { return with([](DwgSpec& s) { s.codes = {}; }); }, false},
+        ReadCase{"header_and_metafile_only", [] { return with([](DwgSpec& s) { s.codes = {1, 3}; }); }, false},
+        ReadCase{"bitmap_entry_first", [] { return with([](DwgSpec& s) { s.codes = {2, 1}; }); }, true},
+        ReadCase{"bitmap_entry_beyond_the_file", [] { return with([](DwgSpec& s) { s.bitmapSizeExtra = 100; }); }, false},
+        ReadCase{"header_size_unknown",
+                 [] { return with([](DwgSpec& s) { s.dib[0] = char(41); }); }, false},
+        ReadCase{"colour_count_beyond_depth",
+                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 4, 17}); }); }, false},
+        ReadCase{"pixels_beyond_the_entry",
+                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{}); s.dib[4] = char(200); }); }, false},
+        ReadCase{"eight_bit_all_256_colours", [] { return DwgSpec{}; }, true},
+        ReadCase{"eight_bit_16_colours_used",
+                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 8, 16}); }); }, true},
+        ReadCase{"core_header", [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{true, 8, 0}); }); }, true},
+        ReadCase{"four_bit", [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 4, 0}); }); }, true},
+        ReadCase{"twenty_four_bit",
+                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 24, 0}); }); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImagingPreviewDraw, CoreAndInfoHeadersGiveTheSamePixels) {
+  const QImage info = draw(makeDwg(DwgSpec{}), 40, 30);
+  const QImage core = draw(makeDwg(with([](DwgSpec& s) { s.dib = makeDib(DibSpec{true, 8, 0}); })), 40, 30);
+  ASSERT_FALSE(info.isNull());
+  EXPECT_EQ(info, core);
+}
+
+TEST(ImagingPreviewDraw, FillsTheInnerRectangleWhateverItsProportions) {
+  const QImage img = draw(makeDwg(DwgSpec{}), 368, 168);
+  ASSERT_EQ(img.size(), QSize(368, 168));
+  EXPECT_EQ(img.format(), QImage::Format_RGB888);
+  // 364 x 164 from (2, 2): each source pixel 182 x 82.
+  EXPECT_EQ(at(img, 2, 2), qRgb(255, 255, 255));          // black became white
+  EXPECT_EQ(at(img, 183, 83), qRgb(255, 255, 255));
+  EXPECT_EQ(at(img, 184, 2), qRgb(0, 0, 0));              // white became black
+  EXPECT_EQ(at(img, 2, 84), qRgb(255, 0, 0));             // red stays red
+  EXPECT_EQ(at(img, 365, 165), qRgb(0, 255, 0));
+  // The etched frame: shadow grey outside top-left, its white lines now black.
+  EXPECT_EQ(at(img, 0, 0), qRgb(128, 128, 128));
+  EXPECT_EQ(at(img, 1, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(at(img, 367, 167), qRgb(0, 0, 0));
+  EXPECT_EQ(at(img, 366, 166), qRgb(128, 128, 128));
+}
+
+TEST(ImagingPreviewDraw, RefusesSizesThatCannotHoldAFrame) {
+  const QByteArray file = makeDwg(DwgSpec{});
+  EXPECT_TRUE(draw(file, 0, 10).isNull());
+  EXPECT_TRUE(draw(file, 10, -1).isNull());
+  EXPECT_TRUE(draw(file, 100000, 10).isNull());
+  EXPECT_FALSE(draw(file, 4, 4).isNull());  // frame only
+}
+
+TEST(ImagingSwapColours, ExchangesTheTwoColoursAndSkipsRowPadding) {
+  // 2 x 2, rows of 8 bytes: white, black | pad pad ; red, white | pad pad
+  unsigned char bits[16] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0xAB, 0xCD, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x34};
+  EXPECT_EQ(Dib24RowBytes(2), 8);
+  EXPECT_EQ(Dib24RowBytes(4), 12);
+  SwapDibColors(0xFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 2, 2, bits);
+  const unsigned char want[16] = {0, 0, 0, 0xFF, 0xFF, 0xFF, 0xAB, 0xCD, 0, 0, 0xFF, 0, 0, 0, 0x12, 0x34};
+  EXPECT_EQ(0, memcmp(bits, want, 16));
+}
+
+TEST(ImagingDwgPreviewReaderClass, ReportsTheHeaderItRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a.dwg"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(makeDwg(with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 8, 16}); })));
+  f.close();
+  CDwgPreviewReader reader;
+  const QImage img = reader.Draw(path, 12, 12);
+  ASSERT_FALSE(img.isNull());
+  expectPicture(img);
+  EXPECT_EQ(reader.m_nColors, 16);
+  EXPECT_TRUE(reader.m_bInfoHeader);
+  EXPECT_EQ(reader.m_nWidth, 2);
+  EXPECT_EQ(reader.m_nHeight, 2);
+  EXPECT_EQ(reader.m_nBitCount, 8);
+  EXPECT_EQ(reader.GetColorTableSize(), 64);
+  ASSERT_NE(reader.GetBits(), nullptr);
+  EXPECT_EQ(reader.GetBits()[0], 2);  // bottom row, red: palette index 2 of the 16 (base 0 + 2)
+  EXPECT_TRUE(CDwgPreviewReader().Draw(dir.filePath(QStringLiteral("missing.dwg")), 12, 12).isNull());
+}
+
+// The previews stored in the public sample drawings of the versions we read all draw.
+TEST(ImagingSamplePreviews, EveryR14To2004DrawingsPreviewDraws) {
+  SKIP_WITHOUT_SAMPLES();
+  QFile manifest(QString::fromStdString((samplesDir() / "MANIFEST.tsv").string()));
+  ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+  int drawn = 0, without = 0;
+  QTextStream in(&manifest);
+  while (!in.atEnd()) {
+    const QStringList cols = in.readLine().split(QLatin1Char('\t'));
+    if (cols.size() < 6 || !cols[4].startsWith(QLatin1String("DWG AC10"))) continue;
+    const QString version = cols[4].mid(4, 6);
+    if (version != QLatin1String("AC1014") && version != QLatin1String("AC1015") &&
+        version != QLatin1String("AC1018"))
+      continue;
+    SCOPED_TRACE(cols[0].toStdString());
+    const QString path = QString::fromStdString((samplesDir() / cols[0].toStdString()).string());
+    const bool hasBitmap = cols[5].contains(QLatin1String("BMP "));
+    CDwgPreviewReader reader;
+    const QImage img = reader.Draw(path, 368, 168);
+    EXPECT_EQ(img.isNull(), !hasBitmap);
+    if (img.isNull()) {
+      ++without;
+      continue;
+    }
+    ++drawn;
+    EXPECT_EQ(img.size(), QSize(368, 168));
+    EXPECT_GT(reader.m_nWidth, 0);
+  }
+  EXPECT_GT(drawn, 0);
+  std::printf("previews drawn: %d, files without a bitmap preview: %d\n", drawn, without);
+}
+
+}  // namespace
