@@ -1,6 +1,13 @@
 #include "kit/services/OdDbHostAppServices.h"
 
 #include <filesystem>
+#include <string>
+
+#include "kit/db/OdDbDatabase.h"
+#include "kit/dxf/DxfReader.h"
+#ifdef TESSARY_HAVE_DWG
+#include "kit/dwg/DwgReader.h"
+#endif
 
 namespace {
 
@@ -31,8 +38,30 @@ OdDbHostAppProgressMeter* OdDbHostAppServices::progressMeter() {
   return &meter;
 }
 
-OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf*, bool, bool, const OdString&) {
-  throw OdError(eNotImplementedYet);
+// Sniffs the stream: "AC10" at byte 0 is a DWG file, anything else is read as DXF (ASCII or
+// binary; the DXF reader tells them apart and rejects what is neither).
+OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
+  if (!stream) throw OdError(eNullObjectPointer);
+  stream->rewind();
+  char head[6] = {};
+  std::uint64_t len = stream->length();
+  if (len >= 6) {
+    stream->getBytes(head, 6);
+    stream->rewind();
+  }
+  OdDbDatabasePtr db;
+  if (len >= 6 && std::string(head, 4) == "AC10") {
+#ifdef TESSARY_HAVE_DWG
+    db = odReadDwg(stream, this);
+#else
+    throw OdError(eNotImplementedYet);
+#endif
+  } else {
+    db = odReadDxf(stream, this);
+    for (const OdString& w : db->readWarnings()) warning(w);
+  }
+  if (db && !db->appServices()) db->setAppServices(this);
+  return db;
 }
 
 void OdDbHostAppServices::warning(const OdString&) {}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// One (group code, value) pair of a DXF file. Text values point into the file buffer; numbers of
+// ASCII files are parsed when asked for, those of binary files are stored as read.
+struct DxfGroup {
+  int code = 0;
+  std::string_view raw;   // the value text (ASCII), or the string / chunk bytes (binary)
+  double num = 0;         // binary numeric value
+  bool binary = false;    // value came from a binary file
+
+  std::string_view text() const { return raw; }
+  double real() const;
+  std::int64_t integer() const;
+  int int32() const;
+  // A handle value (hex text); 0 when empty or not hex.
+  std::uint64_t handle() const;
+};
+
+// The value type of a group code, as the DXF format assigns them.
+enum class DxfValueType { kString, kDouble, kInt16, kInt32, kInt64, kBool, kBinaryChunk, kHandle };
+DxfValueType dxfValueType(int code);
+
+// Reads groups one after another from a whole-file buffer (ASCII or binary DXF). Raises
+// OdError(eDxfInvalidGroupCode) for a group code that is not a number and OdError(eEndOfFile)
+// when the file ends inside a group.
+class DxfGroupReader {
+public:
+  explicit DxfGroupReader(std::string_view file);
+
+  static bool isBinary(std::string_view file);
+
+  // Next group; false at the end of the data.
+  bool next(DxfGroup& g);
+  // Makes the next call of next() return the same group again.
+  void pushBack() { m_pushedBack = true; }
+  // Position for messages: the line (ASCII) or the byte offset (binary) of the last group.
+  std::size_t position() const { return m_binary ? m_groupStart : m_line; }
+  bool binaryFile() const { return m_binary; }
+
+private:
+  bool nextAscii(DxfGroup& g);
+  bool nextBinary(DxfGroup& g);
+  bool readLine(std::string_view& line);
+
+  std::string_view m_data;
+  std::size_t m_pos = 0;
+  std::size_t m_line = 0;
+  std::size_t m_groupStart = 0;
+  bool m_binary = false;
+  bool m_twoByteCodes = true;
+  bool m_pushedBack = false;
+  DxfGroup m_last;
+};

@@ -1,0 +1,173 @@
+#include "kit/dxf/DxfReader.h"
+
+#include <functional>
+#include <string>
+
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbDimension.h"
+#include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/dxf/DxfReaderContext.h"
+#include "kit/dxf/DxfResolve.h"
+
+DxfReaderContext::DxfReaderContext(std::string_view file, OdDbDatabase* database) : reader(file), db(database) {}
+
+bool DxfReaderContext::readRecord(DxfRecord& rec) {
+  DxfGroup g;
+  if (!reader.next(g)) return false;
+  while (g.code == 999)  // comments
+    if (!reader.next(g)) return false;
+  if (g.code != 0) throw OdError(eDxfInvalidGroupCode, OdString::format("group %d at %zu", g.code, reader.position()));
+  rec.type = g.raw;
+  while (!rec.type.empty() && (rec.type.back() == ' ' || rec.type.back() == '\t')) rec.type.remove_suffix(1);
+  rec.position = reader.position();
+  rec.groups.clear();
+  while (reader.next(g)) {
+    if (g.code == 0) {
+      reader.pushBack();
+      break;
+    }
+    if (g.code != 999) rec.groups.push_back(g);
+  }
+  return true;
+}
+
+OdDbObjectId DxfReaderContext::add(const OdDbObjectPtr& obj, OdDbHandle h) {
+  if (h != 0 && db->hasHandle(h)) {
+    warn(OdString::format("duplicate handle %llX", static_cast<unsigned long long>(h)));
+    h = 0;
+  }
+  return db->addObject(obj, h);
+}
+
+OdSmartPtr<OdDbSymbolTable> DxfReaderContext::table(OdDbDatabase::Slot slot) {
+  OdDbObjectId ids[] = {db->getBlockTableId(), db->getLayerTableId(), db->getLinetypeTableId(),
+                        db->getTextStyleTableId(), db->getViewportTableId(), db->getViewTableId(),
+                        db->getDimStyleTableId(), db->getUCSTableId(), db->getRegAppTableId()};
+  if (slot > OdDbDatabase::kRegAppTableSlot) return nullptr;
+  if (auto t = ids[slot].openAs<OdDbSymbolTable>()) return t;
+  OdSmartPtr<OdDbSymbolTable> t;
+  switch (slot) {
+    case OdDbDatabase::kBlockTableSlot: t = OdDbBlockTable::createObject(); break;
+    case OdDbDatabase::kLayerTableSlot: t = OdDbLayerTable::createObject(); break;
+    case OdDbDatabase::kLinetypeTableSlot: t = OdDbLinetypeTable::createObject(); break;
+    case OdDbDatabase::kTextStyleTableSlot: t = OdDbTextStyleTable::createObject(); break;
+    case OdDbDatabase::kViewportTableSlot: t = OdDbViewportTable::createObject(); break;
+    case OdDbDatabase::kViewTableSlot: t = OdDbViewTable::createObject(); break;
+    case OdDbDatabase::kDimStyleTableSlot: t = OdDbDimStyleTable::createObject(); break;
+    case OdDbDatabase::kUCSTableSlot: t = OdDbUCSTable::createObject(); break;
+    default: t = OdDbRegAppTable::createObject(); break;
+  }
+  db->setSlot(slot, db->addObject(t).getHandle());
+  return t;
+}
+
+OdDbObjectId DxfReaderContext::layerId(std::string_view name) {
+  std::string key(name);
+  auto it = layerCache.find(key);
+  if (it != layerCache.end()) return it->second;
+  OdString n = name.empty() ? OdString("0") : text.decode(name);
+  auto t = table(OdDbDatabase::kLayerTableSlot);
+  OdDbObjectId id = t->getAt(n);
+  if (id.isNull()) {
+    auto layer = OdDbLayerTableRecord::createObject();
+    layer->name = n;
+    id = t->add(layer);
+  }
+  layerCache.emplace(std::move(key), id);
+  return id;
+}
+
+OdDbObjectId DxfReaderContext::linetypeId(std::string_view name) {
+  std::string key(name);
+  auto it = linetypeCache.find(key);
+  if (it != linetypeCache.end()) return it->second;
+  auto t = table(OdDbDatabase::kLinetypeTableSlot);
+  OdDbObjectId id = t->getAt(text.decode(name));
+  if (id.isNull()) {
+    id = t->getAt(OdString("ByLayer"));
+    if (id.isNull()) {
+      auto lt = OdDbLinetypeTableRecord::createObject();
+      lt->name = OdString("ByLayer");
+      id = t->add(lt);
+    }
+  }
+  linetypeCache.emplace(std::move(key), id);
+  return id;
+}
+
+OdDbObjectId DxfReaderContext::textStyleId(std::string_view name) {
+  if (name.empty()) return OdDbObjectId();
+  return table(OdDbDatabase::kTextStyleTableSlot)->getAt(text.decode(name));
+}
+
+OdDbObjectId DxfReaderContext::dimStyleId(std::string_view name) {
+  if (name.empty()) return OdDbObjectId();
+  return table(OdDbDatabase::kDimStyleTableSlot)->getAt(text.decode(name));
+}
+
+OdDbObjectId DxfReaderContext::blockId(const OdString& name) const {
+  auto t = db->getBlockTableId().openAs<OdDbBlockTable>();
+  return t ? t->getAt(name) : OdDbObjectId();
+}
+
+void dxfSkipSection(DxfReaderContext& ctx) {
+  DxfGroup g;
+  while (ctx.reader.next(g))
+    if (g.code == 0 && g.raw.substr(0, 6) == "ENDSEC") return;
+  throw OdError(eEndOfFile, OdString("section without ENDSEC"));
+}
+
+namespace {
+
+void readSections(DxfReaderContext& ctx) {
+  DxfGroup g;
+  bool any = false;
+  while (ctx.reader.next(g)) {
+    if (g.code == 999) continue;
+    if (g.code != 0) throw OdError(eDxfInvalidGroupCode, OdString::format("group %d at %zu", g.code, ctx.reader.position()));
+    std::string_view v = g.raw;
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (v == "EOF") break;
+    if (v != "SECTION") continue;  // stray groups between sections are skipped
+    DxfGroup name;
+    if (!ctx.reader.next(name)) throw OdError(eEndOfFile);
+    if (name.code != 2) throw OdError(eDxfInvalidGroupCode, OdString::format("section name at %zu", ctx.reader.position()));
+    std::string_view n = name.raw;
+    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+    any = true;
+    if (n == "HEADER") dxfReadHeader(ctx);
+    else if (n == "TABLES") dxfReadTables(ctx);
+    else if (n == "BLOCKS") dxfReadBlocks(ctx);
+    else if (n == "ENTITIES") dxfReadEntities(ctx);
+    else if (n == "OBJECTS") dxfReadObjects(ctx);
+    else dxfSkipSection(ctx);  // CLASSES, THUMBNAILIMAGE, ACDSDATA
+  }
+  if (!any) throw OdError(eInvalidDrawing, OdString("no DXF sections"));
+}
+
+}  // namespace
+
+OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) {
+  if (data.size() > kDxfMaxFileSize) throw OdError(eOutOfMemory, OdString("DXF file too large"));
+  auto db = OdSmartPtr<OdDbDatabase>::createObject();
+  db->setAppServices(host);
+  db->header().acadVer = OdString("AC1009");  // files without a header are R12 files
+  db->header().dwgCodePage = OdString("ANSI_1252");
+  DxfReaderContext ctx(data, db.get());
+  ctx.text.setEncoding(false, 0);
+  readSections(ctx);
+  dxfResolve(ctx);
+  return db;
+}
+
+OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host) {
+  if (!stream) throw OdError(eNullObjectPointer);
+  std::uint64_t len = stream->length();
+  std::uint64_t pos = stream->tell();
+  if (pos > len) throw OdError(eEndOfFile);
+  if (len - pos > kDxfMaxFileSize) throw OdError(eOutOfMemory, OdString("DXF file too large"));
+  std::string data(static_cast<std::size_t>(len - pos), '\0');
+  if (!data.empty()) stream->getBytes(data.data(), static_cast<std::uint32_t>(data.size()));
+  return odReadDxfData(data, host);
+}

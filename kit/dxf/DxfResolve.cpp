@@ -1,0 +1,65 @@
+#include "kit/dxf/DxfResolve.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbDimension.h"
+#include "kit/dxf/DxfReaderContext.h"
+
+namespace {
+
+OdDbObjectId referencedBlock(const OdDbObject* o) {
+  if (!o) return OdDbObjectId();
+  if (auto* r = dynamic_cast<const OdDbBlockReference*>(o)) return r->blockTableRecord;
+  if (auto* d = dynamic_cast<const OdDbDimension*>(o)) return d->blockTableRecord;
+  return OdDbObjectId();
+}
+
+// Depth-first walk over "block A holds a reference to block B" without recursion.
+void checkBlockCycles(OdDbDatabase& db) {
+  auto table = db.getBlockTableId().openAs<OdDbBlockTable>();
+  if (!table) return;
+  std::unordered_map<OdDbHandle, int> state;  // 0 new, 1 on the path, 2 done
+  struct Frame { OdDbHandle block; std::size_t next; };
+  for (const OdDbObjectId& root : table->recordIds()) {
+    if (state[root.getHandle()] != 0) continue;
+    std::vector<Frame> stack{{root.getHandle(), 0}};
+    state[root.getHandle()] = 1;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(f.block));
+      if (!block || f.next >= block->entities.size()) {
+        state[f.block] = 2;
+        stack.pop_back();
+        continue;
+      }
+      OdDbObjectId ref = referencedBlock(db.object(block->entities[f.next++].getHandle()));
+      if (ref.isNull()) continue;
+      int& s = state[ref.getHandle()];
+      if (s == 1) {
+        throw OdError(eInvalidDrawing,
+                      OdString::format("block \"%s\" references itself", block->name.toUtf8().c_str()));
+      }
+      if (s == 0) {
+        s = 1;
+        stack.push_back({ref.getHandle(), 0});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void dxfResolve(DxfReaderContext& ctx) {
+  OdDbDatabase& db = *ctx.db;
+  // Tables and records every drawing has (files may lack any of them).
+  db.createDefaults();
+  for (auto& ref : ctx.pendingBlockRefs) {
+    OdDbObjectId id = ctx.blockId(ref.name);
+    if (id.isNull()) ctx.warn(OdString::format("block \"%s\" not found", ref.name.toUtf8().c_str()));
+    *ref.target = id;
+  }
+  ctx.pendingBlockRefs.clear();
+  checkBlockCycles(db);
+}
