@@ -1,0 +1,157 @@
+#include "viewer/drawing/ADwgViewerView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "kit/base/OdError.h"
+#include "kit/base/RxModule.h"
+#include "kit/gs/GsModule.h"
+#include "kit/gs/GsViewPE.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "viewer/services/HostAppServices.h"
+
+IMPLEMENT_DYNCREATE(CADwgViewerView, CView)
+
+namespace {
+constexpr unsigned kIdZoomAll = 5148;
+constexpr unsigned kIdFilePrint = 57607;
+constexpr unsigned kIdFilePrintDirect = 57608;
+constexpr unsigned kIdFilePrintPreview = 57609;
+
+CHostAppServices* g_pHostServices = nullptr;
+}  // namespace
+
+void CADwgViewerView::SetHostServices(CHostAppServices* services) { g_pHostServices = services; }
+
+CHostAppServices* CADwgViewerView::HostServices() {
+  if (!g_pHostServices) {
+    static CHostAppServices fallback;  // tools and tests that run without the application
+    return &fallback;
+  }
+  return g_pHostServices;
+}
+
+CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
+  // The device paints every pixel: no background erase (WM_ERASEBKGND returns FALSE).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  m_pTarget->painter = nullptr;
+  MapCommand(kIdZoomAll, [this] { OnZoomAll(); });
+  MapCommand(kIdFilePrint, [this] { OnFilePrint(); });
+  MapCommand(kIdFilePrintDirect, [this] { OnFilePrint(); });
+  MapCommand(kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
+}
+
+CADwgViewerView::~CADwgViewerView() {
+  m_pDevice.release();
+  m_pDb.release();
+  m_pPrinterDevice.release();
+  setPlotStyleTable(OdRxObjectPtr());
+  setDatabase(nullptr);
+}
+
+int CADwgViewerView::OpenDrawing(const OdString& path) {
+  m_pDevice.release();
+  m_pPrinterDevice.release();
+  int result = 1;
+  try {
+    OdDbDatabasePtr db = HostServices()->readDrawingFile(path, true, false, Oda_ShareDenyNo, OdString());
+    if (db) {
+      m_pDb = db;
+    } else {
+      result = 0;
+    }
+  } catch (const UserBreak&) {
+    return 0;
+  } catch (const OdError&) {
+    result = 0;
+  }
+  AttachDatabase();
+  return result;
+}
+
+void CADwgViewerView::AttachDatabase() {
+  setDatabase(m_pDb.get());
+  enableGsModel(true);
+  SetupDevice(true);
+}
+
+void CADwgViewerView::SetupDevice(bool zoomExtents) {
+  const QRect client = rect();
+  auto module = OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs", true).get()));
+  if (!module) return;
+  m_pDevice = module->createDevice();
+  if (!m_pDevice) return;
+  m_pDevice->properties()->putAt(u"WindowHWND", OdRxObjectPtr(m_pTarget.get()));
+  CHostAppServices* host = HostServices();
+  m_pDevice->setBackgroundColor(host->drawingBackground());
+  m_pDevice->setLogicalPalette(host->GetDevicePalette(), 256);
+  if (!getDatabase()) return;
+  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(m_pDevice.get(), this);
+  if (helper) m_pDevice = OdGsDevicePtr(helper.get());
+  SetupViewportBorders(m_pDevice.get(), getDatabase()->getTILEMODE());
+  if (zoomExtents) OnZoomAll();
+  OnSize(0, client.width(), client.height());
+  repaint();
+}
+
+void CADwgViewerView::SetupViewportBorders(OdGsDevice* device, bool modelSpace) {
+  if (!device) return;
+  const int n = device->numViews();
+  if (n <= 1) return;
+  const ODCOLORREF colour = HostServices()->GetDevicePalette()[7];
+  for (int i = modelSpace ? 0 : 1; i < n; ++i) {
+    OdGsView* view = device->viewAt(i);
+    view->setViewportBorderVisibility(true);
+    view->setViewportBorderProperties(colour, 1);
+  }
+}
+
+void CADwgViewerView::OnInitialUpdate() { CView::OnInitialUpdate(); }
+
+bool CADwgViewerView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CADwgViewerView::OnSize(unsigned, int cx, int cy) {
+  if (m_pDevice && cx != 0 && cy != 0) {
+    const QRect client = rect();
+    // The kit's y axis runs up: the bottom edge is the minimum.
+    m_pDevice->onSize(OdGsDCRect(client.left(), client.left() + cx, client.top() + cy, client.top()));
+  }
+}
+
+void CADwgViewerView::OnPaint() {
+  QPainter painter(this);
+  DrawCrosshair(false);
+  DrawPickBox(false);
+  bool painted = false;
+  if (m_pDevice) {
+    m_pTarget->painter = &painter;
+    m_pDevice->update();
+    m_pTarget->painter = nullptr;
+    painted = !m_pDevice->frame().isNull();
+  }
+  if (!painted) {
+    // Nothing rendered (no drawing yet): the window shows the drawing background, not garbage.
+    const ODCOLORREF bg = HostServices()->drawingBackground();
+    painter.fillRect(rect(), QColor(int(ODGETRED(bg)), int(ODGETGREEN(bg)), int(ODGETBLUE(bg))));
+  }
+  if (hasFocus()) {
+    DrawCrosshair(true);
+    DrawPickBox(true);
+  }
+}
+
+void CADwgViewerView::OnZoomAll() {
+  if (!m_pDevice || m_pDevice->numViews() == 0 || !m_pDb) return;
+  OdGsView* view = m_pDevice->viewAt(0);
+  odAbstractViewPE(view)->zoomExtents(view);
+  update();
+}
+
+void CADwgViewerView::paintEvent(QPaintEvent*) { OnPaint(); }
+
+void CADwgViewerView::resizeEvent(QResizeEvent* event) {
+  CView::resizeEvent(event);
+  OnSize(0, event->size().width(), event->size().height());
+}
