@@ -10,7 +10,7 @@ class TableFileHostile : public PlotStyleTest {
 protected:
   static Bytes validFile() { return fileFromText(kCtbHead, "description=\"ok\nplot_style{\n 0{\n  name=\"A\n }\n}\n"); }
   static void setU32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    for (std::size_t k = 0; k < 4; ++k) b.at(at + k) = static_cast<std::uint8_t>(v >> (8 * k));
   }
 };
 
