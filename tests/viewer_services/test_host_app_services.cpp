@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "fw/NotifierCapture.h"
+#include "fw/Profile.h"
+#include "res/ResourceIds.h"
 #include "kit/base/OdRxClassRegistry.h"
 #include "kit/db/OdDbDatabase.h"
 #include "TempFiles.h"
@@ -30,19 +33,15 @@ class HostServicesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(t.path("config").string()));
-    settings().clear();
+    CProfile::SetFileForTesting(QString::fromStdString(t.path("profile.ini").string()));
     host.setSystemServices(&services);
   }
-  void TearDown() override { settings().clear(); }
+  void TearDown() override { CProfile::SetFileForTesting(QString()); }
 
-  static QSettings& settings() {
-    static QSettings s(QSettings::IniFormat, QSettings::UserScope, "VelmoraIT", "Tessary");
-    return s;
-  }
   void set(const char* key, const std::string& value) {
-    settings().setValue(QString::fromUtf8(key), QString::fromStdString(value));
-    settings().sync();
+    const QString path = QString::fromUtf8(key);
+    const auto slash = path.indexOf(QLatin1Char('/'));
+    CProfile::WriteString(path.left(slash), path.mid(slash + 1), QString::fromStdString(value));
   }
   std::string dir(const std::string& name) {
     std::filesystem::create_directories(t.path(name));
@@ -189,9 +188,20 @@ TEST_F(HostServicesTest, WarningAnsweredNoIsAUserBreak) {
   answer = true;
   EXPECT_NO_THROW(host.warning(OdString()));
   EXPECT_EQ(asked.back(), "A warning - Do you wish to proceed");
-  // Without a way to ask, the kit goes on.
-  CHostAppServices quiet;
-  EXPECT_NO_THROW(quiet.warning(OdString("x")));
+}
+
+TEST_F(HostServicesTest, WarningThroughTheFrameworkMessageBox) {
+  CNotifierCapture capture(static_cast<int>(IDNO));
+  EXPECT_THROW(host.warning(OdString("Bad object")), UserBreak);
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  EXPECT_EQ(capture.LastText(), QString("Bad object\n\nDo you want to proceed ?"));
+  EXPECT_EQ(capture.Messages()[0].type & 0x0Fu, static_cast<unsigned>(MB_YESNO));
+  capture.SetAnswer(static_cast<int>(IDYES));
+  EXPECT_NO_THROW(host.warning(OdString("Bad object")));
+  // Off the user-interface thread no box is shown and the kit goes on.
+  std::thread worker([&] { EXPECT_NO_THROW(host.warning(OdString("from a worker"))); });
+  worker.join();
+  EXPECT_EQ(capture.Messages().size(), 2u);
 }
 
 TEST_F(HostServicesTest, PaletteFollowsTheBackground) {

@@ -1,6 +1,8 @@
 #include "viewer/services/AcadProfile.h"
 
 #include <QSettings>
+
+#include "fw/Profile.h"
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -8,14 +10,13 @@
 
 namespace {
 
-// The program keeps its settings in INI form (organisation "VelmoraIT", application "Tessary").
-constexpr QSettings::Format kFormat = QSettings::IniFormat;
 
 OdString fromQt(const QString& s) { return OdString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()))); }
 
-// A setting as text; INI lists (values with commas) are joined back.
+// A setting of the program's profile file, as text. Read directly rather than through the
+// profile's string reader so that a hand-written value with commas (an INI list) is joined back.
 bool readSetting(const char* key, QString& out) {
-  QSettings settings(kFormat, QSettings::UserScope, QStringLiteral("VelmoraIT"), QStringLiteral("Tessary"));
+  QSettings settings(CProfile::FilePath(), QSettings::IniFormat);
   const QVariant v = settings.value(QString::fromUtf8(key));
   if (!v.isValid()) return false;
   out = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();

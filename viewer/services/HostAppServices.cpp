@@ -1,10 +1,15 @@
 #include "viewer/services/HostAppServices.h"
 
+#include <QApplication>
+#include <QThread>
+
 #include <cstdlib>
 #include <vector>
 
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbDatabase.h"
+#include "fw/Notifier.h"
+#include "res/ResourceIds.h"
 #include "viewer/services/AcadProfile.h"
 #include "viewer/services/SystemServices.h"
 
@@ -92,10 +97,21 @@ void CHostAppServices::warningByCode(OdResult code) {
 }
 
 void CHostAppServices::confirmWarning(const OdString& text) {
-  if (!m_question) return;
   const OdString question = text.isEmpty() ? OdString("A warning - Do you wish to proceed")
                                            : text + OdString("\n\nDo you want to proceed ?");
-  if (!m_question(question)) throw UserBreak();
+  if (m_question) {
+    if (!m_question(question)) throw UserBreak();
+    return;
+  }
+  // A box can only be shown by a widget application on its own thread (a thumbnail worker's
+  // drawing warns on its thread): elsewhere the kit goes on.
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app || QThread::currentThread() != app->thread()) return;
+  const std::string utf8 = question.toUtf8();
+  const int answer =
+      AfxMessageBox(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), MB_YESNO | MB_ICONQUESTION);
+  if (answer == static_cast<int>(IDNO))
+    throw UserBreak();
 }
 
 bool CHostAppServices::trueTypeFileForFace(const OdTtfDescriptor& descriptor, OdString& fileName) {

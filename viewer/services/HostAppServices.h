@@ -39,8 +39,8 @@ public:
 
   void warning(const OdString& text) override { confirmWarning(text); }
   void warningByCode(OdResult code) override;
-  // Shows the kit's warning and asks whether to go on; No raises UserBreak. Without a way to ask,
-  // the kit goes on.
+  // Shows the kit's warning and asks whether to go on (the question function when one is set, else
+  // the framework's message box); No raises UserBreak. Where no box can be shown, the kit goes on.
   virtual void confirmWarning(const OdString& text);
 
   // The installed face's file through fontconfig, only when the family really is the one asked for.
@@ -63,7 +63,7 @@ public:
   // Changes the process environment: call it before any worker thread exists.
   void SetPlotStylePaths();
 
-  // Where the Yes/No question of a warning goes (the framework's notifier, or a test's answer).
+  // Replaces the framework's message box for the Yes/No question of a warning.
   void setYesNoQuestion(YesNoQuestion question) { m_question = std::move(question); }
   // The system services used for lookups and opening files; the kit's (odInitialize) by default.
   void setSystemServices(OdDbSystemServices* services) { m_pSystemServices = services; }
