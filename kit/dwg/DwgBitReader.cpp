@@ -236,7 +236,8 @@ DwgHandleRef DwgBitReader::H(std::uint64_t ownerHandle) {
 
 std::string DwgBitReader::TV() {
   const std::int16_t len = BS();
-  if (len <= 0) return std::string();
+  if (len < 0) throw OdError(eDwgObjectImproperlyRead, "negative text length");
+  if (len == 0) return std::string();
   const std::size_t n = static_cast<std::uint16_t>(len);
   need(static_cast<std::uint64_t>(n) * 8);
   std::string s(n, '\0');

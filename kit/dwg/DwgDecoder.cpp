@@ -83,6 +83,7 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
       out.object = u;
     }
   }
+  out.dataBitsLeft = f.data.bitsLeft();
   if (out.object) {
     if (f.common.isEntity)
       if (auto* e = dynamic_cast<OdDbEntity*>(out.object.get())) applyEntityCommon(*e, f.common, ctx);

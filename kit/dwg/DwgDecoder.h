@@ -30,6 +30,7 @@ struct DwgDecoded {
   DwgObjectCommon common;
   OdDbObjectPtr object;
   std::string typeName;  // DXF type name (class name for types >= 500)
+  std::uint64_t dataBitsLeft = 0;  // data bits the decoder did not read (a check of the layouts)
 
   // Chains: first/last of a block's entities, an insert's attributes or a polyline's vertices.
   std::uint64_t first = 0, last = 0, seqend = 0;

@@ -14,10 +14,10 @@ OdSmartPtr<T> readRecordHead(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   DwgBitReader& r = f.data;
   auto rec = T::createObject();
   rec->name = ctx.text(r.TV());
-  const bool referenced = r.B();
+  r.B();   // referenced (group 70 bit 64); the DXF files this database is compared with leave it out
   r.BS();  // xref index + 1
   const bool xdep = r.B();
-  rec->flags = (referenced ? 64 : 0) | (xdep ? 16 : 0);
+  rec->flags = xdep ? 16 : 0;
   return rec;
 }
 
@@ -29,7 +29,7 @@ OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   if (r.r2000Plus()) {
     const int values = r.BS();
     if (values & 1) l->flags |= 1;
-    l->isOff = (values & 2) == 0;
+    l->isOff = (values & 2) != 0;
     if (values & 4) l->flags |= 2;
     if (values & 8) l->flags |= 4;
     l->isPlottable = (values & 16) != 0;

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/base/OdError.h"
+#include "kit/dwg/DwgFileHeader.h"
+#include "kit/dwg/DwgWarnings.h"
+
+namespace {
+
+// The first 0x58 bytes of an empty R14 drawing as the format description dumps them: version,
+// code page 30, five section locators, the header CRC and the sentinel.
+std::vector<std::uint8_t> emptyR14Head() {
+  return {0x41, 0x43, 0x31, 0x30, 0x31, 0x34, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x0C,
+          0x00, 0x00, 0x00, 0x00, 0x1E, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x58, 0x00, 0x00, 0x00,
+          0xED, 0x01, 0x00, 0x00, 0x01, 0x45, 0x02, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x02, 0x27,
+          0x0B, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00, 0x03, 0x77, 0x0B, 0x00, 0x00, 0x35, 0x00, 0x00,
+          0x00, 0x04, 0x3B, 0x0C, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x2D, 0x5C, 0x95, 0xA0, 0x4E,
+          0x28, 0x99, 0x82, 0x1A, 0xE5, 0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+}
+
+int readCode(const std::vector<std::uint8_t>& bytes) {
+  DwgWarnings w(nullptr);
+  try {
+    dwgReadFileHeader(bytes, w);
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(DwgFileHeader, ReadsVersionCodePageAndLocators) {
+  DwgWarnings w(nullptr);
+  const DwgFileHeader h = dwgReadFileHeader(emptyR14Head(), w);
+  EXPECT_EQ(h.version, DwgVersion::kR14);
+  EXPECT_EQ(h.dwgCodePage, 30);
+  EXPECT_EQ(h.windowsCodePage, 1252);
+  ASSERT_EQ(h.locators.size(), 5u);
+  EXPECT_EQ(h.locator(0)->seeker, 0x58u);
+  EXPECT_EQ(h.locator(0)->size, 0x1EDu);
+  EXPECT_EQ(h.locator(2)->seeker, 0xB27u);
+  EXPECT_EQ(w.count(), 0u) << "the header's CRC and sentinel match";
+}
+
+TEST(DwgFileHeader, DamagedCrcIsAWarningNotAFailure) {
+  auto bytes = emptyR14Head();
+  bytes[0x1A] ^= 0x01;  // a locator byte: the CRC no longer matches
+  DwgWarnings w(nullptr);
+  EXPECT_NO_THROW(dwgReadFileHeader(bytes, w));
+  EXPECT_EQ(w.count(), 1u);
+}
+
+TEST(DwgFileHeader, RefusesWhatItCannotRead) {
+  auto bytes = emptyR14Head();
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    int code;
+  };
+  auto withVersion = [&](const char* v) {
+    auto b = bytes;
+    for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v[i]);
+    return b;
+  };
+  auto impossibleCount = bytes;
+  impossibleCount[0x16] = 0x10;  // 4096 locators
+  const Case cases[] = {
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), eEndOfFile},
+      {std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x30), eEndOfFile},
+      {withVersion("AC1018"), eUnsupportedFileFormat},
+      {withVersion("AC1032"), eUnsupportedFileFormat},
+      {withVersion("AC1009"), eUnsupportedFileFormat},
+      {withVersion("0\nSECT"), eBadDwgHeader},
+      {impossibleCount, eBadDwgHeader},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readCode(c.bytes), c.code);
+  EXPECT_EQ(readCode(withVersion("AC1015")), 0);
+  EXPECT_EQ(readCode(withVersion("AC1012")), 0);
+}
+
+TEST(DwgFileHeader, CodePagesOfTheFormat) {
+  EXPECT_EQ(dwgWindowsCodePage(40), 949);
+  EXPECT_EQ(dwgWindowsCodePage(29), 1251);
+  EXPECT_EQ(dwgWindowsCodePage(39), 936);
+  EXPECT_EQ(dwgWindowsCodePage(30), 1252);
+  EXPECT_EQ(dwgWindowsCodePage(999), 0);
+}
