@@ -39,6 +39,9 @@ void CCommandLineInfo::ParseParam(const QString& param, bool bFlag, bool) {
 
 CWinApp::CWinApp(const QString& appName) : m_strAppName(appName.isEmpty() ? LoadStringRes(AFX_IDS_APP_TITLE) : appName) {
   g_pApp = this;
+  MapCommand(ID_APP_EXIT, [this] {
+    if (m_pMainWnd) m_pMainWnd->OnClose();
+  });
 }
 
 CWinApp::~CWinApp() {

@@ -68,9 +68,12 @@ void CKvFrameWnd::ShowControlBar(QWidget* bar, bool show, bool) {
 }
 
 void CKvFrameWnd::OnClose() {
-  m_bClosing = true;
+  // Inside a close event the answer is the event's; otherwise start one.
+  if (m_bInCloseEvent) {
+    m_bCloseAccepted = true;
+    return;
+  }
   close();
-  m_bClosing = false;
 }
 
 bool CKvFrameWnd::PreTranslateMessage(QKeyEvent*) { return false; }
@@ -94,11 +97,11 @@ bool CKvFrameWnd::event(QEvent* event) {
 }
 
 void CKvFrameWnd::closeEvent(QCloseEvent* event) {
-  // A close from the window manager goes through OnClose, which derived frames replace.
-  if (m_bClosing) {
-    QMainWindow::closeEvent(event);
-    return;
-  }
-  event->ignore();
+  // Every close (window manager, quit, close()) goes through OnClose, which derived frames
+  // replace; the window closes when some OnClose reaches the base.
+  m_bInCloseEvent = true;
+  m_bCloseAccepted = false;
   OnClose();
+  m_bInCloseEvent = false;
+  event->setAccepted(m_bCloseAccepted);
 }

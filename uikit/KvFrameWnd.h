@@ -51,7 +51,8 @@ protected:
 private:
   CCommandActions* m_pActions;
   unsigned m_nDockSides = 0;
-  bool m_bClosing = false;
+  bool m_bInCloseEvent = false;
+  bool m_bCloseAccepted = false;
 };
 
 Qt::DockWidgetArea DockAreaFromStyle(unsigned style);
