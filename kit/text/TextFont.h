@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/ge/OdGePoint2d.h"
+#include "kit/text/ShxFont.h"
+
+// One character's geometry at a text height of 1: strokes (SHX fonts) and filled outlines
+// (TrueType, even-odd), with the pen's advance along the baseline.
+struct TextGlyph {
+  std::vector<std::vector<OdGePoint2d>> strokes;
+  std::vector<std::vector<OdGePoint2d>> contours;
+  double advance = 0;
+};
+using TextGlyphPtr = std::shared_ptr<const TextGlyph>;
+
+// A font as text layout sees it. Glyphs are made on first use and kept; thread-safe.
+class TextFont {
+public:
+  virtual ~TextFont() = default;
+  // Null when the font has no such character.
+  TextGlyphPtr glyph(char32_t ch) const;
+  // Descent below the baseline at a text height of 1.
+  virtual double descent() const = 0;
+  virtual bool isTrueType() const { return false; }
+  virtual std::string description() const = 0;
+
+protected:
+  virtual TextGlyphPtr makeGlyph(char32_t ch) const = 0;
+
+private:
+  mutable std::mutex m_lock;
+  mutable std::unordered_map<char32_t, TextGlyphPtr> m_cache;
+};
+using TextFontPtr = std::shared_ptr<const TextFont>;
+
+// An SHX font (shapes or unifont), optionally with a big font for the double-byte codes of the
+// drawing's code page. Characters reach a big font by encoding them back to that code page.
+class ShxTextFont : public TextFont {
+public:
+  ShxTextFont(std::shared_ptr<const ShxFont> primary, std::shared_ptr<const ShxFont> bigFont, int codePage);
+  double descent() const override;
+  std::string description() const override;
+  const ShxFont* primary() const { return m_primary.get(); }
+  const ShxFont* bigFont() const { return m_bigFont.get(); }
+
+protected:
+  TextGlyphPtr makeGlyph(char32_t ch) const override;
+
+private:
+  TextGlyphPtr fromShape(const ShxFont& font, std::uint32_t code) const;
+  std::shared_ptr<const ShxFont> m_primary, m_bigFont;
+  int m_codePage;
+};
+
+// A TrueType or OpenType face read with QRawFont. Its glyph outlines are filled; the text height
+// is the height of its capital letters.
+class TrueTypeTextFont : public TextFont {
+public:
+  // Null when the file cannot be read as a font (or no GUI application is running).
+  static std::shared_ptr<TrueTypeTextFont> load(const std::string& path, bool bold = false, bool italic = false);
+  ~TrueTypeTextFont() override;
+  double descent() const override { return m_descent; }
+  bool isTrueType() const override { return true; }
+  std::string description() const override { return m_path; }
+
+protected:
+  TextGlyphPtr makeGlyph(char32_t ch) const override;
+
+private:
+  TrueTypeTextFont() = default;
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  std::string m_path;
+  double m_descent = 0.3;
+  double m_unit = 1;  // font pixels per text height
+};

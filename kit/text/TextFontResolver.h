@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/text/TextFont.h"
+
+// Finds the fonts of one drawing's text: through the host services' file lookup (font folders,
+// support folders), their TrueType face lookup and font mapping file, then fontconfig; and the
+// fallbacks for what none of those find: an SHX font from the font folders, and a TrueType face
+// with Hangul for characters the SHX fonts cannot draw. Loaded files are shared by every drawing
+// of the process; lookups are cached for the life of this object (one vectorization).
+class TextFontResolver {
+public:
+  explicit TextFontResolver(const OdDbDatabase* db);
+
+  // The font of a text style (null style: the drawing's "Standard" or the fallback). Never null
+  // unless no font at all can be had.
+  TextFontPtr styleFont(const OdDbObjectId& styleId);
+  TextFontPtr styleFont(const OdDbTextStyleTableRecord* style);
+  // A font named inline in MTEXT: an SHX file name (\F) or a TrueType family (\f). `bigFontOf`
+  // gives the big font to pair with an SHX name. Null when not found.
+  TextFontPtr namedFont(const OdString& name, bool trueType, bool bold, bool italic, const TextFontPtr& bigFontOf);
+
+  // Fallbacks for characters the chosen font does not have.
+  TextFontPtr shxFallback();
+  TextFontPtr trueTypeFallback();
+  // A glyph of `ch` from the font, else from the fallbacks; null when none has it.
+  TextGlyphPtr glyph(const TextFontPtr& font, char32_t ch);
+
+  int codePage() const { return m_codePage; }
+  const OdDbDatabase* database() const { return m_db; }
+
+  // The "original;substitute" lines of a font mapping file (names compared without case).
+  static std::map<std::string, std::string> parseFontMap(const std::string& text);
+  // Process-wide cache of loaded SHX files by path (null when the file is not a font).
+  static std::shared_ptr<const ShxFont> loadShx(const std::string& path);
+
+private:
+  std::string locate(const OdString& name, int hint);
+  std::string locateFont(const OdString& name, bool trueType);
+  std::string mapped(const OdString& name);
+  TextFontPtr makeShx(const std::string& primary, const std::string& bigFont);
+  TextFontPtr trueTypeByFace(const OdString& face, bool bold, bool italic);
+
+  const OdDbDatabase* m_db;
+  int m_codePage;
+  bool m_mapLoaded = false;
+  std::map<std::string, std::string> m_map;
+  std::unordered_map<std::string, std::string> m_located;
+  std::unordered_map<OdDbHandle, TextFontPtr> m_styles;
+  std::map<std::string, TextFontPtr> m_named;
+  bool m_shxFallbackDone = false;
+  TextFontPtr m_shxFallback;
+};

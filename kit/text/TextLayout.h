@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/db/OdDbText.h"
+#include "kit/ge/OdGeMatrix3d.h"
+#include "kit/text/TextFontResolver.h"
+
+// Text turned into geometry in world coordinates of its entity (the block transform not applied):
+// stroked lines of SHX glyphs, underlines and stack bars, and filled glyph outlines, grouped by
+// the colour MTEXT gave them inline.
+struct TextGeometry {
+  struct Run {
+    int aci = -1;  // -1: the entity's colour; 0 by block; 256 by layer
+    bool hasRgb = false;
+    std::uint32_t rgb = 0;
+    std::vector<std::vector<OdGePoint3d>> strokes;
+    // Each entry: the rings of one glyph, filled even-odd.
+    std::vector<std::vector<std::vector<OdGePoint3d>>> fills;
+  };
+  std::vector<Run> runs;
+  bool empty() const;
+};
+
+// TEXT, ATTRIB and ATTDEF: alignment (with aligned and fit), height, width factor, oblique angle,
+// rotation, backward and upside-down generation, %% codes.
+TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts);
+// MTEXT: attachment, direction, reference width (word wrapping), line spacing, paragraphs,
+// inline fonts, heights, widths, oblique angles, colours, under- and overlines, stacked fractions.
+TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts);
+
+// The same for a bare string at a place (linetype text elements and the like): a left-aligned
+// baseline start, height, rotation and width factor in the plane of `toWorld`.
+TextGeometry layoutString(const OdString& text, const TextFontPtr& font, TextFontResolver& fonts, double height,
+                          double widthFactor, double oblique, const OdGeMatrix3d& toWorld);
