@@ -21,6 +21,8 @@ const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", nullptr, RUNTIME_C
 CFrameWnd::CFrameWnd(QWidget* parent)
     : CKvFrameWnd(parent), m_pClientArea(new QStackedWidget(this)), m_pIdleTimer(new QTimer(this)) {
   setCentralWidget(m_pClientArea);
+  // A closed frame is gone, as a destroyed window is.
+  setAttribute(Qt::WA_DeleteOnClose);
   // Tool bar buttons follow their update handlers while the program is idle.
   m_pIdleTimer->setInterval(250);
   connect(m_pIdleTimer, &QTimer::timeout, this, [this] {

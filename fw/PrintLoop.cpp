@@ -32,11 +32,9 @@ bool RunPrintDialog(QPrinter* printer, QWidget* parent) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void PrintPages(CView* view, QPrinter* printer, QPainter& painter, bool bPreview, bool bDirect) {
-  CPrintInfo info;
+void PrintPages(CView* view, QPrinter* printer, QPainter& painter, const CPrintInfo& prepared) {
+  CPrintInfo info = prepared;
   info.m_pPD = printer;
-  info.m_bPreview = bPreview;
-  info.m_bDirect = bDirect;
   view->OnBeginPrinting(&painter, &info);
   const unsigned first = info.GetMinPage();
   for (unsigned page = first; page <= info.GetMaxPage(); ++page) {
@@ -62,10 +60,10 @@ bool RunPrintLoop(CView* view, bool bDirect, bool bPreview) {
   if (!view->OnPreparePrinting(&prepare) || !prepare.m_pPD) return false;
   QPrinter* printer = prepare.m_pPD;
   if (bPreview) {
-    auto paint = [view](QPrinter* target) {
+    auto paint = [view, prepare](QPrinter* target) {
       QPainter painter;
       if (!painter.begin(target)) return;
-      PrintPages(view, target, painter, true, false);
+      PrintPages(view, target, painter, prepare);
       painter.end();
     };
     if (PreviewRunner()) {
@@ -82,7 +80,7 @@ bool RunPrintLoop(CView* view, bool bDirect, bool bPreview) {
     AfxMessageBox(QString::fromUtf8("프린터를 열 수 없습니다."), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  PrintPages(view, printer, painter, false, bDirect);
+  PrintPages(view, printer, painter, prepare);
   painter.end();
   return true;
 }

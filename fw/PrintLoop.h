@@ -22,5 +22,7 @@ using PrintPreviewRunner = std::function<void(QPrinter* printer, QWidget* parent
                                               const std::function<void(QPrinter*)>& paint)>;
 void SetPrintPreviewRunner(PrintPreviewRunner runner);
 
-// The pages of one run onto an opened painter (used by printing and by the preview).
-void PrintPages(CView* view, QPrinter* printer, QPainter& painter, bool bPreview, bool bDirect);
+struct CPrintInfo;
+// The pages of one run onto an opened painter, starting from what OnPreparePrinting set (pages,
+// user data); used by printing and by the preview.
+void PrintPages(CView* view, QPrinter* printer, QPainter& painter, const CPrintInfo& prepared);

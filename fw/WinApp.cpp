@@ -45,6 +45,8 @@ CWinApp::CWinApp(const QString& appName) : m_strAppName(appName.isEmpty() ? Load
 }
 
 CWinApp::~CWinApp() {
+  // The main window goes first: its views still name the templates' document.
+  delete m_pMainWnd;
   for (CDocTemplate* t : m_templates) delete t;
   if (g_pApp == this) g_pApp = nullptr;
 }
