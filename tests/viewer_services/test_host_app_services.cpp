@@ -169,6 +169,13 @@ TEST_F(HostServicesTest, SupportListSkipsEmptyEntriesAndCommasSurvive) {
   EXPECT_EQ(host.fontMappingFile().toUtf8(), "/etc/tessary,acad.fmp");
 }
 
+TEST_F(HostServicesTest, HandWrittenProfileValues) {
+  const std::string a = dir("A"), b = dir("B");
+  t.write("profile.ini", "[AutoCAD]\nACAD=" + a + ";" + b + "\nPrinterStyleSheetDir=" + a + ", old\n");
+  EXPECT_EQ(GetAcadSupportPath().toUtf8(), a + ";" + b);
+  EXPECT_EQ(GetAcadProfileValue("PrinterStyleSheetDir").toUtf8(), a + ", old");
+}
+
 TEST_F(HostServicesTest, WarningAnsweredNoIsAUserBreak) {
   std::vector<std::string> asked;
   bool answer = false;

@@ -1,5 +1,6 @@
 #include "viewer/services/AcadProfile.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include "fw/Profile.h"
@@ -13,12 +14,39 @@ namespace {
 
 OdString fromQt(const QString& s) { return OdString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()))); }
 
-// A setting of the program's profile file, as text. Read directly rather than through the
-// profile's string reader so that a hand-written value with commas (an INI list) is joined back.
+// The value as it stands in the file, for values written by hand: QSettings would take a ";" for
+// the start of a comment and split at ",". Quoted or escaped values are left to QSettings.
+bool rawIniValue(const QString& file, const QString& section, const QString& key, QString& out) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  constexpr qint64 kMaxLine = 64 * 1024;
+  bool inSection = false;
+  while (!f.atEnd()) {
+    const QString line = QString::fromUtf8(f.readLine(kMaxLine)).trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inSection = line == QLatin1Char('[') + section + QLatin1Char(']');
+      continue;
+    }
+    if (!inSection) continue;
+    const auto eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0 || line.left(eq).trimmed() != key) continue;
+    const QString value = line.mid(eq + 1).trimmed();
+    if (value.startsWith(QLatin1Char('"')) || value.contains(QLatin1Char('\\'))) return false;
+    out = value;
+    return true;
+  }
+  return false;
+}
+
+// A setting of the program's profile file ("Section/Key"), as text.
 bool readSetting(const char* key, QString& out) {
-  QSettings settings(CProfile::FilePath(), QSettings::IniFormat);
-  const QVariant v = settings.value(QString::fromUtf8(key));
+  const QString file = CProfile::FilePath();
+  const QString path = QString::fromUtf8(key);
+  const auto slash = path.indexOf(QLatin1Char('/'));
+  QSettings settings(file, QSettings::IniFormat);
+  const QVariant v = settings.value(path);
   if (!v.isValid()) return false;
+  if (rawIniValue(file, path.left(slash), path.mid(slash + 1), out)) return true;
   out = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
   return true;
 }
