@@ -27,10 +27,13 @@ std::string countsJson(const std::map<std::string, long>& m) {
 }
 
 bool readWhole(const std::string& path, std::string& data) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  data.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(data.data(), size));
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ public:
   OdDbObjectId getOdDbObjectId(OdDbHandle h) const { return OdDbObjectId(const_cast<OdDbDatabase*>(this), h); }
   bool hasHandle(OdDbHandle h) const { return m_objects.count(h) != 0; }
   OdDbHandle nextHandle() const { return m_nextHandle; }
+  // Where handles given by addObject(obj, 0) start (taken handles are skipped). Readers move it
+  // out of the file's range while they read, so that objects they make never take a file handle.
+  void setNextHandle(OdDbHandle h) { m_nextHandle = h ? h : 1; }
   std::size_t numObjects() const { return m_objects.size(); }
   // Every object in handle order (for checks and counts).
   std::vector<OdDbObjectId> allObjectIds() const;

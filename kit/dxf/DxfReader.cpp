@@ -1,5 +1,6 @@
 #include "kit/dxf/DxfReader.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,7 +11,13 @@
 #include "kit/dxf/DxfReaderContext.h"
 #include "kit/dxf/DxfResolve.h"
 
-DxfReaderContext::DxfReaderContext(std::string_view file, OdDbDatabase* database) : reader(file), db(database) {}
+// Objects the reader makes itself (tables and layers a file lacks, default records) get handles
+// far above any the file uses until the whole file is read.
+constexpr OdDbHandle kReaderOwnHandles = OdDbHandle(1) << 48;
+
+DxfReaderContext::DxfReaderContext(std::string_view file, OdDbDatabase* database) : reader(file), db(database) {
+  db->setNextHandle(kReaderOwnHandles);
+}
 
 bool DxfReaderContext::readRecord(DxfRecord& rec) {
   DxfGroup g;
@@ -37,6 +44,8 @@ OdDbObjectId DxfReaderContext::add(const OdDbObjectPtr& obj, OdDbHandle h) {
     warn(OdString::format("duplicate handle %llX", static_cast<unsigned long long>(h)));
     h = 0;
   }
+  if (h >= kReaderOwnHandles) h = 0;  // a file handle in the reader's own range: renumbered
+  if (h > maxFileHandle) maxFileHandle = h;
   return db->addObject(obj, h);
 }
 
@@ -158,6 +167,8 @@ OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) 
   ctx.text.setEncoding(false, 0);
   readSections(ctx);
   dxfResolve(ctx);
+  OdDbHandle seed = db->header().handSeed;
+  db->setNextHandle(std::max(ctx.maxFileHandle + 1, seed < kReaderOwnHandles ? seed : 0));
   return db;
 }
 

@@ -35,6 +35,7 @@ public:
   // Adds a file object under its own handle; a handle that is 0 or already taken gets a new one
   // (with a warning for the taken one).
   OdDbObjectId add(const OdDbObjectPtr& obj, OdDbHandle fileHandle);
+  OdDbHandle maxFileHandle = 0;
   void warn(const OdString& message) { db->addReadWarning(message); }
 
   // Tables made on demand (files without a TABLES section) and record lookup by name.

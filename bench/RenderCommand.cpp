@@ -1,0 +1,151 @@
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "bench/BenchCommands.h"
+#include "kit/base/OdAciPalette.h"
+#include "kit/base/OdMemoryStream.h"
+#include "kit/base/RxModule.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/gs/GsModule.h"
+#include "kit/gs/GsViewPE.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "kit/services/OdDbHostAppServices.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+std::string fixed1(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, 1);
+  *r.ptr = '\0';
+  return buf;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto a = std::from_chars(s.data(), s.data() + x, w);
+  auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+  return a.ec == std::errc() && b.ec == std::errc() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+struct RenderArgs {
+  std::string file, out, layout;
+  int width = 1024, height = 768;
+  bool plot = false;
+};
+
+bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&](std::string& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--size") {
+      if (!next(v) || !parseSize(v, r.width, r.height)) return false;
+    } else if (a == "--out") {
+      if (!next(r.out)) return false;
+    } else if (a == "--layout") {
+      if (!next(r.layout)) return false;
+    } else if (a == "--plot") {
+      r.plot = true;
+    } else if (r.file.empty()) {
+      r.file = a;
+    } else {
+      return false;
+    }
+  }
+  return !r.file.empty() && !r.out.empty();
+}
+
+}  // namespace
+
+// Renders the active (or the named) layout zoomed to its extents through the screen device, on
+// the view's black background or, with --plot, as printing renders (white, light palette), and
+// writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","peak_rss_kb"};
+// redraw_ms is a zoom-and-pan redraw from the kept display lists.
+int benchRender(const std::vector<std::string>& args) {
+  RenderArgs ra;
+  if (!parseArgs(args, ra)) {
+    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot]\n");
+    return 2;
+  }
+  gsRegisterModules();
+  OdDbHostAppServices host;
+  std::string error;
+  bool ok = false;
+  double openMs = -1, renderMs = -1, redrawMs = -1;
+  try {
+    auto t0 = Clock::now();
+    std::ifstream in(ra.file, std::ios::binary);
+    if (!in) throw OdError_FileException(eCantOpenFile, OdString(ra.file));
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
+    data.clear();
+    data.shrink_to_fit();
+    OdDbDatabasePtr db = host.readFile(stream.get());
+    openMs = msSince(t0);
+
+    t0 = Clock::now();
+    OdGiContextForDbDatabase ctx;
+    ctx.setDatabase(db.get());
+    ctx.enableGsModel(true);
+    ctx.setPlotGeneration(ra.plot);
+    auto module = OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs").get()));
+    if (!module) throw OdError(eNotInitializedYet);
+    OdGsDevicePtr device = module->createDevice();
+    device->setBackgroundColor(ra.plot ? ODRGB(255, 255, 255) : ODRGB(0, 0, 0));
+    device->setLogicalPalette(ra.plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
+    OdGsLayoutHelperPtr helper;
+    if (ra.layout.empty()) {
+      helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    } else {
+      OdDbObjectId id = db->findLayoutNamed(OdString(ra.layout));
+      if (id.isNull()) throw OdError(eKeyNotFound);
+      helper = OdDbGsManager::setupLayoutViews(id, device.get(), &ctx);
+    }
+    if (!helper || helper->numViews() == 0) throw OdError(eInvalidDrawing);
+    helper->onSize(OdGsDCRect(0, ra.width, ra.height, 0));
+    OdGsView* view = helper->viewAt(0);
+    odAbstractViewPE(view)->zoomExtents(view);
+    helper->update();
+    renderMs = msSince(t0);
+
+    QImage frame = helper->frame();
+    if (frame.isNull() || !frame.save(QString::fromStdString(ra.out), "PNG")) throw OdError(eFileWriteError);
+
+    // Zoom in, pan, zoom back: three redraws from the display lists.
+    t0 = Clock::now();
+    view->zoom(2);
+    helper->update();
+    view->dolly(view->fieldWidth() / 4, 0, 0);
+    helper->update();
+    view->zoom(0.5);
+    helper->update();
+    redrawMs = msSince(t0) / 3;
+    ok = true;
+  } catch (const OdError& e) {
+    error = e.description().toUtf8();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"peak_rss_kb\":%ld}\n",
+              benchJsonString(ra.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
+              openMs < 0 ? "null" : fixed1(openMs).c_str(), renderMs < 0 ? "null" : fixed1(renderMs).c_str(),
+              redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), benchPeakRssKb());
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "kit/base/OdMemoryStream.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/services/OdDbHostAppServices.h"
+#include "tests/common/TestPaths.h"
+#include "tests/kit_dxf/DxfTestUtil.h"
+
+namespace {
+
+std::string sec(const std::string& name, const std::string& body) {
+  return "0\nSECTION\n2\n" + name + "\n" + body + "0\nENDSEC\n";
+}
+
+const std::string kLine = "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n";
+
+struct BadCase {
+  const char* name;
+  std::string data;
+  OdResult code;
+};
+
+class DxfBadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(DxfBadInput, RaisesTheFittingError) {
+  try {
+    odReadDxfData(GetParam().data);
+    FAIL() << "no error for " << GetParam().name;
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), GetParam().code) << GetParam().name << ": " << e.what();
+  }
+}
+
+std::string blocks(const std::string& body) { return sec("BLOCKS", body); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DxfBadInput,
+    ::testing::Values(
+        BadCase{"empty", "", eInvalidDrawing},
+        BadCase{"text file", "hello world\nthis is not a drawing\n", eDxfInvalidGroupCode},
+        BadCase{"group code not a number", "0\nSECTION\n2\nENTITIES\nx1\nLINE\n", eDxfInvalidGroupCode},
+        BadCase{"group code out of range", sec("ENTITIES", "0\nLINE\n5000\n1\n"), eDxfInvalidGroupCode},
+        BadCase{"value line missing", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n", eEndOfFile},
+        BadCase{"section without end", "0\nSECTION\n2\nENTITIES\n" + kLine, eEndOfFile},
+        BadCase{"header without end", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n", eEndOfFile},
+        BadCase{"section without name", "0\nSECTION\n8\nENTITIES\n", eDxfInvalidGroupCode},
+        BadCase{"binary truncated", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\0SECT", 6),
+                eEndOfFile},
+        BadCase{"block inserts itself",
+                blocks("0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n0\n20\n0\n0\nENDBLK\n"),
+                eInvalidDrawing},
+        BadCase{"blocks insert each other",
+                blocks("0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nENDBLK\n0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n0\nENDBLK\n"),
+                eInvalidDrawing}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (auto& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(DxfTolerated, MinimalEntitiesOnlyFile) {
+  // Just an ENTITIES section, no header, no EOF: a drawing with one line on a layer made for it.
+  auto db = odReadDxfData(sec("ENTITIES", "0\nLINE\n8\nNEW\n10\n1\n20\n2\n11\n3\n21\n4\n"));
+  auto line = firstOf<OdDbLine>(*db);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->layer(), OdString("NEW"));
+  EXPECT_TRUE(line->endPoint.isEqualTo({3, 4, 0}));
+  EXPECT_EQ(db->layoutIdsInTabOrder().size(), 2u);
+}
+
+TEST(DxfTolerated, HugeCountsAllocateNothingUpFront) {
+  // Counts that promise two billion vertices or loops: only what is there is read.
+  auto db = odReadDxfData(sec("ENTITIES",
+                              "0\nLWPOLYLINE\n90\n2000000000\n70\n1\n10\n1\n20\n2\n"
+                              "0\nHATCH\n2\nSOLID\n70\n1\n91\n2000000000\n92\n2\n72\n0\n73\n1\n93\n2000000000\n"
+                              "10\n0\n20\n0\n10\n1\n20\n0\n75\n0\n76\n1\n78\n2000000000\n98\n2000000000\n"));
+  EXPECT_EQ(firstOf<OdDbPolyline>(*db)->vertices.size(), 1u);
+}
+
+TEST(DxfTolerated, UnknownEntitiesAreKeptAndCounted) {
+  auto db = odReadDxfData(sec("ENTITIES", "0\nSOMETHING_NEW\n8\n0\n10\n1\n" + kLine));
+  auto all = entitiesOfKind(*db, OdDbKind::kUnknownEntity);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]->dxfName(), OdString("SOMETHING_NEW"));
+}
+
+TEST(DxfTolerated, DuplicateHandlesAreRenumbered) {
+  auto db = odReadDxfData(sec("ENTITIES", "0\nLINE\n5\n1F\n8\n0\n0\nCIRCLE\n5\n1F\n8\n0\n40\n2\n"));
+  EXPECT_TRUE(firstOf<OdDbLine>(*db));
+  EXPECT_TRUE(firstOf<OdDbCircle>(*db));
+  EXPECT_FALSE(db->readWarnings().empty());
+}
+
+TEST(DxfTolerated, EveryPrefixOfAFixtureFailsCleanlyOrReads) {
+  std::ifstream in(testDataDir() / "r12_no_layouts.dxf", std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(data.empty());
+  for (std::size_t n = 0; n < data.size(); n += 97) {
+    try {
+      odReadDxfData(std::string_view(data).substr(0, n));
+    } catch (const OdError&) {
+    }
+  }
+}
+
+TEST(DxfServices, ReadFileSniffsDxfAndBinary) {
+  OdDbHostAppServices host;
+  for (const char* name : {"entities_r2018.dxf", "entities_r2010_binary.dxf"}) {
+    std::ifstream in(testDataDir() / name, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
+    auto db = host.readFile(stream.get());
+    ASSERT_TRUE(db) << name;
+    EXPECT_EQ(db->appServices(), &host);
+  }
+}
+
+}  // namespace
