@@ -118,14 +118,20 @@ public:
   }
 
 private:
+  // Views are parallel projections: the matrix is affine, so only its first two rows matter.
   QPointF map(const OdGePoint3d& w) const {
-    OdGePoint3d d = m_m.transform(w);
-    return QPointF(d.x, d.y);
+    const auto& e = m_m.entry;
+    return QPointF(e[0][0] * w.x + e[0][1] * w.y + e[0][2] * w.z + e[0][3],
+                   e[1][0] * w.x + e[1][1] * w.y + e[1][2] * w.z + e[1][3]);
+  }
+  bool inGuard(const QPointF& p) const {
+    return p.x() >= m_guard.left() && p.x() <= m_guard.right() && p.y() >= m_guard.top() && p.y() <= m_guard.bottom();
   }
 
   void setPen(const QColor& c, int lw) {
     double width = (lw > 0 && m_lwScale > 0) ? std::max(1.0, lw * m_lwScale) : 0.0;
     if (!m_penSet || c != m_penColor || width != m_penWidth) {
+      flushLines();
       QPen pen(c);
       pen.setWidthF(width);
       pen.setCosmetic(width == 0.0);
@@ -139,22 +145,43 @@ private:
     m_p.setBrush(Qt::NoBrush);
   }
 
+  // Thin lines of one pen are drawn in batches: one painter call for many segments.
   void flush() {
-    if (m_run.size() >= 2) m_p.drawPolyline(m_run);
-    else if (m_run.size() == 1) m_p.drawPoint(m_run[0]);
+    if (m_run.size() >= 2) {
+      if (m_penWidth == 0.0) {
+        for (int i = 1; i < m_run.size(); ++i) m_lines.append(QLineF(m_run[i - 1], m_run[i]));
+        if (m_lines.size() >= 4096) flushLines();
+      } else {
+        m_p.drawPolyline(m_run);
+      }
+    } else if (m_run.size() == 1) {
+      m_p.drawPoint(m_run[0]);
+    }
     m_run.clear();
   }
+
+public:
+  void flushLines() {
+    if (!m_lines.isEmpty()) m_p.drawLines(m_lines);
+    m_lines.clear();
+  }
+
+private:
 
   void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, const QColor& c, int lw) {
     setPen(c, lw);
     m_run.clear();
     QPointF prev = map(pts[0]);
-    bool prevIn = m_guard.contains(prev);
+    bool prevIn = inGuard(prev);
     if (prevIn) m_run << prev;
     for (std::uint32_t i = 1; i < n; ++i) {
       QPointF cur = map(pts[i]);
-      bool curIn = m_guard.contains(cur);
+      bool curIn = inGuard(cur);
       if (prevIn && curIn) {
+        // Points closer than a pixel to the last drawn one add nothing visible (small curves
+        // seen from afar); the last point of the chain is always kept.
+        QPointF d = cur - m_run.back();
+        if (i + 1 < n && std::fabs(d.x()) < 1.0 && std::fabs(d.y()) < 1.0) continue;
         m_run << cur;
       } else {
         QPointF a = prev, b = cur;
@@ -178,10 +205,11 @@ private:
     bool allIn = true;
     for (std::uint32_t i = 0; i < n; ++i) {
       poly << map(pts[i]);
-      allIn = allIn && m_guard.contains(poly.back());
+      allIn = allIn && inGuard(poly.back());
     }
     if (!allIn) poly = clipPolygon(poly, m_guard);
     if (poly.size() < 3) return;
+    flushLines();
     m_p.setPen(QPen(c, 0));
     m_penSet = false;
     m_p.setBrush(c);
@@ -201,12 +229,13 @@ private:
       bool allIn = true;
       for (std::uint32_t i = 0; i < n; ++i) {
         poly << map(list.points()[at + i]);
-        allIn = allIn && m_guard.contains(poly.back());
+        allIn = allIn && inGuard(poly.back());
       }
       at += n;
       if (!allIn) poly = clipPolygon(poly, m_guard);
       if (poly.size() >= 3) path.addPolygon(poly);
     }
+    flushLines();
     m_p.setPen(Qt::NoPen);
     m_penSet = false;
     m_p.setBrush(c);
@@ -215,8 +244,9 @@ private:
 
   void drawPoint(const OdGePoint3d& w, const QColor& c) {
     QPointF d = map(w);
-    if (!m_guard.contains(d)) return;
+    if (!inGuard(d)) return;
     setPen(c, 0);
+    flushLines();
     m_p.drawPoint(d);
   }
 
@@ -230,6 +260,7 @@ private:
     QPointF from = both ? a - d * reach : a, to = a + d * reach;
     if (!clipSegment(from, to, m_guard)) return;
     setPen(c, lw);
+    flushLines();
     m_p.drawLine(from, to);
   }
 
@@ -243,6 +274,7 @@ private:
     if (!t.isInvertible()) return;
     QRectF bound = t.mapRect(QRectF(0, 0, img.width(), img.height()));
     if (!bound.intersects(m_guard) || bound.width() > 1e6 || bound.height() > 1e6) return;
+    flushLines();
     m_p.save();
     m_p.setTransform(t, true);
     m_p.drawImage(QPointF(0, 0), img);
@@ -256,6 +288,7 @@ private:
   QRectF m_guard;
   double m_lwScale = 0;
   QPolygonF m_run;
+  QList<QLineF> m_lines;
   bool m_penSet = false;
   QColor m_penColor;
   double m_penWidth = 0;
@@ -276,6 +309,7 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
   vpaint.drawSheet();
   for (const auto& list : view.contents())
     if (list) vpaint.drawList(*list);
+  vpaint.flushLines();
   painter.restore();
 
   if (view.isViewportBorderVisible()) {

@@ -15,7 +15,9 @@ int arcSegments(double r, double sweep, double deviation) {
   a = std::min(a, kTwoPi);
   double step = 0.5;  // radians; never coarser than about 12 chords per circle
   if (deviation > 0 && deviation < r) step = std::min(step, 2.0 * std::acos(1.0 - deviation / r));
-  int n = int(std::ceil(a / std::max(step, 1e-4)));
+  // Never finer than 128 chords per circle: the display list stays small for huge radii.
+  step = std::max(step, kTwoPi / 128);
+  int n = int(std::ceil(a / step));
   return std::clamp(n, std::max(1, int(a / (kTwoPi / 8)) + 1), kMaxSegmentsPerCurve);
 }
 

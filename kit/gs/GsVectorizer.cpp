@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbSymbolTable.h"
 
@@ -39,15 +40,42 @@ GsVectorizer::GsVectorizer(const OdDbDatabase* db, Options options) : m_db(db), 
     OdGePoint3d mn = m_db->getEXTMIN(), mx = m_db->getEXTMAX();
     if (mx.x > mn.x && mx.y > mn.y && mx.x - mn.x < 1e15 && mx.y - mn.y < 1e15)
       size = std::max(mx.x - mn.x, mx.y - mn.y);
-    if (!(size > 0)) {
-      OdGePoint2d lmn = m_db->getLIMMIN(), lmx = m_db->getLIMMAX();
-      size = std::max(lmx.x - lmn.x, lmx.y - lmn.y);
-    }
+    if (!(size > 0)) size = estimateSize();
   }
   if (!(size > 0) || !std::isfinite(size)) size = 100;
   m_deviation = size / 5000.0;
   double pd = m_db ? m_db->getPDSIZE() : 0;
   m_pointSize = pd > 0 ? pd : (pd < 0 ? size * (-pd) / 100.0 : size * 0.05);
+}
+
+double GsVectorizer::estimateSize() const {
+  // Files without stored extents (R12 and many generated ones): a quick look at where the
+  // model's top-level entities sit. Curves are never finer than this size needs.
+  OdGeExtents3d e;
+  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(m_db->getModelSpaceId().getHandle()));
+  if (block)
+    for (const OdDbObjectId& id : block->entities) {
+      const OdDbObject* o = m_db->object(id.getHandle());
+      if (auto* l = dynamic_cast<const OdDbLine*>(o)) {
+        e.addPoint(l->startPoint);
+        e.addPoint(l->endPoint);
+      } else if (auto* c = dynamic_cast<const OdDbCircle*>(o)) {
+        e.addPoint(c->center + OdGeVector3d(c->radius, c->radius, 0));
+        e.addPoint(c->center - OdGeVector3d(c->radius, c->radius, 0));
+      } else if (auto* a = dynamic_cast<const OdDbArc*>(o)) {
+        e.addPoint(a->center);
+      } else if (auto* p = dynamic_cast<const OdDbPolyline*>(o)) {
+        for (const auto& v : p->vertices) e.addPoint(OdGePoint3d(v.point.x, v.point.y, 0));
+      } else if (auto* r = dynamic_cast<const OdDbBlockReference*>(o)) {
+        e.addPoint(r->position);
+      }
+    }
+  if (!e.isValidExtents()) {
+    OdGePoint2d lmn = m_db->getLIMMIN(), lmx = m_db->getLIMMAX();
+    return std::max(lmx.x - lmn.x, lmx.y - lmn.y);
+  }
+  double s = std::max(e.maxPoint().x - e.minPoint().x, e.maxPoint().y - e.minPoint().y);
+  return std::isfinite(s) ? s : 0;
 }
 
 std::int32_t GsVectorizer::layerTag(OdDbHandle layer) {

@@ -79,6 +79,7 @@ private:
                         const OdGeMatrix3d& xform, const Traits& t);
   bool budgetLeft() const;
   double localDeviation(const OdGeMatrix3d& xform) const;
+  double estimateSize() const;
 
   const OdDbDatabase* m_db;
   Options m_options;
