@@ -44,7 +44,7 @@ public:
   // `local` maps line units (after placement) to world.
   void emit(const std::vector<Placed>& items, const OdGeMatrix3d& local) {
     auto map = [&](const Placed& p, const OdGePoint2d& q) {
-      double x = p.x + (q.x + q.y * p.shear) * p.height * p.widthFactor;
+      double x = p.x + (q.x * p.widthFactor + q.y * p.shear) * p.height;
       double y = p.y + q.y * p.height;
       return local.transform(OdGePoint3d(x, y, 0));
     };
