@@ -6,6 +6,7 @@
 // One command of tessary-bench: gets the arguments after the command name, prints its results to
 // standard output and returns the process exit code.
 int benchOpen(const std::vector<std::string>& args);
+int benchRender(const std::vector<std::string>& args);
 
 // JSON helpers shared by the commands.
 std::string benchJsonString(const std::string& utf8);

@@ -15,6 +15,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
+#ifdef TESSARY_BENCH_RENDER
+    {"render", benchRender, "render FILE --size WxH --out PNG [--layout NAME] [--plot]   render a layout to a PNG"},
+#endif
 };
 
 int usage() {
