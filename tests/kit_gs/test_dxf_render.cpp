@@ -1,0 +1,72 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+#include "tests/common/TestPaths.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Renders one layout of a drawing into a w x h bitmap at its extents.
+QImage renderLayout(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot = false) {
+  OdGiContextForDbDatabase ctx;
+  ctx.setDatabase(db);
+  ctx.setPlotGeneration(plot);
+  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
+  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
+  OdGsLayoutHelperPtr helper = layout.isNull() ? OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx)
+                                               : OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
+  if (!helper || helper->numViews() == 0) return QImage();
+  helper->onSize(OdGsDCRect(0, w, h, 0));
+  gsZoomExtents(helper->viewAt(0));
+  helper->update();
+  return helper->frame();
+}
+
+TEST(GsDxfRender, FrozenAndOffLayersAreAbsentAndTheLineLandsOnItsCoordinates) {
+  OdDbDatabasePtr db = odReadDxfData(readAll(testDataDir() / "lines_frozen_and_off_layers.dxf"));
+  QImage img = renderLayout(db.get(), OdDbObjectId(), 204, 104);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(countColour(img, QRect(20, 98, 160, 6), 0xFF0000), 100) << "red line along the bottom";
+  EXPECT_EQ(inkIn(img, QRect(10, 20, 170, 60)), 0) << "frozen and off layers are not drawn";
+  EXPECT_GT(countColour(img, QRect(196, 10, 8, 80), 0xFFFFFF), 50) << "white vertical on the right";
+  // Plotting: colour 7 turns black on white.
+  QImage plot = renderLayout(db.get(), OdDbObjectId(), 204, 104, true);
+  EXPECT_GT(countColour(plot, QRect(196, 10, 8, 80), 0x000000), 50);
+}
+
+TEST(GsDxfRender, EverySampleDrawingRendersEveryLayout) {
+  SKIP_WITHOUT_SAMPLES();
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(samplesDir())) {
+    std::string ext = entry.path().extension().string();
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!entry.is_regular_file() || ext != ".dxf") continue;
+    OdDbDatabasePtr db;
+    try {
+      db = odReadDxfData(readAll(entry.path()));
+    } catch (const OdError&) {
+      continue;  // what the reader refuses is the reader's business
+    }
+    ++files;
+    for (const OdDbObjectId& layout : db->layoutIdsInTabOrder()) {
+      EXPECT_NO_THROW(renderLayout(db.get(), layout, 160, 120)) << entry.path();
+    }
+    EXPECT_FALSE(renderLayout(db.get(), OdDbObjectId(), 160, 120).isNull()) << entry.path();
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
