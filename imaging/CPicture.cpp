@@ -1,6 +1,8 @@
 #include "imaging/CPicture.h"
 
+#include "imaging/ByteReader.h"
 #include "imaging/Dib.h"
+#include "imaging/ImageLimits.h"
 #include "imaging/ImageFile.h"
 #include "imaging/Metafile.h"
 
@@ -29,15 +31,24 @@ bool CPicture::LoadFromData(const QByteArray& data) {
   } else {
     QImage img;
     if (data.startsWith("BM")) {
-      // A bitmap file: the packed bitmap follows the 14-byte file header.
-      img = DecodePackedDib(reinterpret_cast<const unsigned char*>(data.constData()) + 14,
-                            size_t(std::max<qsizetype>(0, data.size() - 14)), &m_lastError);
+      // A bitmap file: the header follows the 14-byte file header, the pixels start where it says.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+      const size_t total = size_t(data.size());
+      ByteReader r(bytes, total);
+      r.seek(10);
+      const size_t offBits = r.u32();
+      DibHeader header;
+      if (r.ok() && total > 14 && ParseDibHeader(bytes + 14, total - 14, header, &m_lastError) &&
+          offBits >= 14 + header.bitsOffset() && offBits <= total)
+        img = DecodeDib(bytes + 14, total - 14, bytes + offBits, total - offBits, &m_lastError);
       if (img.isNull()) {
+        // Variants our decoder refuses (compressed with JPEG or PNG, odd headers): ask Qt.
         QBuffer buffer;
         buffer.setData(data);
         QImageReader reader(&buffer, "bmp");
         reader.setAllocationLimit(256);
-        img = reader.read();
+        const QSize announced = reader.size();
+        if (!announced.isValid() || SaneImageSize(announced.width(), announced.height())) img = reader.read();
       }
     } else {
       img = DecodePackedDib(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),

@@ -128,7 +128,7 @@ private:
       return {};
     const unsigned char* base = rec.data();
     if (header && !ParseDibHeader(base + offBmi, cbBmi, *header)) return {};
-    return DecodeDib(base + offBmi, cbBmi, base + offBits, cbBits);
+    return m_gdi.decodeBitmap(base + offBmi, cbBmi, base + offBits, cbBits);
   }
 
   QPointF point(ByteReader& r) {
@@ -445,8 +445,9 @@ private:
     const uint32_t count = r.u32();
     r.skip(4 + 16);
     if (!r.has(size_t(count) * 16) || uint64_t(count) * 16 + 32 > cb) return;
-    QPainterPath region;
-    for (uint32_t i = 0; i < count; ++i) region.addRect(readRectl(r, false).normalized());
+    std::vector<QRectF> rects;
+    for (uint32_t i = 0; i < count && i < 5000; ++i) rects.push_back(readRectl(r, false));
+    const QRegion region = GdiPlayback::regionOf(rects, QTransform());
     m_gdi.setClipFrame(&region, int(mode));
   }
 

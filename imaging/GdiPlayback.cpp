@@ -1,5 +1,7 @@
 #include "imaging/GdiPlayback.h"
 
+#include "imaging/Dib.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -9,9 +11,25 @@
 namespace imaging {
 namespace {
 
-constexpr double kHuge = 1e7;  // stands for "everywhere" when a clip is cut from no clip
+constexpr int kHuge = 10'000'000;  // stands for "everywhere" when a clip is cut from no clip
+// Regions of thousands of pieces make every later clip slow; beyond this many rectangles a clip is
+// simplified to its bounding rectangle.
+constexpr int kMaxClipRects = 1000;
 
 double scaleOf(const QTransform& t) { return std::sqrt(std::fabs(t.determinant())); }
+
+int clampToInt(double v) {
+  if (!(v > -kHuge)) return -kHuge;  // also catches NaN
+  if (v > kHuge) return kHuge;
+  return int(std::lround(v));
+}
+
+QPolygon clampPolygon(const QPolygonF& poly) {
+  QPolygon out;
+  out.reserve(poly.size());
+  for (const QPointF& p : poly) out << QPoint(clampToInt(p.x()), clampToInt(p.y()));
+  return out;
+}
 
 QPainterPath rectPath(const QTransform& t, QRectF r) {
   QPainterPath p;
@@ -20,17 +38,18 @@ QPainterPath rectPath(const QTransform& t, QRectF r) {
   return p;
 }
 
-QPainterPath combine(bool has, const QPainterPath& clip, const QPainterPath& region, int mode) {
-  QPainterPath all;
-  all.addRect(QRectF(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge));
-  const QPainterPath& cur = has ? clip : all;
+QRegion combine(bool has, const QRegion& clip, const QRegion& region, int mode) {
+  const QRegion all(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
+  const QRegion& cur = has ? clip : all;
+  QRegion out;
   switch (mode) {
-    case 1: return cur.intersected(region);
-    case 2: return has ? cur.united(region) : all;
-    case 3: return cur.united(region).subtracted(cur.intersected(region));
-    case 4: return cur.subtracted(region);
-    default: return region;
+    case 1: out = cur.intersected(region); break;
+    case 2: out = cur.united(region); break;
+    case 3: out = cur.xored(region); break;
+    case 4: out = cur.subtracted(region); break;
+    default: out = region; break;
   }
+  return out.rectCount() > kMaxClipRects ? QRegion(out.boundingRect()) : out;
 }
 
 }  // namespace
@@ -66,7 +85,7 @@ GdiObject StockObject(uint32_t index) {
 }
 
 GdiPlayback::GdiPlayback(QPainter& painter, const QTransform& frameToTarget)
-    : m_painter(painter), m_base(painter.worldTransform()), m_frameToTarget(frameToTarget) {
+      : m_painter(painter), m_base(painter.worldTransform()), m_frameToTarget(frameToTarget) {
   m_painter.save();
   m_hadClip = painter.hasClipping();
 }
@@ -112,8 +131,8 @@ QBrush GdiPlayback::makeBrush() const {
 
 void GdiPlayback::applyClip() {
   if (!dc.hasClip) return;
-  m_painter.setWorldTransform(m_base);
-  m_painter.setClipPath(m_frameToTarget.map(dc.clip), m_hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+  m_painter.setWorldTransform(m_frameToTarget * m_base);
+  m_painter.setClipRegion(dc.clip, m_hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void GdiPlayback::shape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -318,6 +337,21 @@ void GdiPlayback::patBlt(QRectF dest, uint32_t rop) {
   m_painter.restore();
 }
 
+bool GdiPlayback::takePixels(const unsigned char* dibHeader, size_t size) {
+  DibHeader h;
+  if (!ParseDibHeader(dibHeader, size, h)) return false;
+  const int64_t pixels = int64_t(h.width) * h.absHeight();
+  if (pixels > m_pixelsLeft) return false;
+  m_pixelsLeft -= pixels;
+  return true;
+}
+
+QImage GdiPlayback::decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits,
+                                 size_t bitsSize) {
+  if (!takePixels(header, headerSize)) return {};
+  return DecodeDib(header, headerSize, bits, bitsSize);
+}
+
 void GdiPlayback::saveDc() {
   if (m_saved.size() < 4096) m_saved.push_back(dc);
 }
@@ -329,19 +363,35 @@ void GdiPlayback::restoreDc(int relative) {
   m_saved.resize(size_t(target));
 }
 
+QRegion GdiPlayback::regionOf(const std::vector<QRectF>& rects, const QTransform& t) {
+  QRegion out;
+  for (const QRectF& r : rects) {
+    if (t.type() <= QTransform::TxScale) {
+      const QRectF m = t.mapRect(r.normalized());
+      const QPoint tl(clampToInt(m.left()), clampToInt(m.top()));
+      const QPoint br(clampToInt(m.right()), clampToInt(m.bottom()));
+      if (br.x() > tl.x() && br.y() > tl.y()) out += QRect(tl, br - QPoint(1, 1));
+    } else {
+      out += QRegion(clampPolygon(t.map(QPolygonF(r.normalized()))));
+    }
+    if (out.rectCount() > kMaxClipRects) return QRegion(out.boundingRect());
+  }
+  return out;
+}
+
 void GdiPlayback::intersectClip(QRectF logical) {
-  dc.clip = combine(dc.hasClip, dc.clip, rectPath(logicalToFrame(), logical), 1);
+  dc.clip = combine(dc.hasClip, dc.clip, regionOf({logical}, logicalToFrame()), 1);
   dc.hasClip = true;
 }
 
 void GdiPlayback::excludeClip(QRectF logical) {
-  dc.clip = combine(dc.hasClip, dc.clip, rectPath(logicalToFrame(), logical), 4);
+  dc.clip = combine(dc.hasClip, dc.clip, regionOf({logical}, logicalToFrame()), 4);
   dc.hasClip = true;
 }
 
-void GdiPlayback::setClipFrame(const QPainterPath* region, int mode) {
+void GdiPlayback::setClipFrame(const QRegion* region, int mode) {
   if (!region) {
-    if (mode == 5) dc.hasClip = false, dc.clip = QPainterPath();
+    if (mode == 5) dc.hasClip = false, dc.clip = QRegion();
     return;
   }
   if (mode < 1 || mode > 5) return;
@@ -387,7 +437,18 @@ void GdiPlayback::selectClipPath(int mode) {
   m_recording = false;
   QPainterPath p = m_path;
   m_path = QPainterPath();
-  setClipFrame(&p, mode);
+  // Odd-even filling of the figures: each one toggles the area it covers.
+  QRegion region;
+  if (p.elementCount() > 20000) {
+    region = QRegion(clampPolygon(QPolygonF(p.boundingRect())));
+  } else {
+    for (const QPolygonF& poly : p.toSubpathPolygons()) {
+      region = dc.polyFillMode == 2 ? region.united(QRegion(clampPolygon(poly), Qt::WindingFill))
+                                    : region.xored(QRegion(clampPolygon(poly)));
+      if (region.rectCount() > kMaxClipRects) region = QRegion(region.boundingRect());
+    }
+  }
+  setClipFrame(&region, mode);
 }
 
 }  // namespace imaging

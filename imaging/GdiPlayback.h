@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTransform>
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,7 @@ struct GdiObject {
   bool italic = false, underline = false, strikeOut = false;
   int charset = 0;
   QString face;
-  QPainterPath region;  // Region: in the coordinates the record gave
+  std::vector<QRectF> regionRects;  // Region: in the coordinates the record gave
 };
 
 // GDI colour reference 0x00BBGGRR (the flag byte is ignored).
@@ -56,7 +57,7 @@ struct DcState {
   int polyFillMode = 1;  // 1 alternate, 2 winding
   QPointF current{0, 0};
   bool hasClip = false;
-  QPainterPath clip;  // in frame space
+  QRegion clip;  // in frame space
 };
 
 // Draws the primitives of a metafile through a QPainter. The player keeps pageToFrame up to date;
@@ -104,7 +105,18 @@ public:
   // Clipping in logical coordinates, or in frame coordinates for region records.
   void intersectClip(QRectF logical);
   void excludeClip(QRectF logical);
-  void setClipFrame(const QPainterPath* frameRegion, int mode);
+  void setClipFrame(const QRegion* frameRegion, int mode);
+  // Rectangles under a transform as a region (rounded to whole units, far coordinates clamped).
+  static QRegion regionOf(const std::vector<QRectF>& rects, const QTransform& t);
+
+  // Bitmaps in one picture may decode at most this many pixels in all: a small file can hold many
+  // records whose compressed bitmaps each promise the largest size.
+  static constexpr int64_t kPixelBudget = 120'000'000;
+  // Takes a bitmap's pixels from the budget; false when they would exceed it.
+  bool takePixels(const unsigned char* dibHeader, size_t size);
+  // A metafile bitmap, decoded when the budget allows; null otherwise.
+  QImage decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits,
+                      size_t bitsSize);
 
   // Path recording.
   void beginPath();
@@ -126,10 +138,10 @@ private:
   QTransform m_base;
   QTransform m_frameToTarget;
   bool m_hadClip = false;
-  QPainterPath m_baseClip;
   std::vector<DcState> m_saved;
   bool m_recording = false;
   QPainterPath m_path;
+  int64_t m_pixelsLeft = kPixelBudget;
 };
 
 }  // namespace imaging

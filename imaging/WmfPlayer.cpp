@@ -142,7 +142,7 @@ private:
       m_gdi.setClipFrame(nullptr, 5);
       return;
     }
-    const QPainterPath frame = m_gdi.logicalToFrame().map(o->region);
+    const QRegion frame = GdiPlayback::regionOf(o->regionRects, m_gdi.logicalToFrame());
     m_gdi.setClipFrame(&frame, 5);
   }
 
@@ -170,8 +170,9 @@ private:
 
   void bitmapRecord(ByteReader& p, uint32_t rop, QRectF src, QRectF dest) {
     DibHeader h;
-    if (!ParseDibHeader(p.here(), p.remaining(), h)) return;
-    const QImage img = DecodePackedDib(p.here(), p.remaining());
+    if (!ParseDibHeader(p.here(), p.remaining(), h) || h.bitsOffset() > p.remaining()) return;
+    const QImage img = m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(),
+                                          p.remaining() - h.bitsOffset());
     if (img.isNull()) return;
     m_gdi.bitmap(img, DibSourceRect(h, src.x(), src.y(), src.width(), src.height()), dest, rop);
   }
@@ -347,7 +348,10 @@ private:
         o.kind = GdiObject::Brush;
         o.brushStyle = 5;
         p.skip(4);
-        if (p.ok()) o.pattern = DecodePackedDib(p.here(), p.remaining());
+        DibHeader h;
+        if (p.ok() && ParseDibHeader(p.here(), p.remaining(), h) && h.bitsOffset() <= p.remaining())
+          o.pattern = m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(),
+                                         p.remaining() - h.bitsOffset());
         addObject(o);
         break;
       }
@@ -407,7 +411,7 @@ private:
       const int count = p.u16(), top = p.i16(), bottom = p.i16();
       for (int i = 0; i + 1 < count && p.ok(); i += 2) {
         const int l = p.i16(), r = p.i16();
-        if (p.ok()) o.region.addRect(ltrb(l, top, r, bottom).normalized());
+        if (p.ok() && o.regionRects.size() < 5000) o.regionRects.push_back(ltrb(l, top, r, bottom).normalized());
       }
       p.skip(2);
     }

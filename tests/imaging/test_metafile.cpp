@@ -206,6 +206,23 @@ TEST(ImagingPicturePlayback, DibPictureFillsTheRectangle) {
   EXPECT_EQ(canvas.pixel(17, 17), qRgb(0, 255, 0));
 }
 
+TEST(ImagingPicturePlayback, BitmapFileFindsItsPixelsWhereTheFileHeaderSays) {
+  // A 2 x 1 bitmap file with six bytes of slack between the header and the pixels.
+  Bytes b;
+  b.raw(QByteArray("BM")).u32(14 + 40 + 6 + 8).u32(0).u32(14 + 40 + 6);
+  b.u32(40).i32(2).i32(1).u16(1).u16(24).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
+  b.raw({9, 9, 9, 9, 9, 9});
+  b.raw({255, 0, 0, 0, 0, 255, 0, 0});  // blue, red
+  CPicture picture;
+  ASSERT_TRUE(picture.LoadFromData(b.data()));
+  QImage canvas(2, 1, QImage::Format_RGB32);
+  QPainter p(&canvas);
+  ASSERT_TRUE(picture.Show(&p, QRect(0, 0, 2, 1)));
+  p.end();
+  EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(canvas.pixel(1, 0), qRgb(255, 0, 0));
+}
+
 // Records that lie about their sizes and counts end the playback or are skipped; none may crash.
 TEST(ImagingMetafileHostile, LyingRecordsAreSkippedOrEndPlayback) {
   std::vector<QByteArray> pictures;
