@@ -1,5 +1,8 @@
 // Objects outside blocks and tables, dictionary entries and owners.
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+#include "kit/dwg/DwgXData.h"
 #include "kit/dwg/DwgDatabaseBuilder.h"
 #include "kit/dwg/DwgWarnings.h"
 
@@ -34,4 +37,23 @@ void DwgDatabaseBuilder::buildDictionaries() {
       }
   }
   if (root) m_db->setSlot(OdDbDatabase::kNamedObjectsSlot, root);
+}
+
+void DwgDatabaseBuilder::attachXData() {
+  for (auto& [h, d] : m_decoded) {
+    if (d.common.eed.empty()) continue;
+    OdDbObject* o = m_db->object(h);
+    if (!o) continue;
+    for (const DwgEedBlock& block : d.common.eed) {
+      auto* app = dynamic_cast<OdDbRegAppTableRecord*>(m_db->object(block.appHandle));
+      if (!app) continue;
+      OdDbXData x;
+      x.appName = app->name;
+      x.items = dwgDecodeXDataItems(block.bytes, m_ctx);
+      if (m_file.version() < DwgVersion::kR2000)
+        if (auto* vp = dynamic_cast<OdDbViewport*>(o); vp && x.appName.iCompare(OdString("ACAD")) == 0)
+          dwgApplyViewportXData(*vp, x.items);
+      o->xdata.push_back(std::move(x));
+    }
+  }
 }

@@ -31,6 +31,7 @@ void DwgDatabaseBuilder::build() {
   buildBlocks();
   addLooseObjects();
   buildDictionaries();
+  attachXData();
   resolveHeaderNames();
   m_db->ensureLayouts();
 }

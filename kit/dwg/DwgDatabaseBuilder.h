@@ -28,6 +28,7 @@ private:
   void buildDictionaries();
   void addLooseObjects();
   void resolveHeaderNames();
+  void attachXData();
   void nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle);
 
   // The entities of a block in drawing order: the linked chain, then owned ones it missed.

@@ -8,13 +8,17 @@ namespace {
 
 [[noreturn]] void bad(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
 
-void skipEed(DwgBitReader& r) {
+void readEed(DwgBitReader& r, std::vector<DwgEedBlock>& out) {
   for (int guard = 0;; ++guard) {
     const std::int16_t size = r.BS();
     if (size == 0) return;
     if (size < 0 || guard > 4096) bad("impossible extended data");
-    r.H();
-    r.skipBits(static_cast<std::uint64_t>(size) * 8);
+    DwgEedBlock block;
+    block.appHandle = r.H().value;
+    if (static_cast<std::uint64_t>(size) * 8 > r.bitsLeft()) throw OdError(eEndOfFile, "extended data past the object");
+    block.bytes.resize(static_cast<std::size_t>(size));
+    r.rawBytes(block.bytes.data(), block.bytes.size());
+    out.push_back(std::move(block));
   }
 }
 
@@ -59,7 +63,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   std::uint64_t dataBits = 0;
   if (r2000) dataBits = static_cast<std::uint32_t>(r.RL());
   c.handle = r.H().value;
-  skipEed(r);
+  readEed(r, c.eed);
   if (c.isEntity && r.B()) {
     const std::uint32_t imageSize = static_cast<std::uint32_t>(r.RL());
     r.skipBits(static_cast<std::uint64_t>(imageSize) * 8);

@@ -7,6 +7,12 @@
 #include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgClasses.h"
 
+// One application's extended data as stored: the APPID handle and the raw item bytes.
+struct DwgEedBlock {
+  std::uint64_t appHandle = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
 // What every object carries, entity or not, as read from its frame and common data.
 struct DwgObjectCommon {
   std::uint64_t handle = 0;
@@ -16,6 +22,7 @@ struct DwgObjectCommon {
   std::uint64_t owner = 0;
   std::vector<std::uint64_t> reactors;
   std::uint64_t xdictionary = 0;
+  std::vector<DwgEedBlock> eed;
 
   // Entity common data.
   int entMode = 0;  // 0 owner stored, 1 paper space, 2 model space
