@@ -1,9 +1,14 @@
 #include "Bytes.h"
 
 #include "imaging/CPicture.h"
+#include "imaging/CxImage.h"
+#include "imaging/ImageCodes.h"
 #include "imaging/Dib.h"
 #include "imaging/PcxReader.h"
 #include "imaging/TgaReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,32 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"dib_jpeg_compressed", [] { return dib(40, 2, 2, 24, 4, 0, 16); }, packed},
         Hostile{"dib_rle8_literal_cut", [] { return dib(40, 8, 2, 8, 1, 0, 0) + QByteArray("\x00\x06\x01", 3); }, packed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Qt decodes these; their headers promise more pixels than we allow, so nothing is allocated.
+TEST(ImagingHostileImage, GiantHeadersThroughQtReadersAreRefused) {
+  const QByteArray png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\xc3\x50\x00\x00"
+      "\xc3\x50\x08\x02\x00\x00\x00\xc4\xcd\xaa\x9d\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63"
+      "\x60\xa0\x3d\x00\x00\x00\x64\x00\x01\x86\x64\x3c\x35\x00\x00\x00\x00\x49\x45\x4e\x44\xae"
+      "\x42\x60\x82",
+      69);  // 50000 x 50000 RGB
+  Bytes bmp;
+  bmp.raw(QByteArray("BM")).u32(70).u32(0).u32(54);
+  bmp.u32(40).i32(60000).i32(60000).u16(1).u16(24).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0).zeros(16);
+  QTemporaryDir dir;
+  const std::pair<QByteArray, int> files[] = {{png, kCodePng}, {bmp.data(), kCodeBmp}};
+  for (const auto& [bytes, code] : files) {
+    const QString path = dir.filePath(QStringLiteral("giant"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    CxImage image(path, code);
+    EXPECT_FALSE(image.IsValid()) << code;
+    CPicture picture;
+    EXPECT_FALSE(picture.Load(path)) << code;
+  }
+}
 
 TEST(ImagingHostilePicture, GarbageAndTruncatedHeadersAreNotPictures) {
   CPicture picture;
