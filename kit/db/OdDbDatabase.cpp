@@ -1,6 +1,7 @@
 #include "kit/db/OdDbDatabase.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbLayout.h"
@@ -104,13 +105,12 @@ OdDbObjectId OdDbDatabase::currentLayoutId() const {
 std::vector<OdDbObjectId> OdDbDatabase::layoutIdsInTabOrder() const {
   std::vector<std::pair<int, OdDbObjectId>> order;
   auto dict = getLayoutDictionaryId().openAs<OdDbDictionary>();
+  std::unordered_set<OdDbHandle> seen;
   if (dict) {
     for (const auto& e : dict->entries()) {
       auto layout = e.second.openAs<OdDbLayout>();
-      if (!layout) continue;
-      bool seen = false;
-      for (const auto& o : order) seen = seen || o.second == e.second;
-      if (!seen) order.emplace_back(layout->modelType() ? -1 : layout->getTabOrder(), e.second);
+      if (!layout || !seen.insert(e.second.getHandle()).second) continue;
+      order.emplace_back(layout->modelType() ? -1 : layout->getTabOrder(), e.second);
     }
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -143,7 +143,8 @@ void OdDbDatabase::ensureLayouts() {
     layout->setBlockTableRecordId(blockId.getHandle());
     block->layoutId = lid;
     OdString key(name);
-    for (int n = 2; dict->has(key); ++n) key = OdString::format("%s%d", name, n);
+    for (int n = 2; dict->has(key) && n < 100; ++n) key = OdString::format("%s%d", name, n);
+    if (dict->has(key)) key = OdString::format("%s_%llX", name, static_cast<unsigned long long>(lid.getHandle()));
     dict->setAt(key, lid);
   };
   makeLayout(ms, "Model", true, 0);

@@ -28,8 +28,12 @@ public:
   double leaderLength = 0;
   int attachment = 5;
   OdGeVector3d normal{0, 0, 1};
+  // The file's type name for the dimension kinds with names of their own ("ARC_DIMENSION",
+  // "LARGE_RADIAL_DIMENSION"); empty for DIMENSION.
+  OdString typeName;
 
   Type type() const { return static_cast<Type>(dimType & 7); }
+  OdString dxfName() const override { return typeName.isEmpty() ? OdString("DIMENSION") : typeName; }
 };
 
 // LEADER: a polyline path with an optional arrowhead, drawn with its dimension style.

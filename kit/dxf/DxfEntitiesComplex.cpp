@@ -230,6 +230,11 @@ OdSmartPtr<OdDbEntity> buildProxy(const DxfGroups& gs) {
 
 OdSmartPtr<OdDbEntity> dxfBuildComplex(DxfReaderContext& ctx, std::string_view t, const DxfGroups& gs) {
   if (t == "DIMENSION") return buildDimension(ctx, gs);
+  if (t == "ARC_DIMENSION" || t == "LARGE_RADIAL_DIMENSION") {
+    auto d = buildDimension(ctx, gs);
+    static_cast<OdDbDimension&>(*d).typeName = OdString(std::string(t));
+    return d;
+  }
   if (t == "LEADER") return buildLeader(ctx, gs);
   if (t == "HATCH") return dxfBuildHatch(ctx, gs);
   if (t == "MLINE") return buildMline(ctx, gs);

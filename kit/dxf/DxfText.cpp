@@ -62,14 +62,35 @@ OdString unescape(const std::u16string& in) {
   return OdString(std::move(out));
 }
 
+// Control characters are written as ^ and the character 64 above ("^J" a line feed, "^ " a caret).
+std::u16string uncaret(const std::u16string& in) {
+  std::u16string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    char16_t n = i + 1 < in.size() ? in[i + 1] : 0;
+    if (in[i] == u'^' && n == u' ') {
+      out += u'^';
+      ++i;
+    } else if (in[i] == u'^' && n >= u'@' && n <= u'_') {
+      out += static_cast<char16_t>(n - u'@');
+      ++i;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 OdString DxfTextDecoder::decode(std::string_view bytes) const {
-  bool ascii = true, escape = false;
+  bool ascii = true, escape = false, caret = false;
   for (char ch : bytes) {
     if (static_cast<unsigned char>(ch) >= 0x80) ascii = false;
     if (ch == '\\') escape = true;
+    if (ch == '^') caret = true;
   }
+
   OdString text;
   if (ascii) {
     std::u16string s(bytes.size(), u'\0');
@@ -80,6 +101,7 @@ OdString DxfTextDecoder::decode(std::string_view bytes) const {
   } else {
     text = odDecode(bytes, m_codePage);
   }
+  if (caret) text = uncaret(text.str());  // on characters: a trail byte of a double-byte character may be '^'
   if (!escape) return text;
   return unescape(text.str());
 }

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{false, 1252, "\\M+3B5B5", u"\uB3C4"},                      // double-byte escape
                       DecodeCase{false, 1252, "\\U+12", u"\\U+12"},                         // cut short: kept
                       DecodeCase{false, 1252, "\\M+9ABCD", u"\\M+9ABCD"},                   // unknown code page
-                      DecodeCase{false, 1252, "\\P", u"\\P"}));
+                      DecodeCase{false, 1252, "\\P", u"\\P"},
+                      DecodeCase{false, 1252, "a^Jb^ c^d", u"a\nb^c^d"}));  // caret control codes
 
 }  // namespace
