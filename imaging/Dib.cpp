@@ -126,7 +126,7 @@ bool ParseDibHeader(const unsigned char* data, size_t size, DibHeader& h, QStrin
 }
 
 QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                 size_t bitsSize, QString* error) {
+                 size_t bitsSize, QString* error, bool alpha) {
   DibHeader h;
   if (!ParseDibHeader(header, headerSize, h, error)) return {};
   if (h.bitsOffset() > headerSize) {
@@ -152,7 +152,8 @@ QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned 
     return {};
   }
 
-  QImage img(w, ht, QImage::Format_RGB32);
+  alpha = alpha && h.bitCount == 32 && h.compression == kBiRgb;
+  QImage img(w, ht, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (img.isNull()) {
     fail(error, "out of memory");
     return {};
@@ -190,6 +191,14 @@ QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned 
         for (int x = 0; x < w; ++x) out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
         break;
       case 32:
+        if (alpha) {
+          for (int x = 0; x < w; ++x) {
+            const int a = in[4 * x + 3];
+            out[x] = qRgba(std::min<int>(in[4 * x + 2], a), std::min<int>(in[4 * x + 1], a),
+                           std::min<int>(in[4 * x], a), a);
+          }
+          break;
+        }
         for (int x = 0; x < w; ++x) {
           uint32_t v = uint32_t(in[4 * x]) | uint32_t(in[4 * x + 1]) << 8 |
                        uint32_t(in[4 * x + 2]) << 16 | uint32_t(in[4 * x + 3]) << 24;

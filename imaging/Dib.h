@@ -39,8 +39,9 @@ int64_t DibRowBytes(int64_t width, int bitCount);
 // Decodes header + colour table from `header` and the pixels from `bits` (which may follow the
 // header in the same buffer, or stand apart as in metafile records). Rows are returned top-down.
 // A null image, with a reason, for anything the buffers cannot hold or that is not supported.
+// alpha: 32-bit pixels carry premultiplied alpha in their fourth byte (alpha-blended bitmaps).
 QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                 size_t bitsSize, QString* error = nullptr);
+                 size_t bitsSize, QString* error = nullptr, bool alpha = false);
 
 // A packed DIB: header, colour table and pixels in one buffer.
 QImage DecodePackedDib(const unsigned char* data, size_t size, QString* error = nullptr);

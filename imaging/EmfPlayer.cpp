@@ -123,12 +123,12 @@ private:
 
   // A bitmap that a record carries at offsets from its start.
   QImage dib(ByteReader& rec, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-             DibHeader* header) {
+             DibHeader* header, bool alpha = false) {
     if (uint64_t(offBmi) + cbBmi > rec.size() || uint64_t(offBits) + cbBits > rec.size() || !cbBmi)
       return {};
     const unsigned char* base = rec.data();
     if (header && !ParseDibHeader(base + offBmi, cbBmi, *header)) return {};
-    return m_gdi.decodeBitmap(base + offBmi, cbBmi, base + offBits, cbBits);
+    return m_gdi.decodeBitmap(base + offBmi, cbBmi, base + offBits, cbBits, alpha);
   }
 
   QPointF point(ByteReader& r) {
@@ -376,24 +376,49 @@ private:
       case 67: m_gdi.selectClipPath(int(r.u32())); break;
       case 68: m_gdi.abortPath(); break;
       case 75: clipRegion(r); break;
-      case 76: case 77: {
+      case 76: case 77: case 114: case 116: {
+        // Block transfers; alpha blends and transparent blits share the stretched layout.
         r.skip(16);
         const int xd = r.i32(), yd = r.i32(), cxd = r.i32(), cyd = r.i32();
-        const uint32_t rop = r.u32();
+        uint32_t rop = r.u32();
         const int xs = r.i32(), ys = r.i32();
         r.skip(24 + 4 + 4);  // source transform, background colour, colour use
         const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
         int cxs = cxd, cys = cyd;
-        if (type == 77) cxs = r.i32(), cys = r.i32();
+        if (type != 76) cxs = r.i32(), cys = r.i32();
         if (!r.ok()) break;
         const QRectF dest(xd, yd, cxd, cyd);
         if (!cbBmi) {
-          m_gdi.patBlt(dest, rop);
+          if (type == 76 || type == 77) m_gdi.patBlt(dest, rop);
           break;
         }
+        double opacity = 1;
+        bool alpha = false;
+        if (type == 114) {  // the blend function: constant alpha in byte 2, per-pixel alpha flag in byte 3
+          opacity = ((rop >> 16) & 0xFF) / 255.0;
+          alpha = (rop >> 24) & 1;
+          rop = 0x00CC0020;
+        }
         DibHeader h;
-        const QImage img = dib(r, offBmi, cbBmi, offBits, cbBits, &h);
-        if (!img.isNull()) m_gdi.bitmap(img, DibSourceRect(h, xs, ys, cxs, cys), dest, rop);
+        QImage img = dib(r, offBmi, cbBmi, offBits, cbBits, &h, alpha);
+        if (img.isNull()) break;
+        if (type == 116) {
+          img = transparent(img, ColourRef(rop).rgb());
+          rop = 0x00CC0020;
+        }
+        m_gdi.bitmap(img, DibSourceRect(h, xs, ys, cxs, cys), dest, rop, opacity);
+        break;
+      }
+      case 108: smallText(r); break;
+      case 71: case 74: {
+        r.skip(16);
+        const uint32_t cb = r.u32();
+        const uint32_t ih = type == 71 ? r.u32() : 0;
+        QRegion region;
+        if (!r.ok() || !readRegion(r, cb, region)) break;
+        const GdiObject* brush = type == 71 ? object(ih, false) : nullptr;
+        if (type == 71 && (!brush || brush->kind != GdiObject::Brush)) break;
+        m_gdi.fillRegion(region, brush);
         break;
       }
       case 80: case 81: {
@@ -433,7 +458,19 @@ private:
     else if (o.kind == GdiObject::Font) dc().font = o;
   }
 
-  // Region data is in device units, which are the frame's.
+  // Region data (a header and rectangles) is in device units, which are the frame's.
+  bool readRegion(ByteReader& r, uint32_t cb, QRegion& region) {
+    if (cb < 32) return false;
+    r.skip(8);
+    const uint32_t count = r.u32();
+    r.skip(4 + 16);
+    if (!r.has(size_t(count) * 16) || uint64_t(count) * 16 + 32 > cb) return false;
+    std::vector<QRectF> rects;
+    for (uint32_t i = 0; i < count && i < 5000; ++i) rects.push_back(readRectl(r, false));
+    region = GdiPlayback::regionOf(rects, QTransform());
+    return true;
+  }
+
   void clipRegion(ByteReader& r) {
     const uint32_t cb = r.u32(), mode = r.u32();
     if (!r.ok()) return;
@@ -441,14 +478,37 @@ private:
       m_gdi.setClipFrame(nullptr, int(mode));
       return;
     }
-    r.skip(8);
-    const uint32_t count = r.u32();
-    r.skip(4 + 16);
-    if (!r.has(size_t(count) * 16) || uint64_t(count) * 16 + 32 > cb) return;
-    std::vector<QRectF> rects;
-    for (uint32_t i = 0; i < count && i < 5000; ++i) rects.push_back(readRectl(r, false));
-    const QRegion region = GdiPlayback::regionOf(rects, QTransform());
-    m_gdi.setClipFrame(&region, int(mode));
+    QRegion region;
+    if (readRegion(r, cb, region)) m_gdi.setClipFrame(&region, int(mode));
+  }
+
+  static QImage transparent(const QImage& img, QRgb key) {
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < out.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+    }
+    return out;
+  }
+
+  // Text with its characters either as bytes or as UTF-16 and an optional clip rectangle.
+  void smallText(ByteReader& r) {
+    const QPointF ref = point(r);
+    const uint32_t chars = r.u32(), options = r.u32();
+    r.skip(12);  // graphics mode, scales
+    QRectF rect;
+    const bool hasRect = !(options & 0x100);
+    if (hasRect) rect = readRectl(r, false);
+    const bool narrow = options & 0x200;
+    if (!r.ok() || chars == 0 || chars > 1u << 16 || !r.has(size_t(chars) * (narrow ? 1 : 2))) return;
+    QString str;
+    if (narrow) {
+      str = DecodeAnsiText(reinterpret_cast<const char*>(r.here()), int(chars), dc().font.charset);
+    } else {
+      for (uint32_t i = 0; i < chars; ++i) str += QChar(char16_t(r.u16()));
+    }
+    m_gdi.text(ref, str, {}, hasRect ? &rect : nullptr, options & 6);
   }
 
   const QByteArray& m_data;

@@ -305,10 +305,11 @@ void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>&
   if (updateCp && sx > 0) dc.current = ref + QPointF(width / sx, 0);
 }
 
-void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop) {
+void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop, double opacity) {
   if (m_recording || image.isNull() || src.width() == 0 || src.height() == 0) return;
   m_painter.save();
   applyClip();
+  m_painter.setOpacity(opacity);
   const double sx = dest.width() / src.width(), sy = dest.height() / src.height();
   const QTransform srcToLogical(sx, 0, 0, sy, dest.x() - src.x() * sx, dest.y() - src.y() * sy);
   m_painter.setWorldTransform(srcToLogical * logicalToTarget() * m_base);
@@ -319,6 +320,19 @@ void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t 
   else if (rops && rop == 0x00660046) m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   else if (rops && rop == 0x00330008) m_painter.setCompositionMode(QPainter::RasterOp_NotSource);
   m_painter.drawImage(src.normalized(), image, src.normalized());
+  m_painter.restore();
+}
+
+void GdiPlayback::fillRegion(const QRegion& frameRegion, const GdiObject* brush) {
+  if (m_recording || frameRegion.isEmpty()) return;
+  const GdiObject saved = dc.brush;
+  if (brush) dc.brush = *brush;
+  const QBrush fill = makeBrush();
+  dc.brush = saved;
+  m_painter.save();
+  applyClip();
+  m_painter.setWorldTransform(m_frameToTarget * m_base);
+  for (const QRect& r : frameRegion) m_painter.fillRect(r, fill);
   m_painter.restore();
 }
 
@@ -347,9 +361,9 @@ bool GdiPlayback::takePixels(const unsigned char* dibHeader, size_t size) {
 }
 
 QImage GdiPlayback::decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                                 size_t bitsSize) {
+                                 size_t bitsSize, bool alpha) {
   if (!takePixels(header, headerSize)) return {};
-  return DecodeDib(header, headerSize, bits, bitsSize);
+  return DecodeDib(header, headerSize, bits, bitsSize, nullptr, alpha);
 }
 
 void GdiPlayback::saveDc() {

@@ -95,7 +95,9 @@ public:
             uint32_t options);
 
   // A bitmap drawn from its source rectangle (pixels, rows top-down) into a logical rectangle.
-  void bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop);
+  void bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop, double opacity = 1.0);
+  // Fills a region in frame coordinates with a brush (the selected one when null).
+  void fillRegion(const QRegion& frameRegion, const GdiObject* brush);
   // Fills a logical rectangle with the brush (pattern blits without a bitmap).
   void patBlt(QRectF dest, uint32_t rop);
 
@@ -116,7 +118,7 @@ public:
   bool takePixels(const unsigned char* dibHeader, size_t size);
   // A metafile bitmap, decoded when the budget allows; null otherwise.
   QImage decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                      size_t bitsSize);
+                      size_t bitsSize, bool alpha = false);
 
   // Path recording.
   void beginPath();

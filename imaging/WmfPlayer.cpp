@@ -362,6 +362,15 @@ private:
         break;
       }
       case 0x06FF: createRegion(p); break;
+      case 0x0228: case 0x012B: {  // fill a region with a brush, or paint it with the selected one
+        const size_t region = p.u16();
+        const size_t brush = func == 0x0228 ? p.u16() : 0;
+        if (!p.ok() || region >= m_objects.size() || m_objects[region].kind != GdiObject::Region) break;
+        if (func == 0x0228 && (brush >= m_objects.size() || m_objects[brush].kind != GdiObject::Brush)) break;
+        m_gdi.fillRegion(GdiPlayback::regionOf(m_objects[region].regionRects, m_gdi.logicalToFrame()),
+                         func == 0x0228 ? &m_objects[brush] : nullptr);
+        break;
+      }
       case 0x0F43: {
         const uint32_t rop = p.u32();
         p.skip(2);

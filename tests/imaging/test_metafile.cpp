@@ -176,6 +176,67 @@ TEST(ImagingEmfPlayback, ClipRectangleHoldsUntilTheStateIsRestored) {
   EXPECT_EQ(img.pixel(90, 140), qRgb(0, 255, 0));
 }
 
+// A block transfer record (alpha blend 114, transparent blit 116) of a 2 x 1 32-bit bitmap drawn
+// at (xd, 10) as 40 x 20.
+Bytes blit(int xd, uint32_t ropOrBlend, uint32_t left, uint32_t right) {
+  Bytes p;
+  p.zeros(16).i32(xd).i32(10).i32(40).i32(20).u32(ropOrBlend).i32(0).i32(0);
+  p.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+  p.u32(108).u32(40).u32(148).u32(8).i32(2).i32(1);
+  p.u32(40).i32(2).i32(1).u16(1).u16(32).u32(0).u32(8).i32(0).i32(0).u32(0).u32(0);
+  p.u32(left).u32(right);
+  return p;
+}
+
+TEST(ImagingEmfPlayback, BlendsBlitsAndRegionFills) {
+  EmfBuilder e;
+  // Constant alpha of one half, per-pixel alpha off: red over white gives pink.
+  e.record(114, blit(10, 0x00800000, 0xFFFF0000, 0xFFFF0000));
+  // Per-pixel alpha: the left pixel opaque blue, the right one fully transparent.
+  e.record(114, blit(60, 0x01FF0000, 0xFF0000FF, 0x00000000));
+  // Transparent blit keyed on green: the green half leaves the canvas alone.
+  e.record(116, blit(110, 0x0000FF00, 0x0000FF00, 0x00000000));
+  // A region painted with the selected brush.
+  e.record(39, Bytes().u32(1).u32(0).u32(kGreen).u32(0));
+  e.record(37, Bytes().u32(1));
+  e.record(74, Bytes().zeros(16).u32(48).u32(32).u32(1).u32(1).u32(16).i32(0).i32(0).i32(0).i32(0)
+                   .i32(10).i32(100).i32(50).i32(140));
+  const QImage img = render(e.build(200, 200));
+  const QRgb pink = img.pixel(20, 20);
+  EXPECT_NEAR(qRed(pink), 255, 2);
+  EXPECT_NEAR(qGreen(pink), 127, 3);
+  EXPECT_NEAR(qBlue(pink), 127, 3);
+  EXPECT_EQ(img.pixel(70, 20), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(90, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(120, 20), qRgb(255, 255, 255));  // keyed out
+  EXPECT_EQ(img.pixel(140, 20), qRgb(0, 0, 0));
+  EXPECT_EQ(img.pixel(30, 120), qRgb(0, 255, 0));
+  EXPECT_EQ(img.pixel(30, 145), qRgb(255, 255, 255));
+}
+
+TEST(ImagingWmfPlayback, RegionClipsAndFills) {
+  WmfBuilder w;
+  // One scan from y 100 to 300 with the spans 100..300 and 500..700.
+  Bytes region;
+  region.i16(0).i16(6).i32(0).i16(0).i16(1).i16(0).i16(100).i16(100).i16(700).i16(300);
+  region.u16(4).i16(100).i16(300).i16(100).i16(300).i16(500).i16(700).u16(4);
+  w.record(0x06FF, region);                                    // slot 0
+  w.record(0x02FC, Bytes().u16(0).u32(kBlue).u16(0));          // slot 1
+  w.record(0x0228, Bytes().u16(0).u16(1));                     // fill the region blue
+  w.record(0x02FC, Bytes().u16(0).u32(kRed).u16(0));           // slot 2
+  w.record(0x012D, Bytes().u16(2));
+  w.record(0x012C, Bytes().u16(0));                            // clip to the region
+  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));       // null pen, slot 3
+  w.record(0x012D, Bytes().u16(3));
+  w.record(0x041B, Bytes().i16(1000).i16(1000).i16(200).i16(0));  // red, clipped
+  const QImage img = render(w.build(0, 0, 1000, 1000, 1000));
+  EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));    // region, above the red rectangle
+  EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0));    // region and rectangle
+  EXPECT_EQ(img.pixel(80, 50), qRgb(255, 255, 255)); // between the spans: clipped away
+  EXPECT_EQ(img.pixel(130, 50), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(50, 100), qRgb(255, 255, 255)); // below the region
+}
+
 TEST(ImagingPicturePlayback, ScalesIntoAnOffsetTarget) {
   // The same WMF into the right half of the canvas, squeezed horizontally.
   const QImage img = render(wmfDrawing(1, false, 1000, [](WmfBuilder&) {}), nullptr, QRect(100, 0, 100, 200));
