@@ -92,6 +92,15 @@ void OdGsDevice::render() {
   for (const auto& v : m_views) gsRenderView(p, *v, m_palette, origin, frame);
 }
 
+void OdGsDevice::renderTo(QPainter& painter) {
+  QRectF frame = QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
+  if (frame.isEmpty()) return;
+  painter.save();
+  painter.fillRect(frame, QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
+  for (const auto& v : m_views) gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame);
+  painter.restore();
+}
+
 void OdGsDevice::update(const OdGsDCRect* rect) {
   if (!m_frameValid) render();
   present(rect);
@@ -99,12 +108,26 @@ void OdGsDevice::update(const OdGsDCRect* rect) {
 
 void OdGsDevice::present(const OdGsDCRect*) {}
 
-void OdGsScreenDevice::present(const OdGsDCRect* rect) {
-  // The target may be stored as an object or as a variant value holding it.
-  OdRxObjectPtr held = properties()->getAt(u"WindowHWND");
+namespace {
+// A window target stored as an object or as a variant value holding it; null otherwise.
+OdGsWindowTarget* windowTarget(OdGsDevice& device, const char16_t* name) {
+  OdRxObjectPtr held = device.properties()->getAt(name);
   if (auto* value = dynamic_cast<OdRxVariantValue*>(held.get()))
     held = value->value().type() == OdVariant::kObject ? value->value().getObject() : OdRxObjectPtr();
-  auto* target = dynamic_cast<OdGsWindowTarget*>(held.get());
+  return dynamic_cast<OdGsWindowTarget*>(held.get());
+}
+}  // namespace
+
+void OdGsScreenDevice::update(const OdGsDCRect* rect) {
+  if (OdGsWindowTarget* hdc = windowTarget(*this, u"WindowHDC"); hdc && hdc->painter) {
+    renderTo(*hdc->painter);
+    return;
+  }
+  OdGsDevice::update(rect);
+}
+
+void OdGsScreenDevice::present(const OdGsDCRect* rect) {
+  OdGsWindowTarget* target = windowTarget(*this, u"WindowHWND");
   if (!target || !target->painter || frame().isNull()) return;
   if (rect) {
     QRect r = QRect(QPoint(rect->m_min.x, rect->m_max.y), QPoint(rect->m_max.x, rect->m_min.y)).normalized();

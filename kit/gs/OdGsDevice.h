@@ -56,6 +56,9 @@ public:
   virtual void render();
   // Number of renders so far (a cached frame is presented without one).
   virtual long renderCount() const { return m_renderCount; }
+  // Draws the background and the views straight into a painter whose coordinates are device
+  // pixels (vector output: printers, previews).
+  void renderTo(QPainter& painter);
 
 protected:
   virtual void present(const OdGsDCRect* rect);
@@ -73,8 +76,13 @@ private:
 };
 using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
 
-// The screen device: presents into the window target held in its "WindowHWND" property.
+// The screen device: presents into the window target held in its "WindowHWND" property. With a
+// target in "WindowHDC" (a printer's or a preview's painter) it draws its views straight into
+// that painter instead, as vectors.
 class OdGsScreenDevice : public OdGsDevice {
+public:
+  void update(const OdGsDCRect* rect = nullptr) override;
+
 protected:
   void present(const OdGsDCRect* rect) override;
 };

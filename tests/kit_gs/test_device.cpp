@@ -1,6 +1,8 @@
 #include <cstring>
 #include <vector>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include "GsTestUtil.h"
@@ -153,6 +155,64 @@ TEST(GsModule, ModulesMakeScreenAndBitmapDevices) {
   EXPECT_TRUE(dynamic_cast<OdGsScreenDevice*>(gdi->createDevice().get()));
   EXPECT_TRUE(dynamic_cast<OdGsBitmapDevice*>(gl->createBitmapDevice().get()));
   EXPECT_TRUE(dynamic_cast<OdGsBitmapDevice*>(gl->createDevice().get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GsDevice, WindowHdcDrawsTheViewsStraightIntoThePainter) {
+  auto list = std::make_shared<GsDisplayList>();
+  OdGePoint3d pts[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), OdGePoint3d(100, 50, 0)};
+  list->addPolyline(pts, 3, attrs(1));
+  OdGsDevicePtr screen = OdSmartPtr<OdGsScreenDevice>::createObject();
+  screen->onSize(OdGsDCRect(0, 200, 100, 0));
+  OdGsViewPtr v = screen->createView();
+  screen->addView(v);
+  v->setContents({list});
+  gsZoomExtents(v.get());
+  screen->render();
+  QImage viaFrame = screen->frame();
+
+  QImage page(200, 100, QImage::Format_RGB32);
+  page.fill(Qt::gray);
+  QPainter painter(&page);
+  auto target = OdGsWindowTargetPtr::createObject();
+  target->painter = &painter;
+  screen->properties()->putAt(u"WindowHDC", OdRxObjectPtr(target.get()));
+  const long renders = screen->renderCount();
+  screen->update();
+  painter.end();
+  EXPECT_EQ(screen->renderCount(), renders) << "no bitmap in between";
+  EXPECT_EQ(page, viaFrame);
+}
+
+// Rendering a picture in tiles through device rectangles and viewports beyond the device gives
+// the same pixels as rendering it whole (what tiled bitmap printing relies on).
+TEST(GsDevice, TilesAssembleToTheWholePicture) {
+  auto list = std::make_shared<GsDisplayList>();
+  OdGePoint3d pts[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(100, 60, 0), OdGePoint3d(30, 90, 0), OdGePoint3d(0, 0, 0)};
+  list->addPolyline(pts, 4, attrs(2));
+  OdGsDevicePtr whole = makeBitmapDevice(120, 90, list);
+  whole->update();
+  OdGsView* wv = whole->viewAt(0);
+
+  OdGsDevicePtr tiled = makeBitmapDevice(120, 90, list, false);
+  OdGsView* tv = tiled->viewAt(0);
+  tv->setView(wv->position(), wv->target(), wv->upVector(), wv->fieldWidth(), wv->fieldHeight());
+  QImage assembled(120, 90, QImage::Format_RGB32);
+  QPainter p(&assembled);
+  const int tile = 50;
+  for (int x = 0; x < 120; x += tile)
+    for (int y = 0; y < 90; y += tile) {
+      // The tile's device rectangle starts at 0; the whole picture's viewport is moved against it.
+      tiled->onSize(OdGsDCRect(0, tile, tile, 0));
+      tv->setViewport(OdGsDCRect(-x, 120 - x, 90 - y, -y));
+      tiled->update();
+      p.drawImage(x, y, tiled->frame());
+    }
+  p.end();
+  EXPECT_EQ(assembled, whole->frame());
 }
 
 }  // namespace
