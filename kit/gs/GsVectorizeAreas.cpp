@@ -10,9 +10,9 @@
 #include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsVectorizer.h"
 
-namespace {
+#include "kit/gs/GsVectorizeText.h"
 
-std::vector<OdGePoint3d> hatchLoop(const OdDbHatch::Loop& loop, double z, double dev) {
+std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, double dev) {
   std::vector<OdGePoint3d> pts;
   if (loop.isPolyline()) {
     const auto& v = loop.polyline;
@@ -81,8 +81,6 @@ std::vector<OdGePoint3d> hatchLoop(const OdDbHatch::Loop& loop, double z, double
   return pts;
 }
 
-}  // namespace
-
 void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx) {
   const OdGeMatrix3d& m = ctx.xform;
   switch (e.kind()) {
@@ -110,30 +108,9 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
       }
       break;
     }
-    case OdDbKind::kHatch: {
-      const auto& h = static_cast<const OdDbHatch&>(e);
-      if (!h.solidFill && !h.isGradient) {
-        if (GsEntityHook hook = gsTextHook()) hook(*this, e, m, t);  // patterns come from the hook
-        break;
-      }
-      std::vector<std::vector<OdGePoint3d>> rings;
-      OdGeMatrix3d x = m * OdGeMatrix3d::planeToWorld(h.normal);
-      const double dev = localDeviation(x);
-      for (const auto& loop : h.loops) {
-        auto ring = hatchLoop(loop, h.elevation, dev);
-        for (auto& p : ring) p = x.transform(p);
-        if (ring.size() >= 3) rings.push_back(std::move(ring));
-      }
-      GsDisplayList::Attributes a = t.attrs;
-      if (h.isGradient && !h.gradientColors.empty() && !h.gradientColors.front().isByLayer() &&
-          !h.gradientColors.front().isByBlock()) {
-        const OdCmColor& c = h.gradientColors.front();
-        a.color = c.isByColor() ? GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue()))
-                                : GsColor::fromIndex(std::clamp(c.colorIndex(), 1, 255));
-      }
-      m_out->addRings(rings, a);
+    case OdDbKind::kHatch:
+      drawHatch(static_cast<const OdDbHatch&>(e), t, ctx);
       break;
-    }
     case OdDbKind::kWipeout:
     case OdDbKind::kRasterImage: {
       const auto& r = static_cast<const OdDbRasterImage&>(e);
@@ -158,7 +135,8 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
         for (auto& p : q) p = m.transform(p);
         m_out->addPolygon(q.data(), q.size(), bg);
       } else {
-        emitPolyline(std::move(frame), m, t, true);  // the picture itself is not loaded here
+        drawRasterImage(r, t, ctx);
+        emitPolyline(std::move(frame), m, t, true);
       }
       break;
     }

@@ -22,8 +22,17 @@ void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const s
   const double dev = localDeviation(xform);
   const bool fill = m_db->getFILLMODE();
   if (!widthsMatter(startW, endW)) {
-    std::vector<OdGePoint3d> chain{pts[0]};
     const std::size_t segs = closed ? n : n - 1;
+    if (t.linetype && t.linetypePerSegment) {
+      // Without linetype generation the pattern starts again at every vertex.
+      for (std::size_t i = 0; i < segs && budgetLeft(); ++i) {
+        std::vector<OdGePoint3d> seg{pts[i]};
+        gstess::appendBulge(seg, pts[i], pts[(i + 1) % n], bulges[i], dev);
+        emitPolyline(std::move(seg), xform, t);
+      }
+      return;
+    }
+    std::vector<OdGePoint3d> chain{pts[0]};
     for (std::size_t i = 0; i < segs; ++i) gstess::appendBulge(chain, pts[i], pts[(i + 1) % n], bulges[i], dev);
     emitPolyline(std::move(chain), xform, t);
     return;
@@ -65,8 +74,10 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
         ew.push_back(v.endWidth >= 0 ? v.endWidth : p.constantWidth);
         bulges.push_back(v.bulge);
       }
+      Traits pt = t;
+      pt.linetypePerSegment = !p.plinegen;
       drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1,
-                       m * OdGeMatrix3d::planeToWorld(p.normal), t);
+                       m * OdGeMatrix3d::planeToWorld(p.normal), pt);
       break;
     }
     case OdDbKind::k2dPolyline: {
@@ -82,8 +93,10 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
         ew.push_back(v.endWidth);
         bulges.push_back(v.bulge);
       }
+      Traits pt = t;
+      pt.linetypePerSegment = !p.linetypeGenerated;
       drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1,
-                       m * OdGeMatrix3d::planeToWorld(p.normal), t);
+                       m * OdGeMatrix3d::planeToWorld(p.normal), pt);
       break;
     }
     case OdDbKind::k3dPolyline: {

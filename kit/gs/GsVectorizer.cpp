@@ -1,4 +1,6 @@
 #include "kit/gs/GsVectorizer.h"
+#include "kit/gs/GsVectorizeText.h"
+#include "kit/text/TextFontResolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,7 @@ constexpr int kMaxBlockDepth = 64;
 constexpr long long kMaxArrayCopies = 100000;
 constexpr int kDefaultLineweight = 25;
 
-std::atomic<GsEntityHook> g_textHook{nullptr};
+std::atomic<GsEntityHook> g_textHook{&gsDrawTextEntity};
 
 GsColor colorOf(const OdCmColor& c, const GsColor& byBlock, const GsColor& byLayer) {
   if (c.isByLayer()) return byLayer;
@@ -97,6 +99,9 @@ const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
     info.frozen = rec->isFrozen();
     info.color = colorOf(rec->color, GsColor::fromIndex(7), GsColor::fromIndex(7));
     if (rec->lineWeight >= 0) info.lineweight = rec->lineWeight;
+    info.noPlot = !rec->isPlottable || rec->name.iCompare(OdString("DEFPOINTS")) == 0;
+    info.linetype = rec->linetypeId.getHandle();
+    info.plotStyleName = m_db->plotStyleNameOf(rec->plotStyleNameId);
   }
   info.tag = layerTag(layer);
   return m_layers.emplace(layer, info).first->second;
@@ -110,9 +115,11 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   if (layer == 0) layer = m_db->getLayerZeroId().getHandle();
   const LayerInfo& li = layerInfo(layer);
   if (li.off || li.frozen) return false;
+  if (m_options.plotGeneration && li.noPlot) return false;
   if (!onLayerZero && layer != own) {
     const LayerInfo& ownInfo = layerInfo(own);
     if (ownInfo.frozen) return false;
+    if (m_options.plotGeneration && ownInfo.noPlot) return false;
   }
   const GsColor byBlock = ctx.inBlock ? ctx.parent.attrs.color : GsColor::fromIndex(7);
   out.layer = layer;
@@ -123,6 +130,16 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   else if (lw == OdDb::kLnWtByBlock) lw = ctx.inBlock ? ctx.parent.attrs.lineweight : kDefaultLineweight;
   else if (lw < 0) lw = kDefaultLineweight;
   out.attrs.lineweight = std::int16_t(std::clamp(lw, 0, 211));
+  resolveLinetype(e, ctx, li.linetype, out);
+  if (m_options.plotGeneration) {
+    switch (e.plotStyleNameType) {
+      case OdDb::kPlotStyleNameById: out.plotStyleName = m_db->plotStyleNameOf(e.plotStyleNameId); break;
+      case OdDb::kPlotStyleNameByBlock: out.plotStyleName = ctx.inBlock ? ctx.parent.plotStyleName : OdString(); break;
+      case OdDb::kPlotStyleNameIsDictDefault: out.plotStyleName = OdString("Normal"); break;
+      default: out.plotStyleName = li.plotStyleName; break;
+    }
+    applyPlotStyle(out);
+  }
   return true;
 }
 
@@ -140,6 +157,10 @@ void GsVectorizer::emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d
   if (!m_out || pts.empty()) return;
   if (closed && pts.size() > 2) pts.push_back(pts.front());
   for (auto& p : pts) p = xform.transform(p);
+  if (t.linetype) {
+    emitLinetyped(std::move(pts), t, xform.scale());
+    return;
+  }
   m_out->addPolyline(pts.data(), pts.size(), t.attrs);
 }
 

@@ -11,6 +11,11 @@
 #include "kit/gs/GsDisplayList.h"
 
 class OdDbBlockReference;
+class OdDbHatch;
+class OdDbLinetypeTableRecord;
+class OdDbRasterImage;
+class OdPsPlotStyleTable;
+class TextFontResolver;
 
 // Turns the entities of a layout block into a display list in world coordinates: colours by
 // layer and by block resolved to colour indices (the device's palette gives them their RGB),
@@ -23,16 +28,27 @@ public:
     const std::atomic<bool>* cancel = nullptr;
     // Output bound: no more points than this in one list.
     std::size_t maxPoints = 24u * 1024 * 1024;
+    // Plotting: layers not to plot and DEFPOINTS are left out, and the plot style table (when
+    // given) sets colours, screening and lineweights.
+    bool plotGeneration = false;
+    const OdPsPlotStyleTable* plotStyles = nullptr;
   };
 
   // What an entity is drawn with after by-layer and by-block resolution.
   struct Traits {
     GsDisplayList::Attributes attrs;
     OdDbHandle layer = 0;  // effective layer (layer 0 inside a block takes the insert's)
+    // Dash pattern (null: continuous) and the entity's own linetype scale.
+    const OdDbLinetypeTableRecord* linetype = nullptr;
+    double linetypeScale = 1;
+    // Polylines whose pattern starts again at every vertex.
+    bool linetypePerSegment = false;
+    OdString plotStyleName;  // named plot style (tables by name)
   };
 
   explicit GsVectorizer(const OdDbDatabase* db);
   GsVectorizer(const OdDbDatabase* db, Options options);
+  ~GsVectorizer();
 
   // Everything drawn by the entities of a block (a layout's block or any other).
   GsDisplayListPtr vectorizeBlock(const OdDbObjectId& blockId);
@@ -49,6 +65,13 @@ public:
   // Emits an entity's geometry (helpers for hooks).
   void emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t, bool closed = false);
   void emitPolygon(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t);
+  // Rings filled together (even-odd), already in world coordinates.
+  void emitRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Traits& t);
+  // Fonts of this drawing (made on first use).
+  TextFontResolver& fonts();
+  // Colour as plotting shows it (the plot style table of a plot applied); unchanged on screen.
+  GsColor plotColor(GsColor c, const Traits& t) const;
+  const Options& options() const { return m_options; }
 
 private:
   struct LayerInfo {
@@ -56,6 +79,9 @@ private:
     GsColor color;
     int lineweight = 25;
     std::int32_t tag = -1;
+    bool noPlot = false;
+    OdDbHandle linetype = 0;
+    OdString plotStyleName;
   };
   struct Context {
     OdGeMatrix3d xform;         // block to world
@@ -73,6 +99,11 @@ private:
   void drawPolylines(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawAnnotations(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawHatch(const OdDbHatch& h, const Traits& t, const Context& ctx);
+  void drawRasterImage(const OdDbRasterImage& r, const Traits& t, const Context& ctx);
+  void applyPlotStyle(Traits& t) const;
+  void resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const;
+  void emitLinetyped(std::vector<OdGePoint3d> pts, const Traits& t, double xformScale);
   void drawPointEntity(const OdGePoint3d& p, const Traits& t, const Context& ctx);
   void drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
@@ -91,6 +122,7 @@ private:
   double m_pointSize = 1;
   bool m_truncated = false;
   std::size_t m_counter = 0;
+  std::unique_ptr<TextFontResolver> m_fonts;
 };
 
 // Text-like entities (TEXT, MTEXT, ATTRIB, ATTDEF), hatch patterns and linetype patterns are drawn

@@ -14,14 +14,20 @@ class GsVectorizer;
 class GsDrawingCache {
 public:
   explicit GsDrawingCache(const OdDbDatabase* db);
+  // Lists as plotting draws them: layers not to plot left out, the table's styles applied.
+  GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, const OdRxObjectPtr& plotStyleTable);
   ~GsDrawingCache();
   // What a block draws (a layout's block or any other); made once.
   GsDisplayListPtr block(const OdDbObjectId& blockId);
   std::int32_t layerTag(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
+  bool isPlotGeneration() const { return m_plot; }
+  const OdRxObject* plotStyleTable() const { return m_table.get(); }
 
 private:
   const OdDbDatabase* m_db;
+  bool m_plot = false;
+  OdRxObjectPtr m_table;
   std::unique_ptr<GsVectorizer> m_vectorizer;
   std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
 };
@@ -50,7 +56,8 @@ public:
   const OdRxObjectPtr& plotStyleTable() const { return m_pPlotStyleTable; }
   void setPlotStyleTable(const OdRxObjectPtr& table) { m_pPlotStyleTable = table; }
 
-  // Display lists of the current database (null without one).
+  // Display lists of the current database (null without one); while a plot is generated, the
+  // lists of plotting (with the current plot style table).
   std::shared_ptr<GsDrawingCache> drawingCache();
 
 private:
@@ -59,4 +66,5 @@ private:
   bool m_bPlotGeneration = false;
   OdRxObjectPtr m_pPlotStyleTable;
   std::shared_ptr<GsDrawingCache> m_cache;
+  std::shared_ptr<GsDrawingCache> m_plotCache;
 };

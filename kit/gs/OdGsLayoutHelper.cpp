@@ -169,6 +169,11 @@ void OdGsPaperLayoutHelper::render() {
   OdGsLayoutHelper::render();
 }
 
+namespace {
+// Pixels per hundredth of a millimetre at 96 pixels per inch.
+constexpr double kScreenLineweightScale = 96.0 / 2540.0;
+}  // namespace
+
 namespace OdDbGsManager {
 
 OdGsLayoutHelperPtr setupLayoutViews(const OdDbObjectId& layoutId, OdGsDevice* device,
@@ -179,8 +184,14 @@ OdGsLayoutHelperPtr setupLayoutViews(const OdDbObjectId& layoutId, OdGsDevice* d
   std::shared_ptr<GsDrawingCache> cache = context->drawingCache();
   device->eraseAllViews();
   const bool model = !layout || layout->getBlockTableRecordId() == db.getModelSpaceId();
-  if (model) return setupModel(layoutId, device, db, *cache);
-  return setupPaper(*layout, device, db, *cache);
+  OdGsLayoutHelperPtr helper = model ? setupModel(layoutId, device, db, *cache) : setupPaper(*layout, device, db, *cache);
+  // Lineweights show when the drawing says so and always on paper; a device that knows its
+  // resolution may set its own scale afterwards.
+  if (helper && (context->isPlotGeneration() || db.getLWDISPLAY()))
+    for (int i = 0; i < device->numViews(); ++i)
+      if (OdGsView* v = device->viewAt(i); v && v->lineweightToDeviceScale() == 0)
+        v->setLineweightToDeviceScale(kScreenLineweightScale);
+  return helper;
 }
 
 OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context) {

@@ -291,6 +291,15 @@ TextFontPtr TextFontResolver::namedFont(const OdString& name, bool trueType, boo
   return font;
 }
 
+std::shared_ptr<const ShxFont> TextFontResolver::shapeFile(const OdString& name) {
+  std::string path = locateFont(name, false);
+  if (path.empty()) {
+    std::string sub = mapped(name);
+    if (!sub.empty()) path = locateFont(OdString(sub), false);
+  }
+  return path.empty() ? nullptr : loadShx(path);
+}
+
 TextFontPtr TextFontResolver::shxFallback() {
   if (m_shxFallbackDone) return m_shxFallback;
   m_shxFallbackDone = true;

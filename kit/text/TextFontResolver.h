@@ -31,6 +31,12 @@ public:
   // A glyph of `ch` from the font, else from the fallbacks; null when none has it.
   TextGlyphPtr glyph(const TextFontPtr& font, char32_t ch);
 
+  // A compiled shape file (linetype shapes) by its style's file name; null when not found.
+  std::shared_ptr<const ShxFont> shapeFile(const OdString& name);
+  // A file through the host services' lookup with a hint (0 when it is not a font); empty when
+  // not found.
+  std::string locateFile(const OdString& name, int hint) { return locate(name, hint); }
+
   int codePage() const { return m_codePage; }
   const OdDbDatabase* database() const { return m_db; }
 
