@@ -1,4 +1,4 @@
-// INSERT, MINSERT, VIEWPORT, IMAGE and WIPEOUT.
+// INSERT, MINSERT, TABLE, VIEWPORT, IMAGE and WIPEOUT.
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbRasterImage.h"
 #include "kit/db/OdDbViewport.h"
@@ -124,6 +124,17 @@ bool dwgDecodeBlockEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDec
       auto b = OdDbMInsertBlock::createObject();
       readInsert(f, ctx, *b, true, out);
       out.object = b;
+      return true;
+    }
+    case DwgType::kTable: {
+      // A table is an insert of its "*T" block followed by its cell data; the block draws it.
+      auto t = OdDbTable::createObject();
+      readInsert(f, ctx, *t, false, out);
+      f.data.BS();  // table value flags
+      t->horizontalDirection = dwgVec(f.data.BD3());
+      t->numColumns = f.data.BL();
+      t->numRows = f.data.BL();
+      out.object = t;
       return true;
     }
     case DwgType::kViewport: out.object = decodeViewport(f, ctx); return true;

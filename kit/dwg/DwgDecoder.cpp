@@ -39,7 +39,9 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
   if (aci < 0 || aci > 257) aci = 256;
   e.color = OdCmColor::fromIndex(aci);
   e.linetypeScale = c.ltScale;
-  e.lineWeight = static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight));
+  // Entities before 2000 have no lineweight of their own.
+  e.lineWeight = dwgIsR2000Plus(ctx.version) ? static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight))
+                                             : OdDb::kLnWtByLayer;
   e.visibility = c.invisible ? OdDb::kInvisible : OdDb::kVisible;
   switch (c.plotStyleFlags) {
     case 1: e.plotStyleNameType = OdDb::kPlotStyleNameByBlock; break;

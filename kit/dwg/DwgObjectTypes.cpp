@@ -24,6 +24,7 @@ int dwgTypeOfClassName(const char* n) {
       {"IMAGEDEF_REACTOR", DwgType::kImageDefReactor},
       {"RASTERVARIABLES", DwgType::kRasterVariables},
       {"DICTIONARYVAR", DwgType::kDictionaryVar},
+      {"ACAD_TABLE", DwgType::kTable},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

@@ -36,7 +36,7 @@ OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     l->lineWeight = static_cast<OdDb::LineWeight>(dwgLineweightFromIndex((values & 0x03E0) >> 5));
   } else {
     if (r.B()) l->flags |= 1;
-    l->isOff = !r.B();
+    l->isOff = r.B();  // set for layers that are off, in every file seen (as the 2000 bit is)
     if (r.B()) l->flags |= 2;
     if (r.B()) l->flags |= 4;
   }

@@ -8,6 +8,7 @@
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
+#include "kit/db/OdDbViewport.h"
 #include "tests/kit_dwg/DwgTestFiles.h"
 
 namespace {
@@ -88,6 +89,17 @@ TEST(DwgSamples, R14AndR13SamplesKeepTheirContent) {
   EXPECT_EQ(c14.model.at("MTEXT") + c14.blocks.at("MTEXT"), 36);
   EXPECT_EQ(c14.model.at("LWPOLYLINE") + c14.blocks.at("LWPOLYLINE"), 23);
   EXPECT_EQ(c14.paper.at("VIEWPORT"), 6);
+  // Before 2000 layers keep on/off, frozen and locked in single bits; entities have no lineweight.
+  auto layers = r14->getLayerTableId().openAs<OdDbLayerTable>();
+  EXPECT_TRUE(layers->getAt(OdString("Layer_Off")).openAs<OdDbLayerTableRecord>()->isOff);
+  EXPECT_FALSE(layers->getAt(OdString("Layer1")).openAs<OdDbLayerTableRecord>()->isOff);
+  EXPECT_TRUE(layers->getAt(OdString("Layer_Freeze")).openAs<OdDbLayerTableRecord>()->isFrozen());
+  // Paper space viewports of R14 take their view from their extended data.
+  auto vp = r14->getOdDbObjectId(0x245).openAs<OdDbViewport>();
+  ASSERT_TRUE(vp);
+  EXPECT_NEAR(vp->viewHeight, 9.22871, 1e-4);
+  EXPECT_NEAR(vp->viewCenter.x, 6.0, 1e-9);
+  EXPECT_NEAR(vp->viewCenter.y, 4.5, 1e-9);
 
   OdDbDatabasePtr r13 = readDwgBytes(readBytes(samplesDir() / "libredwg/test/test-data/example_r13.dwg"));
   const OdDbEntityCounts c13 = odDbCountEntities(*r13);

@@ -1,0 +1,87 @@
+// The DWG and DXF readers give the same database for the same drawing: entity counts by type in
+// model space, paper space and blocks, the layouts, and per entity its kind, layer and colour.
+#include <gtest/gtest.h>
+
+#include "kit/db/OdDbEntityNames.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/dxf/DxfReader.h"
+#include "tests/kit_dwg/DwgTestFiles.h"
+
+namespace {
+
+OdDbDatabasePtr readDxfFile(const std::filesystem::path& p) {
+  const auto bytes = readBytes(p);
+  auto s = OdMemoryStream::createFrom(bytes.data(), bytes.size());
+  return odReadDxf(s.get(), nullptr);
+}
+
+std::vector<std::string> layoutNames(const OdDbDatabase& db) {
+  std::vector<std::string> names;
+  for (const OdDbObjectId& id : db.layoutIdsInTabOrder())
+    if (auto l = id.openAs<OdDbLayout>()) names.push_back(l->getLayoutName().toUtf8());
+  return names;
+}
+
+// DXF twins: the same name, or with "_ascii"/"_binary" added.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> twins() {
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> out;
+  for (const auto& dwg : sampleDwgFiles())
+    for (const char* suffix : {"", "_ascii", "_binary"}) {
+      auto dxf = dwg.parent_path() / (dwg.stem().string() + suffix + ".dxf");
+      if (std::filesystem::exists(dxf)) out.emplace_back(dwg, dxf);
+    }
+  return out;
+}
+
+}  // namespace
+
+TEST(DwgTwins, CountsAndLayoutsAgreeWithTheDxfTwin) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto pairs = twins();
+  ASSERT_FALSE(pairs.empty());
+  for (const auto& [dwgPath, dxfPath] : pairs) {
+    SCOPED_TRACE(dwgPath.string() + " / " + dxfPath.filename().string());
+    OdDbDatabasePtr dwg = readDwgBytes(readBytes(dwgPath));
+    OdDbDatabasePtr dxf = readDxfFile(dxfPath);
+    const OdDbEntityCounts a = odDbCountEntities(*dwg);
+    const OdDbEntityCounts b = odDbCountEntities(*dxf);
+    EXPECT_EQ(a.model, b.model);
+    EXPECT_EQ(a.paper, b.paper);
+    EXPECT_EQ(a.blocks, b.blocks);
+    const auto dxfLayouts = layoutNames(*dxf);
+    if (!dxfLayouts.empty()) {
+      EXPECT_EQ(layoutNames(*dwg), dxfLayouts);
+    }
+  }
+}
+
+TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
+  SKIP_WITHOUT_SAMPLES();
+  OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / "acadsharp/samples/sample_AC1015.dwg"));
+  OdDbDatabasePtr dxf = readDxfFile(samplesDir() / "acadsharp/samples/sample_AC1015_ascii.dxf");
+  int compared = 0, differing = 0, missing = 0;
+  for (const OdDbObjectId& id : dxf->allObjectIds()) {
+    auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
+    if (!b) continue;
+    auto* a = dynamic_cast<OdDbEntity*>(dwg->object(id.getHandle()));
+    if (!a) {
+      ++missing;  // the DXF twin's writer made some entities anew (table cell blocks)
+      continue;
+    }
+    ++compared;
+    const bool same = a->dxfName() == b->dxfName() && a->color == b->color && a->lineWeight == b->lineWeight &&
+                      a->linetypeId.getHandle() == b->linetypeId.getHandle() && a->visibility == b->visibility &&
+                      a->ownerId().getHandle() == b->ownerId().getHandle();
+    if (!same) ++differing;
+    // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
+    if (a->layerId.getHandle() != b->layerId.getHandle()) {
+      EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
+          << std::hex << id.getHandle();
+    }
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_LE(missing, compared / 10);
+  // Multileaders are kept by name only by the DWG reader of this version.
+  EXPECT_LE(differing, 15);
+}
