@@ -95,6 +95,8 @@ private:
       m_ctx.warn(OdString("entity outside a block skipped"));
       return OdDbObjectId();
     }
+    OdDbObjectId& cached = e.inPaperSpace ? m_paperSpace : m_modelSpace;
+    if (!cached.isNull()) return cached;
     OdString name(e.inPaperSpace ? "*Paper_Space" : "*Model_Space");
     auto table = m_ctx.table(OdDbDatabase::kBlockTableSlot);
     OdDbObjectId id = table->getAt(name);
@@ -103,6 +105,7 @@ private:
       r->name = name;
       id = table->add(r);
     }
+    cached = id;
     return id;
   }
 
@@ -174,6 +177,7 @@ private:
   bool m_havePeek = false;
   bool m_blocks = false;
   OdDbObjectId m_block;
+  OdDbObjectId m_modelSpace, m_paperSpace;  // looked up once per section
   std::vector<DxfGroup> m_specific;
 };
 

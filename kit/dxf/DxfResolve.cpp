@@ -5,6 +5,7 @@
 
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDimension.h"
+#include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReaderContext.h"
 
 namespace {
@@ -49,6 +50,41 @@ void checkBlockCycles(OdDbDatabase& db) {
   }
 }
 
+// Entities that name no style use the drawing's defaults ("Standard").
+void fillDefaultStyles(OdDbDatabase& db) {
+  auto styles = db.getTextStyleTableId().openAs<OdDbSymbolTable>();
+  auto dimStyles = db.getDimStyleTableId().openAs<OdDbSymbolTable>();
+  OdDbObjectId standard = styles ? styles->getAt(OdString("Standard")) : OdDbObjectId();
+  OdDbObjectId dimStandard;
+  if (dimStyles) {
+    dimStandard = dimStyles->getAt(db.header().dimStyle);
+    if (dimStandard.isNull()) dimStandard = dimStyles->getAt(OdString("Standard"));
+  }
+  auto fill = [&](OdDbObject* o) {
+    if (auto* t = dynamic_cast<OdDbText*>(o)) {
+      if (t->textStyleId.isNull()) t->textStyleId = standard;
+    } else if (auto* m = dynamic_cast<OdDbMText*>(o)) {
+      if (m->textStyleId.isNull()) m->textStyleId = standard;
+    } else if (auto* d = dynamic_cast<OdDbDimension*>(o)) {
+      if (d->dimStyleId.isNull()) d->dimStyleId = dimStandard;
+    } else if (auto* l = dynamic_cast<OdDbLeader*>(o)) {
+      if (l->dimStyleId.isNull()) l->dimStyleId = dimStandard;
+    }
+  };
+  auto blocks = db.getBlockTableId().openAs<OdDbBlockTable>();
+  if (!blocks) return;
+  for (const OdDbObjectId& bid : blocks->recordIds()) {
+    auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
+    if (!block) continue;
+    for (const OdDbObjectId& eid : block->entities) {
+      OdDbObject* e = db.object(eid.getHandle());
+      fill(e);
+      if (auto* ref = dynamic_cast<OdDbBlockReference*>(e))
+        for (const OdDbObjectId& aid : ref->attributes) fill(db.object(aid.getHandle()));
+    }
+  }
+}
+
 }  // namespace
 
 void dxfResolve(DxfReaderContext& ctx) {
@@ -62,4 +98,5 @@ void dxfResolve(DxfReaderContext& ctx) {
   }
   ctx.pendingBlockRefs.clear();
   checkBlockCycles(db);
+  fillDefaultStyles(db);
 }

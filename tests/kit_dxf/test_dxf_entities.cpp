@@ -151,6 +151,7 @@ TEST_P(DxfEntitiesTest, TextAndInserts) {
   EXPECT_EQ(recordName(text->textStyleId), OdString("Roman"));
 
   auto mtext = firstOf<OdDbMText>(*db);
+  EXPECT_EQ(recordName(mtext->textStyleId), OdString("Standard"));  // none named: the default
   EXPECT_EQ(mtext->attachment, OdDbMText::kMiddleCenter);
   EXPECT_DOUBLE_EQ(mtext->textHeight, 1.5);
   // Long contents come in 250-character chunks (group 3) and must be joined in order.
