@@ -10,6 +10,20 @@ namespace {
 
 std::mutex g_lock;
 
+// A configuration of our own, released at exit: the process-wide one belongs to whoever else uses
+// fontconfig (Qt), and is never freed.
+struct OwnConfig {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  ~OwnConfig() {
+    if (config) FcConfigDestroy(config);
+  }
+};
+
+FcConfig* ownConfig() {
+  static OwnConfig holder;
+  return holder.config;
+}
+
 std::string familyKey(std::string_view name) {
   std::string key;
   for (unsigned char c : name)
@@ -41,17 +55,18 @@ bool odFindTrueTypeFile(const OdString& face, bool bold, bool italic, OdString& 
   if (wanted.empty()) return false;
 
   std::lock_guard<std::mutex> g(g_lock);
-  if (!FcInit()) return false;
+  FcConfig* config = ownConfig();
+  if (!config) return false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* font = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   bool found = false;
   if (font) {

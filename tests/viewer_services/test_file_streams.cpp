@@ -71,7 +71,7 @@ TEST(MappedFileStream, SeekAndReadBounds) {
       {-1, OdStreamBuf::kSeekFromCurrent, eFileInternalError, 0},  // before the beginning
       {3, OdStreamBuf::kSeekFromCurrent, 0, 3},
       {3, OdStreamBuf::kSeekFromCurrent, eFileInternalError, 3},
-      {1, static_cast<OdStreamBuf::SeekType>(7), 0, 3},            // unknown origin: nothing moves
+      {1, static_cast<OdStreamBuf::SeekType>(3), 0, 3},            // unknown origin: nothing moves
   };
   for (const auto& c : cases) {
     EXPECT_EQ(codeOf([&] { s->seek(c.offset, c.from); }), c.code) << c.offset << " from " << c.from;
