@@ -104,9 +104,9 @@ struct TrueTypeTextFont::Impl {
 
 TrueTypeTextFont::~TrueTypeTextFont() = default;
 
-std::shared_ptr<TrueTypeTextFont> TrueTypeTextFont::load(const std::string& path, bool bold, bool italic) {
+std::shared_ptr<const TextFont> TrueTypeTextFont::load(const std::string& path, bool bold, bool italic) {
   // QRawFont needs the GUI application's font database.
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return loadFreeTypeFont(path);
   (void)bold;
   (void)italic;
   constexpr double kPixelSize = 256;

@@ -38,6 +38,9 @@ private:
 };
 using TextFontPtr = std::shared_ptr<const TextFont>;
 
+// A TrueType face read with FreeType; null when the file is not a scalable font.
+TextFontPtr loadFreeTypeFont(const std::string& path);
+
 // An SHX font (shapes or unifont), optionally with a big font for the double-byte codes of the
 // drawing's code page. Characters reach a big font by encoding them back to that code page.
 class ShxTextFont : public TextFont {
@@ -61,8 +64,9 @@ private:
 // is the height of its capital letters.
 class TrueTypeTextFont : public TextFont {
 public:
-  // Null when the file cannot be read as a font (or no GUI application is running).
-  static std::shared_ptr<TrueTypeTextFont> load(const std::string& path, bool bold = false, bool italic = false);
+  // Null when the file cannot be read as a font. Without a GUI application (QRawFont needs one)
+  // the face is read with FreeType instead.
+  static std::shared_ptr<const TextFont> load(const std::string& path, bool bold = false, bool italic = false);
   ~TrueTypeTextFont() override;
   double descent() const override { return m_descent; }
   bool isTrueType() const override { return true; }

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "kit/base/OdTrueTypeLookup.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbHatch.h"
+#include "kit/db/OdDbText.h"
+#include "kit/gs/GsModule.h"
+#include "kit/gs/OdGiContextForDbDatabase.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "plotstyle/OdPsPlotStyleTableImpl.h"
+#include "tests/kit_text/ShxBuilder.h"
+#include "tests/kit_text/TextTestHost.h"
+
+using namespace shxbuild;
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+
+// Draws the model space of a drawing into a w x h picture showing the world window
+// [x0, x0 + w / ppu] x [y0, y0 + h / ppu] (ppu pixels per unit), as the screen or as a plot.
+struct Rig {
+  FolderFontHost host;
+  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults(&host);
+  OdGiContextForDbDatabase ctx;
+
+  QImage render(int w, int h, double x0, double y0, double ppu, bool plot = false) {
+    ctx.setDatabase(db.get());
+    ctx.enableGsModel(true);
+    ctx.setPlotGeneration(plot);
+    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    device->setBackgroundColor(plot ? ODRGB(255, 255, 255) : ODRGB(0, 0, 0));
+    device->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
+    OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    EXPECT_TRUE(helper);
+    if (!helper) return QImage();
+    helper->onSize(OdGsDCRect(0, w, h, 0));
+    OdGsView* view = helper->viewAt(0);
+    const double fw = w / ppu, fh = h / ppu;
+    OdGePoint3d c(x0 + fw / 2, y0 + fh / 2, 0);
+    view->setView(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), fw, fh);
+    helper->update();
+    return helper->frame().convertToFormat(QImage::Format_ARGB32);
+  }
+  template <class T>
+  T* add(OdSmartPtr<T> e) {
+    if (e->layerId.isNull()) e->layerId = db->getLayerZeroId();
+    db->addEntity(db->getModelSpaceId(), e);
+    return e.get();
+  }
+  OdDbLine* line(OdGePoint3d a, OdGePoint3d b, int aci = 7) {
+    auto l = OdDbLine::createObject();
+    l->startPoint = a;
+    l->endPoint = b;
+    l->color = OdCmColor::fromIndex(aci);
+    return add(l);
+  }
+};
+
+// Picture row of a world y (pictures run top-down).
+int row(const QImage& img, double y, double y0, double ppu) { return img.height() - 1 - int(std::floor((y - y0) * ppu)); }
+int col(double x, double x0, double ppu) { return int(std::floor((x - x0) * ppu)); }
+
+bool inkAt(const QImage& img, int x, int y, QRgb background) {
+  return img.rect().contains(x, y) && img.pixel(x, y) != background;
+}
+// Ink at a pixel or its neighbours (a line on a pixel boundary may fall on either side).
+bool ink(const QImage& img, int x, int y, QRgb background = kBlack) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (inkAt(img, x + dx, y + dy, background)) return true;
+  return false;
+}
+// The colour of the ink at or next to a pixel (the background when none).
+unsigned colourNear(const QImage& img, int x, int y, QRgb background) {
+  for (int dy : {0, -1, 1})
+    if (inkAt(img, x, y + dy, background)) return img.pixel(x, y + dy) & 0xFFFFFFu;
+  return background & 0xFFFFFFu;
+}
+int inkIn(const QImage& img, QRect r, QRgb background = kBlack) {
+  int n = 0;
+  r = r.intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += img.pixel(x, y) != background;
+  return n;
+}
+
+}  // namespace
+
+// A TEXT in a hand-made SHX font: the 'L' strokes land where its vector bytes put them.
+TEST(TextRender, ShxStrokesLandWhereTheShapeBytesSay) {
+  Rig r;
+  r.host.put("hand.shx", shapes({{'L', letterL()}}));
+  auto t = OdDbText::createObject();
+  t->text = OdString("L");
+  t->height = 40;  // 10 units per font unit: stem 0..40 high at x=10, foot to x=40
+  t->position = OdGePoint3d(10, 10, 0);
+  t->textStyleId = addStyle(r.db.get(), "HAND", "hand");
+  r.add(t);
+  QImage img = r.render(100, 100, 0, 0, 1);
+  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 30, 0, 1)));   // on the stem
+  EXPECT_TRUE(ink(img, col(30, 0, 1), row(img, 10, 0, 1)));   // on the foot
+  EXPECT_FALSE(ink(img, col(25, 0, 1), row(img, 25, 0, 1)));  // inside the L's corner
+  EXPECT_EQ(inkIn(img, QRect(col(45, 0, 1), 0, 50, 100)), 0);  // nothing past the foot
+  EXPECT_EQ(inkIn(img, QRect(0, 0, 100, row(img, 52, 0, 1))), 0);  // nothing above the stem
+}
+
+TEST(TextRender, KoreanTextWithABigFont) {
+  Rig r;
+  r.db->header().dwgCodePage = OdString("ANSI_949");
+  r.host.put("hand.shx", shapes({{'L', letterL()}}));
+  r.host.put("bigk.shx", bigFont({{0xB0A1, box8()}}, {{0x81, 0xFE}}));
+  auto t = OdDbText::createObject();
+  t->text = OdString("\xEA\xB0\x80");  // 가
+  t->height = 40;
+  t->position = OdGePoint3d(10, 10, 0);
+  t->textStyleId = addStyle(r.db.get(), "K", "hand", "bigk");
+  r.add(t);
+  QImage img = r.render(100, 100, 0, 0, 1);
+  // The box of the big font: sides at x 10 and 50, top at y 50.
+  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 30, 0, 1)));
+  EXPECT_TRUE(ink(img, col(50, 0, 1), row(img, 30, 0, 1)));
+  EXPECT_TRUE(ink(img, col(30, 0, 1), row(img, 50, 0, 1)));
+  EXPECT_EQ(inkIn(img, QRect(col(20, 0, 1), row(img, 45, 0, 1), 20, 20)), 0);  // hollow inside
+}
+
+TEST(TextRender, TrueTypeTextIsFilled) {
+  OdString file;
+  if (!odFindTrueTypeFile(OdString("NanumGothic"), false, false, file)) GTEST_SKIP() << "NanumGothic not installed";
+  Rig r;
+  auto t = OdDbText::createObject();
+  t->text = OdString("I");
+  t->height = 60;
+  t->position = OdGePoint3d(20, 20, 0);
+  t->textStyleId = addStyle(r.db.get(), "TT", "NanumGothic.ttf", "", "NanumGothic");
+  r.add(t);
+  QImage img = r.render(100, 100, 0, 0, 1);
+  // The stem of the I is a filled bar, several pixels wide, 60 high.
+  int y = row(img, 50, 0, 1);
+  int run = 0;
+  for (int x = 0; x < 100; ++x) run += ink(img, x, y);
+  EXPECT_GE(run, 4);
+  EXPECT_GT(inkIn(img, QRect(0, row(img, 75, 0, 1), 100, 10)), 0);
+  EXPECT_EQ(inkIn(img, QRect(0, 0, 100, row(img, 85, 0, 1))), 0);
+}
+
+TEST(TextRender, DashedLineHasGaps) {
+  Rig r;
+  auto lt = OdDbLinetypeTableRecord::createObject();
+  lt->name = OdString("DASHED");
+  OdDbLinetypeDash dash, gap;
+  dash.length = 10;
+  gap.length = -10;
+  lt->dashes = {dash, gap};
+  lt->patternLength = 20;
+  OdDbObjectId ltId = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite)->add(lt);
+  OdDbLine* l = r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0));
+  l->linetypeId = ltId;
+  l->linetypeScale = 0.5;  // dashes of 5
+  r.db->header().ltScale = 2;  // and back to 10
+  QImage img = r.render(100, 100, 0, 0, 1);
+  const int y = row(img, 50, 0, 1);
+  auto inkNear = [&](int x) { return inkAt(img, x, y, kBlack) || inkAt(img, x, y - 1, kBlack) || inkAt(img, x, y + 1, kBlack); };
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_TRUE(inkNear(k * 20 + 5)) << "dash " << k;
+    EXPECT_FALSE(inkNear(k * 20 + 15)) << "gap " << k;
+  }
+}
+
+TEST(TextRender, LineweightShowsWhenPlotting) {
+  Rig r;
+  OdDbLine* l = r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0));
+  l->lineWeight = OdDb::LineWeight(211);  // 2.11 mm: 8 pixels at 96 per inch
+  auto thickness = [&](const QImage& img, QRgb bg) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) n += inkAt(img, 50, y, bg);
+    return n;
+  };
+  EXPECT_LE(thickness(r.render(100, 100, 0, 0, 1), kBlack), 2);  // LWDISPLAY off on screen
+  EXPECT_GE(thickness(r.render(100, 100, 0, 0, 1, true), kWhite), 6);
+  r.db->header().lwDisplay = true;
+  r.ctx.setDatabase(nullptr);
+  EXPECT_GE(thickness(r.render(100, 100, 0, 0, 1), kBlack), 6);
+}
+
+TEST(TextRender, SolidAndPatternHatchesWithAnIsland) {
+  Rig r;
+  auto square = [](double x0, double y0, double s) {
+    OdDbHatch::Loop loop;
+    loop.flags = OdDbHatch::kPolyline;
+    for (auto [x, y] : {std::pair{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}})
+      loop.polyline.push_back({OdGePoint2d(x, y), 0});
+    return loop;
+  };
+  auto solid = OdDbHatch::createObject();
+  solid->solidFill = true;
+  solid->patternName = OdString("SOLID");
+  solid->loops = {square(0, 0, 40), square(10, 10, 20)};  // a hole in the middle
+  solid->color = OdCmColor::fromIndex(1);
+  r.add(solid);
+  auto lines = OdDbHatch::createObject();
+  lines->patternName = OdString("ANSI31");
+  lines->loops = {square(50, 0, 40)};
+  OdDbHatch::PatternLine pl;
+  pl.angle = 0;
+  pl.offset = OdGeVector2d(0, 10);  // horizontal lines every 10 units through y = 0, 10, ...
+  pl.basePoint = OdGePoint2d(0, 5);
+  lines->patternLines = {pl};
+  lines->color = OdCmColor::fromIndex(3);
+  r.add(lines);
+  QImage img = r.render(100, 50, 0, 0, 1);
+  EXPECT_TRUE(ink(img, col(5, 0, 1), row(img, 5, 0, 1)));      // filled ring
+  EXPECT_FALSE(ink(img, col(20, 0, 1), row(img, 20, 0, 1)));   // the island stays empty
+  EXPECT_TRUE(ink(img, col(70, 0, 1), row(img, 25, 0, 1)));
+  EXPECT_FALSE(ink(img, col(70, 0, 1), row(img, 20, 0, 1)));   // between pattern lines
+  EXPECT_EQ(inkIn(img, QRect(col(92, 0, 1), 0, 8, 50)), 0);    // nothing outside the boundary
+}
+
+TEST(TextRender, DensePatternIsBoundedAndStillDrawn) {
+  Rig r;
+  auto h = OdDbHatch::createObject();
+  OdDbHatch::Loop loop;
+  loop.flags = OdDbHatch::kPolyline;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {1e6, 1e6}, {0.0, 1e6}}) loop.polyline.push_back({OdGePoint2d(x, y), 0});
+  h->loops = {loop};
+  OdDbHatch::PatternLine pl;
+  pl.offset = OdGeVector2d(0, 1e-3);  // a billion lines
+  pl.dashes = {1e-3, -1e-3};
+  h->patternLines = {pl};
+  r.add(h);
+  QImage img = r.render(50, 50, 0, 0, 50 / 1e6);
+  EXPECT_GT(inkIn(img, img.rect()), 50 * 50 / 2);  // drawn as a fill, in bounded time
+}
+
+// A colour table whose style 1 plots black: red entities come out black on paper only.
+TEST(TextRender, CtbTurnsRedBlackWhenPlotting) {
+  Rig r;
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0), 1);
+  auto table = OdPsPlotStyleTableImpl::createObject();
+  table->setAciTableAvailable(true);
+  for (int i = 1; i <= 255; ++i) {
+    PlotStyleRecord rec;
+    if (i == 1) {
+      rec.color = 0xC2000000;
+      rec.color_policy = kPsColorPolicyOwnColor;
+    }
+    table->addNewStyle(OdString(("Color_" + std::to_string(i)).c_str()).str())->setData(rec);
+  }
+  auto colourOfLine = [&](const QImage& img, QRgb bg) { return colourNear(img, 50, row(img, 50, 0, 1), bg); };
+  r.ctx.setPlotStyleTable(OdRxObjectPtr(table.get()));
+  EXPECT_EQ(colourOfLine(r.render(100, 100, 0, 0, 1), kBlack), 0xFF0000u);  // the screen ignores the table
+  EXPECT_EQ(colourOfLine(r.render(100, 100, 0, 0, 1, true), kWhite), 0x000000u);
+  // Without the table the plot keeps the colour.
+  r.ctx.setPlotStyleTable(OdRxObjectPtr());
+  EXPECT_EQ(colourOfLine(r.render(100, 100, 0, 0, 1, true), kWhite), 0xFF0000u);
+}
+
+TEST(TextRender, PlotLeavesOutLayersNotToPlotAndDefpoints) {
+  Rig r;
+  auto layer = [&](const char* name, bool plottable) {
+    auto rec = OdDbLayerTableRecord::createObject();
+    rec->name = OdString(name);
+    rec->isPlottable = plottable;
+    return r.db->getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
+  };
+  r.line(OdGePoint3d(0, 20, 0), OdGePoint3d(100, 20, 0))->layerId = layer("Defpoints", true);
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0))->layerId = layer("NOPLOT", false);
+  r.line(OdGePoint3d(0, 80, 0), OdGePoint3d(100, 80, 0));
+  QImage screen = r.render(100, 100, 0, 0, 1);
+  QImage paper = r.render(100, 100, 0, 0, 1, true);
+  for (double y : {20.0, 50.0, 80.0}) EXPECT_TRUE(ink(screen, 50, row(screen, y, 0, 1))) << y;
+  EXPECT_FALSE(ink(paper, 50, row(paper, 20, 0, 1), kWhite));
+  EXPECT_FALSE(ink(paper, 50, row(paper, 50, 0, 1), kWhite));
+  EXPECT_TRUE(ink(paper, 50, row(paper, 80, 0, 1), kWhite));
+}
