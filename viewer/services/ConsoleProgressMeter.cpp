@@ -4,8 +4,9 @@
 
 void CConsoleProgressMeter::writeLine(const std::string& line) {
   if (!m_pOut) return;
-  std::fwrite(line.data(), 1, line.size(), m_pOut);
-  std::fputc('\n', m_pOut);
+  // One write per line, so that lines of meters on other threads do not interleave.
+  const std::string text = line + '\n';
+  std::fwrite(text.data(), 1, text.size(), m_pOut);
   std::fflush(m_pOut);
 }
 

@@ -39,14 +39,14 @@ std::vector<OdString> splitSupportPath(const OdString& list) {
 
 }  // namespace
 
-CHostAppServices::CHostAppServices() = default;
+// The fallback is made here rather than on demand: lookups may come from worker threads.
+CHostAppServices::CHostAppServices() : m_pFallbackServices(std::make_unique<CSystemServices>()) {}
 
 CHostAppServices::~CHostAppServices() { m_pHatchPatternManager.release(); }
 
 OdDbSystemServices* CHostAppServices::systemServices() {
   if (m_pSystemServices) return m_pSystemServices;
   if (OdDbSystemServices* kit = odSystemServices()) return kit;
-  if (!m_pFallbackServices) m_pFallbackServices = std::make_unique<CSystemServices>();
   return m_pFallbackServices.get();
 }
 
@@ -121,6 +121,7 @@ bool CHostAppServices::trueTypeFileForFace(const OdTtfDescriptor& descriptor, Od
 OdString CHostAppServices::fontMappingFile() { return GetAcadProfileValue("FontMappingFile"); }
 
 OdHatchPatternManager* CHostAppServices::hatchPatternManager() {
+  std::lock_guard<std::mutex> g(m_hatchLock);
   if (!m_pHatchPatternManager) {
     m_pHatchPatternManager = odCreateHatchPatternManager();
     m_pHatchPatternManager->setApplicationService(this);

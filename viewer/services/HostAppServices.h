@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdDbSystemServices.h"
@@ -48,7 +49,8 @@ public:
   // The profile's "FontMappingFile"; empty when not set.
   OdString fontMappingFile() override;
 
-  // Made on first demand from the class registered as "OdHatchPatternManager" and kept. Raises
+  // Made on first demand from the class registered as "OdHatchPatternManager" and kept (also when
+  // first asked for from a worker thread that renders a drawing). Raises
   // OdError(eNotInitializedYet) when that class is not registered, OdError_NotThatKindOfClass when
   // it is of another class.
   OdHatchPatternManager* hatchPatternManager();
@@ -74,8 +76,9 @@ protected:
 private:
   CStartOnlyProgressMeter m_progressMeter;
   OdHatchPatternManagerPtr m_pHatchPatternManager;
+  std::mutex m_hatchLock;
   ODCOLORREF m_crBackground = ODRGB(0, 0, 0);
   YesNoQuestion m_question;
   OdDbSystemServices* m_pSystemServices = nullptr;
-  std::unique_ptr<CSystemServices> m_pFallbackServices;  // when nobody else gave any
+  std::unique_ptr<CSystemServices> m_pFallbackServices;  // when nobody else gave any; made up front
 };
