@@ -66,6 +66,7 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
   const bool known = dwgDecodeCurveEntity(f, ctx, out) || dwgDecodeTextEntity(f, ctx, out) ||
                      dwgDecodePolylineEntity(f, ctx, out) || dwgDecodeDimensionEntity(f, ctx, out) ||
                      dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
+                     dwgDecodeMLeaderEntity(f, ctx, out) ||
                      dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
   if (!known && !out.object) {
     // Proxies and classes the kit does not interpret are kept by name, skipped by their size.

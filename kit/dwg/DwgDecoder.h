@@ -58,6 +58,7 @@ bool dwgDecodePolylineEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dwg
 bool dwgDecodeDimensionEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeBlockEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeHatchEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
+bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeTableRecord(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 

@@ -25,6 +25,7 @@ int dwgTypeOfClassName(const char* n) {
       {"RASTERVARIABLES", DwgType::kRasterVariables},
       {"DICTIONARYVAR", DwgType::kDictionaryVar},
       {"ACAD_TABLE", DwgType::kTable},
+      {"MULTILEADER", DwgType::kMLeader},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

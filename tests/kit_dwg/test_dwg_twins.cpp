@@ -82,6 +82,5 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   }
   EXPECT_GT(compared, 300);
   EXPECT_LE(missing, compared / 10);
-  // Multileaders are kept by name only by the DWG reader of this version.
-  EXPECT_LE(differing, 15);
+  EXPECT_EQ(differing, 0);
 }
