@@ -137,9 +137,11 @@ void OdGsScreenDevice::present(const OdGsDCRect* rect) {
   }
 }
 
+OdGsBitmapDevice::OdGsBitmapDevice() { properties()->putAt(u"RasterImage", OdRxObjectPtr()); }
+
 void OdGsBitmapDevice::present(const OdGsDCRect*) {
   if (frame().isNull()) {
-    properties()->remove(u"RasterImage");
+    properties()->putAt(u"RasterImage", OdRxObjectPtr());
     return;
   }
   properties()->putAt(u"RasterImage", OdRxObjectPtr(OdGiRasterImagePtr::createObject(frame())));

@@ -87,8 +87,13 @@ protected:
   void present(const OdGsDCRect* rect) override;
 };
 
-// The bitmap device: each update leaves the rendering in its "RasterImage" property.
+// The bitmap device: each update leaves the rendering in its "RasterImage" property. The property
+// exists from the start (null until a rendering succeeds), which is how callers tell a bitmap
+// device from a screen device.
 class OdGsBitmapDevice : public OdGsDevice {
+public:
+  OdGsBitmapDevice();
+
 protected:
   void present(const OdGsDCRect* rect) override;
 };

@@ -143,7 +143,8 @@ TEST(GsDevice, HugeOrEmptyRectanglesRenderNothing) {
     dev->onSize(r);
     dev->update();
     EXPECT_TRUE(dev->frame().isNull());
-    EXPECT_FALSE(dev->properties()->has(u"RasterImage"));
+    EXPECT_TRUE(dev->properties()->has(u"RasterImage")) << "still a bitmap device";
+    EXPECT_FALSE(dev->properties()->getAt(u"RasterImage")) << "but no image";
   }
 }
 
@@ -155,6 +156,8 @@ TEST(GsModule, ModulesMakeScreenAndBitmapDevices) {
   EXPECT_TRUE(dynamic_cast<OdGsScreenDevice*>(gdi->createDevice().get()));
   EXPECT_TRUE(dynamic_cast<OdGsBitmapDevice*>(gl->createBitmapDevice().get()));
   EXPECT_TRUE(dynamic_cast<OdGsBitmapDevice*>(gl->createDevice().get()));
+  EXPECT_TRUE(gl->createBitmapDevice()->properties()->has(u"RasterImage"));
+  EXPECT_FALSE(gdi->createDevice()->properties()->has(u"RasterImage"));
 }
 
 }  // namespace
