@@ -40,7 +40,10 @@ CTessaryApp::CTessaryApp() {
   MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
 
-CTessaryApp::~CTessaryApp() = default;
+CTessaryApp::~CTessaryApp() {
+  // The kit must not keep services that are going away.
+  if (odSystemServices() == static_cast<OdDbSystemServices*>(static_cast<CSystemServices*>(this))) odUninitialize();
+}
 
 void CTessaryApp::SetKitInitializer(KitInitializer initializer) { KitInit() = std::move(initializer); }
 

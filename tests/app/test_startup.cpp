@@ -1,0 +1,164 @@
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/StaticModules.h"
+#include "app/TessaryApp.h"
+#include "app/ViewClasses.h"
+#include "fw/Document.h"
+#include "fw/NotifierCapture.h"
+#include "fw/Profile.h"
+#include "fw/SDIDocTemplate.h"
+#include "fw/View.h"
+#include "kit/base/OdError.h"
+#include "res/CommandIds.h"
+#include "res/ResourceIds.h"
+#include "uikit/CommandEvent.h"
+#include "uikit/KvURLLinkButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    CProfile::SetFileForTesting(m_dir.filePath("Tessary.conf"));
+  }
+  void TearDown() override {
+    CTessaryApp::SetKitInitializer(CTessaryApp::KitInitializer());
+    CDialog::SetModalRunner(CDialog::ModalRunner());
+    CProfile::SetFileForTesting(QString());
+  }
+  static int FrameWindows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<CFrameWnd*>(w)) ++n;
+    return n;
+  }
+  QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, KitFailureShowsTheMessageAndMakesNoWindow) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+  };
+  for (const Case& c : {Case{"kit error", [] { throw OdError(eNotInitializedYet); }},
+                        Case{"other error", [] { throw std::runtime_error("boom"); }},
+                        Case{"anything", [] { throw 42; }}}) {
+    CNotifierCapture capture;
+    CTessaryApp app;
+    CTessaryApp::SetKitInitializer([&](OdDbSystemServices*) { c.fail(); });
+    EXPECT_FALSE(app.InitInstance()) << c.what;
+    ASSERT_EQ(capture.Messages().size(), 1u) << c.what;
+    EXPECT_EQ(capture.LastText(), QStringLiteral("DWGdirect Initialization error"));
+    EXPECT_EQ(capture.Messages()[0].type & 0x0F, MB_OK);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.DocTemplates().empty());
+    EXPECT_EQ(FrameWindows(), 0) << c.what;
+    app.ExitInstance();
+  }
+}
+
+TEST_F(StartupTest, StartsWithTheFileWindowOfThreeViewsOnOneDocument) {
+  CNotifierCapture capture;
+  CTessaryApp app;
+  OdDbSystemServices* given = nullptr;
+  CTessaryApp::SetKitInitializer([&](OdDbSystemServices* s) { given = s; });
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(capture.Messages().empty());
+  EXPECT_EQ(given, static_cast<OdDbSystemServices*>(static_cast<CSystemServices*>(&app)));
+
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(FrameWindows(), 1);
+  ASSERT_EQ(app.DocTemplates().size(), 3u);
+  EXPECT_EQ(app.DocTemplates()[0]->GetResourceId(), IDR_MAINFRAME);
+  EXPECT_EQ(app.DocTemplates()[1]->GetResourceId(), IDR_VIEWERTYPE);
+  EXPECT_EQ(app.DocTemplates()[2]->GetResourceId(), IDR_VIEWERTYPE);
+  ASSERT_NE(frame->GetActiveView(), nullptr);
+  EXPECT_TRUE(frame->GetActiveView()->IsKindOf(FileListViewClass()));
+  EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("Tessary - Velmora 아이티 파일뷰어 2.0"));
+  CDocument* doc = frame->GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Views().size(), 3u);
+
+  frame->SwitchView(DrawingViewClass());
+  doc->SetTitle("/plans/a.dwg");
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral(" - /plans/a.dwg"));
+  frame->SwitchView(FileListViewClass());
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tessary - /plans/a.dwg"));
+
+  // The rest of start-up: context menus in order, the XP look, the start-up folder.
+  const auto& menus = app.GetContextMenuManager()->Order();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[0], (std::pair<QString, unsigned>("List Context menu", 130)));
+  EXPECT_EQ(menus[1], (std::pair<QString, unsigned>("Zoom Context Dwg menu", 5040)));
+  EXPECT_EQ(menus[2], (std::pair<QString, unsigned>("Zoom Context Image menu", 5042)));
+  ASSERT_NE(app.m_pVisualManager, nullptr);
+  EXPECT_EQ(CKvVisualManager::GetInstance(), app.m_pVisualManager);
+  EXPECT_TRUE(app.m_pVisualManager->IsLook2000());
+  EXPECT_EQ(app.m_strStartupFolder, QDir::currentPath());
+  EXPECT_EQ(StartupFolder(), QDir::currentPath());
+  EXPECT_EQ(app.m_crBackground, 0u);
+  EXPECT_EQ(app.AppName(), QStringLiteral("Tessary"));
+  EXPECT_EQ(app.RegistryKey(), QStringLiteral("VelmoraIT"));
+  EXPECT_EQ(app.MaxRecentFiles(), 4u);
+  app.ExitInstance();
+  EXPECT_EQ(app.m_pVisualManager, nullptr);
+}
+
+TEST_F(StartupTest, AboutBoxFromEveryView) {
+  CTessaryApp app;
+  CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
+  ASSERT_TRUE(app.InitInstance());
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  int shown = 0;
+  CDialog::SetModalRunner([&](CDialog* dialog) {
+    ++shown;
+    EXPECT_EQ(dialog->GetTemplateId(), IDD_ABOUTBOX);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Tessary 정보"));
+    auto* home = qobject_cast<CKvURLLinkButton*>(dialog->GetDlgItem(IDC_ABOUT_HOMEPAGE));
+    auto* mail = qobject_cast<CKvURLLinkButton*>(dialog->GetDlgItem(IDC_ABOUT_MAIL));
+    auto* notice = qobject_cast<QPlainTextEdit*>(dialog->GetDlgItem(IDC_ABOUT_NOTICE));
+    EXPECT_TRUE(home && mail && notice);
+    if (home && mail && notice) {
+      EXPECT_EQ(home->text(), QString::fromUtf8("Velmora 아이티 홈페이지"));
+      EXPECT_EQ(home->GetURL(), AboutHomePageUrl());
+      EXPECT_TRUE(mail->GetURL().startsWith("mailto:"));
+      EXPECT_TRUE(mail->text().startsWith(QString::fromUtf8("프로그램에 대한 문의 (")));
+      EXPECT_TRUE(notice->isReadOnly());
+      EXPECT_TRUE(notice->toPlainText().contains(QString::fromUtf8("Velmora 아이티")));
+    }
+    return 1;
+  });
+  for (const CRuntimeClass* cls : {FileListViewClass(), ImageViewClass(), DrawingViewClass()}) {
+    frame->SwitchView(cls);
+    EXPECT_TRUE(SendCommand(frame, ID_APP_ABOUT)) << cls->m_lpszClassName;
+  }
+  EXPECT_EQ(shown, 3);
+  app.ExitInstance();
+}
+
+TEST(StaticModules, TableEndsWithANullEntryAndNamesEachModuleOnce) {
+  QStringList names;
+  const StaticModuleEntry* e = StaticModuleTable();
+  for (; e->name; ++e) {
+    EXPECT_NE(e->factory, nullptr);
+    names << QString::fromUtf16(e->name);
+  }
+  EXPECT_EQ(e->factory, nullptr);
+  EXPECT_EQ(names.removeDuplicates(), 0);
+#ifdef TESSARY_EXPECT_PLOTSTYLE
+  EXPECT_TRUE(names.contains("PlotStyleServices"));
+#endif
+}
