@@ -1,5 +1,7 @@
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,28 @@ TEST(GsDxfRender, EverySampleDrawingRendersEveryLayout) {
     EXPECT_FALSE(renderLayout(db.get(), OdDbObjectId(), 160, 120).isNull()) << entry.path();
   }
   EXPECT_GT(files, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Thumbnail workers render drawings on their own threads, each with its own database.
+TEST(GsDxfRender, DrawingsRenderConcurrentlyOnWorkerThreads) {
+  const std::string data = readAll(testDataDir() / "lines_frozen_and_off_layers.dxf");
+  OdDbDatabasePtr reference = odReadDxfData(data);
+  const QImage expected = renderLayout(reference.get(), OdDbObjectId(), 96, 64);
+  std::vector<QImage> results(4);
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    workers.emplace_back([&, i] {
+      for (int round = 0; round < 5; ++round) {
+        OdDbDatabasePtr db = odReadDxfData(data);
+        results[i] = renderLayout(db.get(), OdDbObjectId(), 96, 64);
+      }
+    });
+  for (auto& w : workers) w.join();
+  for (const QImage& r : results) EXPECT_EQ(r, expected);
 }
 
 }  // namespace
