@@ -320,3 +320,54 @@ TEST(Win32FileStream, FailedWriteSetsTheErrorFlag) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_LE(std::filesystem::file_size(t.path("full")), 10000u);
 }
+
+// Random seeks and reads of every size, compared with the bytes of the file: the read-ahead
+// window must never hand out stale or shifted bytes.
+TEST(MappedFileStream, RandomReadsMatchTheFile) {
+  TempFolder t;
+  std::string bytes(700001, '\0');
+  std::uint32_t x = 12345;
+  for (auto& c : bytes) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  t.write("random", bytes);
+  auto s = openRead(t.name("random"));
+  ASSERT_TRUE(s->isMapped());
+  std::vector<char> buf(200000);
+  std::uint64_t pos = 0;
+  for (int i = 0; i < 3000; ++i) {
+    x = x * 1103515245u + 12345u;
+    const std::uint32_t r = x >> 8;
+    switch (r % 4) {
+      case 0:
+        pos = r % (bytes.size() + 1);
+        ASSERT_EQ(s->seek(static_cast<std::int64_t>(pos), OdStreamBuf::kSeekFromStart), pos);
+        break;
+      case 1: {
+        const std::uint32_t n = (r >> 4) % (r % 8 == 1 ? 200000u : 300u);
+        if (pos + n > bytes.size()) {
+          ASSERT_EQ(codeOf([&] { s->getBytes(buf.data(), n); }), eEndOfFile);
+        } else {
+          s->getBytes(buf.data(), n);
+          ASSERT_EQ(std::string_view(buf.data(), n), std::string_view(bytes).substr(pos, n)) << i;
+          pos += n;
+        }
+        break;
+      }
+      case 2:
+        if (pos < bytes.size()) {
+          ASSERT_EQ(static_cast<char>(s->getByte()), bytes[pos]) << i;
+          ++pos;
+        }
+        break;
+      default: {
+        const auto back = static_cast<std::int64_t>(std::min<std::uint64_t>(pos, (r >> 4) % 100000));
+        pos -= static_cast<std::uint64_t>(back);
+        ASSERT_EQ(s->seek(-back, OdStreamBuf::kSeekFromCurrent), pos);
+        break;
+      }
+    }
+    ASSERT_EQ(s->tell(), pos);
+  }
+}
