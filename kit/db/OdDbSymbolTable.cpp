@@ -34,12 +34,23 @@ OdDbObjectId OdDbSymbolTable::add(const OdSmartPtr<OdDbSymbolTableRecord>& recor
   return id;
 }
 
+OdDbObjectId OdDbSymbolTable::append(const OdSmartPtr<OdDbSymbolTableRecord>& record) {
+  if (!record) throw OdError(eNullObjectPointer);
+  OdDbDatabase* db = database();
+  if (!db) throw OdError(eNotInitializedYet);
+  OdDbObjectId id = record->database() ? record->objectId() : db->addObject(record);
+  assertWriteEnabled();
+  record->setOwnerId(objectId());
+  m_records.push_back(id);
+  return id;
+}
+
 void OdDbSymbolTable::rebuildIndex() {
   m_index.clear();
   for (std::size_t i = 0; i < m_records.size(); ++i) {
     OdDbObject* o = m_records[i].database() ? m_records[i].database()->object(m_records[i].getHandle()) : nullptr;
     auto* r = dynamic_cast<OdDbSymbolTableRecord*>(o);
-    if (r) m_index.emplace(upperKey(r->name), i);  // first of equal names wins
+    if (r && !r->name.isEmpty()) m_index.emplace(upperKey(r->name), i);  // first of equal names wins
   }
 }
 

@@ -177,6 +177,9 @@ public:
   // Adds the record to the database when needed, sets its owner and lists it. Raises
   // OdError(eDuplicateKey) when the name is taken.
   OdDbObjectId add(const OdSmartPtr<OdDbSymbolTableRecord>& record);
+  // Lists a record without claiming its name: the unnamed styles of shape files (linetypes refer to
+  // them by id) and records of damaged files whose names are taken. getAt does not find them.
+  OdDbObjectId append(const OdSmartPtr<OdDbSymbolTableRecord>& record);
   const std::vector<OdDbObjectId>& recordIds() const { return m_records; }
   // Called by the database when a record was renamed or restored.
   void rebuildIndex();

@@ -231,11 +231,14 @@ void dxfReadTables(DxfReaderContext& ctx) {
           else if (it.code == 1071) style->ttfFlags = static_cast<int>(it.integer);
         }
     }
+    ctx.add(r, head.handle);
     if (r->name.isEmpty() || table->has(r->name)) {
-      ctx.warn(OdString::format("table record \"%s\" skipped (empty or duplicate name)", r->name.toUtf8().c_str()));
+      // Shape file styles have no name; a taken name is a damaged file. Both stay reachable by id.
+      if (!r->name.isEmpty())
+        ctx.warn(OdString::format("table record \"%s\" has a duplicate name", r->name.toUtf8().c_str()));
+      table->append(r);
       continue;
     }
-    ctx.add(r, head.handle);
     table->add(r);
   }
   throw OdError(eEndOfFile, OdString("TABLES section without ENDSEC"));

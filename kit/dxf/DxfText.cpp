@@ -96,8 +96,11 @@ OdString DxfTextDecoder::decode(std::string_view bytes) const {
     std::u16string s(bytes.size(), u'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) s[i] = static_cast<unsigned char>(bytes[i]);
     text = OdString(std::move(s));
-  } else if (m_utf8 || m_codePage == 65001) {
+  } else if ((m_utf8 || m_codePage == 65001) && odIsValidUtf8(bytes)) {
     text = OdString::fromUtf8(bytes);
+  } else if (m_utf8 || m_codePage == 65001) {
+    // Some writers put legacy text in files that should be UTF-8: read it in the legacy code page.
+    text = odDecode(bytes, m_codePage == 65001 ? 0 : m_codePage);
   } else {
     text = odDecode(bytes, m_codePage);
   }

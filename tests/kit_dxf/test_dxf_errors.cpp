@@ -5,6 +5,7 @@
 
 #include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/TestPaths.h"
@@ -117,6 +118,30 @@ TEST(DxfServices, ReadFileSniffsDxfAndBinary) {
     ASSERT_TRUE(db) << name;
     EXPECT_EQ(db->appServices(), &host);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DxfTables, UnnamedShapeStyleStaysReachableFromItsLinetype) {
+  auto db = odReadDxfData(sec("TABLES",
+                              "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n279\n2\n\n70\n1\n3\nltypeshp.shx\n"
+                              "0\nSTYLE\n5\n27A\n2\nA\n3\na.shx\n0\nSTYLE\n5\n27B\n2\na\n3\nb.shx\n0\nENDTAB\n"
+                              "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n300\n2\nBATT\n73\n2\n40\n1\n49\n0.5\n74\n4\n75\n132\n340\n279\n"
+                              "46\n0.1\n49\n-0.5\n74\n0\n0\nENDTAB\n"));
+  auto lt = db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>()->getAt(OdString("BATT"))
+                .safeOpenAs<OdDbLinetypeTableRecord>();
+  ASSERT_EQ(lt->dashes.size(), 2u);
+  EXPECT_TRUE(lt->dashes[0].isShape());
+  EXPECT_EQ(lt->dashes[0].shapeNumber, 132);
+  auto shapes = lt->dashes[0].styleId.safeOpenAs<OdDbTextStyleTableRecord>();
+  EXPECT_TRUE(shapes->isShapeFile());
+  EXPECT_EQ(shapes->fileName, OdString("ltypeshp.shx"));
+  // Names compare without case: the second "a" is kept by id but the name finds the first.
+  auto styles = db->getTextStyleTableId().safeOpenAs<OdDbTextStyleTable>();
+  EXPECT_EQ(styles->getAt(OdString("A")).getHandle(), 0x27Au);
+  EXPECT_TRUE(db->getOdDbObjectId(0x27B).isValid());
 }
 
 }  // namespace

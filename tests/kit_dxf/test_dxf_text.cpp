@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecodeCase{true, 1252, "plain", u"plain"},
                       DecodeCase{true, 949, "\xEB\x8F\x84\xEB\xA9\xB4", u"\uB3C4\uBA74"},     // UTF-8 from 2007
                       DecodeCase{false, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},           // code page 949
+                      DecodeCase{true, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},  // not UTF-8 after all
                       DecodeCase{false, 1252, "\xB1", u"\u00B1"},
                       DecodeCase{false, 1252, "a\\U+00b1b", u"a\u00B1b"},                  // lower-case hex
                       DecodeCase{false, 1252, "\\M+3B5B5", u"\uB3C4"},                      // double-byte escape
