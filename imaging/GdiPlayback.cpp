@@ -2,8 +2,6 @@
 
 #include "imaging/Dib.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintEngine>
 
 #include <cmath>
@@ -29,13 +27,6 @@ QPolygon clampPolygon(const QPolygonF& poly) {
   out.reserve(poly.size());
   for (const QPointF& p : poly) out << QPoint(clampToInt(p.x()), clampToInt(p.y()));
   return out;
-}
-
-QPainterPath rectPath(const QTransform& t, QRectF r) {
-  QPainterPath p;
-  p.addPolygon(t.map(QPolygonF(r.normalized())));
-  p.closeSubpath();
-  return p;
 }
 
 QRegion combine(bool has, const QRegion& clip, const QRegion& region, int mode) {
@@ -241,68 +232,6 @@ void GdiPlayback::setPixel(QPointF p, QColor c) {
   m_painter.setWorldTransform(m_base);
   m_painter.fillRect(QRectF(logicalToTarget().map(p), QSizeF(1, 1)), c);
   m_painter.restore();
-}
-
-void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>& dx,
-                       const QRectF* rect, uint32_t options) {
-  // Fonts need a GUI application; without one (command-line tools) text is left out.
-  if (m_recording || !QGuiApplication::instance()) return;
-  const bool updateCp = dc.textAlign & 1;
-  if (updateCp) ref = dc.current;
-  const QTransform t = logicalToTarget();
-  const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
-  m_painter.save();
-  applyClip();
-  m_painter.setWorldTransform(m_base);
-  if (rect) {
-    const QPainterPath box = rectPath(t, *rect);
-    if (options & 2) m_painter.fillPath(box, dc.bkColour);
-    if (options & 4) m_painter.setClipPath(box, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  }
-  double h = std::fabs(dc.font.fontHeight) * sy;
-  if (dc.font.fontHeight == 0) h = 13;
-  if (h < 0.5 || h > 4000 || s.isEmpty()) {
-    m_painter.restore();
-    return;
-  }
-  QFont f(dc.font.face.isEmpty() ? QStringLiteral("Sans Serif") : dc.font.face);
-  f.setPixelSize(std::max(1, int(std::lround(h))));
-  if (dc.font.fontHeight > 0) {
-    // A positive height is the cell height, leading included.
-    const double cell = QFontMetricsF(f).height();
-    if (cell > 0) f.setPixelSize(std::max(1, int(std::lround(h * h / cell))));
-  }
-  f.setWeight(QFont::Weight(std::clamp(dc.font.weight / 10 * 10, 100, 900)));
-  f.setItalic(dc.font.italic);
-  f.setUnderline(dc.font.underline);
-  f.setStrikeOut(dc.font.strikeOut);
-  const QFontMetricsF fm(f);
-  double width = 0;
-  if (!dx.empty()) for (double d : dx) width += d * sx;
-  else width = fm.horizontalAdvance(s);
-
-  const uint32_t h_align = dc.textAlign & 6, v_align = dc.textAlign & 24;
-  const double x0 = h_align == 2 ? -width : h_align == 6 ? -width / 2 : 0;
-  const double y0 = v_align == 0 ? fm.ascent() : v_align == 8 ? -fm.descent() : 0;
-  m_painter.translate(t.map(ref));
-  m_painter.rotate(-dc.font.escapement / 10.0);
-  if (dc.bkMode == 2 && !(rect && (options & 2)))
-    m_painter.fillRect(QRectF(x0, y0 - fm.ascent(), width, fm.ascent() + fm.descent()), dc.bkColour);
-  m_painter.setFont(f);
-  m_painter.setPen(dc.textColour);
-  if (dx.empty()) {
-    m_painter.drawText(QPointF(x0, y0), s);
-  } else {
-    double x = x0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      const bool pair = s[i].isHighSurrogate() && i + 1 < s.size();
-      m_painter.drawText(QPointF(x, y0), s.mid(i, pair ? 2 : 1));
-      if (size_t(i) < dx.size()) x += dx[size_t(i)] * sx;
-      if (pair) ++i;
-    }
-  }
-  m_painter.restore();
-  if (updateCp && sx > 0) dc.current = ref + QPointF(width / sx, 0);
 }
 
 void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop, double opacity) {
