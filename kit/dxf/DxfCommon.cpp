@@ -63,7 +63,8 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
       specific.push_back(g);
       continue;
     }
-    bool headPart = subclass.empty() || subclass.substr(0, 11) == "AcDbEntity" || subclass == "AcDbEntity";
+    // Common properties sit before the first subclass marker (R12) or in AcDbEntity.
+    bool headPart = subclass.empty() || subclass == "AcDbEntity";
     if (g.code == 5 || (g.code == 105 && head.handle == 0)) {
       if (head.handle == 0) head.handle = g.handle();
       else specific.push_back(g);
@@ -104,7 +105,6 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
     }
     specific.push_back(g);
   }
-  (void)rec;
   if (e) {
     if (!layerSet) e->layerId = ctx.layerId("0");
     if (!linetypeSet) e->linetypeId = ctx.linetypeId("BYLAYER");

@@ -157,12 +157,10 @@ OdSmartPtr<OdDbEntity> buildImage(DxfReaderContext& ctx, const DxfGroups& gs) {
 
 OdSmartPtr<OdDbEntity> buildViewport(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto v = OdDbViewport::createObject();
-  bool hasView = false;
   OdGePoint3d center2;
   for (const auto& g : gs) {
     if (dxfCoord(g, 10, v->centerPoint)) continue;
-    if (dxfCoord(g, 12, center2)) { hasView = true; continue; }
-    if (dxfCoord(g, 16, v->viewDirection) || dxfCoord(g, 17, v->viewTarget)) { hasView = true; continue; }
+    if (dxfCoord(g, 12, center2) || dxfCoord(g, 16, v->viewDirection) || dxfCoord(g, 17, v->viewTarget)) continue;
     switch (g.code) {
       case 40: v->width = g.real(); break;
       case 41: v->height = g.real(); break;
@@ -171,7 +169,7 @@ OdSmartPtr<OdDbEntity> buildViewport(DxfReaderContext& ctx, const DxfGroups& gs)
       case 42: v->lensLength = g.real(); break;
       case 43: v->frontClipDistance = g.real(); break;
       case 44: v->backClipDistance = g.real(); break;
-      case 45: v->viewHeight = g.real(); hasView = true; break;
+      case 45: v->viewHeight = g.real(); break;
       case 50: v->snapAngle = dxfDegToRad(g.real()); break;
       case 51: v->twistAngle = dxfDegToRad(g.real()); break;
       case 72: v->circleSides = g.int32(); break;
@@ -185,7 +183,6 @@ OdSmartPtr<OdDbEntity> buildViewport(DxfReaderContext& ctx, const DxfGroups& gs)
     }
   }
   v->viewCenter = center2.convert2d();
-  (void)hasView;
   return v;
 }
 

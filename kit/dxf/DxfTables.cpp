@@ -195,8 +195,6 @@ void dxfReadTables(DxfReaderContext& ctx) {
   DxfRecord rec;
   std::vector<DxfGroup> specific;
   OdSmartPtr<OdDbSymbolTable> table;
-  std::string_view tableType;
-  (void)tableType;
   while (ctx.readRecord(rec)) {
     if (rec.type == "ENDSEC") return;
     if (rec.type == "ENDTAB") { table = nullptr; continue; }
@@ -210,7 +208,6 @@ void dxfReadTables(DxfReaderContext& ctx) {
       table = nullptr;
       if (!known) continue;
       table = ctx.table(slot);  // the file's table handle is not kept: nothing refers to it
-      tableType = name;
       continue;
     }
     if (!table) continue;  // records of an unknown table, or outside a table
