@@ -6,8 +6,9 @@
 #include "kit/ge/OdGeScale3d.h"
 
 // DIMENSION of any kind: drawn through its anonymous block ("*D..."), which holds the lines, arrows
-// and text in world coordinates, placed at `blockInsertion` (group 12). The definition points are
-// kept for callers that want them.
+// and text in world coordinates: draw the block without any transform. `blockInsertion` (group 12)
+// is only the insertion point for baseline/continued clones, not a placement of the block. The
+// definition points are kept for callers that want them.
 class OdDbDimension : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbDimension, kDimension)
 public:
@@ -18,7 +19,7 @@ public:
   OdDbObjectId dimStyleId;
   OdGePoint3d definitionPoint;   // 10, world
   OdGePoint3d textPosition;      // 11, OCS
-  OdGePoint3d blockInsertion;    // 12, OCS
+  OdGePoint3d blockInsertion;    // 12, OCS: clone insertion point (not a block placement)
   OdGePoint3d defPoint13, defPoint14, defPoint15, defPoint16;
   OdString textOverride;         // group 1; "<>" stands for the measurement
   double measurement = 0;
