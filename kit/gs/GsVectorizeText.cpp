@@ -1,5 +1,8 @@
 #include "kit/gs/GsVectorizeText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/db/OdDbText.h"
 #include "kit/text/TextFontResolver.h"
 #include "kit/text/TextLayout.h"
@@ -24,6 +27,45 @@ void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform,
   }
 }
 
+// The background mask of MTEXT: a rectangle around the text in its own axes, drawn first.
+void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry& g, const OdGeMatrix3d& xform,
+                         const GsVectorizer::Traits& traits) {
+  if (!(m.backgroundFlags & 3) || g.empty()) return;
+  OdGeVector3d z = m.normal.length() > 1e-12 ? m.normal.normal() : OdGeVector3d(0, 0, 1);
+  OdGeVector3d x = m.direction.length() > 1e-12 ? m.direction.normal() : OdGeVector3d(1, 0, 0);
+  OdGeVector3d y = z.crossProduct(x);
+  if (y.length() < 1e-12) return;
+  y = y.normal();
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  auto add = [&](const OdGePoint3d& p) {
+    OdGeVector3d d = p - m.location;
+    double u = d.dotProduct(x), w = d.dotProduct(y);
+    x0 = std::min(x0, u), x1 = std::max(x1, u), y0 = std::min(y0, w), y1 = std::max(y1, w);
+  };
+  for (const auto& run : g.runs) {
+    for (const auto& s : run.strokes)
+      for (const auto& p : s) add(p);
+    for (const auto& f : run.fills)
+      for (const auto& ring : f)
+        for (const auto& p : ring) add(p);
+  }
+  if (!(x1 >= x0) || !(y1 >= y0)) return;
+  const double pad = std::max(0.0, (std::isfinite(m.backgroundScale) ? m.backgroundScale : 1.5) - 1) * m.textHeight / 2;
+  x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
+  GsVectorizer::Traits t = traits;
+  t.linetype = nullptr;
+  if (m.backgroundFlags & 2) {
+    t.attrs.color = GsColor::fromIndex(0);  // the background of whatever device draws it
+  } else {
+    const OdCmColor& c = m.backgroundColor;
+    if (c.isByColor()) t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
+    else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
+  }
+  v.emitPolygon({m.location + x * x0 + y * y0, m.location + x * x1 + y * y0, m.location + x * x1 + y * y1,
+                 m.location + x * x0 + y * y1},
+                xform, t);
+}
+
 }  // namespace
 
 GsVectorizer::~GsVectorizer() = default;
@@ -46,15 +88,18 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
     }
     case OdDbKind::kAttributeDefinition: {
       // Outside a block an attribute definition shows its tag.
-      OdDbAttributeDefinition d = static_cast<const OdDbAttributeDefinition&>(e);
+      const auto& d = static_cast<const OdDbAttributeDefinition&>(e);
       if (d.isInvisible()) return true;
-      d.text = d.tag;
-      emitText(v, layoutText(d, v.fonts()), xform, t);
+      emitText(v, layoutText(d, v.fonts(), &d.tag), xform, t);
       return true;
     }
-    case OdDbKind::kMText:
-      emitText(v, layoutMText(static_cast<const OdDbMText&>(e), v.fonts()), xform, t);
+    case OdDbKind::kMText: {
+      const auto& m = static_cast<const OdDbMText&>(e);
+      TextGeometry g = layoutMText(m, v.fonts());
+      emitMTextBackground(v, m, g, xform, t);
+      emitText(v, g, xform, t);
       return true;
+    }
     default:
       return false;
   }

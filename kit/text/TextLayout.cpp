@@ -86,7 +86,7 @@ TextGeometry layoutString(const OdString& text, const TextFontPtr& font, TextFon
   return out;
 }
 
-TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts) {
+TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown) {
   TextGeometry out;
   double height = text.height;
   double wf = text.widthFactor > 0 && std::isfinite(text.widthFactor) ? text.widthFactor : 1;
@@ -94,7 +94,7 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts) {
   TextFontPtr font = fonts.styleFont(text.textStyleId);
   Emitter em(out);
   std::vector<Placed> items;
-  std::vector<TextChar> chars = decodeTextCodes(text.text);
+  std::vector<TextChar> chars = decodeTextCodes(shown ? *shown : text.text);
   const double shear = safeTan(text.oblique);
   double width = placeLine(chars, fonts, font, height, wf, shear, em.run({}), items);
 

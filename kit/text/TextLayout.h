@@ -25,7 +25,8 @@ struct TextGeometry {
 
 // TEXT, ATTRIB and ATTDEF: alignment (with aligned and fit), height, width factor, oblique angle,
 // rotation, backward and upside-down generation, %% codes.
-TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts);
+// `shown` replaces the entity's string (an attribute definition outside its block shows its tag).
+TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown = nullptr);
 // MTEXT: attachment, direction, reference width (word wrapping), line spacing, paragraphs,
 // inline fonts, heights, widths, oblique angles, colours, under- and overlines, stacked fractions.
 TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts);
