@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -282,6 +284,34 @@ TEST(ImagingPicturePlayback, BitmapFileFindsItsPixelsWhereTheFileHeaderSays) {
   p.end();
   EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 255));
   EXPECT_EQ(canvas.pixel(1, 0), qRgb(255, 0, 0));
+}
+
+// Thumbnail workers draw pictures on their own threads: the same picture drawn on four threads at
+// once comes out as it does alone.
+TEST(ImagingPicturePlayback, DrawsTheSameOnWorkerThreads) {
+  const QByteArray wmf = wmfDrawing(1, false, 1000, [](WmfBuilder&) {});
+  const QByteArray emf = emfDrawing(1, [](EmfBuilder&) {});
+  const QImage wantWmf = render(wmf), wantEmf = render(emf);
+  std::vector<QImage> got(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 2; ++k) {
+        CPicture picture;
+        picture.LoadFromData(k ? emf : wmf);
+        QImage canvas(200, 200, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        picture.Show(&p, QRect(0, 0, 200, 200));
+        p.end();
+        got[size_t(2 * t + k)] = canvas;
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(got[size_t(2 * t)], wantWmf) << t;
+    EXPECT_EQ(got[size_t(2 * t + 1)], wantEmf) << t;
+  }
 }
 
 // Records that lie about their sizes and counts end the playback or are skipped; none may crash.
