@@ -33,8 +33,9 @@ public:
     if (slash != std::string::npos) name = name.substr(slash + 1);
     std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (hint != kDefault && ext != ".shx" && ext != ".ttf" && ext != ".ttc" && ext != ".pat" && ext != ".fmp")
-      name += ".shx";
+    const bool fontHint = hint == kFontFile || hint == kCompiledShapeFile || hint == kTrueTypeFontFile ||
+                          hint == kPatternFile || hint == kFontMapFile;
+    if (fontHint && ext != ".shx" && ext != ".ttf" && ext != ".ttc" && ext != ".pat" && ext != ".fmp") name += ".shx";
     std::error_code ec;
     if (std::filesystem::is_regular_file(m_dir / name, ec)) return OdString((m_dir / name).string());
     return OdString();

@@ -1,9 +1,18 @@
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbHatch.h"
+#include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbProxyEntity.h"
+#include "kit/db/OdDbRasterImage.h"
 #include "kit/db/OdDbText.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/GsVectorizer.h"
+#include "tests/common/TestPaths.h"
 #include "kit/gs/GsModule.h"
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
@@ -272,4 +281,72 @@ TEST(TextRender, PlotLeavesOutLayersNotToPlotAndDefpoints) {
   EXPECT_FALSE(ink(paper, 50, row(paper, 20, 0, 1), kWhite));
   EXPECT_FALSE(ink(paper, 50, row(paper, 50, 0, 1), kWhite));
   EXPECT_TRUE(ink(paper, 50, row(paper, 80, 0, 1), kWhite));
+}
+
+// An IMAGE shows its picture file, found through the host's lookup, clipped by its boundary.
+TEST(TextRender, RasterImageIsDrawnAndClipped) {
+  Rig r;
+  QImage pic(10, 10, QImage::Format_RGB32);
+  pic.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(pic.save(QString::fromStdString((r.host.dir() / "blue.png").string())));
+  auto def = OdDbRasterImageDef::createObject();
+  def->sourceFileName = OdString("C:\\pictures\\blue.png");  // an old Windows path: found by its name
+  def->imageSize = OdGeVector2d(10, 10);
+  OdDbObjectId defId = r.db->addObject(def);
+  auto img = OdDbRasterImage::createObject();
+  img->imageDefId = defId;
+  img->origin = OdGePoint3d(10, 10, 0);
+  img->uVector = OdGeVector3d(8, 0, 0);  // 80 x 80 units
+  img->vVector = OdGeVector3d(0, 8, 0);
+  img->imageSize = OdGeVector2d(10, 10);
+  img->clipping = true;
+  img->clipBoundary = {OdGePoint2d(-0.5, -0.5), OdGePoint2d(4.5, 9.5)};  // the left half
+  r.add(img);
+  QImage out = r.render(100, 100, 0, 0, 1);
+  EXPECT_EQ(out.pixel(col(30, 0, 1), row(out, 50, 0, 1)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(out.pixel(col(70, 0, 1), row(out, 50, 0, 1)) & 0xFFFFFF, 0x0000FFu);  // clipped away
+}
+
+// A named table: entities plot with the style their layer names.
+TEST(TextRender, NamedPlotStyleFromTheLayer) {
+  Rig r;
+  auto table = OdPsPlotStyleTableImpl::createObject();
+  table->addNewStyle(u"Normal");
+  PlotStyleRecord green;
+  green.color = 0xC200FF00;
+  green.color_policy = kPsColorPolicyOwnColor;
+  green.screen = 50;  // half screened: (128, 255, 128)
+  table->addNewStyle(u"Faint")->setData(green);
+  auto dict = r.db->getPlotStyleNameDictionaryId().safeOpenAs<OdDbDictionary>(OdDb::kForWrite);
+  OdDbObjectId faintId = r.db->addObject(OdDbPlaceHolder::createObject());
+  dict->setAt(OdString("Faint"), faintId);
+  auto rec = OdDbLayerTableRecord::createObject();
+  rec->name = OdString("F");
+  rec->plotStyleNameId = faintId;
+  OdDbObjectId layer = r.db->getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0), 1)->layerId = layer;
+  r.ctx.setPlotStyleTable(OdRxObjectPtr(table.get()));
+  QImage paper = r.render(100, 100, 0, 0, 1, true);
+  EXPECT_EQ(colourNear(paper, 50, row(paper, 50, 0, 1), kWhite), 0x80FF80u);
+}
+
+// Sample drawings that name the sample shape files draw their shapes once the files are found.
+TEST(TextRender, SampleShapeFilesAreUsedWhenFound) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto dxf = samplesDir() / "acadsharp/samples/sample_AC1015_ascii.dxf";
+  const auto shx = samplesDir() / "ezdxf/examples/ltypeshp.shx";
+  if (!std::filesystem::exists(dxf) || !std::filesystem::exists(shx)) GTEST_SKIP() << "sample missing";
+  auto pointsDrawn = [&](bool withFonts) {
+    FolderFontHost host;
+    if (withFonts) {
+      std::filesystem::copy_file(shx, host.dir() / "ltypeshp.shx");
+      std::filesystem::copy_file(samplesDir() / "acadsharp/samples/test_shape.shx", host.dir() / "test_shape.shx");
+    }
+    std::ifstream in(dxf, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OdDbDatabasePtr db = odReadDxfData(data, &host);
+    GsVectorizer v(db.get());
+    return v.vectorizeBlock(db->getModelSpaceId())->points().size();
+  };
+  EXPECT_GT(pointsDrawn(true), pointsDrawn(false));
 }
