@@ -1,5 +1,6 @@
 #include "uikit/KvFrameWnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@ Qt::DockWidgetAreas AreasFromStyle(unsigned style) {
 
 CKvFrameWnd::CKvFrameWnd(QWidget* parent) : QMainWindow(parent), m_pActions(new CCommandActions(this, this)) {
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 CKvFrameWnd::~CKvFrameWnd() = default;
@@ -76,7 +78,16 @@ void CKvFrameWnd::OnClose() {
   close();
 }
 
-bool CKvFrameWnd::PreTranslateMessage(QKeyEvent*) { return false; }
+bool CKvFrameWnd::PreTranslateMessage(QWidget*, QKeyEvent*) { return false; }
+
+bool CKvFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+  // Once per key: when it reaches the focused window, before that window handles it.
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched == QApplication::focusWidget()) {
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() == this && PreTranslateMessage(target, static_cast<QKeyEvent*>(event))) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 bool CKvFrameWnd::RouteCommand(unsigned) { return false; }
 

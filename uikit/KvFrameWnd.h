@@ -37,8 +37,9 @@ public:
 
   // The kit's close: closes the window.
   virtual void OnClose();
-  // Lets the frame look at a key before its target does; true when it was consumed.
-  virtual bool PreTranslateMessage(QKeyEvent* event);
+  // Lets the frame look at a key pressed in any of its windows before that window gets it;
+  // true when the frame consumed it.
+  virtual bool PreTranslateMessage(QWidget* target, QKeyEvent* event);
 
 protected:
   // Command routing hooks: return true when handled.
@@ -46,6 +47,7 @@ protected:
   virtual bool RouteUpdateCommand(CUpdateCommandEvent& state);
 
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,5 +1,8 @@
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
@@ -101,4 +104,30 @@ TEST(ToolBar, LoadsItsResourceWithTheFramesActions) {
   EXPECT_EQ(bar->actions().at(0), frame.CommandActions().Find(ID_BACK_TO_FILES));
   EXPECT_EQ(bar->actions().at(0)->toolTip(), QString::fromUtf8("파일 창"));
   EXPECT_EQ(bar->actions().at(0)->statusTip(), QString::fromUtf8("파일 창으로 돌아갑니다"));
+}
+
+namespace {
+
+class KeyFrame : public CKvFrameWnd {
+public:
+  std::vector<int> m_keys;
+  bool PreTranslateMessage(QWidget*, QKeyEvent* event) override {
+    m_keys.push_back(event->key());
+    return event->key() == Qt::Key_X;  // the frame takes X itself
+  }
+};
+
+}  // namespace
+
+TEST(FrameWnd, SeesKeysOfItsWindowsFirstOncePerKey) {
+  KeyFrame frame;
+  auto* edit = new QLineEdit(&frame);
+  frame.setCentralWidget(edit);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  frame.activateWindow();
+  edit->setFocus();
+  QTest::keyClicks(edit, "ax");
+  EXPECT_EQ(frame.m_keys, (std::vector<int>{Qt::Key_A, Qt::Key_X}));
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
