@@ -74,6 +74,8 @@ TextGlyphPtr ShxTextFont::fromShape(const ShxFont& font, std::uint32_t code) con
 TextGlyphPtr ShxTextFont::makeGlyph(char32_t ch) const {
   if (m_bigFont && ch >= 0x80) {
     std::string bytes = encodeOne(ch, m_codePage);
+    // Drawings often name a Western code page while their big font and text are Korean.
+    if (bytes.size() != 2 && odLegacyCodePage() != m_codePage) bytes = encodeOne(ch, odLegacyCodePage());
     if (bytes.size() == 2) {
       std::uint32_t code = std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]);
       if (TextGlyphPtr g = fromShape(*m_bigFont, code)) return g;

@@ -136,6 +136,9 @@ TEST(ShxFont, KoreanTextReachesTheBigFontThroughTheCodePage) {
   ASSERT_TRUE(l);
   EXPECT_NEAR(l->advance, 1.0, 1e-9);
   EXPECT_FALSE(font.glyph(U'\uAC01'));  // 각: not in the font
+  // A drawing that names a Western code page still reaches its Korean big font.
+  ShxTextFont western(primary, big, 1252);
+  EXPECT_TRUE(western.glyph(U'\uAC00'));
 }
 
 TEST(ShxFont, DamagedFilesNeverCrash) {
