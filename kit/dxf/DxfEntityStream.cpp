@@ -118,6 +118,12 @@ private:
       auto probe = OdDbLine::createObject();
       dxfApplyCommon(m_ctx, m_sub, *probe, probe.get(), m_specific, head);
       OdDbPolylineVertex v;
+      if (poly.kind() == OdDbKind::k2dPolyline) {
+        // A vertex without widths takes the polyline's default widths.
+        const auto& p2 = static_cast<const OdDb2dPolyline&>(poly);
+        v.startWidth = p2.defaultStartWidth;
+        v.endWidth = p2.defaultEndWidth;
+      }
       dxfReadVertex(m_specific, v);
       v.handle = head.handle;
       switch (poly.kind()) {

@@ -278,3 +278,23 @@ TEST(DxfEntities, VersionCodeIsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfPolyline, VerticesWithoutWidthsTakeThePolylineDefaults) {
+  auto db = readDxfText(
+      "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n40\n2\n41\n3\n"
+      "0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n5\n20\n0\n40\n0.5\n41\n0.25\n42\n1\n"
+      "0\nSEQEND\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n");
+  auto p = firstOf<OdDb2dPolyline>(*db);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->vertices.size(), 2u);
+  EXPECT_TRUE(p->closed);
+  EXPECT_DOUBLE_EQ(p->vertices[0].startWidth, 2);
+  EXPECT_DOUBLE_EQ(p->vertices[0].endWidth, 3);
+  EXPECT_DOUBLE_EQ(p->vertices[1].startWidth, 0.5);
+  EXPECT_DOUBLE_EQ(p->vertices[1].bulge, 1);
+  EXPECT_TRUE(firstOf<OdDbLine>(*db));  // the entity after SEQEND is read on its own
+}
+
+}  // namespace
