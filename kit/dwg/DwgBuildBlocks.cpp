@@ -28,7 +28,7 @@ bool isSubEntityType(int type) {
 
 }  // namespace
 
-std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last) {
+std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner) {
   std::vector<std::uint64_t> chain;
   std::unordered_set<std::uint64_t> seen;
   std::uint64_t h = first;
@@ -39,6 +39,7 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, st
     }
     DwgDecoded* d = find(h);
     if (!d || !d->common.isEntity) break;
+    if (owner != 0 && (d->common.entMode != 0 || d->common.owner != owner)) break;
     chain.push_back(h);
     if (h == last || seen.size() > m_decoded.size()) break;
     h = d->common.noLinks ? h + 1 : d->common.nextEntity;
@@ -61,14 +62,21 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
     if (!d || !ownedHere(*d)) break;  // the chain left this block: the rest comes by ownership
     if (inList.insert(h).second) list.push_back(h);
   }
-  for (std::uint64_t h : m_file.objectMap().order) {
-    if (inList.count(h)) continue;
-    DwgDecoded* d = find(h);
-    if (d && ownedHere(*d)) {
-      inList.insert(h);
-      list.push_back(h);
+  auto addOwned = [&](std::uint64_t key) {
+    auto it = m_byOwner.find(key);
+    if (it == m_byOwner.end()) return;
+    for (std::uint64_t h : it->second) {
+      if (inList.count(h)) continue;
+      DwgDecoded* d = find(h);
+      if (d && ownedHere(*d)) {
+        inList.insert(h);
+        list.push_back(h);
+      }
     }
-  }
+  };
+  addOwned(block);
+  if (block == m_paperSpace) addOwned(~std::uint64_t(1));
+  if (block == m_modelSpace) addOwned(~std::uint64_t(2));
   return list;
 }
 
@@ -76,7 +84,7 @@ void DwgDatabaseBuilder::attachSubEntities(DwgDecoded& d) {
   if (d.first == 0) return;
   OdDbObject* owner = d.object.get();
   const OdDbObjectId ownerId = owner->objectId();
-  const std::vector<std::uint64_t> chain = walkChain(d.first, d.last);
+  const std::vector<std::uint64_t> chain = walkChain(d.first, d.last, d.common.handle);
   if (auto* ref = dynamic_cast<OdDbBlockReference*>(owner)) {
     for (std::uint64_t h : chain) {
       DwgDecoded* a = find(h);

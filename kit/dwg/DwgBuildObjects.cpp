@@ -22,7 +22,15 @@ void DwgDatabaseBuilder::buildDictionaries() {
     if (!d || !d->object) continue;
     auto* dict = dynamic_cast<OdDbDictionary*>(d->object.get());
     if (!dict) continue;
-    const std::size_t n = std::min(d->entries.size(), d->entryNames.size());
+    std::size_t n = std::min(d->entries.size(), d->entryNames.size());
+    // Adding an entry scans the entries already there; a cap keeps a crafted file from making
+    // that quadratic work unbounded.
+    constexpr std::size_t kMaxEntries = 20000;
+    if (n > kMaxEntries) {
+      m_warnings.warn("DWG: dictionary " + dwgHandleText(h) + " has too many entries; the first " +
+                      std::to_string(kMaxEntries) + " were kept");
+      n = kMaxEntries;
+    }
     for (std::size_t i = 0; i < n; ++i)
       if (m_db->object(d->entries[i])) dict->setAt(d->entryNames[i], m_ctx.id(d->entries[i]));
   }
@@ -50,9 +58,17 @@ void DwgDatabaseBuilder::attachXData() {
       OdDbXData x;
       x.appName = app->name;
       x.items = dwgDecodeXDataItems(block.bytes, m_ctx);
+      const bool acad = x.appName.iCompare(OdString("ACAD")) == 0;
       if (m_file.version() < DwgVersion::kR2000)
-        if (auto* vp = dynamic_cast<OdDbViewport*>(o); vp && x.appName.iCompare(OdString("ACAD")) == 0)
-          dwgApplyViewportXData(*vp, x.items);
+        if (auto* vp = dynamic_cast<OdDbViewport*>(o); vp && acad) dwgApplyViewportXData(*vp, x.items);
+      // TrueType text styles name their face and its flags in the ACAD data.
+      if (auto* style = dynamic_cast<OdDbTextStyleTableRecord*>(o); style && acad)
+        for (const OdDbXDataItem& it : x.items) {
+          if (it.code == 1000 && style->typeface.isEmpty())
+            style->typeface = it.text;
+          else if (it.code == 1071)
+            style->ttfFlags = static_cast<int>(it.integer);
+        }
       o->xdata.push_back(std::move(x));
     }
   }

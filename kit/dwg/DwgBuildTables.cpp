@@ -90,12 +90,14 @@ void DwgDatabaseBuilder::buildTables() {
       auto rec = OdSmartPtr<OdDbSymbolTableRecord>(static_cast<OdDbSymbolTableRecord*>(d->object.get()));
       if (kind.recordKind == OdDbKind::kBlockTableRecord) nameBlock(static_cast<OdDbBlockTableRecord&>(*rec), h);
       m_db->addObject(d->object, h);
-      if (table->has(rec->name)) {
-        // Names must be unique in a table; a file with duplicates gets the later ones renamed.
+      if (rec->name.isEmpty() || table->has(rec->name)) {
+        // Shape file styles have no name; a taken name is a damaged file. Both stay listed and
+        // reachable by id without claiming the name.
         if (!rec->name.isEmpty())
-          m_warnings.warn("DWG: duplicate table record name " + rec->name.toUtf8() + " renamed (handle " +
-                          dwgHandleText(h) + ")");
-        rec->name = rec->name + OdString("$" + dwgHandleText(h));
+          m_warnings.warn("DWG: table record name " + rec->name.toUtf8() + " is taken (handle " + dwgHandleText(h) +
+                          ")");
+        table->append(rec);
+        continue;
       }
       table->add(rec);
     }

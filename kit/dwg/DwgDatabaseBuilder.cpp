@@ -42,12 +42,12 @@ void DwgDatabaseBuilder::decodeAll() {
   for (std::uint64_t h : map.order) {
     const std::uint64_t offset = map.offsets.at(h);
     try {
-      DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), offset, m_file.classes(), m_ctx);
-      if (d.common.handle != h) {
-        ++damaged;
-        m_warnings.warn("DWG: object " + dwgHandleText(h) + " carries handle " + dwgHandleText(d.common.handle) +
-                        "; skipped");
-        continue;
+      DwgDecoded d =
+          dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), offset, m_file.classes(), m_ctx, h);
+      if (!d.crcOk) ++m_crcMismatches;
+      if (d.object || d.common.isEntity || !d.entries.empty() || d.isVertex) {
+        // Owned entities are indexed once here so that blocks find theirs without rescanning.
+        if (d.common.isEntity) m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
       }
       m_decoded.emplace(h, std::move(d));
     } catch (const OdError& e) {
@@ -56,4 +56,5 @@ void DwgDatabaseBuilder::decodeAll() {
     }
   }
   (void)damaged;
+  if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
 }

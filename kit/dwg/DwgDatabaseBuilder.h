@@ -34,7 +34,8 @@ private:
   // The entities of a block in drawing order: the linked chain, then owned ones it missed.
   std::vector<std::uint64_t> blockEntities(std::uint64_t block, const DwgDecoded& header);
   // A chain of records from first to last (entities of a block, attributes, vertices).
-  std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last);
+  // Only records owned by `owner` (entity mode 0) are followed when owner is not 0.
+  std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
   void addEntity(std::uint64_t block, std::uint64_t handle);
   void attachSubEntities(DwgDecoded& d);
   bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
@@ -45,6 +46,10 @@ private:
   DwgWarnings& m_warnings;
   DwgDecodeContext m_ctx;
   std::unordered_map<std::uint64_t, DwgDecoded> m_decoded;
+  // Entities by owner in map order (model and paper space entities without an owner handle are
+  // filed under ~2 and ~1).
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_byOwner;
+  std::uint64_t m_crcMismatches = 0;
   std::uint64_t m_modelSpace = 0, m_paperSpace = 0;
   int m_paperLayoutCount = 0, m_anonymousCount = 1;
 };

@@ -58,8 +58,8 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
 }  // namespace
 
 DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
-                           const DwgClassTable& classes, const DwgDecodeContext& ctx) {
-  DwgObjectFrame f = dwgOpenObject(buffer, bufferSize, offset, ctx.version, classes);
+                           const DwgClassTable& classes, const DwgDecodeContext& ctx, std::uint64_t expectedHandle) {
+  DwgObjectFrame f = dwgOpenObject(buffer, bufferSize, offset, ctx.version, classes, expectedHandle);
   DwgDecoded out;
   out.common = f.common;
   out.typeName = dwgTypeName(f.common);
@@ -87,6 +87,7 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
     }
   }
   out.dataBitsLeft = f.data.bitsLeft();
+  out.crcOk = f.crcOk;
   if (out.object) {
     if (f.common.isEntity)
       if (auto* e = dynamic_cast<OdDbEntity*>(out.object.get())) applyEntityCommon(*e, f.common, ctx);

@@ -31,6 +31,7 @@ struct DwgDecoded {
   OdDbObjectPtr object;
   std::string typeName;  // DXF type name (class name for types >= 500)
   std::uint64_t dataBitsLeft = 0;  // data bits the decoder did not read (a check of the layouts)
+  bool crcOk = true;
 
   // Chains: first/last of a block's entities, an insert's attributes or a polyline's vertices.
   std::uint64_t first = 0, last = 0, seqend = 0;
@@ -49,7 +50,7 @@ struct DwgDecoded {
 
 // Decodes the object at the offset. Raises OdError when the object is damaged; the caller skips it.
 DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
-                           const DwgClassTable& classes, const DwgDecodeContext& ctx);
+                           const DwgClassTable& classes, const DwgDecodeContext& ctx, std::uint64_t expectedHandle = 0);
 
 // Decoder groups (one per file); each returns false when the type is not its own.
 bool dwgDecodeCurveEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);

@@ -33,7 +33,7 @@ void readOwnership(DwgObjectCommon& c, DwgBitReader& h, std::int32_t numReactors
 }  // namespace
 
 DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
-                             DwgVersion version, const DwgClassTable& classes) {
+                             DwgVersion version, const DwgClassTable& classes, std::uint64_t expectedHandle) {
   if (offset + 2 > bufferSize) throw OdError(eEndOfFile, "object outside the file");
   DwgBitReader head(buffer, bufferSize, offset * 8, static_cast<std::uint64_t>(bufferSize) * 8, version);
   const std::uint32_t size = head.MS();
@@ -43,10 +43,6 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
 
   DwgObjectFrame f{DwgObjectCommon{}, DwgBitReader(buffer, bufferSize, start * 8, end * 8, version),
                    DwgBitReader(buffer, bufferSize, end * 8, end * 8, version), 0, true};
-  if (end + 2 <= bufferSize) {
-    const std::uint16_t stored = static_cast<std::uint16_t>(buffer[end] | (buffer[end + 1] << 8));
-    f.crcOk = dwgCrc8(kDwgCrcSeed, buffer + offset, static_cast<std::size_t>(end - offset)) == stored;
-  }
   DwgObjectCommon& c = f.common;
   DwgBitReader& r = f.data;
   const bool r2000 = dwgIsR2000Plus(version);
@@ -63,6 +59,11 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   std::uint64_t dataBits = 0;
   if (r2000) dataBits = static_cast<std::uint32_t>(r.RL());
   c.handle = r.H().value;
+  if (expectedHandle != 0 && c.handle != expectedHandle) bad("object carries another handle than the map's");
+  if (end + 2 <= bufferSize) {
+    const std::uint16_t stored = static_cast<std::uint16_t>(buffer[end] | (buffer[end + 1] << 8));
+    f.crcOk = dwgCrc8(kDwgCrcSeed, buffer + offset, static_cast<std::size_t>(end - offset)) == stored;
+  }
   readEed(r, c.eed);
   if (c.isEntity && r.B()) {
     const std::uint32_t imageSize = static_cast<std::uint32_t>(r.RL());

@@ -47,10 +47,12 @@ struct DwgObjectFrame {
   bool crcOk = true;
 };
 
-// Opens the object at byte offset in buffer: frame, EED skipped, common data and common handles.
-// Raises OdError (eEndOfFile, eDwgObjectImproperlyRead) when the object cannot be framed.
+// Opens the object at byte offset in buffer: frame, extended data, common data and common handles.
+// Raises OdError (eEndOfFile, eDwgObjectImproperlyRead) when the object cannot be framed, or
+// when expectedHandle is not 0 and the object carries another handle (checked before anything
+// costly, so that a map pointing many handles at one large object stays cheap).
 DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize, std::uint64_t offset,
-                             DwgVersion version, const DwgClassTable& classes);
+                             DwgVersion version, const DwgClassTable& classes, std::uint64_t expectedHandle = 0);
 
 // The type name of an object, as DXF spells it where it has one ("LINE", "LAYOUT", ...).
 std::string dwgTypeName(const DwgObjectCommon& common);

@@ -55,8 +55,9 @@ OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
 OdDbObjectPtr decodeStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   DwgBitReader& r = f.data;
   auto s = readRecordHead<OdDbTextStyleTableRecord>(f, ctx);
-  const bool vertical = r.B();
+  // The first bit is group 70's 1 bit (shape file), the second its 4 bit (vertical).
   const bool shapeFile = r.B();
+  const bool vertical = r.B();
   s->flags |= (shapeFile ? 1 : 0) | (vertical ? 4 : 0);
   s->textSize = r.BD();
   s->xScale = r.BD();

@@ -68,6 +68,19 @@ TEST(DwgSamples, Sample2000HasItsEntitiesLayoutsAndLayerStates) {
   EXPECT_EQ(layer("Layer_lw_035")->lineWeight, OdDb::kLnWt035);
   EXPECT_EQ(layer("Layer_color_80")->color.colorIndex(), 80);
 
+  // Shape files are text styles with flag 1 (and no name).
+  int shapeFiles = 0;
+  auto styles = db->getTextStyleTableId().openAs<OdDbTextStyleTable>();
+  for (const OdDbObjectId& id : styles->recordIds()) {
+    auto st = id.openAs<OdDbTextStyleTableRecord>();
+    if (st->fileName.find(OdString(".shx")) >= 0 && st->name.isEmpty()) {
+      EXPECT_TRUE(st->isShapeFile());
+      EXPECT_FALSE(st->isVertical());
+      ++shapeFiles;
+    }
+  }
+  EXPECT_EQ(shapeFiles, 2);
+
   // Inserts carry their attributes; every entity names a layer that exists.
   int attributes = 0;
   for (const OdDbObjectId& id : db->allObjectIds()) {
