@@ -35,7 +35,7 @@ void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>&
   }
   double h = std::fabs(dc.font.fontHeight) * sy;
   if (dc.font.fontHeight == 0) h = 13;
-  if (h < 0.5 || h > 4000 || s.isEmpty()) {
+  if (!(h >= 0.5 && h <= 4000) || s.isEmpty()) {  // also refuses a size made of infinities
     m_painter.restore();
     return;
   }
