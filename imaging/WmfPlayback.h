@@ -38,6 +38,7 @@ private:
   // The window maps onto the picture's bounds, which the caller's rectangle shows.
   void updateMapping();
   int addObject(const GdiObject& o);
+  void deleteObject(size_t i);
   void selectObject(size_t i);
   void selectRegion(const GdiObject* o);
   void text(ByteReader& p, QPointF at, int count, uint32_t options, const QRectF* rect);
@@ -51,6 +52,7 @@ private:
   const WmfHeader& m_header;
   GdiPlayback& m_gdi;
   std::vector<GdiObject> m_objects;
+  size_t m_firstFree = 0;
 };
 
 }  // namespace imaging

@@ -3,15 +3,26 @@
 
 namespace imaging {
 
+// A new object takes the lowest free slot; the search starts at the lowest slot that can be free, so
+// that a file creating objects by the thousand does not rescan the table each time.
 int WmfPlayer::addObject(const GdiObject& o) {
-  for (size_t i = 0; i < m_objects.size(); ++i)
+  for (size_t i = m_firstFree; i < m_objects.size(); ++i)
     if (m_objects[i].kind == GdiObject::None) {
       m_objects[i] = o;
+      m_firstFree = i + 1;
       return int(i);
     }
+  m_firstFree = m_objects.size();
   if (m_objects.size() >= kMaxWmfObjects) return -1;
   m_objects.push_back(o);
+  m_firstFree = m_objects.size();
   return int(m_objects.size() - 1);
+}
+
+void WmfPlayer::deleteObject(size_t i) {
+  if (i >= m_objects.size()) return;
+  m_objects[i] = GdiObject{};
+  m_firstFree = std::min(m_firstFree, i);
 }
 
 void WmfPlayer::selectObject(size_t i) {
@@ -63,7 +74,7 @@ void WmfPlayer::otherRecord(int func, ByteReader& p, size_t bytes) {
     case 0x012D: selectObject(p.u16()); break;
     case 0x01F0: {
       const size_t i = p.u16();
-      if (p.ok() && i < m_objects.size()) m_objects[i] = GdiObject{};
+      if (p.ok()) deleteObject(i);
       break;
     }
     case 0x012C: {
