@@ -9,6 +9,7 @@
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "uikit/KvToolBar.h"
 #include "viewer/services/HostAppServices.h"
 
 IMPLEMENT_DYNCREATE(CADwgViewerView, CView)
@@ -108,7 +109,10 @@ void CADwgViewerView::SetupViewportBorders(OdGsDevice* device, bool modelSpace) 
   }
 }
 
-void CADwgViewerView::OnInitialUpdate() { CView::OnInitialUpdate(); }
+void CADwgViewerView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  CKvToolBar::ResetAll();
+}
 
 bool CADwgViewerView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
