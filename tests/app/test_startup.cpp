@@ -14,6 +14,7 @@
 #include "fw/Profile.h"
 #include "fw/SDIDocTemplate.h"
 #include "fw/View.h"
+#include "kit/base/OdDbSystemServices.h"
 #include "kit/base/OdError.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
@@ -161,4 +162,17 @@ TEST(StaticModules, TableEndsWithANullEntryAndNamesEachModuleOnce) {
 #ifdef TESSARY_EXPECT_PLOTSTYLE
   EXPECT_TRUE(names.contains("PlotStyleServices"));
 #endif
+}
+
+TEST_F(StartupTest, TheKitStartsWithTheApplicationsServices) {
+  CNotifierCapture capture;
+  {
+    CTessaryApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(capture.Messages().empty());
+    EXPECT_EQ(odSystemServices(), static_cast<OdDbSystemServices*>(static_cast<CSystemServices*>(&app)));
+    app.ExitInstance();
+  }
+  // Gone with the application.
+  EXPECT_EQ(odSystemServices(), nullptr);
 }
