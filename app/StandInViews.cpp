@@ -9,7 +9,6 @@
 
 IMPLEMENT_DYNCREATE(CFileListStandInView, CView)
 IMPLEMENT_DYNCREATE(CImageStandInView, CView)
-IMPLEMENT_DYNCREATE(CDrawingStandInView, CView)
 
 CFileListStandInView::CFileListStandInView() : m_pList(new QListWidget(this)) {
   auto* layout = new QVBoxLayout(this);
@@ -28,5 +27,3 @@ void CFileListStandInView::OnInitialUpdate() {
 }
 
 void CImageStandInView::OnDraw(QPainter* painter) { painter->fillRect(rect(), Qt::white); }
-
-void CDrawingStandInView::OnDraw(QPainter* painter) { painter->fillRect(rect(), Qt::black); }

@@ -25,9 +25,3 @@ public:
   void OnDraw(QPainter* painter) override;
 };
 
-class CDrawingStandInView : public CView {
-  Q_OBJECT
-  DECLARE_DYNCREATE(CDrawingStandInView)
-public:
-  void OnDraw(QPainter* painter) override;
-};

@@ -15,6 +15,7 @@
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
 #include "uikit/KvToolBar.h"
+#include "viewer/drawing/ADwgViewerView.h"
 
 IMPLEMENT_DYNAMIC(CTessaryApp, CSDIWinApp)
 
@@ -69,6 +70,8 @@ bool CTessaryApp::InitInstance() {
     return AfxMessageBox(QString::fromStdU16String(text.c_str()), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
   });
   setWarningHandler([this](const OdString& text) { confirmWarning(text); });
+  // Drawing views read files and take their palette through the application's services.
+  CADwgViewerView::SetHostServices(this);
 
   AddDocTemplate(new CSDIDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTessaryDoc), RUNTIME_CLASS(CMainFrame),
                                      FileListViewClass(), -1, 0, 0));
