@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbViewport.h"
 #include "kit/dxf/DxfEntityBuilders.h"
@@ -80,7 +82,7 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
         case 8: e->layerId = ctx.layerId(g.raw); layerSet = true; continue;
         case 6: e->linetypeId = ctx.linetypeId(g.raw); linetypeSet = true; continue;
         case 62: {
-          int aci = g.int32();
+          int aci = std::clamp(g.int32(), -32768, 32767);
           if (!e->color.isByColor()) e->color = OdCmColor::fromIndex(aci < 0 ? -aci : aci);
           continue;
         }

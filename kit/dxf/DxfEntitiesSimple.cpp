@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbCurves.h"

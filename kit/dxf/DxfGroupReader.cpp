@@ -37,7 +37,7 @@ double DxfGroup::real() const {
 }
 
 std::int64_t DxfGroup::integer() const {
-  if (binary) return static_cast<std::int64_t>(num);
+  if (binary) return (num > -9.2e18 && num < 9.2e18) ? static_cast<std::int64_t>(num) : 0;
   std::string_view s = trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   std::int64_t v = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "kit/db/OdDbHatch.h"
 #include "kit/dxf/DxfCursor.h"
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbMline.h"

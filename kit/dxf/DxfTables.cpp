@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "kit/dxf/DxfEntityBuilders.h"
 
 namespace {
@@ -22,7 +24,7 @@ OdSmartPtr<OdDbSymbolTableRecord> buildLayer(DxfReaderContext& ctx, const DxfGro
   for (const auto& g : gs) {
     switch (g.code) {
       case 62: {
-        int c = g.int32();
+        int c = std::clamp(g.int32(), -32768, 32767);
         r->isOff = c < 0;
         int aci = c < 0 ? -c : c;
         r->color = OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 7);
