@@ -29,6 +29,15 @@ QPolygon clampPolygon(const QPolygonF& poly) {
   return out;
 }
 
+// A polygon's area as a region. Scan conversion makes a rectangle per row, so a slanted polygon
+// taller than a few thousand rows stands as its bounding rectangle instead.
+QRegion polygonRegion(const QPolygonF& poly, Qt::FillRule rule) {
+  const QPolygon p = clampPolygon(poly);
+  const QRect box = p.boundingRect();
+  if (box.height() > 4096 || p.size() > 20000) return QRegion(box);
+  return QRegion(p, rule);
+}
+
 QRegion combine(bool has, const QRegion& clip, const QRegion& region, int mode) {
   const QRegion all(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
   const QRegion& cur = has ? clip : all;
@@ -315,7 +324,7 @@ QRegion GdiPlayback::regionOf(const std::vector<QRectF>& rects, const QTransform
       const QPoint br(clampToInt(m.right()), clampToInt(m.bottom()));
       if (br.x() > tl.x() && br.y() > tl.y()) out += QRect(tl, br - QPoint(1, 1));
     } else {
-      out += QRegion(clampPolygon(t.map(QPolygonF(r.normalized()))));
+      out += polygonRegion(t.map(QPolygonF(r.normalized())), Qt::OddEvenFill);
     }
     if (out.rectCount() > kMaxClipRects) return QRegion(out.boundingRect());
   }
@@ -383,11 +392,11 @@ void GdiPlayback::selectClipPath(int mode) {
   // Odd-even filling of the figures: each one toggles the area it covers.
   QRegion region;
   if (p.elementCount() > 20000) {
-    region = QRegion(clampPolygon(QPolygonF(p.boundingRect())));
+    region = polygonRegion(QPolygonF(p.boundingRect()), Qt::OddEvenFill);
   } else {
     for (const QPolygonF& poly : p.toSubpathPolygons()) {
-      region = dc.polyFillMode == 2 ? region.united(QRegion(clampPolygon(poly), Qt::WindingFill))
-                                    : region.xored(QRegion(clampPolygon(poly)));
+      region = dc.polyFillMode == 2 ? region.united(polygonRegion(poly, Qt::WindingFill))
+                                    : region.xored(polygonRegion(poly, Qt::OddEvenFill));
       if (region.rectCount() > kMaxClipRects) region = QRegion(region.boundingRect());
     }
   }
