@@ -14,7 +14,8 @@ struct Flattener {
   std::vector<std::vector<OdGePoint2d>> contours;
   double unit = 1;
   OdGePoint2d last;
-  static constexpr int kSteps = 6;
+  // Few pieces: glyphs are small on screen and many in a drawing.
+  static constexpr int kConicSteps = 3, kCubicSteps = 4;
 
   OdGePoint2d pt(const FT_Vector* v) const { return {v->x / unit, v->y / unit}; }
   static int moveTo(const FT_Vector* to, void* user) {
@@ -35,8 +36,8 @@ struct Flattener {
     auto* f = static_cast<Flattener*>(user);
     if (f->contours.empty()) f->contours.emplace_back();
     OdGePoint2d p0 = f->last, p1 = f->pt(c), p2 = f->pt(to);
-    for (int i = 1; i <= kSteps; ++i) {
-      double t = double(i) / kSteps, u = 1 - t;
+    for (int i = 1; i <= kConicSteps; ++i) {
+      double t = double(i) / kConicSteps, u = 1 - t;
       f->contours.back().emplace_back(u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
                                       u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y);
     }
@@ -47,8 +48,8 @@ struct Flattener {
     auto* f = static_cast<Flattener*>(user);
     if (f->contours.empty()) f->contours.emplace_back();
     OdGePoint2d p0 = f->last, p1 = f->pt(c1), p2 = f->pt(c2), p3 = f->pt(to);
-    for (int i = 1; i <= kSteps; ++i) {
-      double t = double(i) / kSteps, u = 1 - t;
+    for (int i = 1; i <= kCubicSteps; ++i) {
+      double t = double(i) / kCubicSteps, u = 1 - t;
       double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
       f->contours.back().emplace_back(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
     }

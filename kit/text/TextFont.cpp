@@ -111,7 +111,8 @@ std::shared_ptr<const TextFont> TrueTypeTextFont::load(const std::string& path, 
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return loadFreeTypeFont(path);
   (void)bold;
   (void)italic;
-  constexpr double kPixelSize = 256;
+  // Outlines are flattened at this size: coarse enough to keep drawings with much text light.
+  constexpr double kPixelSize = 64;
   QRawFont raw(QString::fromStdString(path), kPixelSize);
   if (!raw.isValid()) return nullptr;
   auto f = std::shared_ptr<TrueTypeTextFont>(new TrueTypeTextFont);
