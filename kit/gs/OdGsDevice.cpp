@@ -85,6 +85,7 @@ void OdGsDevice::render() {
     return;
   }
   if (m_frame.width() != w || m_frame.height() != h) m_frame = QImage(int(w), int(h), QImage::Format_RGB32);
+  if (m_frame.isNull()) return;  // no memory for the frame: nothing is shown
   m_frame.fill(QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)));
   QPainter p(&m_frame);
   QPointF origin(std::min(m_rect.m_min.x, m_rect.m_max.x), std::min(m_rect.m_min.y, m_rect.m_max.y));
