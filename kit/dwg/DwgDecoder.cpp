@@ -14,7 +14,8 @@ OdString DwgDecodeContext::text(const std::string& bytes) const {
       break;
     }
   if (ascii) return OdString(bytes);
-  return odDecode(bytes, codePage == 0 ? 1252 : codePage);
+  // A drawing whose code page number is unknown falls back to the legacy code page setting (0).
+  return odDecode(bytes, codePage);
 }
 
 std::uint32_t dwgCheckedCount(std::int64_t count, const DwgBitReader& r, std::uint64_t minBits) {
