@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "browser/TessaryDoc.h"
+
+class CCommentStore;
+
+// What the file list needs from the window around it: the folder tree, the viewers, the status and
+// comment bars, the preview pane and the comment map. The main frame implements it; tests use a fake.
+class IFileListHost {
+public:
+  virtual ~IFileListHost() = default;
+
+  virtual QString CurrentFolder() const = 0;
+  // Refills the list (the frame's refresh message).
+  virtual void RefreshList() = 0;
+  virtual void OpenInViewer(const QString& path, FileKind kind) = 0;
+  virtual void GoToParentFolder() = 0;
+  // Selects the child of the tree's selected folder with that name; unknown names change nothing.
+  virtual void SelectChildFolder(const QString& name) = 0;
+  // Pane 0..2 of the status bar.
+  virtual void SetStatusPane(int pane, const QString& text) = 0;
+  virtual void SetCommentPane(const QString& text) = 0;
+  virtual CCommentStore* Comments() = 0;
+
+  // Preview pane: caption, the picture of the current file, its media player.
+  virtual void SetPreviewCaption(const QString& text) { Q_UNUSED(text); }
+  virtual void UpdatePreview(const QString& path) { Q_UNUSED(path); }
+  virtual void StopMediaPlayer() {}
+};

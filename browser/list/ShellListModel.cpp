@@ -1,0 +1,164 @@
+#include "browser/list/ShellListModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CShellListModel::CShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int CShellListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CShellListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QString CShellListModel::Text(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return QString();
+  const ShellListRow& r = m_rows[static_cast<size_t>(row)];
+  return column == 0 ? r.name : r.details[static_cast<size_t>(column - 1)];
+}
+
+QVariant CShellListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return QVariant();
+  const ShellListRow& r = m_rows[static_cast<size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return Text(index.row(), index.column());
+    case Qt::DecorationRole:
+      return index.column() == 0 ? QVariant(r.icon) : QVariant();
+    case Qt::TextAlignmentRole:
+      return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case ThumbnailRole:
+      return r.thumbnail;
+    case HasThumbnailRole:
+      return r.hasThumbnail;
+    case IsFolderRole:
+      return r.isFolder;
+    default:
+      return QVariant();
+  }
+}
+
+QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return QVariant();
+  if (role == Qt::TextAlignmentRole)
+    return section == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return QVariant();
+  switch (section) {
+    case 0: return QStringLiteral("이름");
+    case 1: return QStringLiteral("크기");
+    case 2: return QStringLiteral("종류");
+    case 3: return QStringLiteral("수정한 날짜");
+    default: return QVariant();
+  }
+}
+
+void CShellListModel::ResetList() {
+  m_patterns.clear();
+  beginResetModel();
+  m_rows.clear();
+  endResetModel();
+  m_nFolders = m_nFiles = 0;
+}
+
+void CShellListModel::AddPattern(const QString& pattern) { m_patterns.append(pattern); }
+
+bool CShellListModel::PassesFilter(const QString& name, bool isFolder) const {
+  if (m_patterns.isEmpty() || m_patterns.first() == QLatin1String(".ALL")) return true;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
+  for (const QString& pattern : m_patterns) {
+    if (pattern == QLatin1String(".DIRECTORY")) {
+      if (isFolder) return true;
+    } else if (!ext.isEmpty() && pattern == ext) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CShellListModel::InsertRow(int position, const ShellListRow& row) {
+  position = std::clamp(position, 0, rowCount());
+  beginInsertRows(QModelIndex(), position, position);
+  m_rows.insert(m_rows.begin() + position, row);
+  endInsertRows();
+}
+
+void CShellListModel::InsertFilled(ShellListRow row) {
+  int position;
+  if (row.isFolder) {
+    position = m_nFolders++;
+  } else {
+    position = m_nFolders + m_nFiles++;
+  }
+  InsertRow(position, row);
+}
+
+int CShellListModel::FillFromFolder(const QString& folder, const IconFor& iconFor) {
+  BeginFill();
+  QDir dir(folder);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::IgnoreCase);
+  int count = 0;
+  for (const QFileInfo& entry : entries) {
+    ShellListRow row;
+    row.name = entry.fileName();
+    row.isFolder = entry.isDir();
+    if (!PassesFilter(row.name, row.isFolder)) continue;
+    if (iconFor) row.icon = iconFor(row.name, row.isFolder);
+    InsertFilled(std::move(row));
+    ++count;
+  }
+  return count;
+}
+
+void CShellListModel::SwapRows(int a, int b) {
+  std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+  emit dataChanged(index(std::min(a, b), 0), index(std::max(a, b), kColumns - 1));
+}
+
+bool CShellListModel::SortByColumn(int column, bool ascending, int first, int last) {
+  if (column < 0 || column >= kColumns) return false;
+  if (last == -1) last = rowCount() - 1;
+  if (first < 0 || last >= rowCount() || last <= first) return false;
+  const QString pivot = Text((first + last) / 2, column);
+  int lo = first, hi = last;
+  while (lo <= hi) {
+    if (ascending) {
+      while (lo < last && Text(lo, column) < pivot) ++lo;
+      while (hi > first && Text(hi, column) > pivot) --hi;
+    } else {
+      while (lo < last && Text(lo, column) > pivot) ++lo;
+      while (hi > first && Text(hi, column) < pivot) --hi;
+    }
+    if (lo <= hi) {
+      if (Text(lo, column) != Text(hi, column)) SwapRows(lo, hi);
+      ++lo;
+      --hi;
+    }
+  }
+  if (first < hi) SortByColumn(column, ascending, first, hi);
+  if (lo < last) SortByColumn(column, ascending, lo, last);
+  return true;
+}
+
+void CShellListModel::SetDetails(int row, const std::array<QString, 3>& details) {
+  if (row < 0 || row >= rowCount()) return;
+  m_rows[static_cast<size_t>(row)].details = details;
+  emit dataChanged(index(row, 1), index(row, kColumns - 1));
+}
+
+void CShellListModel::SetThumbnail(int row, const QPixmap& pixmap) {
+  if (row < 0 || row >= rowCount()) return;
+  ShellListRow& r = m_rows[static_cast<size_t>(row)];
+  r.thumbnail = pixmap;
+  r.hasThumbnail = !pixmap.isNull();
+  emit dataChanged(index(row, 0), index(row, 0));
+}
+
+int CShellListModel::RowOfName(const QString& name) const {
+  for (int i = 0; i < rowCount(); ++i) {
+    if (m_rows[static_cast<size_t>(i)].name == name) return i;
+  }
+  return -1;
+}

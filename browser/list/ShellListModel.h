@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+// One row of the file list.
+struct ShellListRow {
+  QString name;
+  bool isFolder = false;
+  std::array<QString, 3> details;  // size, type, date texts
+  QIcon icon;
+  QPixmap thumbnail;   // set by the thumbnail workers
+  bool hasThumbnail = false;
+};
+
+// The rows of one folder. Filling inserts folders before files, each in the order the folder is
+// read, at positions that count only this fill's items: a row already present (the ".." row the
+// refresh inserts first) ends up behind them all.
+class CShellListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  static constexpr int kColumns = 4;
+  enum Role { ThumbnailRole = Qt::UserRole + 1, HasThumbnailRole, IsFolderRole };
+
+  using IconFor = std::function<QIcon(const QString& name, bool isFolder)>;
+
+  explicit CShellListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Empties the patterns and the rows.
+  void ResetList();
+  void AddPattern(const QString& pattern);
+  const QStringList& Patterns() const { return m_patterns; }
+  // True when a folder or file of this name passes the patterns: ".ALL" first, or no patterns,
+  // passes everything; ".DIRECTORY" passes folders; ".EXT" passes names whose upper-cased
+  // extension (after the last dot) is EXT.
+  bool PassesFilter(const QString& name, bool isFolder) const;
+
+  // Inserts a row at a position (clamped); used for the ".." row.
+  void InsertRow(int position, const ShellListRow& row);
+  // Lists the folder's entries that pass the filter (hidden ones left out); returns the count.
+  int FillFromFolder(const QString& folder, const IconFor& iconFor);
+  // Inserts one entry as the fill does (folders after the fill's folders, files after its files).
+  void InsertFilled(ShellListRow row);
+  void BeginFill() { m_nFolders = m_nFiles = 0; }
+
+  // Quicksort of rows first..last (last -1: the last row) by the texts of a column, compared
+  // case-sensitively; false when the column does not exist or there is nothing to sort.
+  bool SortByColumn(int column, bool ascending, int first = 0, int last = -1);
+
+  const ShellListRow& Row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+  QString Text(int row, int column) const;
+  void SetDetails(int row, const std::array<QString, 3>& details);
+  void SetThumbnail(int row, const QPixmap& pixmap);
+  int RowOfName(const QString& name) const;
+
+private:
+  void SwapRows(int a, int b);
+
+  std::vector<ShellListRow> m_rows;
+  QStringList m_patterns;
+  int m_nFolders = 0;
+  int m_nFiles = 0;
+};

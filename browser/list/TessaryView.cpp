@@ -1,0 +1,283 @@
+#include "browser/list/TessaryView.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+
+#include "browser/TessaryDoc.h"
+#include "browser/comments/CommentStore.h"
+#include "browser/list/CommentDlg.h"
+#include "browser/list/FileListHost.h"
+#include "browser/list/ListTexts.h"
+#include "fw/Notifier.h"
+#include "fw/WinApp.h"
+#include "res/CommandIds.h"
+#include "res/ResourceIds.h"
+#include "uikit/KvWorkspace.h"
+
+IMPLEMENT_DYNCREATE(CTessaryView, CShellListView)
+
+namespace {
+const QString kSection = QStringLiteral("PrgOption");
+const QString kParentRow = QStringLiteral("..");
+const QString kNoComment = QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)");
+}  // namespace
+
+QString SelectionCountText(int count) { return QStringLiteral("%1 객체 선택").arg(count); }
+QString ItemCountText(int count) { return QStringLiteral("총 %1 개체").arg(count); }
+
+CTessaryView::CTessaryView() {
+  m_openExternal = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  if (CWinApp* app = AfxGetApp()) {
+    SetListViewMode(app->GetProfileInt(kSection, QStringLiteral("VIEWTYPE"), VIEW_MODE_THUMBNAILS));
+    m_strStartFolder = app->GetProfileString(kSection, QStringLiteral("CURDIR"));
+  }
+  if (m_strStartFolder.isEmpty()) m_strStartFolder = QStringLiteral("내컴퓨터");
+
+  const std::pair<unsigned, int> modes[] = {{ID_VIEW_LARGEICONS, VIEW_MODE_LARGE_ICONS},
+                                            {ID_VIEW_SMALLICONS, VIEW_MODE_SMALL_ICONS},
+                                            {ID_VIEW_LIST, VIEW_MODE_LIST},
+                                            {ID_VIEW_DETAILS, VIEW_MODE_DETAILS},
+                                            {ID_VIEW_THUMBNAILS, VIEW_MODE_THUMBNAILS}};
+  for (const auto& [id, mode] : modes) {
+    const int m = mode;
+    MapCommand(id, [this, m] { SetViewMode(m); });
+    MapUpdate(id, [m](CCmdUI* ui) { ui->SetCheck(GetListViewMode() == m ? 1 : 0); });
+  }
+  MapCommand(ID_VIEW_CYCLE, [this] { OnViewCycle(); });
+  MapCommand(ID_REFRESH, [this] { OnRefresh(); });
+  MapCommand(ID_VIEW_DETAIL, [this] { OnViewFile(); });
+  MapUpdate(ID_VIEW_DETAIL, [this](CCmdUI* ui) {
+    const QList<int> rows = SelectedRows();
+    bool on = false;
+    if (!rows.isEmpty()) {
+      const QString ext = GetFileExt(RowName(rows.first())).toUpper();
+      on = ext == QLatin1String("DWG") || ext == QLatin1String("DXF") || ext == QLatin1String("3DS") ||
+           GetImageTypeFromExt(ext) != IMAGE_TYPE_UNKNOWN;
+    }
+    ui->Enable(on);
+  });
+  MapCommand(ID_OPEN_AUTOCAD, [this] { OnOpenInAutocad(); });
+  MapUpdate(ID_OPEN_AUTOCAD, [this](CCmdUI* ui) {
+    const QList<int> rows = SelectedRows();
+    const QString upper = rows.isEmpty() ? QString() : RowName(rows.first()).toUpper();
+    ui->Enable(upper.endsWith(QLatin1String(".DWG")) || upper.endsWith(QLatin1String(".DXF")) ||
+               upper.endsWith(QLatin1String(".DWF")));
+  });
+  MapCommand(ID_EDIT_COMMENT, [this] { OnFileComment(); });
+  MapUpdate(ID_EDIT_COMMENT, [this](CCmdUI* ui) { ui->Enable(!SelectedRows().isEmpty()); });
+}
+
+CTessaryView::~CTessaryView() {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, QStringLiteral("VIEWTYPE"), GetListViewMode());
+}
+
+void CTessaryView::OnInitialUpdate() {
+  CShellListView::OnInitialUpdate();
+  SetViewMode(GetListViewMode());
+}
+
+QString CTessaryView::RowName(int row) const { return Model()->Text(row, 0); }
+
+QString CTessaryView::FullPath(int row) const {
+  return JoinFolderPath(m_pHost ? m_pHost->CurrentFolder() : QString(), RowName(row));
+}
+
+int CTessaryView::CurrentIndex() const {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  return doc ? doc->m_nCurIndex : -1;
+}
+
+void CTessaryView::SetCurrentIndex(int index) {
+  if (auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument())) doc->m_nCurIndex = index;
+}
+
+bool CTessaryView::SendCommand(unsigned id) {
+  CCmdUI ui(id);
+  if (!OnCmdMsg(id, &ui) || !ui.m_bEnabled) return false;
+  return OnCmdMsg(id, nullptr);
+}
+
+void CTessaryView::SetViewMode(int mode) {
+  SetListViewMode(mode);
+  ApplyViewMode(GetListViewMode());
+  if (m_pHost) m_pHost->RefreshList();
+}
+
+void CTessaryView::OnViewCycle() {
+  static constexpr unsigned kModeCommands[] = {ID_VIEW_LARGEICONS, ID_VIEW_SMALLICONS, ID_VIEW_LIST,
+                                               ID_VIEW_DETAILS, ID_VIEW_THUMBNAILS};
+  const int next = GetListViewMode() >= VIEW_MODE_THUMBNAILS ? 0 : GetListViewMode() + 1;
+  SendCommand(kModeCommands[next]);
+}
+
+void CTessaryView::ListFolder() {
+  const QString folder = m_pHost ? m_pHost->CurrentFolder() : QString();
+  setUpdatesEnabled(false);
+  FillFromFolder(folder);
+  FillDetails();
+  setUpdatesEnabled(true);
+}
+
+void CTessaryView::CopyNamesToDocument() {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  if (!doc) return;
+  doc->m_arrNames.clear();
+  for (int row = 0; row < Model()->rowCount(); ++row) doc->m_arrNames.append(RowName(row));
+}
+
+void CTessaryView::FillDetails() {
+  const int rows = Model()->rowCount();
+  if (GetListViewMode() == VIEW_MODE_DETAILS) {
+    const QLocale locale;
+    for (int row = 0; row < rows; ++row) {
+      if (RowName(row) == kParentRow) continue;
+      const QFileInfo info(FullPath(row));
+      if (!info.exists()) continue;
+      const QString size = info.isDir() ? QString() : FormatSizeText(static_cast<std::uint64_t>(info.size()));
+      Model()->SetDetails(row, {size, GetFileTypeName(info.filePath()),
+                                locale.toString(info.lastModified().date(), QLocale::ShortFormat)});
+    }
+  }
+  if (m_pHost) m_pHost->SetStatusPane(2, ItemCountText(rows));
+}
+
+void CTessaryView::OnRefresh() {
+  if (!m_pHost) return;
+  m_pHost->StopMediaPlayer();
+  m_pHost->RefreshList();
+}
+
+void CTessaryView::OpenSelectedItem() {
+  const QList<int> rows = SelectedRows();
+  if (!rows.isEmpty()) OpenRow(rows.first());
+}
+
+void CTessaryView::OpenRow(int row) {
+  if (row < 0 || row >= Model()->rowCount() || !m_pHost) return;
+  const QString name = RowName(row);
+  if (name == kParentRow) {
+    m_pHost->GoToParentFolder();
+    return;
+  }
+  // Folders are entered whatever their name looks like (a folder may be called plans.dwg).
+  if (Model()->Row(row).isFolder) {
+    m_pHost->SelectChildFolder(name);
+    return;
+  }
+  const QString path = FullPath(row);
+  if (const auto kind = FileKindOfName(name)) {
+    m_pHost->OpenInViewer(path, *kind);
+    return;
+  }
+  if (!m_openExternal || !m_openExternal(QUrl::fromLocalFile(path)))
+    AfxMessageBox(QStringLiteral("연결된 실행파일이 없습니다. !"), MB_ICONWARNING);
+}
+
+void CTessaryView::OnViewFile() {
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty() || !m_pHost || Model()->Row(rows.first()).isFolder) return;
+  if (const auto kind = FileKindOfName(RowName(rows.first()))) m_pHost->OpenInViewer(FullPath(rows.first()), *kind);
+}
+
+void CTessaryView::OnOpenInAutocad() {
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty() || !m_openExternal) return;
+  m_openExternal(QUrl::fromLocalFile(FullPath(rows.first())));
+}
+
+void CTessaryView::ShowCommentOf(const QString& name) {
+  if (!m_pHost) return;
+  CCommentStore* store = m_pHost->Comments();
+  if (store && store->HasComment(name)) {
+    m_pHost->SetCommentPane(QStringLiteral("파일 설명 : ") + store->Comment(name));
+  } else {
+    m_pHost->SetCommentPane(kNoComment);
+  }
+}
+
+void CTessaryView::UpdateSelectionCount() {
+  if (m_pHost) m_pHost->SetStatusPane(1, SelectionCountText(static_cast<int>(SelectedRows().size())));
+}
+
+void CTessaryView::OnItemClicked(const QModelIndex& index) {
+  if (!m_pHost) return;
+  m_pHost->StopMediaPlayer();
+  const int row = index.isValid() ? index.row() : -1;
+  if (row >= 0 && row != CurrentIndex()) {
+    m_pHost->SetPreviewCaption(RowName(row));
+    m_pHost->UpdatePreview(FullPath(row));
+    SetCurrentIndex(row);
+    ShowCommentOf(RowName(row));
+  } else {
+    SetCurrentIndex(-1);
+    m_pHost->UpdatePreview(QString());
+    m_pHost->SetPreviewCaption(QString());
+    m_pHost->SetCommentPane(QString());
+  }
+  UpdateSelectionCount();
+}
+
+void CTessaryView::OnItemDoubleClicked(const QModelIndex& index) {
+  if (index.isValid()) OpenRow(index.row());
+}
+
+bool CTessaryView::OnListKeyPress(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (ctrl && event->key() == Qt::Key_C) return SendCommand(ID_COPY_FILES), true;
+  if (ctrl && event->key() == Qt::Key_V) return SendCommand(ID_PASTE_FILES), true;
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+      SendCommand(ID_UP_FOLDER);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      OpenSelectedItem();
+      return true;
+    case Qt::Key_Delete:
+      SendCommand(ID_DELETE_FILES);
+      return true;
+    case Qt::Key_F2:
+      SendCommand(ID_RENAME_FILE);
+      return true;
+    case Qt::Key_F5:
+      SendCommand(ID_REFRESH);
+      return true;
+    case Qt::Key_F7:
+      SendCommand(ID_EDIT_COMMENT);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CTessaryView::OnListKeyRelease(QKeyEvent*) {
+  if (!m_pHost) return;
+  const QList<int> rows = SelectedRows();
+  if (!rows.isEmpty() && rows.first() != CurrentIndex()) {
+    m_pHost->UpdatePreview(FullPath(rows.first()));
+    SetCurrentIndex(rows.first());
+    ShowCommentOf(RowName(rows.first()));
+  }
+  UpdateSelectionCount();
+}
+
+void CTessaryView::OnListContextMenu(const QPoint& globalPos) {
+  if (CKvWorkspace* workspace = CKvWorkspace::GetWorkspace())
+    workspace->ShowPopupMenu(IDR_LIST_CONTEXT, globalPos, this);
+}
+
+void CTessaryView::OnFileComment() {
+  const QList<int> rows = SelectedRows();
+  const QString name = rows.isEmpty() ? QString() : RowName(rows.first());
+  CCommentStore* store = m_pHost ? m_pHost->Comments() : nullptr;
+  CCommentDlg dlg(this);
+  dlg.m_strCaption = QStringLiteral("File Name : ") + name;
+  dlg.m_strComment = store ? store->Comment(name) : QString();
+  if (dlg.DoModal() != 1) return;
+  if (store) store->SetComment(name, dlg.m_strComment);
+  if (m_pHost) m_pHost->SetCommentPane(QStringLiteral("파일 설명 : ") + dlg.m_strComment);
+}

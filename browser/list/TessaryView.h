@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "browser/list/ShellListView.h"
+
+class IFileListHost;
+
+// Commands of the file list's view modes.
+inline constexpr unsigned ID_VIEW_CYCLE = 32781;
+inline constexpr unsigned ID_VIEW_LARGEICONS = 32783;
+inline constexpr unsigned ID_VIEW_SMALLICONS = 32784;
+inline constexpr unsigned ID_VIEW_LIST = 32786;
+inline constexpr unsigned ID_VIEW_DETAILS = 32787;
+inline constexpr unsigned ID_VIEW_THUMBNAILS = 32788;
+
+// The file window's view: the current folder in five view modes, the details columns, the status
+// texts of the selection, opening files in a viewer or with their associated program, entering
+// folders, the list's keys, its context menu and the comment command.
+class CTessaryView : public CShellListView {
+  Q_OBJECT
+  DECLARE_DYNCREATE(CTessaryView)
+public:
+  CTessaryView();
+  ~CTessaryView() override;
+
+  void SetHost(IFileListHost* host) { m_pHost = host; }
+  IFileListHost* Host() const { return m_pHost; }
+  // Opens a file with its associated program; false when there is none. Tests put in a fake.
+  using ExternalOpener = std::function<bool(const QUrl& url)>;
+  void SetExternalOpener(ExternalOpener opener) { m_openExternal = std::move(opener); }
+
+  void OnInitialUpdate() override;
+
+  // Lists the host's current folder with the patterns set, then the details.
+  void ListFolder();
+  // The document's names: every row's name, in row order, in its real case.
+  void CopyNamesToDocument();
+  void FillDetails();
+  void OpenSelectedItem();
+  void OpenRow(int row);
+  // Runs a command through the enabling test, as a menu would.
+  bool SendCommand(unsigned id);
+  // Sets the mode, shows it and asks for a refresh.
+  void SetViewMode(int mode);
+
+  const QString& StartFolder() const { return m_strStartFolder; }
+
+  void OnViewCycle();
+  void OnRefresh();
+  void OnViewFile();
+  void OnOpenInAutocad();
+  void OnFileComment();
+
+protected:
+  void OnItemClicked(const QModelIndex& index) override;
+  void OnItemDoubleClicked(const QModelIndex& index) override;
+  bool OnListKeyPress(QKeyEvent* event) override;
+  void OnListKeyRelease(QKeyEvent* event) override;
+  void OnListContextMenu(const QPoint& globalPos) override;
+
+private:
+  QString FullPath(int row) const;
+  QString RowName(int row) const;
+  void ShowCommentOf(const QString& name);
+  void UpdateSelectionCount();
+  int CurrentIndex() const;
+  void SetCurrentIndex(int index);
+
+  IFileListHost* m_pHost = nullptr;
+  ExternalOpener m_openExternal;
+  QString m_strStartFolder;
+};
+
+// The status bar texts of the selection and of the whole list.
+QString SelectionCountText(int count);
+QString ItemCountText(int count);
