@@ -31,7 +31,8 @@ void GsVectorizer::emitRings(const std::vector<std::vector<OdGePoint3d>>& rings,
 }
 
 void GsVectorizer::emitLinetyped(std::vector<OdGePoint3d> pts, const Traits& t, double xformScale) {
-  double scale = m_db->getLTSCALE() * t.linetypeScale * (std::isfinite(xformScale) && xformScale > 0 ? xformScale : 1);
+  double scale = m_db->getLTSCALE() * t.linetypeScale * m_options.linetypeFactor *
+                 (std::isfinite(xformScale) && xformScale > 0 ? xformScale : 1);
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
   LinetypeResult r = applyLinetype(pts, t.linetype->dashes, scale);
   for (const auto& d : r.dashes) m_out->addPolyline(d.data(), d.size(), t.attrs);

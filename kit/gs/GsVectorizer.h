@@ -32,6 +32,8 @@ public:
     // given) sets colours, screening and lineweights.
     bool plotGeneration = false;
     const OdPsPlotStyleTable* plotStyles = nullptr;
+    // Multiplies every linetype scale (paper viewports scaling their patterns to paper).
+    double linetypeFactor = 1;
   };
 
   // What an entity is drawn with after by-layer and by-block resolution.
@@ -58,6 +60,8 @@ public:
   // Layer tag of a layer record (dense numbers, stable for this vectorizer).
   std::int32_t layerTag(OdDbHandle layer);
   const std::unordered_map<OdDbHandle, std::int32_t>& layerTags() const { return m_layerTags; }
+  // Starts from another vectorizer's tags, so that lists of one drawing freeze alike.
+  void setLayerTags(const std::unordered_map<OdDbHandle, std::int32_t>& tags) { m_layerTags = tags; }
   // The chord tolerance in world units used for curves.
   double deviation() const { return m_deviation; }
   bool wasTruncated() const { return m_truncated; }

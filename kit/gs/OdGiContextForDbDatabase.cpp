@@ -1,5 +1,7 @@
 #include "kit/gs/OdGiContextForDbDatabase.h"
 
+#include <cmath>
+
 #include "kit/base/RxModule.h"
 #include "kit/gs/GsVectorizer.h"
 #include "plotstyle/OdPsPlotStyleServices.h"
@@ -22,6 +24,26 @@ GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId) {
   if (it != m_blocks.end()) return it->second;
   GsDisplayListPtr list = m_vectorizer->vectorizeBlock(blockId);
   m_blocks.emplace(blockId.getHandle(), list);
+  return list;
+}
+
+GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId, double linetypeFactor) {
+  constexpr std::size_t kMaxScaledLists = 8;
+  if (!(linetypeFactor > 0) || !std::isfinite(linetypeFactor) || std::fabs(linetypeFactor - 1) < 1e-9)
+    return block(blockId);
+  // Factors that differ by less than a part in a thousand draw alike.
+  const double key = std::exp(std::round(std::log(linetypeFactor) * 1000) / 1000);
+  auto it = m_scaledBlocks.find({blockId.getHandle(), key});
+  if (it != m_scaledBlocks.end()) return it->second;
+  if (m_scaledBlocks.size() >= kMaxScaledLists) return block(blockId);
+  GsVectorizer::Options options = m_vectorizer->options();
+  options.linetypeFactor = linetypeFactor;
+  block(blockId);  // the main vectorizer meets the block's layers first
+  GsVectorizer scaled(m_db, options);
+  // Layer tags must match the main vectorizer's, which the views freeze by.
+  scaled.setLayerTags(m_vectorizer->layerTags());
+  GsDisplayListPtr list = scaled.vectorizeBlock(blockId);
+  m_scaledBlocks.emplace(std::make_pair(blockId.getHandle(), key), list);
   return list;
 }
 

@@ -19,6 +19,9 @@ public:
   ~GsDrawingCache();
   // What a block draws (a layout's block or any other); made once.
   GsDisplayListPtr block(const OdDbObjectId& blockId);
+  // The same with linetype patterns scaled by a factor (paper viewports); a few factors are
+  // kept, others share the plain list.
+  GsDisplayListPtr block(const OdDbObjectId& blockId, double linetypeFactor);
   std::int32_t layerTag(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
@@ -30,6 +33,7 @@ private:
   OdRxObjectPtr m_table;
   std::unique_ptr<GsVectorizer> m_vectorizer;
   std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
+  std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_scaledBlocks;
 };
 
 // The drawing context the kit asks while it renders: which database, whether a plot is being

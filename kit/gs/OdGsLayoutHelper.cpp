@@ -122,8 +122,9 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
     if (!(vp->width > 0) || !(vp->height > 0) || !std::isfinite(vp->width) || !std::isfinite(vp->height)) continue;
     OdGsViewPtr v = device->createView();
     device->addView(v);
-    v->setContents({model});
     double h = vp->viewHeight > 0 && std::isfinite(vp->viewHeight) ? vp->viewHeight : vp->height;
+    // With PSLTSCALE, dashes seen through a viewport keep their paper length at any zoom.
+    v->setContents({db.getPSLTSCALE() ? cache.block(db.getModelSpaceId(), h / vp->height) : model});
     setStoredView(*v, vp->viewTarget, vp->viewDirection, vp->twistAngle, vp->viewCenter, h * vp->width / vp->height,
                   h, false);
     for (const OdDbObjectId& layer : vp->frozenLayers) v->freezeLayer(cache.layerTag(layer));

@@ -350,3 +350,25 @@ TEST(TextRender, SampleShapeFilesAreUsedWhenFound) {
   };
   EXPECT_GT(pointsDrawn(true), pointsDrawn(false));
 }
+
+// Paper viewports scale the patterns they show (PSLTSCALE): a factor of 5 makes dashes 5 times
+// longer in the model, so fewer of them; layer tags stay those of the plain list.
+TEST(TextRender, LinetypeFactorOfPaperViewports) {
+  Rig r;
+  auto lt = OdDbLinetypeTableRecord::createObject();
+  lt->name = OdString("DASHED");
+  OdDbLinetypeDash dash, gap;
+  dash.length = 1;
+  gap.length = -1;
+  lt->dashes = {dash, gap};
+  OdDbObjectId ltId = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite)->add(lt);
+  r.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0))->linetypeId = ltId;
+  GsDrawingCache cache(r.db.get());
+  GsDisplayListPtr plain = cache.block(r.db->getModelSpaceId());
+  GsDisplayListPtr scaled = cache.block(r.db->getModelSpaceId(), 5);
+  EXPECT_EQ(plain->primitives().size(), 50u);
+  EXPECT_EQ(scaled->primitives().size(), 10u);
+  EXPECT_EQ(scaled->primitives().front().layer, plain->primitives().front().layer);
+  EXPECT_EQ(cache.block(r.db->getModelSpaceId(), 5), scaled);  // kept
+  EXPECT_EQ(cache.block(r.db->getModelSpaceId(), 1), plain);
+}
