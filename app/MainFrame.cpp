@@ -1,33 +1,265 @@
 #include "app/MainFrame.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/MainFrameFilters.h"
+#include "app/ProgramOptions.h"
+#include "browser/tree/DirectoryBar.h"
+#include "browser/tree/ShellTreeCtrl.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
+#include "uikit/KvSizingControlBar.h"
 #include "uikit/KvToolBar.h"
 #include "uikit/StatusBarEx.h"
 #include "util/qt/FontByFace.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSDIFrameWnd)
 
-CMainFrame::CMainFrame() { resize(1200, 800); }
+std::atomic<int> CMainFrame::s_nThumbnailWidth{184};
+std::atomic<int> CMainFrame::s_nThumbnailHeight{84};
 
-CMainFrame::~CMainFrame() = default;
+namespace {
+
+CMainFrame::UrlOpener& Opener() {
+  static CMainFrame::UrlOpener opener;
+  return opener;
+}
+
+// The refresh request queued to the frame.
+const QEvent::Type kRefreshListEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+void CMainFrame::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+
+QString CMainFrame::HomePageAddress() { return QStringLiteral("https://www.tessary.example/"); }
+
+CMainFrame::CMainFrame() {
+  resize(1200, 800);
+  ReadFileTypeFilters();
+  MapCommand(ID_HOMEPAGE, [this] { OnHomePage(); });
+  MapCommand(ID_VIEW_DIRBAR, [this] { OnViewDirBar(); });
+  MapUpdate(ID_VIEW_DIRBAR, [this](CCmdUI* ui) { ui->SetCheck(m_pDirBar && m_pDirBar->isVisible() ? 1 : 0); });
+  MapCommand(ID_VIEW_PREVIEWBAR, [this] { OnViewPreviewBar(); });
+  MapUpdate(ID_VIEW_PREVIEWBAR,
+            [this](CCmdUI* ui) { ui->SetCheck(m_pPreviewBar && m_pPreviewBar->isVisible() ? 1 : 0); });
+}
+
+CMainFrame::~CMainFrame() {
+  // The bars go before the frame's own members; the tree must not ask a half-destroyed frame.
+  if (m_pDirBar) m_pDirBar->SetRefreshTarget(nullptr);
+  delete m_pViewerToolBar;
+  m_pViewerToolBar = nullptr;
+#ifdef TESSARY_HAVE_FRAME_REFRESH
+  SaveComments();
+#endif
+}
+
+void CMainFrame::ReadFileTypeFilters() {
+  const FileTypeFilters filters = ReadFrameFileTypeFilters();
+  m_dwFileTypes = filters.fileTypes;
+  m_dwMediaTypes = filters.mediaTypes;
+  s_nThumbnailWidth = ProgramOptions::FrameThumbnailWidth();
+  s_nThumbnailHeight = ProgramOptions::FrameThumbnailHeight();
+}
+
+unsigned CMainFrame::IsFileTypeEnabled(unsigned index) const { return FileTypeQuery(m_dwFileTypes, index, false); }
+
+unsigned CMainFrame::IsMediaTypeEnabled(unsigned index) const { return FileTypeQuery(m_dwMediaTypes, index, true); }
 
 int CMainFrame::OnCreate(CCreateContext* pContext) {
   if (CSDIFrameWnd::OnCreate(pContext) == -1) return -1;
   CKvToolBar::m_bAltCustomization = true;
-  setFont(CreateFontByFace(QString::fromUtf8("굴림"), 12));
+  return CreateBars() ? 0 : -1;
+}
+
+bool CMainFrame::CreateBars() {
+  const QFont font = CreateFontByFace(QString::fromUtf8("굴림"), 12);
+  setFont(font);
 
   m_pToolBar = new CKvToolBar(this);
   if (!m_pToolBar->CreateEx(this, TBSTYLE_FLAT, CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, AFX_IDW_TOOLBAR))
-    return -1;
-  if (!m_pToolBar->LoadToolBar(IDR_MAINFRAME)) return -1;
+    return false;
+  if (!m_pToolBar->LoadToolBar(IDR_MAINFRAME)) return false;
+  m_pToolBar->setMovable(false);
+  addToolBar(Qt::TopToolBarArea, m_pToolBar);
+  addToolBarBreak(Qt::TopToolBarArea);
+
+  // The second row: the path combo with its label, the quick-go button and the banner's place.
+  m_pReBar = new QToolBar(this);
+  m_pReBar->setObjectName(QString::number(AFX_IDW_REBAR));
+  m_pReBar->setMovable(false);
+  m_pReBar->addWidget(new QLabel(QString::fromUtf8("경로명 : "), m_pReBar));
+  m_pPathCombo = new QComboBox(m_pReBar);
+  m_pPathCombo->setObjectName(QString::number(IDC_PATH_COMBO));
+  m_pPathCombo->setEditable(true);
+  m_pPathCombo->setInsertPolicy(QComboBox::NoInsert);
+  m_pPathCombo->setMinimumWidth(200);
+  m_pPathCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_pPathCombo->setFont(font);
+  m_pReBar->addWidget(m_pPathCombo);
+  m_pFastGoButton = new QPushButton(QString::fromUtf8("빨리가기"), m_pReBar);
+  m_pFastGoButton->setObjectName(QString::number(IDC_FASTGO_BUTTON));
+  m_pFastGoButton->setFont(font);
+  m_pFastGoButton->adjustSize();
+  m_pReBar->addWidget(m_pFastGoButton);
+  m_pBannerHolder = new QWidget(m_pReBar);
+  m_pBannerHolder->setFixedSize(140, 35);
+  m_pBanner = new QLabel(m_pBannerHolder);  // loads nothing from the network
+  m_pBanner->setObjectName(QString::number(IDC_FLASH_BANNER));
+  m_pBanner->setGeometry(0, 0, 140, 35);
+  m_pReBar->addWidget(m_pBannerHolder);
+  addToolBar(Qt::TopToolBarArea, m_pReBar);
+  connect(m_pPathCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnPathComboOK(); });
+  connect(m_pPathCombo, &QComboBox::activated, this, [this](int) { OnPathComboSelChange(); });
+  connect(m_pFastGoButton, &QPushButton::clicked, this, [this] { SendCommand(this, IDC_FASTGO_BUTTON); });
+
+  m_pDirBar = new CDirectoryBar(this);
+  m_pDirBar->SetRefreshTarget(this);
+  if (!m_pDirBar->Create(QString::fromUtf8("디렉토리"), this, QSize(250, 300), false, IDC_DIRECTORY_BAR,
+                         CBRS_ALIGN_LEFT))
+    return false;
+  m_pPreviewBar = new CKvSizingControlBar(this);
+  if (!m_pPreviewBar->Create(QString::fromUtf8("미리보기"), this, QSize(250, 300), false, IDC_PREVIEW_BAR,
+                             CBRS_ALIGN_LEFT))
+    return false;
 
   static const unsigned indicators[] = {ID_INDICATOR_PANE0, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2};
   m_pStatusBar = new CStatusBarEx(this);
-  if (!m_pStatusBar->CreateStatusBar(this, indicators, 3, 0)) return -1;
+  if (!m_pStatusBar->CreateStatusBar(this, indicators, 3, 0)) return false;
   m_pStatusBar->SetPaneInfo(0, ID_INDICATOR_PANE0, SBPS_NORMAL, 250);
   m_pStatusBar->SetPaneInfo(1, ID_INDICATOR_PANE1, SBPS_NORMAL, 250);
   m_pStatusBar->SetPaneInfo(2, ID_INDICATOR_PANE2, SBPS_STRETCH, 250);
   for (int i = 0; i < 3; ++i) m_pStatusBar->GetPaneInfoEx(i)->SetFgColor(RGB(0, 0, 0));
-  return 0;
+
+  // The comment bar sits between the views and the status bar.
+  static const unsigned commentIndicator[] = {ID_INDICATOR_PANE0};
+  m_pCommentBar = new CStatusBarEx(this);
+  if (!m_pCommentBar->CreateStatusBar(this, commentIndicator, 1, 0)) return false;
+  m_pCommentBar->SetPaneInfo(0, ID_INDICATOR_PANE0, SBPS_STRETCH, 250);
+  m_pCommentBar->GetPaneInfoEx(0)->SetFgColor(RGB(0, 0, 0));
+  m_pCommentBar->GetPaneInfoEx(0)->SetBkColor(RGB(255, 255, 80));
+  auto* commentRow = new QToolBar(this);
+  commentRow->setObjectName(QStringLiteral("commentRow"));
+  commentRow->setMovable(false);
+  commentRow->addWidget(m_pCommentBar);
+  addToolBar(Qt::BottomToolBarArea, commentRow);
+
+  m_pDirBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  m_pPreviewBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(m_pDirBar);
+  DockControlBarBottomOf(m_pPreviewBar, m_pDirBar);
+  return true;
+}
+
+void CMainFrame::OnHomePage() {
+  const QString url = HomePageAddress();
+  if (Opener())
+    Opener()(url);
+  else
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void CMainFrame::OnViewDirBar() {
+  if (m_pDirBar) ShowControlBar(m_pDirBar, !m_pDirBar->isVisible(), false);
+}
+
+void CMainFrame::OnViewPreviewBar() {
+  if (m_pPreviewBar) ShowControlBar(m_pPreviewBar, !m_pPreviewBar->isVisible(), false);
+}
+
+QString CMainFrame::NormalizeTypedPath(const QString& text) {
+  // Linux names are case-sensitive: the typed path keeps its case.
+  QString path = text.trimmed();
+  if (path.isEmpty()) return QStringLiteral("/");
+  if (path.startsWith(QLatin1Char('/'))) path = QDir::cleanPath(path);
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+void CMainFrame::OnPathComboOK() {
+  if (m_pPathCombo) NavigateToFolder(NormalizeTypedPath(m_pPathCombo->currentText()));
+}
+
+void CMainFrame::OnPathComboSelChange() { OnPathComboOK(); }
+
+void CMainFrame::NavigateToFolder(const QString& path) {
+  if (!m_pDirBar) return;
+  m_pDirBar->m_pTree->setUpdatesEnabled(false);
+  m_pDirBar->m_bSelecting = true;
+  m_pDirBar->m_pTree->SelectPath(path);
+  m_pDirBar->m_bSelecting = false;
+  m_pDirBar->m_pTree->setUpdatesEnabled(true);
+  SendRefreshList();
+}
+
+void CMainFrame::UpdatePathCombo(const QString& folder) {
+  if (!m_pPathCombo) return;
+  if (folder.isEmpty()) {
+    QTreeWidgetItem* item = m_pDirBar ? m_pDirBar->m_pTree->currentItem() : nullptr;
+    m_pPathCombo->setEditText(item ? item->text(0) : QString());
+    return;
+  }
+  // Names differ by case on Linux: only the same text counts as listed.
+  if (m_pPathCombo->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+    m_pPathCombo->insertItem(0, folder);
+  m_pPathCombo->setEditText(folder);
+}
+
+void CMainFrame::SendRefreshList() {
+  if (m_bInRefresh) {
+    PostRefreshList();
+    return;
+  }
+  RunRefresh();
+}
+
+void CMainFrame::PostRefreshList() {
+  if (m_bRefreshPosted) return;
+  m_bRefreshPosted = true;
+  QCoreApplication::postEvent(this, new QEvent(kRefreshListEvent));
+}
+
+void CMainFrame::RunRefresh() {
+  m_bInRefresh = true;
+  ++m_nRefreshCount;
+#ifdef TESSARY_HAVE_FRAME_REFRESH
+  OnRefreshList();
+#else
+  UpdatePathCombo(m_pDirBar ? m_pDirBar->m_strCurFolder : QString());
+#endif
+  m_bInRefresh = false;
+}
+
+bool CMainFrame::event(QEvent* e) {
+  if (e->type() == kRefreshListEvent) {
+    m_bRefreshPosted = false;
+    SendRefreshList();
+    return true;
+  }
+  return CSDIFrameWnd::event(e);
+}
+
+bool CMainFrame::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  // Ctrl+C, V and X in the path combo's edit are the edit's, not the file list's accelerators.
+  if (m_pPathCombo && target == m_pPathCombo->lineEdit() && (event->modifiers() & Qt::ControlModifier)) {
+    QLineEdit* edit = m_pPathCombo->lineEdit();
+    switch (event->key()) {
+      case Qt::Key_C: edit->copy(); return true;
+      case Qt::Key_V: edit->paste(); return true;
+      case Qt::Key_X: edit->cut(); return true;
+      default: break;
+    }
+  }
+  return CSDIFrameWnd::PreTranslateMessage(target, event);
 }

@@ -1,13 +1,28 @@
 #pragma once
 
+#include <QMap>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "browser/tree/RefreshTarget.h"
 #include "fw/SDIFrameWnd.h"
 
 class CKvToolBar;
+class CKvSizingControlBar;
 class CStatusBarEx;
+class CDirectoryBar;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class QWidget;
+class CCommandLineBar;
 
 // The program's one top-level window: the three views, the menu of the active view's template,
-// the main tool bar and the status bar.
-class CMainFrame : public CSDIFrameWnd {
+// the main tool bar, the path combo and the quick-go button, the folder tree and the preview on
+// the left, the status bar and the comment bar at the bottom.
+class CMainFrame : public CSDIFrameWnd, public IFolderRefreshTarget {
   Q_OBJECT
   DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -17,10 +32,78 @@ public:
   CKvToolBar* MainToolBar() const { return m_pToolBar; }
   CStatusBarEx* StatusBar() const { return m_pStatusBar; }
 
+  // File and media types the list shows; the query index is the one of the type table.
+  unsigned IsFileTypeEnabled(unsigned index) const;
+  unsigned IsMediaTypeEnabled(unsigned index) const;
+  // Reads the type switches and the thumbnail cell size from the settings.
+  void ReadFileTypeFilters();
+
+  // The folder becomes the combo's text and, once, the first entry of its list; an empty folder
+  // shows the folder tree's selected item.
+  void UpdatePathCombo(const QString& folder);
+  // Selects the folder in the tree without a refresh of each step, then refreshes once.
+  void NavigateToFolder(const QString& path);
+  // The path as the combo hands it on: cleaned, ending with "/".
+  static QString NormalizeTypedPath(const QString& text);
+
+  // Refresh of the file list: SendRefreshList runs it now (or, inside a refresh, once after it);
+  // PostRefreshList queues one, however often it is asked before it runs.
+  void SendRefreshList();
+  void PostRefreshList() override;
+  int RefreshCount() const { return m_nRefreshCount; }
+
+  // The refresh and the per-folder comments (MainFrameRefresh.cpp).
+  void OnRefreshList();
+  void SaveComments();
+  void LoadComments();
+
+  // The home-page command opens this address; replaceable so that tests open nothing.
+  using UrlOpener = std::function<bool(const QString& url)>;
+  static void SetUrlOpener(UrlOpener opener);  // empty restores the desktop's opener
+  static QString HomePageAddress();
+
+  // Members other parts of the file window reach directly.
+  CKvToolBar* m_pToolBar = nullptr;          // main tool bar 128
+  CKvToolBar* m_pViewerToolBar = nullptr;    // the open viewer's tool bar; null in the file window
+  QPushButton* m_pFastGoButton = nullptr;    // id 110
+  QComboBox* m_pPathCombo = nullptr;         // id 105
+  bool m_bToolBarVisible = false;            // saved visibility while a viewer is open
+  bool m_bDirBarVisible = false;
+  bool m_bPreviewBarVisible = false;
+  bool m_bPathComboVisible = false;
+  bool m_bFastGoVisible = false;
+  bool m_bStatusBarVisible = false;
+  QToolBar* m_pReBar = nullptr;              // the row of the path combo, quick-go button and banner
+  CDirectoryBar* m_pDirBar = nullptr;        // id 103
+  CKvSizingControlBar* m_pPreviewBar = nullptr;  // id 104
+  CCommandLineBar* m_pCommandLineBar = nullptr;  // only while a drawing is shown
+  CStatusBarEx* m_pStatusBar = nullptr;      // three panes
+  CStatusBarEx* m_pCommentBar = nullptr;     // one pane
+  QWidget* m_pBannerHolder = nullptr;
+  QLabel* m_pBanner = nullptr;               // id 113; a quiet place of the banner's size
+  unsigned m_dwFileTypes = 0;
+  unsigned m_dwMediaTypes = 0;
+  QMap<QString, QString> m_mapComments;      // file name -> comment, for one folder
+
+  // The thumbnail cell size shared with the file list and its workers.
+  static std::atomic<int> s_nThumbnailWidth;
+  static std::atomic<int> s_nThumbnailHeight;
+
 protected:
   int OnCreate(CCreateContext* pContext) override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
-  CKvToolBar* m_pToolBar = nullptr;
-  CStatusBarEx* m_pStatusBar = nullptr;
+  void OnHomePage();
+  void OnViewDirBar();
+  void OnViewPreviewBar();
+  void OnPathComboOK();
+  void OnPathComboSelChange();
+  bool CreateBars();
+  void RunRefresh();
+
+  int m_nRefreshCount = 0;
+  bool m_bInRefresh = false;
+  bool m_bRefreshPosted = false;
 };

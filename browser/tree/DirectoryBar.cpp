@@ -1,0 +1,37 @@
+#include "browser/tree/DirectoryBar.h"
+
+#include "browser/tree/RefreshTarget.h"
+#include "browser/tree/ShellTreeCtrl.h"
+#include "fw/Profile.h"
+
+namespace {
+constexpr unsigned IDC_SHELL_TREE = 101;
+}
+
+CDirectoryBar::CDirectoryBar(QWidget* parent) : CKvSizingControlBar(parent), m_pTree(new CShellTreeCtrl(this)) {
+  m_pTree->setObjectName(QString::number(IDC_SHELL_TREE));
+  connect(m_pTree, &CShellTreeCtrl::SelectionChanged, this, &CDirectoryBar::OnSelChanged);
+}
+
+CDirectoryBar::~CDirectoryBar() {
+  CProfile::WriteString(QStringLiteral("PrgOption"), QStringLiteral("CURDIR"), m_strCurFolder);
+}
+
+int CDirectoryBar::OnCreate() {
+  setWidget(m_pTree);
+  m_pTree->FillFromDesktop();
+  return 0;
+}
+
+void CDirectoryBar::OnSelChanged() {
+  if (m_pTree->m_bInSelectPath) return;
+  m_strPrevFolder = m_strCurFolder;
+  QString path;
+  m_strCurFolder = m_pTree->GetSelectedPath(path) ? path : QString();
+  if (m_pRefreshTarget && !m_bSelecting) m_pRefreshTarget->PostRefreshList();
+}
+
+void CDirectoryBar::SelectParentFolder() {
+  QTreeWidgetItem* item = m_pTree->currentItem();
+  if (item && item->parent()) m_pTree->setCurrentItem(item->parent());
+}
