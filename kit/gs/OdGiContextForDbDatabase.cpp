@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/base/RxModule.h"
+#include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsVectorizer.h"
 #include "plotstyle/OdPsPlotStyleServices.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
@@ -27,9 +28,21 @@ GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId) {
   return list;
 }
 
+bool GsDrawingCache::hasPatterns() {
+  // Drawings whose linetypes are all continuous draw alike at every linetype scale.
+  if (m_hasPatterns < 0) {
+    m_hasPatterns = 0;
+    if (auto* table = dynamic_cast<const OdDbLinetypeTable*>(m_db->object(m_db->getLinetypeTableId().getHandle())))
+      for (const OdDbObjectId& id : table->recordIds())
+        if (auto* lt = dynamic_cast<const OdDbLinetypeTableRecord*>(m_db->object(id.getHandle())); lt && lt->dashes.size() > 1)
+          m_hasPatterns = 1;
+  }
+  return m_hasPatterns == 1;
+}
+
 GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId, double linetypeFactor) {
   constexpr std::size_t kMaxScaledLists = 8;
-  if (!(linetypeFactor > 0) || !std::isfinite(linetypeFactor) || std::fabs(linetypeFactor - 1) < 1e-9)
+  if (!(linetypeFactor > 0) || !std::isfinite(linetypeFactor) || std::fabs(linetypeFactor - 1) < 1e-9 || !hasPatterns())
     return block(blockId);
   // Factors that differ by less than a part in a thousand draw alike.
   const double key = std::exp(std::round(std::log(linetypeFactor) * 1000) / 1000);

@@ -34,6 +34,8 @@ private:
   std::unique_ptr<GsVectorizer> m_vectorizer;
   std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
   std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_scaledBlocks;
+  int m_hasPatterns = -1;  // unknown yet
+  bool hasPatterns();
 };
 
 // The drawing context the kit asks while it renders: which database, whether a plot is being
