@@ -145,3 +145,55 @@ TEST(DxfTables, UnnamedShapeStyleStaysReachableFromItsLinetype) {
 }
 
 }  // namespace
+
+namespace {
+
+// Binary DXF built in code: R12 files use one-byte group codes (255 escapes a two-byte code),
+// later files two-byte codes; both must read the same line.
+std::string binaryDxf(bool oneByteCodes) {
+  std::string b("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto code = [&](int c) {
+    if (oneByteCodes && c < 255) {
+      b += static_cast<char>(c);
+    } else {
+      if (oneByteCodes) b += '\xff';
+      b += static_cast<char>(c & 0xFF);
+      b += static_cast<char>((c >> 8) & 0xFF);
+    }
+  };
+  auto str = [&](int c, const char* v) { code(c); b += v; b += '\0'; };
+  auto real = [&](int c, double v) { code(c); b.append(reinterpret_cast<const char*>(&v), 8); };
+  auto i16 = [&](int c, std::int16_t v) { code(c); b.append(reinterpret_cast<const char*>(&v), 2); };
+  auto i32 = [&](int c, std::int32_t v) { code(c); b.append(reinterpret_cast<const char*>(&v), 4); };
+  str(0, "SECTION");
+  str(2, "ENTITIES");
+  str(0, "LINE");
+  str(8, "L1");
+  i16(62, 3);
+  real(10, 1.5);
+  real(20, 2.5);
+  real(11, 3.5);
+  real(21, 4.5);
+  str(1001, "APP");
+  i32(1071, 123456);
+  str(0, "ENDSEC");
+  str(0, "EOF");
+  return b;
+}
+
+TEST(DxfBinary, OneAndTwoByteGroupCodes) {
+  for (bool oneByte : {true, false}) {
+    auto db = odReadDxfData(binaryDxf(oneByte));
+    auto line = firstOf<OdDbLine>(*db);
+    ASSERT_TRUE(line) << oneByte;
+    EXPECT_EQ(line->layer(), OdString("L1"));
+    EXPECT_EQ(line->color.colorIndex(), 3);
+    EXPECT_TRUE(line->endPoint.isEqualTo({3.5, 4.5, 0}));
+    const OdDbXData* x = line->xdataFor(OdString("APP"));
+    ASSERT_TRUE(x);
+    ASSERT_EQ(x->items.size(), 1u);
+    EXPECT_EQ(x->items[0].integer, 123456);
+  }
+}
+
+}  // namespace
