@@ -5,6 +5,7 @@
 
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbHatch.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbProxyEntity.h"
@@ -371,4 +372,53 @@ TEST(TextRender, LinetypeFactorOfPaperViewports) {
   EXPECT_EQ(scaled->primitives().front().layer, plain->primitives().front().layer);
   EXPECT_EQ(cache.block(r.db->getModelSpaceId(), 5), scaled);  // kept
   EXPECT_EQ(cache.block(r.db->getModelSpaceId(), 1), plain);
+}
+
+// Polylines restart their pattern at each vertex unless linetype generation is on; text and
+// shape elements of a complex linetype stand at their dash.
+TEST(TextRender, PolylinePatternsAndComplexElements) {
+  Rig r;
+  r.host.put("hand.shx", shapes({{'L', letterL()}}));
+  OdDbObjectId handStyle = addStyle(r.db.get(), "HAND", "hand");
+  auto lt = OdDbLinetypeTableRecord::createObject();
+  lt->name = OdString("DASH10");
+  OdDbLinetypeDash dash, gap;
+  dash.length = 10;
+  gap.length = -10;
+  lt->dashes = {dash, gap};
+  auto* ltTable = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite).get();
+  OdDbObjectId ltId = ltTable->add(lt);
+  auto pl = OdDbPolyline::createObject();
+  pl->vertices = {{OdGePoint2d(0, 0)}, {OdGePoint2d(15, 0)}, {OdGePoint2d(30, 0)}};
+  pl->linetypeId = ltId;
+  OdDbPolyline* p = r.add(pl);
+  auto dashStarts = [&]() {
+    GsVectorizer v(r.db.get());
+    GsDisplayListPtr list = v.vectorizeBlock(r.db->getModelSpaceId());
+    std::vector<double> xs;
+    for (const auto& prim : list->primitives()) xs.push_back(list->points()[prim.first].x);
+    return xs;
+  };
+  EXPECT_EQ(dashStarts(), (std::vector<double>{0, 15}));
+  p->plinegen = true;
+  EXPECT_EQ(dashStarts(), (std::vector<double>{0, 20}));
+
+  // A text element: "L" at height 4 on every dash start.
+  p->plinegen = false;
+  p->linetypeId = OdDbObjectId();
+  auto complex = OdDbLinetypeTableRecord::createObject();
+  complex->name = OdString("WITHTEXT");
+  OdDbLinetypeDash withText = dash;
+  withText.complexType = 2;
+  withText.text = OdString("L");
+  withText.styleId = handStyle;
+  withText.scale = 4;
+  complex->dashes = {withText, gap};
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(40, 50, 0))->linetypeId = ltTable->add(complex);
+  GsVectorizer v(r.db.get());
+  GsDisplayListPtr list = v.vectorizeBlock(r.db->getModelSpaceId());
+  int letters = 0;
+  for (const auto& prim : list->primitives())
+    if (prim.count == 3 && list->points()[prim.first].y > 52) ++letters;  // the L's three-point stroke
+  EXPECT_EQ(letters, 2);
 }
