@@ -422,3 +422,25 @@ TEST(TextRender, PolylinePatternsAndComplexElements) {
     if (prim.count == 3 && list->points()[prim.first].y > 52) ++letters;  // the L's three-point stroke
   EXPECT_EQ(letters, 2);
 }
+
+// A two-colour linear gradient runs from its first colour to its second along its angle.
+TEST(TextRender, GradientFillRunsBetweenItsColours) {
+  Rig r;
+  auto h = OdDbHatch::createObject();
+  OdDbHatch::Loop loop;
+  loop.flags = OdDbHatch::kPolyline;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}}) loop.polyline.push_back({OdGePoint2d(x, y), 0});
+  h->loops = {loop};
+  h->isGradient = true;
+  h->gradientName = OdString("LINEAR");
+  h->gradientColors = {OdCmColor::fromRgb(255, 0, 0), OdCmColor::fromRgb(0, 0, 255)};
+  r.add(h);
+  QImage img = r.render(100, 100, 0, 0, 1);
+  QRgb left = img.pixel(3, 50), right = img.pixel(96, 50), middle = img.pixel(50, 50);
+  EXPECT_GT(qRed(left), 200);
+  EXPECT_LT(qBlue(left), 50);
+  EXPECT_GT(qBlue(right), 200);
+  EXPECT_LT(qRed(right), 50);
+  EXPECT_GT(qRed(middle), 60);
+  EXPECT_GT(qBlue(middle), 60);
+}
