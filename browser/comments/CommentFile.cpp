@@ -72,7 +72,9 @@ bool SaveCommentFile(const QString& folder, const CommentMap& comments, QString*
     return false;
   }
   const QByteArray bytes = SerializeComments(comments);
-  if (file.write(bytes) != bytes.size()) {
+  // A short write (disk full, size limit) can pass the buffered write unnoticed: check what
+  // reached the file before it replaces the old one.
+  if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
     if (error) *error = file.errorString();
     file.cancelWriting();
     return false;

@@ -12,7 +12,7 @@
 #include "browser/list/FileListHost.h"
 #include "browser/list/ListTexts.h"
 #include "fw/Notifier.h"
-#include "fw/WinApp.h"
+#include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
 #include "uikit/KvWorkspace.h"
@@ -30,10 +30,8 @@ QString ItemCountText(int count) { return QStringLiteral("총 %1 개체").arg(co
 
 CTessaryView::CTessaryView() {
   m_openExternal = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  if (CWinApp* app = AfxGetApp()) {
-    SetListViewMode(app->GetProfileInt(kSection, QStringLiteral("VIEWTYPE"), VIEW_MODE_THUMBNAILS));
-    m_strStartFolder = app->GetProfileString(kSection, QStringLiteral("CURDIR"));
-  }
+  SetListViewMode(CProfile::GetInt(kSection, QStringLiteral("VIEWTYPE"), VIEW_MODE_THUMBNAILS));
+  m_strStartFolder = CProfile::GetString(kSection, QStringLiteral("CURDIR"));
   if (m_strStartFolder.isEmpty()) m_strStartFolder = QStringLiteral("내컴퓨터");
 
   const std::pair<unsigned, int> modes[] = {{ID_VIEW_LARGEICONS, VIEW_MODE_LARGE_ICONS},
@@ -71,7 +69,7 @@ CTessaryView::CTessaryView() {
 }
 
 CTessaryView::~CTessaryView() {
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, QStringLiteral("VIEWTYPE"), GetListViewMode());
+  CProfile::WriteInt(kSection, QStringLiteral("VIEWTYPE"), GetListViewMode());
 }
 
 void CTessaryView::OnInitialUpdate() {

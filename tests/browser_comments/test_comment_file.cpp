@@ -1,0 +1,118 @@
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "browser/comments/CommentFile.h"
+#include "browser/comments/CommentStore.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(CommentFile, ParsesPairsOfLines) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    CommentMap expected;
+  };
+  const QString hangul = QStringLiteral("도면");
+  const Case cases[] = {
+      {"CRLF", "a.dwg\r\nfirst\r\nb.dwg\r\n\r\n", {{"a.dwg", "first"}, {"b.dwg", ""}}},
+      {"LF", "a.dwg\nfirst\nb.dwg\nsecond\n", {{"a.dwg", "first"}, {"b.dwg", "second"}}},
+      {"no final line end", "a.dwg\r\nfirst", {{"a.dwg", "first"}}},
+      {"odd line count drops the lone name", "a.dwg\r\nfirst\r\nb.dwg\r\n", {{"a.dwg", "first"}}},
+      {"later duplicate wins", "a.dwg\r\nold\r\na.dwg\r\nnew\r\n", {{"a.dwg", "new"}}},
+      {"empty", "", {}},
+      {"UTF-8", QByteArray("\xEB\x8F\x84\xEB\xA9\xB4.dwg\r\nx\r\n"), {{hangul + ".dwg", "x"}}},
+      // "도면" in the legacy Korean code page.
+      {"CP949", QByteArray("\xB5\xB5\xB8\xE9.dwg\r\n\xB5\xB5\xB8\xE9\r\n"), {{hangul + ".dwg", hangul}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseComments(c.bytes), c.expected) << c.what;
+}
+
+TEST(CommentFile, RoundTripWritesCrLfUtf8) {
+  QTemporaryDir dir;
+  CommentMap map{{QStringLiteral("평면도.dwg"), QStringLiteral("1층 평면")},
+                 {QStringLiteral("b.dxf"), QString()},
+                 {QStringLiteral("c.png"), QStringLiteral("two\nlines")}};
+  ASSERT_TRUE(SaveCommentFile(dir.path(), map));
+  const QByteArray bytes = ReadAll(dir.filePath("FileInfo.cfg"));
+  EXPECT_EQ(bytes.count("\r\n"), 6);
+  EXPECT_EQ(bytes.count('\n'), 6);
+  CommentMap back;
+  LoadCommentFile(dir.path(), back);
+  map[QStringLiteral("c.png")] = QStringLiteral("two lines");
+  EXPECT_EQ(back, map);
+}
+
+TEST(CommentFile, PathJoinsWithOneSeparator) {
+  EXPECT_EQ(CommentFilePath("/plans"), "/plans/FileInfo.cfg");
+  EXPECT_EQ(CommentFilePath("/"), "/FileInfo.cfg");
+}
+
+TEST(CommentStore, WritesOnlyWhenACommentChanged) {
+  QTemporaryDir a, b;
+  CCommentStore store;
+  store.SwitchTo(a.path());
+  // Reading comments (a click on a file) creates nothing.
+  EXPECT_TRUE(store.Comment("x.dwg").isEmpty());
+  EXPECT_FALSE(store.HasComment("x.dwg"));
+  store.SwitchTo(b.path());
+  EXPECT_FALSE(QFile::exists(CommentFilePath(a.path())));
+
+  store.SetComment("y.dwg", "note");
+  store.SwitchTo(a.path());  // leaving b writes its comments to b
+  EXPECT_EQ(ReadAll(CommentFilePath(b.path())), QByteArray("y.dwg\r\nnote\r\n"));
+  EXPECT_TRUE(store.Comments().isEmpty());
+
+  store.SwitchTo(b.path());
+  EXPECT_EQ(store.Comment("y.dwg"), "note");
+  // Setting the same text again is no change.
+  store.SetComment("y.dwg", "note");
+  EXPECT_FALSE(store.IsModified());
+  // An empty folder keeps the held comments.
+  store.SwitchTo(QString());
+  EXPECT_EQ(store.Folder(), b.path());
+  EXPECT_EQ(store.Comment("y.dwg"), "note");
+}
+
+TEST(CommentStore, FailedWriteKeepsTheOldFileAndTheChange) {
+  QTemporaryDir dir;
+  const QString path = CommentFilePath(dir.path());
+  WriteAll(path, "a.dwg\r\nold\r\n");
+  CCommentStore store;
+  store.SwitchTo(dir.path());
+  store.SetComment("a.dwg", QString(4000, QLatin1Char('x')));
+  // A file size limit makes the write fail part-way, for every user.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = store.Save();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadAll(path), QByteArray("a.dwg\r\nold\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"FileInfo.cfg"});
+  EXPECT_TRUE(store.IsModified());
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(ReadAll(path).size(), 7 + 4000 + 2);
+}

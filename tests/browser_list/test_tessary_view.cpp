@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "browser/TessaryDoc.h"
+#include "browser/comments/CommentStore.h"
+#include "browser/list/CommentDlg.h"
+#include "browser/list/FileListHost.h"
+#include "browser/list/ListRefresh.h"
+#include "browser/list/TessaryView.h"
+#include "fw/Notifier.h"
+#include "fw/Profile.h"
+#include "res/CommandIds.h"
+
+namespace {
+
+class FakeHost : public IFileListHost {
+public:
+  QString CurrentFolder() const override { return folder; }
+  void RefreshList() override { ++refreshes; }
+  void OpenInViewer(const QString& path, FileKind kind) override { opened << QString("%1:%2").arg(kind).arg(path); }
+  void GoToParentFolder() override { ++parents; }
+  void SelectChildFolder(const QString& name) override { children << name; }
+  void SetStatusPane(int pane, const QString& text) override { status[pane] = text; }
+  void SetCommentPane(const QString& text) override { comment = text; }
+  CCommentStore* Comments() override { return &store; }
+
+  QString folder;
+  int refreshes = 0, parents = 0;
+  QStringList opened, children;
+  QString status[3];
+  QString comment;
+  CCommentStore store;
+};
+
+// Counts the file commands that other parts of the program handle.
+class CountingView : public CTessaryView {
+public:
+  CountingView() {
+    for (unsigned id : {ID_COPY_FILES, ID_PASTE_FILES, ID_UP_FOLDER, ID_DELETE_FILES, ID_RENAME_FILE})
+      MapCommand(id, [this, id] { ++counts[id]; });
+  }
+  std::map<unsigned, int> counts;
+};
+
+class TessaryViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
+    QDir root(m_dir.path());
+    root.mkdir("sub");
+    for (const char* f : {"a.dwg", "notes.xyz", "m.3ds", "p.png"}) {
+      QFile file(root.filePath(f));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("1234");
+    }
+    m_host.folder = m_dir.path();
+    m_view = std::make_unique<CountingView>();
+    m_view->m_pDocument = &m_doc;
+    m_view->SetHost(&m_host);
+    m_view->SetExternalOpener([this](const QUrl& url) {
+      m_external << url.toLocalFile();
+      return false;
+    });
+  }
+  void TearDown() override {
+    m_view.reset();
+    CProfile::SetFileForTesting(QString());
+    SetNotifier({});
+    CDialog::SetModalRunner({});
+  }
+  void Refresh(const QStringList& patterns = {".ALL"}) {
+    RefreshFileList(*m_view, m_host.store, m_host.folder, patterns, nullptr);
+  }
+  int RowOf(const QString& name) { return m_view->Model()->RowOfName(name); }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(m_view->ItemView(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(m_view->ItemView(), &release);
+  }
+
+  QTemporaryDir m_dir, m_settings;
+  FakeHost m_host;
+  CTessaryDoc m_doc;
+  QStringList m_external;
+  std::unique_ptr<CountingView> m_view;
+};
+
+}  // namespace
+
+TEST_F(TessaryViewTest, RefreshListsFoldersFilesParentAndDocumentNames) {
+  Refresh();
+  EXPECT_EQ(m_doc.m_arrNames, (QStringList{"sub", "a.dwg", "m.3ds", "notes.xyz", "p.png", ".."}));
+  EXPECT_EQ(m_doc.m_nCurIndex, -1);
+  EXPECT_EQ(m_host.status[2], QStringLiteral("총 6 개체"));
+  // Details only in details mode.
+  EXPECT_TRUE(m_view->Model()->Text(RowOf("a.dwg"), 1).isEmpty());
+  m_view->SetViewMode(VIEW_MODE_DETAILS);
+  Refresh();
+  EXPECT_EQ(m_view->Model()->Text(RowOf("a.dwg"), 1), "4   B");
+  EXPECT_EQ(m_view->Model()->Text(RowOf("a.dwg"), 2), QStringLiteral("DWG 도면"));
+  EXPECT_FALSE(m_view->Model()->Text(RowOf("a.dwg"), 3).isEmpty());
+  EXPECT_TRUE(m_view->Model()->Text(RowOf("sub"), 1).isEmpty());
+  EXPECT_TRUE(m_view->Model()->Text(RowOf(".."), 2).isEmpty());
+  // An empty folder empties the list.
+  RefreshFileList(*m_view, m_host.store, QString(), {".ALL"}, nullptr);
+  EXPECT_EQ(m_view->Model()->rowCount(), 0);
+}
+
+TEST_F(TessaryViewTest, HeaderClicksFlipEachColumnAndSurviveARefresh) {
+  Refresh();
+  m_view->OnColumnClick(0);  // ascending
+  EXPECT_EQ(m_view->Model()->Text(0, 0), "..");
+  m_view->OnColumnClick(0);  // descending
+  EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
+  Refresh();
+  EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
+  m_view->OnColumnClick(2);
+  EXPECT_TRUE(m_view->m_bSortAscending[2]);
+  EXPECT_FALSE(m_view->m_bSortAscending[0]);
+}
+
+TEST_F(TessaryViewTest, ModeCycleWrapsAndIsStored) {
+  m_view->SetViewMode(VIEW_MODE_THUMBNAILS);
+  const int before = m_host.refreshes;
+  m_view->OnCmdMsg(ID_VIEW_CYCLE, nullptr);
+  EXPECT_EQ(GetListViewMode(), VIEW_MODE_LARGE_ICONS);
+  EXPECT_EQ(m_host.refreshes, before + 1);
+  EXPECT_EQ(m_view->ItemView(), m_view->IconView());
+  for (int i = 0; i < 3; ++i) m_view->OnCmdMsg(ID_VIEW_CYCLE, nullptr);
+  EXPECT_EQ(GetListViewMode(), VIEW_MODE_DETAILS);
+  EXPECT_EQ(m_view->ItemView(), m_view->DetailsView());
+  CCmdUI ui(ID_VIEW_DETAILS);
+  m_view->OnCmdMsg(ID_VIEW_DETAILS, &ui);
+  EXPECT_EQ(ui.m_nCheck, 1);
+  m_view.reset();
+  EXPECT_EQ(CProfile::GetInt("PrgOption", "VIEWTYPE", -1), VIEW_MODE_DETAILS);
+  CTessaryView again;
+  EXPECT_EQ(GetListViewMode(), VIEW_MODE_DETAILS);
+  EXPECT_EQ(again.StartFolder(), QStringLiteral("내컴퓨터"));
+}
+
+TEST_F(TessaryViewTest, EnterOpensFoldersParentViewersAndAssociatedPrograms) {
+  int warnings = 0;
+  QString warned;
+  SetNotifier([&](QWidget*, const QString& text, const QString&, unsigned) {
+    ++warnings;
+    warned = text;
+    return 1;
+  });
+  Refresh();
+  Key(Qt::Key_Return);  // nothing selected: nothing happens
+  EXPECT_TRUE(m_host.children.isEmpty() && m_host.opened.isEmpty() && m_external.isEmpty());
+
+  m_view->SelectRow(RowOf("sub"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(m_host.children, QStringList{"sub"});
+  m_view->SelectRow(RowOf(".."));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(m_host.parents, 1);
+  m_view->SelectRow(RowOf("a.dwg"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(m_host.opened, QStringList{QString("0:%1/a.dwg").arg(m_dir.path())});
+  m_view->SelectRow(RowOf("notes.xyz"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(m_external, QStringList{m_dir.filePath("notes.xyz")});
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(warned, QStringLiteral("연결된 실행파일이 없습니다. !"));
+}
+
+TEST_F(TessaryViewTest, KeysFireTheirCommandsOnce) {
+  Refresh();
+  m_view->SelectRow(RowOf("a.dwg"));
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Delete);
+  Key(Qt::Key_F2);
+  for (unsigned id : {ID_COPY_FILES, ID_PASTE_FILES, ID_UP_FOLDER, ID_DELETE_FILES, ID_RENAME_FILE})
+    EXPECT_EQ(m_view->counts[id], 1) << id;
+  // The key release makes the selected row current and shows its comment state.
+  EXPECT_EQ(m_doc.m_nCurIndex, RowOf("a.dwg"));
+  EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)"));
+  EXPECT_EQ(m_host.status[1], QStringLiteral("1 객체 선택"));
+  const int before = m_host.refreshes;
+  Key(Qt::Key_F5);
+  EXPECT_EQ(m_host.refreshes, before + 1);
+}
+
+TEST_F(TessaryViewTest, CommandStatesFollowTheSelection) {
+  Refresh();
+  struct Case {
+    const char* name;
+    bool view;
+    bool autocad;
+  };
+  CCmdUI none(ID_EDIT_COMMENT);
+  m_view->OnCmdMsg(ID_EDIT_COMMENT, &none);
+  EXPECT_FALSE(none.m_bEnabled);
+  for (const Case& c : {Case{"a.dwg", true, true}, Case{"m.3ds", true, false}, Case{"p.png", true, false},
+                        Case{"notes.xyz", false, false}}) {
+    m_view->SelectRow(RowOf(c.name));
+    CCmdUI view(ID_VIEW_DETAIL), autocad(ID_OPEN_AUTOCAD);
+    m_view->OnCmdMsg(ID_VIEW_DETAIL, &view);
+    m_view->OnCmdMsg(ID_OPEN_AUTOCAD, &autocad);
+    EXPECT_EQ(view.m_bEnabled, c.view) << c.name;
+    EXPECT_EQ(autocad.m_bEnabled, c.autocad) << c.name;
+  }
+}
+
+TEST_F(TessaryViewTest, CommentDialogStoresAndShowsTheComment) {
+  Refresh();
+  m_view->SelectRow(RowOf("a.dwg"));
+  QString caption;
+  CDialog::SetModalRunner([&](CDialog* dlg) {
+    caption = dlg->windowTitle();
+    auto* edit = dlg->GetDlgItem(CCommentDlg::IDC_COMMENT);
+    EXPECT_NE(edit, nullptr);
+    static_cast<CCommentDlg*>(dlg)->m_strComment.clear();
+    if (edit) edit->setProperty("text", QStringLiteral("1층 평면"));
+    return 1;
+  });
+  Key(Qt::Key_F7);
+  EXPECT_EQ(caption, "File Name : a.dwg");
+  EXPECT_EQ(m_host.store.Comment("a.dwg"), QStringLiteral("1층 평면"));
+  EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : 1층 평면"));
+  // The next refresh writes the folder's comment file.
+  Refresh();
+  CCommentStore reread;
+  reread.Load(m_dir.path());
+  EXPECT_EQ(reread.Comment("a.dwg"), QStringLiteral("1층 평면"));
+}
