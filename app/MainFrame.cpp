@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QUrl>
 
@@ -211,8 +212,14 @@ void CMainFrame::UpdatePathCombo(const QString& folder) {
     return;
   }
   // Names differ by case on Linux: only the same text counts as listed.
-  if (m_pPathCombo->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+  int index = m_pPathCombo->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) {
     m_pPathCombo->insertItem(0, folder);
+    index = 0;
+  }
+  // The shown entry is the folder's own, so that finishing the edit does not choose another one.
+  const QSignalBlocker quiet(m_pPathCombo);
+  m_pPathCombo->setCurrentIndex(index);
   m_pPathCombo->setEditText(folder);
 }
 
