@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxItems = 200000;
+constexpr std::size_t kMaxItems = 50000;
 constexpr std::size_t kMaxDepth = 64;
 
 char32_t lowerAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -259,9 +259,10 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
         it.kind = MTextItem::kStack;
         std::size_t sep = a.find_first_of(U"/#^");
         auto to16 = [](const std::u32string& x) {
+          // A fraction's parts are short; a damaged file's are cut.
           std::u16string r;
           for (char32_t ch : x)
-            if (ch <= 0xFFFF && ch != '\\') r += char16_t(ch);
+            if (ch <= 0xFFFF && ch != '\\' && r.size() < 256) r += char16_t(ch);
           return OdString(r);
         };
         if (sep == std::u32string::npos) {

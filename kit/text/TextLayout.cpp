@@ -12,7 +12,7 @@ using textlayout::Emitter;
 using textlayout::Placed;
 
 // Above this many glyphs a single entity is cut (a damaged file may hold megabytes of text).
-constexpr std::size_t kMaxGlyphs = 100000;
+constexpr std::size_t kMaxGlyphs = 20000;
 
 // Glyph for a character, with a visible stand-in for what no font has.
 TextGlyphPtr glyphOf(TextFontResolver& fonts, const TextFontPtr& font, char32_t ch) {
