@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/AboutDlg.h"
 #include "app/MainFrameFilters.h"
 #include "app/ProgramOptions.h"
 #include "browser/tree/DirectoryBar.h"
@@ -42,7 +43,7 @@ const QEvent::Type kRefreshListEvent = static_cast<QEvent::Type>(QEvent::registe
 
 void CMainFrame::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
 
-QString CMainFrame::HomePageAddress() { return QStringLiteral("https://www.tessary.example/"); }
+QString CMainFrame::HomePageAddress() { return AboutHomePageUrl(); }
 
 CMainFrame::CMainFrame() {
   resize(1200, 800);

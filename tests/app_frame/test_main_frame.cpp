@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "app/TessaryApp.h"
 #include "browser/tree/DirectoryBar.h"
 #include "browser/tree/ShellTreeCtrl.h"
+#include "fw/Document.h"
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
@@ -182,6 +184,19 @@ TEST_F(MainFrameTest, TheHomePageGoesToTheOpener) {
   EXPECT_TRUE(SendCommand(m_frame, ID_HOMEPAGE));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_TRUE(opened[0].startsWith("https://"));
+}
+
+TEST_F(MainFrameTest, SavingWritesNothingOverAFile) {
+  // The document holds no data: the save commands must not reach anything that writes it.
+  const QString path = In("plans/a.dwg");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("drawing");
+  file.close();
+  m_frame->GetActiveDocument()->SetPathName(path);
+  for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) SendCommand(m_frame, id);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("drawing"));
 }
 
 TEST_F(MainFrameTest, ClipboardKeysInThePathComboStayInTheEdit) {
