@@ -14,6 +14,20 @@
 IMPLEMENT_DYNAMIC(CShellListView, CView)
 
 namespace {
+
+// Cells no wider than a limit, so that long names are shortened instead of running into the
+// next column of the small-icon flow.
+class CWidthLimitDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int m_nMaxWidth = 0;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (m_nMaxWidth > 0) size.setWidth(std::min(size.width(), m_nMaxWidth));
+    return size;
+  }
+};
+
 int g_listViewMode = VIEW_MODE_THUMBNAILS;
 QSize g_thumbnailCell(184, 84);
 }  // namespace
@@ -51,12 +65,11 @@ CShellListView::CShellListView() {
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
 
   m_pThumbDelegate = new CThumbnailDelegate(this);
-  m_pPlainDelegate = new QStyledItemDelegate(this);
+  m_pPlainDelegate = new CWidthLimitDelegate(this);
   m_pStack = new QStackedLayout(this);
   m_pStack->setContentsMargins(0, 0, 0, 0);
   m_pStack->addWidget(m_pListView);
   m_pStack->addWidget(m_pTreeView);
-  m_pListView->setUniformItemSizes(true);
   m_pListView->setResizeMode(QListView::Adjust);
 }
 
@@ -121,11 +134,14 @@ void CShellListView::ApplyViewMode(int mode) {
                                                   : m_pPlainDelegate);
   v->setGridSize(QSize());
   v->setSpacing(0);
+  static_cast<CWidthLimitDelegate*>(m_pPlainDelegate)->m_nMaxWidth = mode == VIEW_MODE_SMALL_ICONS ? 192 : 0;
   switch (mode) {
     case VIEW_MODE_LARGE_ICONS:
       v->setViewMode(QListView::IconMode);
       v->setIconSize(QSize(32, 32));
-      v->setGridSize(QSize(96, 72));
+      v->setFlow(QListView::LeftToRight);
+      v->setWrapping(true);
+      v->setGridSize(QSize(120, 64));
       v->setWordWrap(true);
       break;
     case VIEW_MODE_SMALL_ICONS:
@@ -133,7 +149,7 @@ void CShellListView::ApplyViewMode(int mode) {
       v->setFlow(QListView::LeftToRight);
       v->setWrapping(true);
       v->setIconSize(QSize(16, 16));
-      v->setGridSize(QSize(180, 22));
+      v->setGridSize(QSize(200, 22));
       break;
     case VIEW_MODE_LIST:
       v->setViewMode(QListView::ListMode);
@@ -143,10 +159,13 @@ void CShellListView::ApplyViewMode(int mode) {
       break;
     default:  // thumbnails
       v->setViewMode(QListView::IconMode);
+      v->setFlow(QListView::LeftToRight);
+      v->setWrapping(true);
       v->setIconSize(QSize(32, 32));
       v->setGridSize(QSize(cell.width() + 20, cell.height() + 24 + fontMetrics().height()));
       break;
   }
+  v->setTextElideMode(Qt::ElideRight);
   v->setMovement(QListView::Static);
   v->setResizeMode(QListView::Adjust);
   QPalette pal = v->palette();
