@@ -3,12 +3,19 @@
 #include <string_view>
 
 #include "kit/text/ShxFont.h"
+#include "kit/text/TextCodes.h"
 
-// Parses any bytes as an SHX font and runs a spread of its shapes.
+// Parses any bytes as an SHX font and runs a spread of its shapes; the same bytes, read as text,
+// go through the MTEXT formatting and %% code readers (text of drawings is outside input too).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto font = ShxFont::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!font) return 0;
-  for (std::uint32_t code : {0x20u, 0x41u, 0x4Cu, 0x7Fu, 0x81u, 0xB0A1u, 0xAC00u, 1u, 2u, 130u})
-    (void)font->outline(code, code & 1);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (auto font = ShxFont::parse(bytes))
+    for (std::uint32_t code : {0x20u, 0x41u, 0x4Cu, 0x7Fu, 0x81u, 0xB0A1u, 0xAC00u, 1u, 2u, 130u})
+      (void)font->outline(code, code & 1);
+  const OdString text = OdString::fromUtf8(bytes.substr(0, 4096));
+  (void)decodeTextCodes(text);
+  MTextFormat base;
+  base.height = 2.5;
+  (void)parseMText(text, base);
   return 0;
 }
