@@ -36,6 +36,10 @@ CMainFrame::UrlOpener& Opener() {
   return opener;
 }
 
+// The kit's pane modes of the status bar and the comment bar.
+constexpr unsigned kStatusPaneMode = 1048613;
+constexpr unsigned kCommentPaneMode = 1048612;
+
 // The refresh request queued to the frame.
 const QEvent::Type kRefreshListEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -141,6 +145,7 @@ bool CMainFrame::CreateBars() {
   m_pStatusBar->SetPaneInfo(0, ID_INDICATOR_PANE0, SBPS_NORMAL, 250);
   m_pStatusBar->SetPaneInfo(1, ID_INDICATOR_PANE1, SBPS_NORMAL, 250);
   m_pStatusBar->SetPaneInfo(2, ID_INDICATOR_PANE2, SBPS_STRETCH, 250);
+  for (int i = 0; i < 3; ++i) m_pStatusBar->GetPaneInfoEx(i)->SetMode(kStatusPaneMode);
   for (int i = 0; i < 3; ++i) m_pStatusBar->GetPaneInfoEx(i)->SetFgColor(RGB(0, 0, 0));
 
   // The comment bar sits between the views and the status bar.
@@ -148,6 +153,7 @@ bool CMainFrame::CreateBars() {
   m_pCommentBar = new CStatusBarEx(this);
   if (!m_pCommentBar->CreateStatusBar(this, commentIndicator, 1, 0)) return false;
   m_pCommentBar->SetPaneInfo(0, ID_INDICATOR_PANE0, SBPS_STRETCH, 250);
+  m_pCommentBar->GetPaneInfoEx(0)->SetMode(kCommentPaneMode);
   m_pCommentBar->GetPaneInfoEx(0)->SetFgColor(RGB(0, 0, 0));
   m_pCommentBar->GetPaneInfoEx(0)->SetBkColor(RGB(255, 255, 80));
   auto* commentRow = new QToolBar(this);
