@@ -5,8 +5,8 @@
 #include "browser/comments/CommentFile.h"
 
 // The comments of one folder held in memory: loaded when a folder is shown, written back to the
-// folder they came from when the user leaves it, refreshes or quits, and only when one changed,
-// so that merely looking at files never creates a comment file.
+// folder they came from when the user leaves it, refreshes or quits, and only when they differ
+// from what was loaded, so that merely looking at files never creates a comment file.
 class CCommentStore {
 public:
   // Writes the held comments when changed, then holds the folder's. An empty folder keeps what
@@ -25,10 +25,12 @@ public:
 
   const QString& Folder() const { return m_folder; }
   const CommentMap& Comments() const { return m_comments; }
-  bool IsModified() const { return m_bModified; }
+  // Edited in place by the file list; compared with the loaded state when saved.
+  CommentMap& Map() { return m_comments; }
+  bool IsModified() const { return m_comments != m_loaded; }
 
 private:
   QString m_folder;
   CommentMap m_comments;
-  bool m_bModified = false;
+  CommentMap m_loaded;  // as last read or written
 };

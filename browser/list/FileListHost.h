@@ -3,8 +3,7 @@
 #include <QString>
 
 #include "browser/TessaryDoc.h"
-
-class CCommentStore;
+#include "browser/comments/CommentFile.h"
 
 // What the file list needs from the window around it: the folder tree, the viewers, the status and
 // comment bars, the preview pane and the comment map. The main frame implements it; tests use a fake.
@@ -22,7 +21,8 @@ public:
   // Pane 0..2 of the status bar.
   virtual void SetStatusPane(int pane, const QString& text) = 0;
   virtual void SetCommentPane(const QString& text) = 0;
-  virtual CCommentStore* Comments() = 0;
+  // The comments of the listed folder, file name to comment; null when there are none to keep.
+  virtual CommentMap* Comments() = 0;
 
   // Preview pane: caption, the picture of the current file, its media player.
   virtual void SetPreviewCaption(const QString& text) { Q_UNUSED(text); }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "browser/TessaryDoc.h"
-#include "browser/comments/CommentStore.h"
 #include "browser/list/TessaryView.h"
 
 const QStringList& AllListPatterns() {
@@ -33,9 +32,8 @@ bool FolderHasParentRow(const QString& folder) {
   return info.isDir() && !QDir(folder).isRoot();
 }
 
-void RefreshFileList(CTessaryView& view, CCommentStore& comments, const QString& folder,
+void RefreshFileList(CTessaryView& view, const QString& folder,
                      const QStringList& patterns, IThumbnailWorkers* workers) {
-  comments.SwitchTo(folder);
   if (workers) workers->StopAll();
   auto* doc = dynamic_cast<CTessaryDoc*>(view.GetDocument());
   view.ResetList();

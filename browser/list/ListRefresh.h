@@ -5,7 +5,6 @@
 #include <functional>
 
 class CTessaryView;
-class CCommentStore;
 
 // The thumbnail makers of the list; stopped before every listing, started again in thumbnail mode.
 class IThumbnailWorkers {
@@ -25,8 +24,8 @@ QStringList ListPatterns(bool showAll, const std::function<bool(const QString& p
 // True when the folder gets a ".." row: it exists and is not the file system's root.
 bool FolderHasParentRow(const QString& folder);
 
-// Refills the file list for a folder: the comments of the folder left are written and the
-// folder's loaded, the workers stopped, the list reset and filled, the document's names copied and,
-// in thumbnail mode, the workers started again.
-void RefreshFileList(CTessaryView& view, CCommentStore& comments, const QString& folder,
+// Refills the file list for a folder (the caller has switched the comments first): the workers
+// stopped, the list reset and filled, the document's names copied and, in thumbnail mode, the
+// workers started again.
+void RefreshFileList(CTessaryView& view, const QString& folder,
                      const QStringList& patterns, IThumbnailWorkers* workers);

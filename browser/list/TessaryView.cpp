@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include "browser/TessaryDoc.h"
-#include "browser/comments/CommentStore.h"
 #include "browser/list/CommentDlg.h"
 #include "browser/list/FileListHost.h"
 #include "browser/list/ListTexts.h"
@@ -188,9 +187,9 @@ void CTessaryView::OnOpenInAutocad() {
 
 void CTessaryView::ShowCommentOf(const QString& name) {
   if (!m_pHost) return;
-  CCommentStore* store = m_pHost->Comments();
-  if (store && store->HasComment(name)) {
-    m_pHost->SetCommentPane(QStringLiteral("파일 설명 : ") + store->Comment(name));
+  const CommentMap* comments = m_pHost->Comments();
+  if (comments && comments->contains(name)) {
+    m_pHost->SetCommentPane(QStringLiteral("파일 설명 : ") + comments->value(name));
   } else {
     m_pHost->SetCommentPane(kNoComment);
   }
@@ -271,11 +270,11 @@ void CTessaryView::OnListContextMenu(const QPoint& globalPos) {
 void CTessaryView::OnFileComment() {
   const QList<int> rows = SelectedRows();
   const QString name = rows.isEmpty() ? QString() : RowName(rows.first());
-  CCommentStore* store = m_pHost ? m_pHost->Comments() : nullptr;
+  CommentMap* comments = m_pHost ? m_pHost->Comments() : nullptr;
   CCommentDlg dlg(this);
   dlg.m_strCaption = QStringLiteral("File Name : ") + name;
-  dlg.m_strComment = store ? store->Comment(name) : QString();
+  dlg.m_strComment = comments ? comments->value(name) : QString();
   if (dlg.DoModal() != 1) return;
-  if (store) store->SetComment(name, dlg.m_strComment);
+  if (comments) comments->insert(name, dlg.m_strComment);
   if (m_pHost) m_pHost->SetCommentPane(QStringLiteral("파일 설명 : ") + dlg.m_strComment);
 }

@@ -83,8 +83,12 @@ TEST(CommentStore, WritesOnlyWhenACommentChanged) {
 
   store.SwitchTo(b.path());
   EXPECT_EQ(store.Comment("y.dwg"), "note");
-  // Setting the same text again is no change.
+  // Setting the same text again, or a change undone, is no change.
   store.SetComment("y.dwg", "note");
+  EXPECT_FALSE(store.IsModified());
+  store.Map()["z.dwg"] = "";
+  EXPECT_TRUE(store.IsModified());
+  store.Map().remove("z.dwg");
   EXPECT_FALSE(store.IsModified());
   // An empty folder keeps the held comments.
   store.SwitchTo(QString());

@@ -20,7 +20,7 @@ public:
   void SelectChildFolder(const QString&) override {}
   void SetStatusPane(int, const QString&) override {}
   void SetCommentPane(const QString&) override {}
-  CCommentStore* Comments() override { return &store; }
+  CommentMap* Comments() override { return &store.Map(); }
   QString folder;
   CCommentStore store;
 };
@@ -45,7 +45,7 @@ TEST(ListScreens, FiveModes) {
   view.show();
   for (int mode = 0; mode <= 4; ++mode) {
     view.SetViewMode(mode);
-    RefreshFileList(view, host.store, host.folder, {QStringLiteral(".ALL")}, nullptr);
+    RefreshFileList(view, host.folder, {QStringLiteral(".ALL")}, nullptr);
     view.SelectRow(1);
     QApplication::processEvents();
     EXPECT_TRUE(view.grab().save(out.filePath(QStringLiteral("mode%1.png").arg(mode))));

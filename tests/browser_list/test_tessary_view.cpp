@@ -28,7 +28,7 @@ public:
   void SelectChildFolder(const QString& name) override { children << name; }
   void SetStatusPane(int pane, const QString& text) override { status[pane] = text; }
   void SetCommentPane(const QString& text) override { comment = text; }
-  CCommentStore* Comments() override { return &store; }
+  CommentMap* Comments() override { return &store.Map(); }
 
   QString folder;
   int refreshes = 0, parents = 0;
@@ -75,7 +75,8 @@ protected:
     CDialog::SetModalRunner({});
   }
   void Refresh(const QStringList& patterns = {".ALL"}) {
-    RefreshFileList(*m_view, m_host.store, m_host.folder, patterns, nullptr);
+    m_host.store.SwitchTo(m_host.folder);
+    RefreshFileList(*m_view, m_host.folder, patterns, nullptr);
   }
   int RowOf(const QString& name) { return m_view->Model()->RowOfName(name); }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -109,7 +110,7 @@ TEST_F(TessaryViewTest, RefreshListsFoldersFilesParentAndDocumentNames) {
   EXPECT_TRUE(m_view->Model()->Text(RowOf("sub"), 1).isEmpty());
   EXPECT_TRUE(m_view->Model()->Text(RowOf(".."), 2).isEmpty());
   // An empty folder empties the list.
-  RefreshFileList(*m_view, m_host.store, QString(), {".ALL"}, nullptr);
+  RefreshFileList(*m_view, QString(), {".ALL"}, nullptr);
   EXPECT_EQ(m_view->Model()->rowCount(), 0);
 }
 
