@@ -1,0 +1,137 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbFaces.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+
+// Renders a drawing's model space at its extents into w x h.
+QImage render(OdDbDatabase& db, int w = 100, int h = 100) {
+  OdGiContextForDbDatabase ctx;
+  ctx.setDatabase(&db);
+  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx);
+  helper->onSize(OdGsDCRect(0, w, h, 0));
+  gsZoomExtents(helper->viewAt(0));
+  helper->update();
+  return helper->frame();
+}
+
+template <class T>
+OdSmartPtr<T> add(OdDbDatabase& db, std::function<void(T&)> set, const OdDbObjectId& block = OdDbObjectId()) {
+  auto e = T::createObject();
+  e->layerId = db.getLayerZeroId();
+  set(*e);
+  db.addEntity(block.isNull() ? db.getModelSpaceId() : block, e);
+  return e;
+}
+
+struct Probe {
+  const char* what;
+  QRect area;
+  bool inked;
+};
+
+struct Case {
+  const char* name;
+  std::function<void(OdDbDatabase&)> build;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class GsEntities : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GsEntities, DrawsWhereTheGeometrySays) {
+  const Case& c = GetParam();
+  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
+  c.build(*db);
+  QImage img = render(*db);
+  ASSERT_FALSE(img.isNull());
+  for (const Probe& p : c.probes)
+    EXPECT_EQ(inkIn(img, p.area) > 0, p.inked) << c.name << ": " << p.what;
+}
+
+const Case kCases[] = {
+    {"quarter arc",
+     [](OdDbDatabase& db) {
+       add<OdDbArc>(db, [](OdDbArc& a) { a.radius = 10; a.startAngle = 0; a.endAngle = 1.5707963267948966; });
+     },
+     {{"start at the right end", QRect(92, 90, 8, 10), true},
+      {"end at the top", QRect(0, 0, 10, 8), true},
+      {"centre corner stays empty", QRect(0, 80, 20, 20), false},
+      {"middle of the bow at 45 degrees", QRect(66, 25, 9, 9), true}}},
+    {"bulged polyline segment bows below its chord",
+     [](OdDbDatabase& db) {
+       add<OdDbPolyline>(db, [](OdDbPolyline& p) {
+         p.vertices.push_back({OdGePoint2d(0, 0), 1.0});
+         p.vertices.push_back({OdGePoint2d(10, 0), 0.0});
+       });
+     },
+     {{"lowest point in the bottom middle", QRect(44, 70, 12, 30), true},
+      {"chord middle stays empty", QRect(40, 20, 20, 20), false}}},
+    {"minsert of 3 columns and 2 rows",
+     [](OdDbDatabase& db) {
+       auto btr = OdDbBlockTableRecord::createObject();
+       btr->name = OdString("SQ");
+       OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
+       add<OdDbSolid>(db, [](OdDbSolid& s) {
+         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(1, 0, 0);
+         s.points[2] = OdGePoint3d(0, 1, 0); s.points[3] = OdGePoint3d(1, 1, 0);
+       }, bid);
+       add<OdDbMInsertBlock>(db, [&](OdDbMInsertBlock& m) {
+         m.blockTableRecord = bid; m.columns = 3; m.rows = 2; m.columnSpacing = 2; m.rowSpacing = 4;
+       });
+     },
+     // 5 x 5 units wide: columns at x 0-1, 2-3, 4-5; rows at y 0-1 and 4-5 (frame 100 px for 5 units).
+     {{"bottom-left copy", QRect(4, 84, 10, 10), true},
+      {"bottom-right copy", QRect(86, 84, 10, 10), true},
+      {"top-middle copy", QRect(45, 4, 10, 10), true},
+      {"gap between rows", QRect(4, 40, 90, 20), false},
+      {"gap between columns", QRect(25, 84, 10, 10), false}}},
+    {"solid filled while FILLMODE is on",
+     [](OdDbDatabase& db) {
+       add<OdDbSolid>(db, [](OdDbSolid& s) {
+         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(10, 0, 0);
+         s.points[2] = OdGePoint3d(0, 10, 0); s.points[3] = OdGePoint3d(10, 10, 0);
+       });
+     },
+     {{"interior", QRect(40, 40, 20, 20), true}}},
+    {"solid outlined while FILLMODE is off",
+     [](OdDbDatabase& db) {
+       db.header().fillMode = false;
+       add<OdDbSolid>(db, [](OdDbSolid& s) {
+         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(10, 0, 0);
+         s.points[2] = OdGePoint3d(0, 10, 0); s.points[3] = OdGePoint3d(10, 10, 0);
+       });
+     },
+     {{"interior", QRect(40, 40, 20, 20), false}, {"edge", QRect(0, 40, 5, 20), true}}},
+    {"ellipse of ratio one half",
+     [](OdDbDatabase& db) {
+       add<OdDbEllipse>(db, [](OdDbEllipse& e) { e.majorAxis = OdGeVector3d(10, 0, 0); e.radiusRatio = 0.5; });
+     },
+     // 20 x 10 in a square frame: the ellipse spans the width and the middle half of the height.
+     {{"left end", QRect(0, 45, 5, 10), true},
+      {"top of the minor axis", QRect(45, 23, 10, 6), true},
+      {"above the ellipse", QRect(0, 0, 100, 20), false}}},
+    {"wide polyline is a filled band",
+     [](OdDbDatabase& db) {
+       add<OdDbPolyline>(db, [](OdDbPolyline& p) {
+         p.constantWidth = 4;
+         p.vertices.push_back({OdGePoint2d(0, 0), 0.0});
+         p.vertices.push_back({OdGePoint2d(20, 0), 0.0});
+       });
+     },
+     {{"band interior", QRect(40, 45, 20, 10), true}, {"outside the band", QRect(40, 0, 20, 30), false}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vectorizer, GsEntities, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace
