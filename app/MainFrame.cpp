@@ -230,6 +230,26 @@ void CMainFrame::UpdatePathCombo(const QString& folder) {
   m_pPathCombo->setEditText(folder);
 }
 
+QString CMainFrame::CurrentFolder() const { return m_pDirBar ? m_pDirBar->m_strCurFolder : QString(); }
+
+void CMainFrame::GoToParentFolder() {
+  if (m_pDirBar) m_pDirBar->SelectParentFolder();
+}
+
+void CMainFrame::SelectChildFolder(const QString& name) {
+  if (!m_pDirBar) return;
+  CShellTreeCtrl* tree = m_pDirBar->m_pTree;
+  if (QTreeWidgetItem* item = tree->currentItem()) tree->SelectChildByName(item, name, CShellTreeCtrl::ByText);
+}
+
+void CMainFrame::SetStatusPane(int pane, const QString& text) {
+  if (m_pStatusBar) m_pStatusBar->SetPaneText(pane, text);
+}
+
+void CMainFrame::SetCommentPane(const QString& text) {
+  if (m_pCommentBar) m_pCommentBar->SetPaneText(0, text);
+}
+
 void CMainFrame::SendRefreshList() {
   if (m_bInRefresh) {
     PostRefreshList();

@@ -52,6 +52,15 @@ public:
   void PostRefreshList() override;
   int RefreshCount() const { return m_nRefreshCount; }
 
+  // The folder tree's folder for the file list: the current one, the parent, a child by its exact
+  // name (an unknown name changes nothing). A move sends the list its refresh.
+  QString CurrentFolder() const;
+  void GoToParentFolder();
+  void SelectChildFolder(const QString& name);
+  // Pane 0..2 of the status bar, and the comment bar.
+  void SetStatusPane(int pane, const QString& text);
+  void SetCommentPane(const QString& text);
+
   // The refresh and the per-folder comments (MainFrameRefresh.cpp).
   void OnRefreshList();
   void SaveComments();

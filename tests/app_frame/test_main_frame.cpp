@@ -175,6 +175,22 @@ TEST_F(MainFrameTest, ASelectionInTheTreeGivesOneRefresh) {
   EXPECT_EQ(m_frame->m_pDirBar->m_strCurFolder, m_root);
 }
 
+TEST_F(MainFrameTest, TheListMovesThroughTheTreeByExactNames) {
+  m_frame->NavigateToFolder(In("plans/"));
+  QApplication::processEvents();
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans"));
+  EXPECT_EQ(RefreshesAfter([&] { m_frame->SelectChildFolder("SITE"); }), 0);
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans"));
+  EXPECT_EQ(RefreshesAfter([&] { m_frame->SelectChildFolder("site"); }), 1);
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans/site"));
+  EXPECT_EQ(RefreshesAfter([&] { m_frame->GoToParentFolder(); }), 1);
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans"));
+  m_frame->SetStatusPane(2, "3");
+  m_frame->SetCommentPane(QString::fromUtf8("주석"));
+  EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(2), QStringLiteral("3"));
+  EXPECT_EQ(m_frame->m_pCommentBar->GetPaneText(0), QString::fromUtf8("주석"));
+}
+
 TEST_F(MainFrameTest, TheHomePageGoesToTheOpener) {
   QStringList opened;
   CMainFrame::SetUrlOpener([&](const QString& url) {
