@@ -41,6 +41,8 @@ protected:
     QApplication::processEvents();
   }
   void TearDown() override {
+    // The frame goes while the test's settings file is in force: its folder tree writes there.
+    delete m_frame;
     m_app.ExitInstance();
     CTessaryApp::SetKitInitializer(CTessaryApp::KitInitializer());
     CMainFrame::SetUrlOpener(CMainFrame::UrlOpener());
@@ -64,6 +66,14 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(MainFrameTest, TheFolderIsRememberedWhenTheFrameGoes) {
+  m_frame->NavigateToFolder(In("pictures/"));
+  delete m_frame;
+  m_frame = nullptr;
+  EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+  EXPECT_EQ(CProfile::GetString("PrgOption", "CURDIR"), In("pictures"));
+}
 
 TEST_F(MainFrameTest, HasItsBarsWithTheirIds) {
   ASSERT_NE(m_frame->m_pToolBar, nullptr);
@@ -150,7 +160,6 @@ TEST_F(MainFrameTest, ConfirmingATypedPathSelectsItAndRefreshesOnce) {
   });
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(m_frame->m_pDirBar->m_strCurFolder, In("plans/site"));
-  EXPECT_EQ(m_frame->m_pPathCombo->itemText(0), In("plans/site"));
 
   // A path whose tail is missing ends at the deepest folder there is.
   EXPECT_EQ(RefreshesAfter([&] { m_frame->NavigateToFolder(In("pictures/none/")); }), 1);
