@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "browser/TessaryDoc.h"
 #include "browser/comments/CommentFile.h"
@@ -29,3 +30,9 @@ public:
   virtual void UpdatePreview(const QString& path) { Q_UNUSED(path); }
   virtual void StopMediaPlayer() {}
 };
+
+// Where the file list's "open in a viewer" goes until the frame switches to the viewers itself:
+// the viewers' issue sets it; without one, opening a file of a kind does nothing.
+using ViewerOpener = std::function<void(const QString& path, FileKind kind)>;
+void SetViewerOpener(ViewerOpener opener);
+const ViewerOpener& GetViewerOpener();

@@ -1,0 +1,106 @@
+// The main frame's refresh of the file list and its per-folder comments.
+#include <QFileInfo>
+#include <QObject>
+
+#include "app/MainFrame.h"
+#include "app/MainFrameFilters.h"
+#include "browser/comments/CommentFile.h"
+#include "browser/list/FileListHost.h"
+#include "browser/list/ListRefresh.h"
+#include "browser/list/TessaryView.h"
+
+namespace {
+
+// The frame as the file list sees it, and the state of the comment map: which folder it was
+// loaded from and what it held then, so that only changed comments are written.
+class CFrameListHost : public QObject, public IFileListHost {
+public:
+  explicit CFrameListHost(CMainFrame* frame) : QObject(frame), m_pFrame(frame) {
+    setObjectName(QStringLiteral("FileListHost"));
+  }
+
+  QString CurrentFolder() const override { return m_pFrame->CurrentFolder(); }
+  void RefreshList() override { m_pFrame->SendRefreshList(); }
+  void OpenInViewer(const QString& path, FileKind kind) override {
+    if (kind == FILE_KIND_3DS) return;  // no viewer for 3-D models: the list stays
+    if (const ViewerOpener& open = GetViewerOpener()) open(path, kind);
+  }
+  void GoToParentFolder() override { m_pFrame->GoToParentFolder(); }
+  void SelectChildFolder(const QString& name) override { m_pFrame->SelectChildFolder(name); }
+  void SetStatusPane(int pane, const QString& text) override { m_pFrame->SetStatusPane(pane, text); }
+  void SetCommentPane(const QString& text) override { m_pFrame->SetCommentPane(text); }
+  CommentMap* Comments() override { return &m_pFrame->m_mapComments; }
+
+  QString m_strCommentFolder;
+  CommentMap m_loaded;
+
+private:
+  CMainFrame* m_pFrame;
+};
+
+CFrameListHost* FindHost(CMainFrame* frame) {
+  return frame->findChild<CFrameListHost*>(QStringLiteral("FileListHost"), Qt::FindDirectChildrenOnly);
+}
+
+CFrameListHost* HostOf(CMainFrame* frame) {
+  CFrameListHost* host = FindHost(frame);
+  return host ? host : new CFrameListHost(frame);
+}
+
+// Comments belong to real folders only (not to the tree's named places such as the computer).
+bool IsCommentFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  return !folder.isEmpty() && info.isAbsolute() && info.isDir();
+}
+
+bool PatternEnabled(const CMainFrame& frame, const QString& pattern) {
+  int count = 0;
+  const FileTypeEntry* files = FrameFileTypes(&count);
+  for (int i = 0; i < count; ++i) {
+    if (pattern == QLatin1String(files[i].pattern)) return frame.IsFileTypeEnabled(files[i].queryIndex) != 0;
+  }
+  const FileTypeEntry* media = FrameMediaTypes(&count);
+  for (int i = 0; i < count; ++i) {
+    if (pattern == QLatin1String(media[i].pattern)) return frame.IsMediaTypeEnabled(media[i].queryIndex) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CMainFrame::SaveComments() {
+  CFrameListHost* host = FindHost(this);  // none: nothing was ever loaded
+  if (!host || !IsCommentFolder(host->m_strCommentFolder) || m_mapComments == host->m_loaded) return;
+  // A failed write keeps the old file; the changes stay in memory for the next try.
+  if (SaveCommentFile(host->m_strCommentFolder, m_mapComments)) host->m_loaded = m_mapComments;
+}
+
+void CMainFrame::LoadComments() {
+  CFrameListHost* host = HostOf(this);
+  const QString folder = host->CurrentFolder();
+  if (folder.isEmpty()) return;
+  host->m_strCommentFolder = folder;
+  if (IsCommentFolder(folder)) {
+    LoadCommentFile(folder, m_mapComments);
+  } else {
+    m_mapComments.clear();
+  }
+  host->m_loaded = m_mapComments;
+}
+
+void CMainFrame::OnRefreshList() {
+  CFrameListHost* host = HostOf(this);
+  host->SetCommentPane(QString());
+  SaveComments();
+  LoadComments();
+  const QString folder = CurrentFolder();
+  // The combo follows the tree whichever view is shown.
+  UpdatePathCombo(folder);
+  auto* view = dynamic_cast<CTessaryView*>(GetActiveView());
+  if (!view) return;
+  if (!view->Host()) view->SetHost(host);
+  host->SetStatusPane(0, QString());
+  const QStringList patterns =
+      ListPatterns(IsFileTypeEnabled(8) != 0, [this](const QString& p) { return PatternEnabled(*this, p); });
+  RefreshFileList(*view, folder, patterns, nullptr);
+}
