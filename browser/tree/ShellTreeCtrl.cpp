@@ -28,6 +28,9 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   });
 }
 
+// Clearing the items on the way out is no selection change.
+CShellTreeCtrl::~CShellTreeCtrl() { blockSignals(true); }
+
 QString CShellTreeCtrl::ItemPath(const QTreeWidgetItem* item) {
   return item ? item->data(0, PathRole).toString() : QString();
 }

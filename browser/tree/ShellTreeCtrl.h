@@ -12,6 +12,7 @@ public:
   enum SelectMode { ByMountPoint = 0, ByText = 1 };
 
   explicit CShellTreeCtrl(QWidget* parent = nullptr);
+  ~CShellTreeCtrl() override;
 
   void FillFromDesktop();
   // Inserts the subfolders of the item (the computer's file systems for the computer).
