@@ -181,28 +181,32 @@ TEST(ThreadWork, DestroyingAnIdleWorkerDoesNotWait) {
   // Goes out of scope with m_pThread null: no wait, no warning.
 }
 
+namespace {
+
+std::atomic<bool> g_slowStarted{false};
+std::atomic<bool> g_slowFinished{false};
+
+// Touches no member of its own: its object may be half destroyed while it runs.
+class Slow : public CThreadWork {
+public:
+  int Run() override {
+    g_slowStarted.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_slowFinished.store(true);
+    return 0;
+  }
+};
+
+}  // namespace
+
 TEST(ThreadWork, DestructorWaitsForARunningRoutine) {
-  std::atomic<bool> started{false};
-  std::atomic<bool> finished{false};
-  class Slow : public CThreadWork {
-  public:
-    Slow(std::atomic<bool>* s, std::atomic<bool>* f) : m_s(s), m_f(f) {}
-    int Run() override {
-      m_s->store(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      m_f->store(true);
-      return 0;
-    }
-    std::atomic<bool>* m_s;
-    std::atomic<bool>* m_f;
-  };
   {
-    Slow worker(&started, &finished);
+    Slow worker;
     ASSERT_TRUE(worker.Start(nullptr, 0));
     // Run must have been entered before the derived part goes away (see CThreadWork's note).
-    while (!started.load()) std::this_thread::yield();
+    while (!g_slowStarted.load()) std::this_thread::yield();
   }
-  EXPECT_TRUE(finished.load());
+  EXPECT_TRUE(g_slowFinished.load());
 }
 
 TEST(ThreadWork, ManyWorkersShareNothing) {
