@@ -159,3 +159,19 @@ TEST(FolderModelTest, MountPointsAndParts) {
   EXPECT_TRUE(CPathChecker("/no/such/folder").Exists());
   EXPECT_FALSE(CPathChecker(QString::fromUtf8("내컴퓨터")).Exists());
 }
+
+TEST_F(FolderTreeTest, AFolderGoneFromDiskGivesAnEmptyFolder) {
+  CShellTreeCtrl* tree = m_bar->m_pTree;
+  tree->SelectPath(In("plans"));
+  QTreeWidgetItem* plans = tree->currentItem();
+  ASSERT_NE(plans, nullptr);
+  QTreeWidgetItem* site = plans->child(0);
+  ASSERT_EQ(site->text(0), QStringLiteral("site"));
+  ASSERT_TRUE(QDir(In("plans/site")).removeRecursively());
+  tree->setCurrentItem(site);
+  EXPECT_EQ(m_bar->m_strCurFolder, QString());
+  EXPECT_EQ(m_bar->m_strPrevFolder, In("plans"));
+  // Going up again finds the parent.
+  m_bar->SelectParentFolder();
+  EXPECT_EQ(m_bar->m_strCurFolder, In("plans"));
+}
