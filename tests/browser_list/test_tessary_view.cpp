@@ -46,6 +46,8 @@ public:
       MapCommand(id, [this, id] { ++counts[id]; });
   }
   std::map<unsigned, int> counts;
+  void Click(int row) { OnItemClicked(row < 0 ? QModelIndex() : Model()->index(row, 0)); }
+  void DoubleClick(int row) { OnItemDoubleClicked(row < 0 ? QModelIndex() : Model()->index(row, 0)); }
 };
 
 class TessaryViewTest : public ::testing::Test {
@@ -54,6 +56,7 @@ protected:
     CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
     QDir root(m_dir.path());
     root.mkdir("sub");
+    root.mkdir("old.dwg");  // a folder named like a drawing
     for (const char* f : {"a.dwg", "notes.xyz", "m.3ds", "p.png"}) {
       QFile file(root.filePath(f));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -97,9 +100,9 @@ protected:
 
 TEST_F(TessaryViewTest, RefreshListsFoldersFilesParentAndDocumentNames) {
   Refresh();
-  EXPECT_EQ(m_doc.m_arrNames, (QStringList{"sub", "a.dwg", "m.3ds", "notes.xyz", "p.png", ".."}));
+  EXPECT_EQ(m_doc.m_arrNames, (QStringList{"old.dwg", "sub", "a.dwg", "m.3ds", "notes.xyz", "p.png", ".."}));
   EXPECT_EQ(m_doc.m_nCurIndex, -1);
-  EXPECT_EQ(m_host.status[2], QStringLiteral("총 6 개체"));
+  EXPECT_EQ(m_host.status[2], QStringLiteral("총 7 개체"));
   // Details only in details mode.
   EXPECT_TRUE(m_view->Model()->Text(RowOf("a.dwg"), 1).isEmpty());
   m_view->SetViewMode(VIEW_MODE_DETAILS);
@@ -122,6 +125,7 @@ TEST_F(TessaryViewTest, HeaderClicksFlipEachColumnAndSurviveARefresh) {
   EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
   Refresh();
   EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
+  EXPECT_EQ(m_view->Model()->Text(m_view->Model()->rowCount() - 1, 0), "..");
   m_view->OnColumnClick(2);
   EXPECT_TRUE(m_view->m_bSortAscending[2]);
   EXPECT_FALSE(m_view->m_bSortAscending[0]);
@@ -236,4 +240,34 @@ TEST_F(TessaryViewTest, CommentDialogStoresAndShowsTheComment) {
   CCommentStore reread;
   reread.Load(m_dir.path());
   EXPECT_EQ(reread.Comment("a.dwg"), QStringLiteral("1층 평면"));
+}
+
+TEST_F(TessaryViewTest, ClicksShowTheCommentAndASecondClickClearsIt) {
+  m_host.store.SwitchTo(m_host.folder);
+  m_host.store.Map()["p.png"] = "site photo";
+  Refresh();
+  m_view->SelectRow(RowOf("p.png"));
+  m_view->Click(RowOf("p.png"));
+  EXPECT_EQ(m_doc.m_nCurIndex, RowOf("p.png"));
+  EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : site photo"));
+  EXPECT_EQ(m_host.status[1], QStringLiteral("1 객체 선택"));
+  m_view->Click(RowOf("p.png"));
+  EXPECT_EQ(m_doc.m_nCurIndex, -1);
+  EXPECT_TRUE(m_host.comment.isEmpty());
+  m_view->Click(RowOf("a.dwg"));
+  EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)"));
+  // Looking at files adds nothing to the comments.
+  EXPECT_FALSE(m_host.store.Map().contains("a.dwg"));
+}
+
+TEST_F(TessaryViewTest, DoubleClicksOpenByKindAndFoldersByName) {
+  Refresh();
+  m_view->DoubleClick(-1);  // empty space: nothing
+  m_view->DoubleClick(RowOf("m.3ds"));
+  m_view->DoubleClick(RowOf("p.png"));
+  m_view->DoubleClick(RowOf("old.dwg"));
+  EXPECT_EQ(m_host.opened, (QStringList{QString("3:%1/m.3ds").arg(m_dir.path()),
+                                        QString("2:%1/p.png").arg(m_dir.path())}));
+  EXPECT_EQ(m_host.children, QStringList{"old.dwg"});
+  EXPECT_TRUE(m_external.isEmpty());
 }
