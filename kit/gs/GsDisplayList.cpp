@@ -20,9 +20,17 @@ void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t
   p.first = std::uint32_t(m_points.size());
   p.count = std::uint32_t(n);
   m_points.insert(m_points.end(), pts, pts + n);
-  if (ext)
-    for (std::size_t i = 0; i < n; ++i) m_extents.addPoint(pts[i]);
+  OdGeExtents3d box;
+  for (std::size_t i = 0; i < n; ++i) box.addPoint(pts[i]);
+  if (ext) m_extents.addExt(box);
+  GsPrimitiveBox b;
+  if (k != GsPrimitive::kRay && k != GsPrimitive::kXLine) {
+    const OdGePoint3d& mn = box.minPoint();
+    const OdGePoint3d& mx = box.maxPoint();
+    b = {(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2, (mx.x - mn.x) / 2, (mx.y - mn.y) / 2, (mx.z - mn.z) / 2};
+  }
   m_prims.push_back(p);
+  m_boxes.push_back(b);
 }
 
 void GsDisplayList::addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
@@ -73,7 +81,12 @@ void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const
   std::size_t before = m_prims.size();
   add(GsPrimitive::kImage, pts, 3, a, false);
   if (m_prims.size() == before) return;
-  for (const auto& p : pts) m_extents.addPoint(p);
+  OdGeExtents3d box;
+  for (const auto& p : pts) box.addPoint(p);
+  m_extents.addExt(box);
+  m_boxes.back() = {(box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2,
+                    (box.minPoint().z + box.maxPoint().z) / 2, (box.maxPoint().x - box.minPoint().x) / 2,
+                    (box.maxPoint().y - box.minPoint().y) / 2, (box.maxPoint().z - box.minPoint().z) / 2};
   m_prims.back().image = std::int32_t(m_images.size());
   m_images.push_back(img);
 }
@@ -85,6 +98,7 @@ void GsDisplayList::append(const GsDisplayList& o) {
   m_ringSizes.insert(m_ringSizes.end(), o.m_ringSizes.begin(), o.m_ringSizes.end());
   m_points.insert(m_points.end(), o.m_points.begin(), o.m_points.end());
   m_images.insert(m_images.end(), o.m_images.begin(), o.m_images.end());
+  m_boxes.insert(m_boxes.end(), o.m_boxes.begin(), o.m_boxes.end());
   for (GsPrimitive p : o.m_prims) {
     p.first += base;
     if (p.image >= 0) p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
@@ -94,7 +108,8 @@ void GsDisplayList::append(const GsDisplayList& o) {
 }
 
 std::size_t GsDisplayList::memoryBytes() const {
-  std::size_t n = m_prims.capacity() * sizeof(GsPrimitive) + m_points.capacity() * sizeof(OdGePoint3d);
+  std::size_t n = m_prims.capacity() * sizeof(GsPrimitive) + m_boxes.capacity() * sizeof(GsPrimitiveBox) +
+                  m_points.capacity() * sizeof(OdGePoint3d);
   for (const auto& i : m_images) n += std::size_t(i.sizeInBytes());
   return n;
 }

@@ -45,6 +45,11 @@ struct GsPrimitive {
   std::uint32_t rings = 0;
 };
 
+// Box of one primitive's points (world coordinates): centre and half sizes.
+struct GsPrimitiveBox {
+  double cx = 0, cy = 0, cz = 0, hx = 0, hy = 0, hz = 0;
+};
+
 // What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without
 // reading the database again.
 class GsDisplayList {
@@ -66,6 +71,8 @@ public:
   void append(const GsDisplayList& other);
 
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
+  // One box per primitive (same order); rays and construction lines have none (all zero).
+  const std::vector<GsPrimitiveBox>& boxes() const { return m_boxes; }
   const std::vector<OdGePoint3d>& points() const { return m_points; }
   const std::vector<QImage>& images() const { return m_images; }
   // Point counts of the rings of kRings primitives.
@@ -79,6 +86,7 @@ private:
   void add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext);
 
   std::vector<GsPrimitive> m_prims;
+  std::vector<GsPrimitiveBox> m_boxes;
   std::vector<OdGePoint3d> m_points;
   std::vector<QImage> m_images;
   std::vector<std::uint32_t> m_ringSizes;

@@ -98,10 +98,32 @@ public:
   void drawList(const GsDisplayList& list) {
     const auto& pts = list.points();
     const auto& frozen = m_view.frozenLayers();
-    for (const GsPrimitive& prim : list.primitives()) {
+    const auto& boxes = list.boxes();
+    const auto& e = m_m.entry;
+    const std::size_t count = list.primitives().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const GsPrimitive& prim = list.primitives()[i];
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
       const OdGePoint3d* pp = pts.data() + prim.first;
       QColor color = toQColor(prim.color.resolve(m_palette));
+      if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
+        // The box on the device (affine map of centre and half sizes): off-screen primitives are
+        // skipped, those smaller than a pixel become a dot.
+        const GsPrimitiveBox& b = boxes[i];
+        const double cx = e[0][0] * b.cx + e[0][1] * b.cy + e[0][2] * b.cz + e[0][3];
+        const double cy = e[1][0] * b.cx + e[1][1] * b.cy + e[1][2] * b.cz + e[1][3];
+        const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
+        const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
+        if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
+            cy - hy > m_guard.bottom())
+          continue;
+        if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
+          setPen(color, 0);
+          flushLines();
+          m_p.drawPoint(QPointF(cx, cy));
+          continue;
+        }
+      }
       switch (prim.kind) {
         case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
         case GsPrimitive::kPolygon: drawPolygon(pp, prim.count, color); break;
