@@ -99,6 +99,8 @@ void CMainFrame::OnRefreshList() {
   auto* view = dynamic_cast<CTessaryView*>(GetActiveView());
   if (!view) return;
   if (!view->Host()) view->SetHost(host);
+  const QSize cell(s_nThumbnailWidth.load(), s_nThumbnailHeight.load());
+  if (cell.width() > 0 && cell.height() > 0) SetThumbnailCellSize(cell);
   host->SetStatusPane(0, QString());
   const QStringList patterns =
       ListPatterns(IsFileTypeEnabled(8) != 0, [this](const QString& p) { return PatternEnabled(*this, p); });

@@ -38,6 +38,7 @@ void RefreshFileList(CTessaryView& view, const QString& folder,
   auto* doc = dynamic_cast<CTessaryDoc*>(view.GetDocument());
   view.ResetList();
   if (folder.isEmpty()) return;
+  view.ApplyViewMode(GetListViewMode());
   if (doc) doc->m_nCurIndex = -1;
   if (FolderHasParentRow(folder)) {
     ShellListRow parent;

@@ -60,9 +60,11 @@ public:
   int m_nSortColumn = -1;
   std::array<bool, 4> m_bSortAscending{false, false, false, false};
 
-protected:
-  // Shows the list in a mode: the widget, its flow and spacing, and the cell drawing.
+  // Shows the list in a mode: the widget, its flow and spacing, and the cell drawing (in the
+  // thumbnail cell size of the moment).
   void ApplyViewMode(int mode);
+
+protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Hooks for the derived view; the item views forward their events here.
   virtual void OnItemClicked(const QModelIndex& index) { Q_UNUSED(index); }
