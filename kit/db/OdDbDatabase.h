@@ -84,6 +84,10 @@ public:
   // The file's version code as read ("AC1015"); empty for a database made in memory.
   const OdString& originalFileVersion() const { return m_fileVersion; }
   void setOriginalFileVersion(const OdString& v) { m_fileVersion = v; }
+  // The path the drawing was read from; empty for a database made in memory. Files the drawing
+  // names (fonts, images) are also looked for in its folder.
+  const OdString& getFilename() const { return m_fileName; }
+  void setFilename(const OdString& path) { m_fileName = path; }
   // Warnings of the reader (damaged or skipped objects), in order.
   const std::vector<OdString>& readWarnings() const { return m_warnings; }
   void addReadWarning(const OdString& text);
@@ -158,6 +162,7 @@ private:
   OdDbHandle m_nextHandle = 1;
   OdDbHeaderVars m_header;
   OdString m_fileVersion;
+  OdString m_fileName;
   std::vector<OdString> m_warnings;
   std::vector<Transaction> m_transactions;
   OdDbHandle m_blockTable = 0, m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0,

@@ -1,5 +1,6 @@
 #include "kit/services/OdDbHostAppServices.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -21,7 +22,7 @@ public:
 
 }  // namespace
 
-OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*, OdDbFindFileHint hint) {
+OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* db, OdDbFindFileHint hint) {
   if (fileName.isEmpty()) return OdString();
   OdString name = fileName;
   const bool hasExt = name.reverseFind(u'.') > name.reverseFind(u'/');
@@ -30,6 +31,17 @@ OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*
   std::error_code ec;
   std::filesystem::path p(name.toUtf8());
   if (std::filesystem::is_regular_file(p, ec)) return OdString(std::filesystem::absolute(p, ec).string());
+  // Next to the drawing, by the bare file name: drawings made elsewhere keep their author's
+  // folders ("C:\fonts\x.shx"), which mean nothing here.
+  if (db && !db->getFilename().isEmpty()) {
+    const int cut = std::max(name.reverseFind(u'/'), name.reverseFind(u'\\'));
+    const OdString bare = name.mid(cut + 1);
+    if (!bare.isEmpty() && bare != OdString(".") && bare != OdString("..")) {
+      std::filesystem::path beside =
+          std::filesystem::path(db->getFilename().toUtf8()).parent_path() / bare.toUtf8();
+      if (std::filesystem::is_regular_file(beside, ec)) return OdString(beside.string());
+    }
+  }
   return OdString();
 }
 
@@ -61,6 +73,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, c
     for (const OdString& w : db->readWarnings()) warning(w);
   }
   if (db && !db->appServices()) db->setAppServices(this);
+  if (db && db->getFilename().isEmpty()) db->setFilename(stream->fileName());
   return db;
 }
 
