@@ -1,0 +1,66 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "app/TessaryApp.h"
+#include "browser/comments/CommentFile.h"
+#include "fw/Profile.h"
+
+namespace {
+
+class FrameCommentsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
+    m_root = QDir::cleanPath(m_tree.path());
+    ASSERT_TRUE(QDir(m_root).mkpath("a"));
+    ASSERT_TRUE(QDir(m_root).mkpath("b"));
+    CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
+    ASSERT_TRUE(m_app.InitInstance());
+    m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    ASSERT_NE(m_frame, nullptr);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete m_frame;
+    m_app.ExitInstance();
+    CTessaryApp::SetKitInitializer(CTessaryApp::KitInitializer());
+    CProfile::SetFileForTesting(QString());
+  }
+  void GoTo(const char* rel) {
+    m_frame->NavigateToFolder(m_root + "/" + rel + "/");
+    QApplication::processEvents();
+  }
+  QString CommentFileOf(const char* rel) const { return CommentFilePath(m_root + "/" + rel); }
+
+  QTemporaryDir m_settings, m_tree;
+  QString m_root;
+  CTessaryApp m_app;
+  CMainFrame* m_frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameCommentsTest, CommentsFollowTheFolderAndAreWrittenOnlyWhenChanged) {
+  GoTo("a");
+  GoTo("b");
+  EXPECT_FALSE(QFile::exists(CommentFileOf("a")));  // nothing changed: no file
+
+  m_frame->m_mapComments.insert("plan.dwg", QStringLiteral("배치도"));
+  GoTo("a");  // leaving b writes b's comments
+  ASSERT_TRUE(QFile::exists(CommentFileOf("b")));
+  EXPECT_TRUE(m_frame->m_mapComments.isEmpty());
+  EXPECT_FALSE(QFile::exists(CommentFileOf("a")));
+
+  GoTo("b");
+  EXPECT_EQ(m_frame->m_mapComments.value("plan.dwg"), QStringLiteral("배치도"));
+  m_frame->m_mapComments.insert("plan.dwg", QStringLiteral("수정"));
+  delete m_frame;  // the frame going writes the comments too
+  m_frame = nullptr;
+  CommentMap back;
+  LoadCommentFile(m_root + "/b", back);
+  EXPECT_EQ(back.value("plan.dwg"), QStringLiteral("수정"));
+}
