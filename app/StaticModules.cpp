@@ -3,6 +3,9 @@
 #ifdef TESSARY_HAVE_KIT_GS
 #include "kit/gs/GsModule.h"
 #endif
+#ifdef TESSARY_HAVE_KIT_PLOT
+#include "kit/plot/PlotSettingsValidatorModule.h"
+#endif
 #ifdef TESSARY_HAVE_PLOTSTYLE
 #include "plotstyle/PsModule.h"
 #endif
@@ -12,6 +15,9 @@ const StaticModuleEntry* StaticModuleTable() {
 #ifdef TESSARY_HAVE_KIT_GS
       {u"WinGDI.gs", &CreateWinGDIModule},
       {u"WinOpenGL.gs", &CreateWinOpenGLModule},
+#endif
+#ifdef TESSARY_HAVE_KIT_PLOT
+      {u"PlotSettingsValidator", &CreatePlotSettingsValidatorModule},
 #endif
 #ifdef TESSARY_HAVE_PLOTSTYLE
       {u"PlotStyleServices", &CreatePlotStyleServicesModule},
