@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 
 CShellListModel::CShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -99,29 +100,48 @@ int CShellListModel::FillFromFolder(const QString& folder, const IconFor& iconFo
   QDir dir(folder);
   const QFileInfoList entries =
       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::IgnoreCase);
-  int count = 0;
+  // Collected first and put in with one reset: a folder of thousands of drawings must not pay
+  // for a row-by-row insertion into the shown list.
+  std::vector<ShellListRow> folders, files;
   for (const QFileInfo& entry : entries) {
     ShellListRow row;
     row.name = entry.fileName();
     row.isFolder = entry.isDir();
     if (!PassesFilter(row.name, row.isFolder)) continue;
     if (iconFor) row.icon = iconFor(row.name, row.isFolder);
-    InsertFilled(std::move(row));
-    ++count;
+    (row.isFolder ? folders : files).push_back(std::move(row));
   }
+  const int count = static_cast<int>(folders.size() + files.size());
+  if (count == 0) return 0;
+  beginResetModel();
+  // Folders, then files, then whatever the list held before the fill.
+  std::vector<ShellListRow> rows;
+  rows.reserve(m_rows.size() + static_cast<size_t>(count));
+  std::move(folders.begin(), folders.end(), std::back_inserter(rows));
+  std::move(files.begin(), files.end(), std::back_inserter(rows));
+  std::move(m_rows.begin(), m_rows.end(), std::back_inserter(rows));
+  m_nFolders = static_cast<int>(folders.size());
+  m_nFiles = count - m_nFolders;
+  m_rows = std::move(rows);
+  endResetModel();
   return count;
 }
 
 void CShellListModel::SwapRows(int a, int b) {
   std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
-  emit dataChanged(index(std::min(a, b), 0), index(std::max(a, b), kColumns - 1));
 }
 
 bool CShellListModel::SortByColumn(int column, bool ascending, int first, int last) {
   if (column < 0 || column >= kColumns) return false;
   if (last == -1) last = rowCount() - 1;
   if (first < 0 || last >= rowCount() || last <= first) return false;
-  const QString pivot = Text((first + last) / 2, column);
+  SortRange(column, ascending, first, last);
+  // One notice for the whole range: a swap-by-swap notice costs the shown list a repaint each.
+  emit dataChanged(index(first, 0), index(last, kColumns - 1));
+  return true;
+}
+
+void CShellListModel::SortRange(int column, bool ascending, int first, int last) {  const QString pivot = Text((first + last) / 2, column);
   int lo = first, hi = last;
   while (lo <= hi) {
     if (ascending) {
@@ -137,9 +157,8 @@ bool CShellListModel::SortByColumn(int column, bool ascending, int first, int la
       --hi;
     }
   }
-  if (first < hi) SortByColumn(column, ascending, first, hi);
-  if (lo < last) SortByColumn(column, ascending, lo, last);
-  return true;
+  if (first < hi) SortRange(column, ascending, first, hi);
+  if (lo < last) SortRange(column, ascending, lo, last);
 }
 
 void CShellListModel::SetDetails(int row, const std::array<QString, 3>& details) {

@@ -65,6 +65,7 @@ public:
 
 private:
   void SwapRows(int a, int b);
+  void SortRange(int column, bool ascending, int first, int last);
 
   std::vector<ShellListRow> m_rows;
   QStringList m_patterns;
