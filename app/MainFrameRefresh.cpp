@@ -80,10 +80,10 @@ void CMainFrame::LoadComments() {
   const QString folder = host->CurrentFolder();
   if (folder.isEmpty()) return;
   host->m_strCommentFolder = folder;
-  if (IsCommentFolder(folder)) {
-    LoadCommentFile(folder, m_mapComments);
-  } else {
+  // A comment file that cannot be read is never written over.
+  if (!IsCommentFolder(folder) || !LoadCommentFile(folder, m_mapComments)) {
     m_mapComments.clear();
+    host->m_strCommentFolder.clear();
   }
   host->m_loaded = m_mapComments;
 }

@@ -57,12 +57,15 @@ QByteArray SerializeComments(const CommentMap& comments) {
   return out;
 }
 
-void LoadCommentFile(const QString& folder, CommentMap& comments) {
+bool LoadCommentFile(const QString& folder, CommentMap& comments) {
   comments.clear();
   QFile file(CommentFilePath(folder));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  if (file.size() > kMaxCommentFileBytes) return;
-  comments = ParseComments(file.read(kMaxCommentFileBytes));
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCommentFileBytes) return false;
+  const QByteArray bytes = file.read(kMaxCommentFileBytes);
+  if (file.error() != QFileDevice::NoError) return false;
+  comments = ParseComments(bytes);
+  return true;
 }
 
 bool SaveCommentFile(const QString& folder, const CommentMap& comments, QString* error) {

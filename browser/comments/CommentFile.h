@@ -19,6 +19,8 @@ CommentMap ParseComments(const QByteArray& bytes);
 QByteArray SerializeComments(const CommentMap& comments);
 
 // Replaces the map by the folder's records; the map is empty when the file is missing or unreadable.
-void LoadCommentFile(const QString& folder, CommentMap& comments);
+// False when a file is there but cannot be read (or is far too large to be one): writing the map
+// back would then destroy it.
+bool LoadCommentFile(const QString& folder, CommentMap& comments);
 // Writes the whole file atomically: a failed write leaves the old file as it was.
 bool SaveCommentFile(const QString& folder, const CommentMap& comments, QString* error = nullptr);

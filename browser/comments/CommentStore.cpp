@@ -15,7 +15,8 @@ bool CCommentStore::Save() {
 
 void CCommentStore::Load(const QString& folder) {
   m_folder = folder;
-  LoadCommentFile(folder, m_comments);
+  // A file that cannot be read is left alone: the comments are then not written back.
+  if (!LoadCommentFile(folder, m_comments)) m_folder.clear();
   m_loaded = m_comments;
 }
 

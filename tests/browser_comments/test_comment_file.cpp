@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -94,6 +95,17 @@ TEST(CommentStore, WritesOnlyWhenACommentChanged) {
   store.SwitchTo(QString());
   EXPECT_EQ(store.Folder(), b.path());
   EXPECT_EQ(store.Comment("y.dwg"), "note");
+}
+
+TEST(CommentStore, AnUnreadableFileIsNeverWrittenOver) {
+  QTemporaryDir dir;
+  const QString path = CommentFilePath(dir.path());
+  QDir(dir.path()).mkdir("FileInfo.cfg");  // there, but not a file that can be read
+  CCommentStore store;
+  store.SwitchTo(dir.path());
+  store.SetComment("a.dwg", "new");
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST(CommentStore, FailedWriteKeepsTheOldFileAndTheChange) {
