@@ -23,30 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/RunningFrame.h"
+
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public RunningFrameTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_settings.isValid());
-    ASSERT_TRUE(m_tree.isValid());
-    CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
-    m_root = QDir::cleanPath(m_tree.path());
-    ASSERT_TRUE(QDir(m_root).mkpath("plans/site"));
-    ASSERT_TRUE(QDir(m_root).mkpath("pictures"));
-    CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
-    ASSERT_TRUE(m_app.InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    QApplication::processEvents();
-  }
+  MainFrameTest() : RunningFrameTest({"plans/site", "pictures"}) {}
   void TearDown() override {
-    // The frame goes while the test's settings file is in force: its folder tree writes there.
-    delete m_frame;
-    m_app.ExitInstance();
-    CTessaryApp::SetKitInitializer(CTessaryApp::KitInitializer());
+    RunningFrameTest::TearDown();
     CMainFrame::SetUrlOpener(CMainFrame::UrlOpener());
-    CProfile::SetFileForTesting(QString());
   }
   QString In(const QString& rel) const { return m_root + QLatin1Char('/') + rel; }
   // Runs queued refreshes and returns how many ran.
@@ -57,12 +43,6 @@ protected:
     QApplication::processEvents();
     return m_frame->RefreshCount() - before;
   }
-
-  QTemporaryDir m_settings;
-  QTemporaryDir m_tree;
-  QString m_root;
-  CTessaryApp m_app;
-  CMainFrame* m_frame = nullptr;
 };
 
 }  // namespace

@@ -8,38 +8,18 @@
 #include "app/TessaryApp.h"
 #include "browser/comments/CommentFile.h"
 #include "fw/Profile.h"
+#include "tests/common/RunningFrame.h"
 
 namespace {
 
-class FrameCommentsTest : public ::testing::Test {
+class FrameCommentsTest : public RunningFrameTest {
 protected:
-  void SetUp() override {
-    CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
-    m_root = QDir::cleanPath(m_tree.path());
-    ASSERT_TRUE(QDir(m_root).mkpath("a"));
-    ASSERT_TRUE(QDir(m_root).mkpath("b"));
-    CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
-    ASSERT_TRUE(m_app.InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    delete m_frame;
-    m_app.ExitInstance();
-    CTessaryApp::SetKitInitializer(CTessaryApp::KitInitializer());
-    CProfile::SetFileForTesting(QString());
-  }
+  FrameCommentsTest() : RunningFrameTest({"a", "b"}) {}
   void GoTo(const char* rel) {
     m_frame->NavigateToFolder(m_root + "/" + rel + "/");
     QApplication::processEvents();
   }
   QString CommentFileOf(const char* rel) const { return CommentFilePath(m_root + "/" + rel); }
-
-  QTemporaryDir m_settings, m_tree;
-  QString m_root;
-  CTessaryApp m_app;
-  CMainFrame* m_frame = nullptr;
 };
 
 }  // namespace
