@@ -65,9 +65,7 @@ CMainFrame::~CMainFrame() {
   if (m_pDirBar) m_pDirBar->SetRefreshTarget(nullptr);
   delete m_pViewerToolBar;
   m_pViewerToolBar = nullptr;
-#ifdef TESSARY_HAVE_FRAME_REFRESH
   SaveComments();
-#endif
 }
 
 void CMainFrame::ReadFileTypeFilters() {
@@ -267,11 +265,7 @@ void CMainFrame::PostRefreshList() {
 void CMainFrame::RunRefresh() {
   m_bInRefresh = true;
   ++m_nRefreshCount;
-#ifdef TESSARY_HAVE_FRAME_REFRESH
   OnRefreshList();
-#else
-  UpdatePathCombo(m_pDirBar ? m_pDirBar->m_strCurFolder : QString());
-#endif
   m_bInRefresh = false;
 }
 

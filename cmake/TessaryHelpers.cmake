@@ -66,3 +66,14 @@ function(tessary_add_fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# Links a program library (app, browser, viewer) to every library below it that this build has.
+function(tessary_link_lower_layers target)
+  foreach(lib tessary_util tessary_util_qt tessary_kit_base tessary_kit_ge tessary_kit_db tessary_kit_dxf
+              tessary_kit_dwg tessary_kit_text tessary_kit_gs tessary_kit_plot tessary_kit_services
+              tessary_plotstyle tessary_imaging tessary_res tessary_uikit tessary_fw)
+    if(TARGET ${lib})
+      target_link_libraries(${target} PUBLIC ${lib})
+    endif()
+  endforeach()
+endfunction()

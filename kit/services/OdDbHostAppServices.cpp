@@ -6,9 +6,7 @@
 
 #include "kit/db/OdDbDatabase.h"
 #include "kit/dxf/DxfReader.h"
-#ifdef TESSARY_HAVE_DWG
 #include "kit/dwg/DwgReader.h"
-#endif
 
 namespace {
 
@@ -63,11 +61,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, c
   }
   OdDbDatabasePtr db;
   if (len >= 6 && std::string(head, 4) == "AC10") {
-#ifdef TESSARY_HAVE_DWG
     db = odReadDwg(stream, this);
-#else
-    throw OdError(eNotImplementedYet);
-#endif
   } else {
     db = odReadDxf(stream, this);
     for (const OdString& w : db->readWarnings()) warning(w);
