@@ -71,7 +71,8 @@ endfunction()
 function(tessary_link_lower_layers target)
   foreach(lib tessary_util tessary_util_qt tessary_kit_base tessary_kit_ge tessary_kit_db tessary_kit_dxf
               tessary_kit_dwg tessary_kit_text tessary_kit_gs tessary_kit_plot tessary_kit_services
-              tessary_plotstyle tessary_imaging tessary_res tessary_uikit tessary_fw)
+              tessary_plotstyle tessary_imaging tessary_res tessary_uikit tessary_fw
+              tessary_plotstyle_editor)
     if(TARGET ${lib})
       target_link_libraries(${target} PUBLIC ${lib})
     endif()
