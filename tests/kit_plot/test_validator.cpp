@@ -1,0 +1,174 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/OdError.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/plot/PlotDeviceCatalog.h"
+#include "kit/plot/PlotSettingsValidatorImpl.h"
+#include "kit/plot/PlotSettingsValidatorModule.h"
+
+namespace {
+
+PlotMedia media(const char* canonical, const char* locale, double w, double h, double margin, bool inches) {
+  PlotMedia m;
+  m.canonicalName = canonical;
+  m.localeName = locale;
+  m.width = w;
+  m.height = h;
+  m.marginLeft = m.marginRight = m.marginTop = m.marginBottom = margin;
+  m.inches = inches;
+  return m;
+}
+
+std::vector<PlotDevice> testDevices() {
+  PlotDevice none{OdString("None"), {media("none_user_media", "none_user_media", 215.9, 279.4, 0, true),
+                                     media("A4", "A4", 210, 297, 0, false)}};
+  PlotDevice laser{OdString("Laser"), {media("A4", "A4 paper", 210, 297, 4.2, false),
+                                       media("Letter", "Letter / ANSI A", 215.9, 279.4, 6.35, true)}};
+  return {none, laser};
+}
+
+class Validator : public ::testing::Test {
+protected:
+  void SetUp() override {
+    odSetPlotDeviceSource(&testDevices);
+    db = OdDbDatabase::createWithDefaults();
+    layout = db->findLayoutNamed(OdString("Layout1")).openAs<OdDbLayout>(OdDb::kForWrite);
+    ASSERT_TRUE(layout);
+  }
+  void TearDown() override { odSetPlotDeviceSource(nullptr); }
+
+  OdDbDatabasePtr db;
+  OdDbLayoutPtr layout;
+  PlotSettingsValidatorImpl validator;
+};
+
+TEST_F(Validator, DeviceAndMediaSetPaperSizeMarginsAndUnits) {
+  EXPECT_EQ(validator.plotDeviceList(), (std::vector<OdString>{OdString("None"), OdString("Laser")}));
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("Laser"), OdString("Letter")), eOk);
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("Laser"));
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("Letter"));
+  double w, h, l, b, r, t;
+  layout->getPlotPaperSize(w, h);
+  layout->getPlotPaperMargins(l, b, r, t);
+  EXPECT_DOUBLE_EQ(w, 215.9);
+  EXPECT_DOUBLE_EQ(h, 279.4);
+  EXPECT_DOUBLE_EQ(l, 6.35);
+  EXPECT_DOUBLE_EQ(t, 6.35);
+  EXPECT_EQ(layout->plotPaperUnits(), OdDbPlotSettings::kInches);
+
+  ASSERT_EQ(validator.setCanonicalMediaName(layout.get(), OdString("a4")), eOk);
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4"));
+  EXPECT_EQ(layout->plotPaperUnits(), OdDbPlotSettings::kMillimeters);
+  EXPECT_EQ(validator.getLocaleMediaName(layout.get(), 0), OdString("A4 paper"));
+  EXPECT_EQ(validator.getLocaleMediaName(layout.get(), OdString("Letter")), OdString("Letter / ANSI A"));
+  EXPECT_THROW(validator.getLocaleMediaName(layout.get(), 2), OdError_InvalidIndex);
+}
+
+TEST_F(Validator, EmptyMediaKeepsTheLayoutsWhenTheDeviceHasItElseTakesTheFirst) {
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("Laser"), OdString("Letter")), eOk);
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("None")), eOk);
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("none_user_media"));
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("None"), OdString("A4")), eOk);
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("Laser")), eOk);
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4"));
+}
+
+TEST_F(Validator, RefusedValuesLeaveTheLayoutAsItWas) {
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("Laser"), OdString("A4")), eOk);
+  const int flags = layout->plotLayoutFlags();
+  struct Case {
+    const char* what;
+    std::function<OdResult()> set;
+  } cases[] = {
+      {"unknown device", [&] { return validator.setPlotCfgName(layout.get(), OdString("DWG To PDF.pc3")); }},
+      {"unknown media of a known device",
+       [&] { return validator.setPlotCfgName(layout.get(), OdString("Laser"), OdString("ISO_A0")); }},
+      {"unknown media", [&] { return validator.setCanonicalMediaName(layout.get(), OdString("none_user_media")); }},
+      {"rotation 4", [&] { return validator.setPlotRotation(layout.get(), 4); }},
+      {"plot type 6", [&] { return validator.setPlotType(layout.get(), 6); }},
+      {"zero denominator", [&] { return validator.setCustomPrintScale(layout.get(), 1, 0); }},
+      {"negative numerator", [&] { return validator.setCustomPrintScale(layout.get(), -1, 1); }},
+      {"scale type 33", [&] { return validator.setStdScaleType(layout.get(), 33); }},
+      {"style sheet not in the folder", [&] { return validator.setCurrentStyleSheet(layout.get(), OdString("x.ctb")); }},
+      {"view that does not exist", [&] { return validator.setPlotViewName(layout.get(), OdString("NOPE")); }},
+      {"origin not a number", [&] { return validator.setPlotOrigin(layout.get(), std::nan(""), 0); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.set(), eInvalidInput) << c.what;
+    EXPECT_EQ(layout->getPlotCfgName(), OdString("Laser")) << c.what;
+    EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4")) << c.what;
+    EXPECT_EQ(layout->plotLayoutFlags(), flags) << c.what;
+  }
+  EXPECT_EQ(layout->plotRotation(), OdDbPlotSettings::k0degrees);
+  EXPECT_EQ(validator.setPlotType(nullptr, 1), eNullObjectPointer);
+}
+
+TEST_F(Validator, ScalesAndPlotTypes) {
+  ASSERT_EQ(validator.setStdScaleType(layout.get(), 26), eOk);  // 1:100
+  EXPECT_TRUE(layout->useStandardScale());
+  EXPECT_EQ(layout->stdScaleType(), 26);
+  EXPECT_DOUBLE_EQ(layout->getStdScale(), 0.01);
+  ASSERT_EQ(validator.setCustomPrintScale(layout.get(), 2, 1), eOk);
+  EXPECT_FALSE(layout->useStandardScale());
+  double n, d;
+  layout->getCustomPrintScale(n, d);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(d, 1);
+
+  EXPECT_EQ(validator.setPlotType(layout.get(), OdDbPlotSettings::kLayout), eOk);
+  auto model = db->findLayoutNamed(OdString("Model")).openAs<OdDbLayout>(OdDb::kForWrite);
+  ASSERT_TRUE(model && model->modelType());
+  EXPECT_EQ(validator.setPlotType(model.get(), OdDbPlotSettings::kLayout), eInvalidInput);
+  EXPECT_EQ(validator.setPlotType(model.get(), OdDbPlotSettings::kLimits), eOk);
+}
+
+TEST_F(Validator, StyleSheetsComeFromThePlotStyleFolder) {
+  const auto folder = std::filesystem::temp_directory_path() / ("tessary_kit_plot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "sub.ctb");
+  for (const char* name : {"monochrome.ctb", "Grey.STB", "readme.txt"}) std::ofstream(folder / name) << "x";
+  ::setenv("DDPLOTSTYLEPATHS", folder.string().c_str(), 1);
+  validator.refreshLists(layout.get());
+  EXPECT_EQ(validator.plotStyleSheetList(), (std::vector<OdString>{OdString("Grey.STB"), OdString("monochrome.ctb")}));
+  EXPECT_EQ(validator.setCurrentStyleSheet(layout.get(), OdString("MONOCHROME.CTB")), eOk);
+  EXPECT_EQ(layout->getCurrentStyleSheet(), OdString("monochrome.ctb"));
+  EXPECT_EQ(validator.setCurrentStyleSheet(layout.get(), OdString()), eOk);
+  EXPECT_TRUE(layout->getCurrentStyleSheet().isEmpty());
+  ::unsetenv("DDPLOTSTYLEPATHS");
+  validator.refreshLists(layout.get());
+  EXPECT_TRUE(validator.plotStyleSheetList().empty());
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Validator, WritesInsideATransactionAreUndoneByAbort) {
+  db->startTransaction();
+  auto open = db->findLayoutNamed(OdString("Layout1")).openAs<OdDbLayout>(OdDb::kForWrite);
+  ASSERT_EQ(validator.setPlotCfgName(open.get(), OdString("Laser"), OdString("Letter")), eOk);
+  db->abortTransaction();
+  auto after = db->findLayoutNamed(OdString("Layout1")).openAs<OdDbLayout>();
+  EXPECT_EQ(after->getPlotCfgName(), OdString("None"));
+}
+
+TEST(ValidatorModule, LoadsByNameAndSystemDevicesStartWithNone) {
+  odRegisterPlotSettingsValidatorModule();
+  OdDbPlotSettingsValidatorPtr v = odPlotSettingsValidator();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v.get(), odPlotSettingsValidator().get());
+  const std::vector<PlotDevice> devices = odPlotSystemDevices();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices.front().name, OdString("None"));
+  const auto& none = devices.front().media;
+  ASSERT_GT(none.size(), 10u);
+  EXPECT_EQ(none.front().canonicalName, OdString("none_user_media"));
+  auto a4 = std::find_if(none.begin(), none.end(), [](const PlotMedia& m) { return m.canonicalName == OdString("A4"); });
+  ASSERT_NE(a4, none.end());
+  EXPECT_NEAR(a4->width, 210, 0.5);
+  EXPECT_NEAR(a4->height, 297, 0.5);
+}
+
+}  // namespace
