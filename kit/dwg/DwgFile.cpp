@@ -2,6 +2,7 @@
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdStreamBuf.h"
+#include "kit/dwg/DwgR2004Container.h"
 #include "kit/dwg/DwgWarnings.h"
 
 namespace {
@@ -28,6 +29,10 @@ DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings) : m_fil
 
 void DwgFile::decode(DwgWarnings& warnings) {
   m_header = dwgReadFileHeader(m_file, warnings);
+  if (dwgIsR2004Plus(m_header.version)) {
+    decodePaged(warnings);
+    return;
+  }
   const DwgSectionData vars =
       dwgFramedSection(m_file, m_header.locator(0)->seeker, kDwgHeaderSentinel, kDwgHeaderEndSentinel,
                        "header variables", warnings);
@@ -38,5 +43,24 @@ void DwgFile::decode(DwgWarnings& warnings) {
     m_classes = dwgReadClasses(data, m_header.version, warnings);
   }
   m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings);
+  if (m_map.offsets.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
+}
+
+void DwgFile::decodePaged(DwgWarnings& warnings) {
+  const DwgR2004Container container(m_file, warnings);
+  const DwgVersion v = m_header.version;
+  std::vector<std::uint8_t> bytes;
+  if (!container.section("AcDb:Header", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG header section missing");
+  m_vars = dwgReadHeaderVars(dwgPagedSection(bytes, m_header, kDwgHeaderSentinel, "header variables", warnings), v,
+                             warnings);
+  if (container.section("AcDb:Classes", bytes, warnings))
+    m_classes = dwgReadClasses(dwgPagedSection(bytes, m_header, kDwgClassesSentinel, "classes", warnings), v, warnings);
+  if (!container.section("AcDb:AcDbObjects", m_objects, warnings) || m_objects.empty())
+    throw OdError(eDwgNeedsRecovery, "DWG objects section missing");
+  if (!container.section("AcDb:Handles", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG object map missing");
+  DwgSectionLocator whole;
+  whole.number = 2;
+  whole.size = static_cast<std::uint32_t>(bytes.size());
+  m_map = dwgReadObjectMap(bytes, whole, m_objects.size(), warnings);
   if (m_map.offsets.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/dwg/DwgClasses.h"
@@ -28,14 +29,16 @@ public:
   const DwgObjectMap& objectMap() const { return m_map; }
   DwgVersion version() const { return m_header.version; }
 
-  // The buffer that object offsets point into.
-  const std::uint8_t* objectData() const { return m_file.data(); }
-  std::size_t objectDataSize() const { return m_file.size(); }
+  // The buffer that object offsets point into (the file up to 2000, the objects section after).
+  const std::uint8_t* objectData() const { return m_objects.empty() ? m_file.data() : m_objects.data(); }
+  std::size_t objectDataSize() const { return m_objects.empty() ? m_file.size() : m_objects.size(); }
 
 private:
   void decode(DwgWarnings& warnings);
+  void decodePaged(DwgWarnings& warnings);
 
   std::vector<std::uint8_t> m_file;
+  std::vector<std::uint8_t> m_objects;
   DwgFileHeader m_header;
   DwgHeaderVars m_vars;
   DwgClassTable m_classes;

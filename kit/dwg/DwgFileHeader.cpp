@@ -89,8 +89,26 @@ DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnin
     h.version = DwgVersion::kR14;
   else if (h.versionText == "AC1015" || h.versionText == "AC1016")
     h.version = DwgVersion::kR2000;
+  else if (h.versionText == "AC1018")
+    h.version = DwgVersion::kR2004;
+  else if (h.versionText == "AC1024")
+    h.version = DwgVersion::kR2010;
+  else if (h.versionText == "AC1027")
+    h.version = DwgVersion::kR2013;
+  else if (h.versionText == "AC1032")
+    h.version = DwgVersion::kR2018;
   else
     throw OdError(eUnsupportedFileFormat, OdString("DWG version " + h.versionText + " is not supported"));
+
+  if (dwgIsR2004Plus(h.version)) {
+    // The paged container: the rest of the head is read by DwgR2004Container.
+    if (file.size() < 0x100) throw OdError(eEndOfFile, "DWG file header truncated");
+    h.maintenanceVersion = file[0x0B];
+    h.previewSeeker = readU32(file, 0x0D);
+    h.dwgCodePage = readU16(file, 0x13);
+    h.windowsCodePage = dwgWindowsCodePage(h.dwgCodePage);
+    return h;
+  }
 
   constexpr std::size_t kRecordsAt = 0x19;
   if (file.size() < kRecordsAt) throw OdError(eEndOfFile, "DWG file header truncated");

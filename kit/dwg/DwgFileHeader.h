@@ -15,7 +15,7 @@ struct DwgSectionLocator {
   std::uint32_t size = 0;
 };
 
-// The fixed head of an R13-R2000 file: version, code page and where the sections are.
+// The fixed head of a file: version, code page and (R13-R2000) where the sections are.
 struct DwgFileHeader {
   DwgVersion version = DwgVersion::kR2000;
   std::string versionText;  // "AC1015"
@@ -29,7 +29,7 @@ struct DwgFileHeader {
 };
 
 // Reads the file header. Raises OdError: eEndOfFile for a truncated head, eUnsupportedFileFormat
-// for DWG versions this reader does not read (R2004 and later, pre-R13), eBadDwgHeader for
+// for DWG versions this reader does not read (2007, pre-R13), eBadDwgHeader for
 // anything that is not a DWG file. CRC and sentinel mismatches become warnings.
 DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnings& warnings);
 

@@ -35,6 +35,25 @@ DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint
   return d;
 }
 
+DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const DwgFileHeader& header,
+                               const std::uint8_t (&sentinel)[16], const char* name, DwgWarnings& warnings) {
+  const bool wideSize = dwgIsR2018Plus(header.version) ||
+                        (dwgIsR2010Plus(header.version) && header.maintenanceVersion > 3);
+  const std::size_t head = wideSize ? 24 : 20;
+  if (section.size() < head) throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section truncated"));
+  if (std::memcmp(section.data(), sentinel, 16) != 0)
+    warnings.warn(std::string("DWG: ") + name + " section sentinel does not match");
+  const std::uint8_t* p = section.data() + 16;
+  const std::uint64_t size = static_cast<std::uint64_t>(p[0]) | (static_cast<std::uint64_t>(p[1]) << 8) |
+                             (static_cast<std::uint64_t>(p[2]) << 16) | (static_cast<std::uint64_t>(p[3]) << 24);
+  if (size > section.size() - head)
+    throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section runs past its pages"));
+  DwgSectionData d;
+  d.data = section.data() + head;
+  d.size = static_cast<std::size_t>(size);
+  return d;
+}
+
 DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSectionLocator& locator,
                               std::uint64_t objectBufferSize, DwgWarnings& warnings) {
   DwgObjectMap map;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DwgWarnings;
+
+// Gives the bytes of a drawing's data sections by name ("AcDb:Header", "AcDb:Classes",
+// "AcDb:Handles", "AcDb:AcDbObjects", ...), however the file version stores them.
+class DwgContainer {
+public:
+  virtual ~DwgContainer() = default;
+  // True when the file has the section; its bytes are then in out. Raises OdError when the section
+  // exists but cannot be assembled.
+  virtual bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const = 0;
+};
+
+// The page checksum of R2004-format files (two running sums modulo 0xFFF1, seeded).
+std::uint32_t dwgPageChecksum(std::uint32_t seed, const std::uint8_t* data, std::size_t size);
+
+// The standard 32-bit CRC (reflected, polynomial 0xEDB88320) the R2004 file header carries.
+std::uint32_t dwgCrc32(const std::uint8_t* data, std::size_t size);
