@@ -2,13 +2,11 @@
 
 #include <QDir>
 #include <QListWidget>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "browser/TessaryDoc.h"
 
 IMPLEMENT_DYNCREATE(CFileListStandInView, CView)
-IMPLEMENT_DYNCREATE(CImageStandInView, CView)
 
 CFileListStandInView::CFileListStandInView() : m_pList(new QListWidget(this)) {
   auto* layout = new QVBoxLayout(this);
@@ -25,5 +23,3 @@ void CFileListStandInView::OnInitialUpdate() {
   m_pList->addItems(names);
   if (auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument())) doc->m_arrNames = names;
 }
-
-void CImageStandInView::OnDraw(QPainter* painter) { painter->fillRect(rect(), Qt::white); }

@@ -4,8 +4,7 @@
 
 class QListWidget;
 
-// Views that hold the frame's three places until the file list, the image view and the drawing
-// view take them (see ViewClasses.cpp).
+// A plain folder listing that can hold the file list's place (see ViewClasses.cpp).
 class CFileListStandInView : public CView {
   Q_OBJECT
   DECLARE_DYNCREATE(CFileListStandInView)
@@ -16,12 +15,5 @@ public:
 
 private:
   QListWidget* m_pList;
-};
-
-class CImageStandInView : public CView {
-  Q_OBJECT
-  DECLARE_DYNCREATE(CImageStandInView)
-public:
-  void OnDraw(QPainter* painter) override;
 };
 
