@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kit/base/OdString.h"
+#include "plotstyle/OdPsPlotStyleTable.h"
+#include "plotstyle/editor/PropertySheet.h"
+#include "plotstyle/editor/PsTbEditFormViewPage.h"
+#include "plotstyle/editor/PsTbEditGeneralPage.h"
+
+// The plot style table editor: a modal sheet with the General and Form View pages. It edits a
+// duplicate of the given table; on IDOK the caller copies GetPlotStyleTable() back with assignFrom.
+//
+//   CPsTableEditorDlg dlg(parent);
+//   dlg.SetFileName(path);
+//   dlg.SetPlotStyleTable(table.get());   // may be null: the pages then fill nothing
+//   if (dlg.DoModal() == IDOK) table->assignFrom(dlg.GetPlotStyleTable().get());
+class CPsTableEditorDlg : public CPropertySheet {
+  Q_OBJECT
+public:
+  explicit CPsTableEditorDlg(QWidget* parent = nullptr);
+  ~CPsTableEditorDlg() override;
+
+  void SetFileName(OdString name);
+  // False for null. Raises OdError_NotThatKindOfClass when the table's duplicate is not a table.
+  bool SetPlotStyleTable(OdPsPlotStyleTable* table);
+  // A new reference to the edited duplicate; null when no table was set.
+  OdPsPlotStyleTablePtr GetPlotStyleTable() const { return m_pEditedTable; }
+
+  int DoModal() override;
+  bool OnInitDialog() override;
+
+  CPsTbEditGeneralPage& GeneralPage() { return m_generalPage; }
+  CPsTbEditFormViewPage& FormViewPage() { return m_formViewPage; }
+
+private:
+  OdPsPlotStyleTable* m_pGivenTable = nullptr;
+  OdPsPlotStyleTablePtr m_pEditedTable;
+  CPsTbEditGeneralPage m_generalPage;
+  CPsTbEditFormViewPage m_formViewPage;
+};

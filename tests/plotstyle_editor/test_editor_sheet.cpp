@@ -1,0 +1,184 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "EditorTestSupport.h"
+#include "plotstyle/editor/PsTbEditGeneralPage.h"
+
+namespace {
+
+struct Sheet {
+  explicit Sheet(OdPsPlotStyleTable* table, const char* file = "/data/Plot Styles/mono.ctb") {
+    dlg.SetFileName(file);
+    if (table) dlg.SetPlotStyleTable(table);
+  }
+  CPsTableEditorDlg dlg;
+  CPsTbEditGeneralPage& general() { return dlg.GeneralPage(); }
+};
+
+TEST(EditorSheet, OpensOnGeneralPageWithOkAndCancel) {
+  DialogScript script;
+  auto table = namedTable();
+  Sheet s(table.get());
+  script.on(0, [&](CDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Plot Style Table Editor");
+    auto* tabs = d->findChild<QTabWidget*>();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "General");
+    EXPECT_EQ(tabs->tabText(1), "Form View");
+    EXPECT_TRUE(s.general().IsCreated());
+    EXPECT_FALSE(s.dlg.FormViewPage().IsCreated());  // made only when its tab is chosen
+    EXPECT_TRUE(d->GetDlgItem(IDOK));
+    EXPECT_TRUE(d->GetDlgItem(IDCANCEL));
+    return int(IDCANCEL);
+  });
+  EXPECT_EQ(s.dlg.DoModal(), int(IDCANCEL));
+}
+
+TEST(EditorSheet, EditsReachTheDuplicateAndOnlyOkCopiesThemBack) {
+  for (int answer : {int(IDOK), int(IDCANCEL)}) {
+    SCOPED_TRACE(answer);
+    DialogScript script;
+    auto table = namedTable({"Thick"});
+    table->setDescription("old");
+    Sheet s(table.get());
+    script.on(0, [&](CDialog*) {
+      item<QLineEdit>(&s.general(), 1194)->setText("new description");
+      CPsTbEditFormViewPage& page = openFormView(s.dlg);
+      page.AddStyle("Added");
+      // Nothing has reached the caller's table yet.
+      EXPECT_EQ(table->getDescription(), OdString("old"));
+      EXPECT_EQ(table->getStyleCount(), 2u);
+      EXPECT_EQ(s.dlg.GetPlotStyleTable()->getDescription(), OdString("new description"));
+      EXPECT_EQ(s.dlg.GetPlotStyleTable()->getStyleCount(), 3u);
+      return answer;
+    });
+    int result = s.dlg.DoModal();
+    ASSERT_EQ(result, answer);
+    if (result == int(IDOK)) table->assignFrom(s.dlg.GetPlotStyleTable().get());
+    EXPECT_EQ(table->getDescription(), OdString(answer == int(IDOK) ? "new description" : "old"));
+    EXPECT_EQ(table->getStyleCount(), answer == int(IDOK) ? 3u : 2u);
+  }
+}
+
+TEST(EditorSheet, NullTableIsRefusedAndThePagesFillNothing) {
+  DialogScript script;
+  Sheet s(nullptr);
+  EXPECT_FALSE(s.dlg.SetPlotStyleTable(nullptr));
+  EXPECT_FALSE(s.dlg.GetPlotStyleTable());
+  script.on(0, [&](CDialog*) {
+    auto* desc = item<QLineEdit>(&s.general(), 1194);
+    desc->setText("typed");  // changes nothing, nothing to change
+    EXPECT_EQ(item<QLabel>(&s.general(), 1193)->text(), "File name");
+    CPsTbEditFormViewPage& page = openFormView(s.dlg);
+    EXPECT_EQ(item<QListWidget>(&page, 1207)->count(), 0);
+    emit item<QPushButton>(&page, 1227)->clicked();  // Save As does nothing
+    emit item<QPushButton>(&page, 1224)->clicked();  // nor does Edit Lineweights
+    return int(IDOK);
+  });
+  EXPECT_EQ(s.dlg.DoModal(), int(IDOK));
+  EXPECT_EQ(script.runs(204), 0);
+}
+
+TEST(GeneralPage, ShowsTheTableAndItsKind) {
+  struct Case {
+    bool colourDependent;
+    const char* kind;
+    int picture;
+  } cases[] = {{true, "Legacy (can be used to import old DWGs)", 202}, {false, "Regular", 203}};
+  for (const Case& c : cases) {
+    DialogScript script;
+    auto table = c.colourDependent ? colourTable(3) : namedTable();
+    table->setDescription("Monochrome for plotting");
+    Sheet s(table.get(), "/home/user/Plot Styles/mono.ctb");
+    script.on(0, [&](CDialog*) {
+      QWidget* g = &s.general();
+      EXPECT_EQ(item<QLabel>(g, 1204)->text(), c.kind);
+      EXPECT_EQ(item<QLabel>(g, 1249)->property("bitmapId").toInt(), c.picture);
+      EXPECT_EQ(item<QLabel>(g, 1193)->text(), "mono.ctb");
+      EXPECT_EQ(item<QLabel>(g, 1243)->text(), "/home/user/PLOT S~1/mono.ctb");
+      EXPECT_EQ(item<QLineEdit>(g, 1194)->text(), "Monochrome for plotting");
+      EXPECT_EQ(item<QLabel>(g, 1201)->text(), "Number of styles: 0");
+      EXPECT_EQ(item<QLabel>(g, 1203)->text(), "Version: 1.0");
+      return int(IDCANCEL);
+    });
+    s.dlg.DoModal();
+  }
+}
+
+TEST(GeneralPage, FolderNamesAreAbbreviatedAndPathsCompacted) {
+  EXPECT_EQ(CPsTbEditGeneralPage::AbbreviateFolders("C:\\Program Files\\Plot Styles\\mono.ctb"),
+            "C:\\PROGRA~1\\PLOT S~1\\mono.ctb");
+  EXPECT_EQ(CPsTbEditGeneralPage::AbbreviateFolders("C:\\Data\\Plot Styles\\mono.ctb"), "C:\\Data\\PLOT S~1\\mono.ctb");
+  EXPECT_EQ(CPsTbEditGeneralPage::AbbreviateFolders("mono.ctb"), "mono.ctb");
+  EXPECT_EQ(CPsTbEditGeneralPage::AbbreviateFolders("/a/twelve chars/a very long file name.ctb"),
+            "/a/TWELVE~1/a very long file name.ctb");
+  EXPECT_EQ(CPsTbEditGeneralPage::FileNamePart("mono.ctb"), "mono.ctb");
+  EXPECT_EQ(CPsTbEditGeneralPage::FileNamePart("/x/y/mono.ctb"), "mono.ctb");
+
+  QFontMetrics fm(QFont("Sans", 9));
+  QString longPath = "/" + QString("abcdefgh/").repeated(60) + "table.stb";
+  QString shown = CPsTbEditGeneralPage::CompactPath(longPath, fm, 630);
+  EXPECT_LE(fm.horizontalAdvance(shown), 630);
+  EXPECT_TRUE(shown.endsWith("/table.stb")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("...")) << shown.toStdString();
+}
+
+TEST(GeneralPage, ScaleFactorKeepsToItsRange) {
+  // (value in the table, text shown at once, value the table then holds)
+  struct Case {
+    double initial;
+    const char* shown;
+    double held;
+  } cases[] = {{0.04, "0.01", 0.01}, {12.5, "0.01", 0.01}, {2.0, "2.0", 2.0}, {10.0, "10.0", 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.initial);
+    DialogScript script;
+    auto table = namedTable();
+    table->setScaleFactor(c.initial);
+    Sheet s(table.get());
+    script.on(0, [&](CDialog*) {
+      auto* edit = item<QLineEdit>(&s.general(), 1197);
+      EXPECT_EQ(edit->text(), c.shown);
+      EXPECT_DOUBLE_EQ(s.dlg.GetPlotStyleTable()->getScaleFactor(), c.held);
+      // Typed texts: (text, stored value, text afterwards)
+      struct Typed {
+        const char* text;
+        double stored;
+        const char* after;
+      } typed[] = {{"10", 10.0, "10"}, {"10.5", 0.01, "0.01"}, {"-1", 0.01, "0.01"},
+                   {"abc", 0.01, "0.01"}, {"0", 0.01, "0.01"}, {"3.5", 3.5, "3.5"}};
+      for (const Typed& t : typed) {
+        edit->setText(t.text);
+        EXPECT_DOUBLE_EQ(s.dlg.GetPlotStyleTable()->getScaleFactor(), t.stored) << t.text;
+        EXPECT_EQ(edit->text(), t.after) << t.text;
+      }
+      return int(IDCANCEL);
+    });
+    s.dlg.DoModal();
+    EXPECT_DOUBLE_EQ(table->getScaleFactor(), c.initial);  // Cancel: the caller's table keeps its value
+  }
+}
+
+TEST(GeneralPage, ApplyCheckSwitchesTheFlagAndTheScaleEdit) {
+  DialogScript script;
+  auto table = namedTable();
+  table->setScaleFactor(1.0);
+  Sheet s(table.get());
+  script.on(0, [&](CDialog*) {
+    auto* check = item<QCheckBox>(&s.general(), 1196);
+    auto* edit = item<QLineEdit>(&s.general(), 1197);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(edit->isEnabled());
+    check->click();
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(s.dlg.GetPlotStyleTable()->getApplyFactor());
+    EXPECT_FALSE(table->getApplyFactor());
+    return int(IDOK);
+  });
+  ASSERT_EQ(s.dlg.DoModal(), int(IDOK));
+  table->assignFrom(s.dlg.GetPlotStyleTable().get());
+  EXPECT_TRUE(table->getApplyFactor());
+}
+
+}  // namespace
