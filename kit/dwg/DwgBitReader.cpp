@@ -235,6 +235,7 @@ DwgHandleRef DwgBitReader::H(std::uint64_t ownerHandle) {
 }
 
 std::string DwgBitReader::TV() {
+  if (dwgIsR2007Plus(m_version)) return m_strings ? m_strings->TU() : TU();
   const std::int16_t len = BS();
   if (len < 0) throw OdError(eDwgObjectImproperlyRead, "negative text length");
   if (len == 0) return std::string();
@@ -244,4 +245,129 @@ std::string DwgBitReader::TV() {
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(RC());
   while (!s.empty() && s.back() == '\0') s.pop_back();
   return s;
+}
+
+std::string DwgBitReader::TU() {
+  const std::int16_t len = BS();
+  if (len < 0) throw OdError(eDwgObjectImproperlyRead, "negative text length");
+  const std::size_t n = static_cast<std::uint16_t>(len);
+  need(static_cast<std::uint64_t>(n) * 16);
+  std::string out;
+  out.reserve(n);
+  auto put = [&out](std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  std::uint32_t pendingHigh = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t u = static_cast<std::uint16_t>(RS());
+    if (u >= 0xD800 && u < 0xDC00) {
+      if (pendingHigh) put(0xFFFD);
+      pendingHigh = u;
+      continue;
+    }
+    if (u >= 0xDC00 && u < 0xE000) {
+      put(pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00) : 0xFFFD);
+      pendingHigh = 0;
+      continue;
+    }
+    if (pendingHigh) put(0xFFFD);
+    pendingHigh = 0;
+    put(u);
+  }
+  if (pendingHigh) put(0xFFFD);
+  while (!out.empty() && out.back() == '\0') out.pop_back();
+  return out;
+}
+
+namespace {
+
+// The RGB word of a colour: its high byte says how the colour is given.
+void applyRgbWord(DwgColor& c, std::uint32_t word) {
+  switch (word >> 24) {
+    case 0xC0: c.index = 256; break;  // ByLayer
+    case 0xC1: c.index = 0; break;    // ByBlock
+    case 0xC2:
+      c.trueColor = true;
+      c.rgb = word & 0xFFFFFF;
+      break;
+    case 0xC3: c.index = static_cast<int>(word & 0xFF); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+DwgColor DwgBitReader::color() {
+  DwgColor c;
+  c.index = BS();
+  if (!dwgIsR2004Plus(m_version)) return c;
+  const std::uint32_t word = static_cast<std::uint32_t>(BL());
+  const std::uint8_t flags = RC();
+  if (flags & 1) TV();  // colour name
+  if (flags & 2) TV();  // book name
+  applyRgbWord(c, word);
+  return c;
+}
+
+DwgColor DwgBitReader::ENC() {
+  DwgColor c;
+  const std::uint16_t v = static_cast<std::uint16_t>(BS());
+  if (!dwgIsR2004Plus(m_version)) {
+    c.index = static_cast<std::int16_t>(v);
+    return c;
+  }
+  c.index = v & 0x1FF;
+  if (v & 0x8000) {
+    const std::uint32_t word = static_cast<std::uint32_t>(BL());
+    applyRgbWord(c, word);
+  }
+  if (v & 0x4000) c.bookHandle = true;
+  if (v & 0x2000) BL();  // transparency
+  return c;
+}
+
+int DwgBitReader::OT() {
+  if (!dwgIsR2010Plus(m_version)) return static_cast<std::uint16_t>(BS());
+  switch (BB()) {
+    case 0: return RC();
+    case 1: return RC() + 0x1F0;
+    default: return static_cast<std::uint16_t>(RS());
+  }
+}
+
+bool dwgLocateStringStream(const std::uint8_t* data, std::size_t size, std::uint64_t dataStart, std::uint64_t endBit,
+                           std::uint64_t& start, std::uint64_t& end) {
+  if (endBit <= dataStart) return false;
+  DwgBitReader r(data, size, dataStart, endBit, DwgVersion::kR2007);
+  r.seekBit(endBit - 1);
+  if (!r.B()) return false;
+  if (endBit - dataStart < 17) throw OdError(eDwgObjectImproperlyRead, "string stream size outside the object");
+  std::uint64_t at = endBit - 17;
+  r.seekBit(at);
+  std::uint64_t strSize = static_cast<std::uint16_t>(r.RS());
+  if (strSize & 0x8000) {
+    if (at - dataStart < 16) throw OdError(eDwgObjectImproperlyRead, "string stream size outside the object");
+    at -= 16;
+    r.seekBit(at);
+    const std::uint64_t hi = static_cast<std::uint16_t>(r.RS());
+    strSize = (strSize & 0x7FFF) | (hi << 15);
+  }
+  if (strSize > at - dataStart) throw OdError(eDwgObjectImproperlyRead, "string stream larger than its object");
+  start = at - strSize;
+  end = at;
+  return true;
 }

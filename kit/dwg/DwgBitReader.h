@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/dwg/DwgVersion.h"
@@ -19,6 +20,14 @@ struct DwgHandleRef {
   std::uint8_t code = 0;
   std::uint64_t value = 0;
   bool isNull() const { return value == 0; }
+};
+
+// A colour as stored from 2004 on: index, and an RGB value when the colour is a true colour.
+struct DwgColor {
+  int index = 256;         // ACI, 0 ByBlock, 256 ByLayer
+  bool trueColor = false;  // rgb holds the colour
+  std::uint32_t rgb = 0;   // 0xRRGGBB
+  bool bookHandle = false; // entity colours: a colour-book handle follows in the handle stream
 };
 
 // Reads the bit-coded values of the DWG format from a byte buffer it does not own. Every read is
@@ -71,10 +80,22 @@ public:
 
   // A handle reference; relative codes (6, 8, 0xA, 0xC) resolve against ownerHandle.
   DwgHandleRef H(std::uint64_t ownerHandle = 0);
-  // Text as stored (code-page bytes, trailing NULs removed).
+  // Text as stored: code-page bytes up to 2004, UTF-8 from 2007 (whose text is UTF-16, read from the
+  // string stream when one is set). Trailing NULs removed.
   std::string TV();
-  // Colour index (R2000 and earlier store a bitshort).
-  std::int16_t CMC() { return BS(); }
+  // UTF-16 text (bitshort length in characters), as UTF-8.
+  std::string TU();
+  // Colour index (R2000 and earlier store a bitshort; 2004 adds RGB and names, the index is derived).
+  std::int16_t CMC() { return static_cast<std::int16_t>(color().index); }
+  DwgColor color();
+  // Entity colour of 2004 and later (flags in the high bits, then RGB and transparency).
+  DwgColor ENC();
+  // Object type: a bitshort up to 2007, from 2010 a bit pair and one or two bytes.
+  int OT();
+
+  // From 2007 an object's text lives in a separate stream at the end of its data.
+  void setStringStream(std::shared_ptr<DwgBitReader> strings) { m_strings = std::move(strings); }
+  const std::shared_ptr<DwgBitReader>& stringStream() const { return m_strings; }
 
 private:
   [[noreturn]] static void overrun();
@@ -85,4 +106,11 @@ private:
   std::uint64_t m_pos;
   std::uint64_t m_end;
   DwgVersion m_version;
+  std::shared_ptr<DwgBitReader> m_strings;
 };
+
+// Where the string stream of 2007-format data ending at endBit lies: [start, end) in bits. Returns
+// false when the data holds no string stream (its last bit is clear). Raises OdError when the
+// recorded size does not fit in [dataStart, endBit).
+bool dwgLocateStringStream(const std::uint8_t* data, std::size_t size, std::uint64_t dataStart, std::uint64_t endBit,
+                           std::uint64_t& start, std::uint64_t& end);

@@ -37,6 +37,7 @@ void readInsert(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbBlockReferen
   b.rotation = r.BD();
   b.normal = dwgVec(r.BD3());
   const bool hasAttribs = r.B();
+  const std::uint32_t owned = hasAttribs ? dwgReadOwnedCount(r, f.handles) : 0;
   if (minsert) {
     auto& m = static_cast<OdDbMInsertBlock&>(b);
     m.columns = r.BS();
@@ -45,11 +46,7 @@ void readInsert(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbBlockReferen
     m.rowSpacing = r.BD();
   }
   b.blockTableRecord = ctx.id(f.handles.H(f.common.handle).value);
-  if (hasAttribs) {
-    out.first = f.handles.H(f.common.handle).value;
-    out.last = f.handles.H(f.common.handle).value;
-    out.seqend = f.handles.H(f.common.handle).value;
-  }
+  if (hasAttribs) dwgReadOwnedChain(f, owned, out);
 }
 
 OdDbObjectPtr decodeViewport(DwgObjectFrame& f, const DwgDecodeContext& ctx) {

@@ -57,6 +57,13 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
   };
   std::vector<std::uint64_t> list;
   std::unordered_set<std::uint64_t> inList;
+  if (!header.owned.empty()) {
+    // 2004 and later list the entities in drawing order.
+    for (std::uint64_t h : header.owned) {
+      DwgDecoded* d = find(h);
+      if (d && ownedHere(*d) && inList.insert(h).second) list.push_back(h);
+    }
+  }
   for (std::uint64_t h : walkChain(header.first, header.last)) {
     DwgDecoded* d = find(h);
     if (!d || !ownedHere(*d)) break;  // the chain left this block: the rest comes by ownership
@@ -81,10 +88,18 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
 }
 
 void DwgDatabaseBuilder::attachSubEntities(DwgDecoded& d) {
-  if (d.first == 0) return;
+  if (d.first == 0 && d.owned.empty()) return;
   OdDbObject* owner = d.object.get();
   const OdDbObjectId ownerId = owner->objectId();
-  const std::vector<std::uint64_t> chain = walkChain(d.first, d.last, d.common.handle);
+  std::vector<std::uint64_t> chain;
+  if (d.first != 0) {
+    chain = walkChain(d.first, d.last, d.common.handle);
+  } else {
+    for (std::uint64_t h : d.owned) {
+      const DwgDecoded* o = find(h);
+      if (o && o->common.isEntity && o->common.entMode == 0 && o->common.owner == d.common.handle) chain.push_back(h);
+    }
+  }
   if (auto* ref = dynamic_cast<OdDbBlockReference*>(owner)) {
     for (std::uint64_t h : chain) {
       DwgDecoded* a = find(h);

@@ -7,6 +7,7 @@
 
 OdString DwgDecodeContext::text(const std::string& bytes) const {
   if (bytes.empty()) return OdString();
+  if (dwgIsR2007Plus(version)) return OdString(bytes);  // read from UTF-16 as UTF-8
   bool ascii = true;
   for (char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) {
@@ -24,6 +25,22 @@ std::uint32_t dwgCheckedCount(std::int64_t count, const DwgBitReader& r, std::ui
   return static_cast<std::uint32_t>(count);
 }
 
+std::uint32_t dwgReadOwnedCount(DwgBitReader& data, const DwgBitReader& handles) {
+  if (!dwgIsR2004Plus(data.version())) return 0;
+  return dwgCheckedCount(data.BL(), handles, 8);
+}
+
+void dwgReadOwnedChain(DwgObjectFrame& f, std::uint32_t ownedCount, DwgDecoded& out) {
+  if (dwgIsR2004Plus(f.data.version())) {
+    out.owned.reserve(ownedCount);
+    for (std::uint32_t i = 0; i < ownedCount; ++i) out.owned.push_back(f.handles.H(f.common.handle).value);
+  } else {
+    out.first = f.handles.H(f.common.handle).value;
+    out.last = f.handles.H(f.common.handle).value;
+  }
+  out.seqend = f.handles.H(f.common.handle).value;
+}
+
 namespace {
 
 void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeContext& ctx) {
@@ -38,7 +55,9 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
   e.linetypeId = ctx.id(lt);
   int aci = c.color;
   if (aci < 0 || aci > 257) aci = 256;
-  e.color = OdCmColor::fromIndex(aci);
+  e.color = c.trueColor ? OdCmColor::fromRgb(static_cast<std::uint8_t>(c.rgb >> 16), static_cast<std::uint8_t>(c.rgb >> 8),
+                                            static_cast<std::uint8_t>(c.rgb))
+                       : OdCmColor::fromIndex(aci);
   e.linetypeScale = c.ltScale;
   // Entities before 2000 have no lineweight of their own.
   e.lineWeight = dwgIsR2000Plus(ctx.version) ? static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight))

@@ -63,6 +63,12 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
 bool dwgDecodeTableRecord(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 
+// From 2004 an owner lists what it owns (attributes, vertices) instead of a first/last chain: reads
+// the count (a bitlong in the data) for readOwnedHandles.
+std::uint32_t dwgReadOwnedCount(DwgBitReader& data, const DwgBitReader& handles);
+// The owned handles (2004 and later) or the first and last of the chain (earlier), then the SEQEND.
+void dwgReadOwnedChain(DwgObjectFrame& f, std::uint32_t ownedCount, DwgDecoded& out);
+
 // Conversions shared by the decoders.
 inline OdGePoint3d dwgPt(const DwgPoint3& p) { return OdGePoint3d(p.x, p.y, p.z); }
 inline OdGePoint2d dwgPt(const DwgPoint2& p) { return OdGePoint2d(p.x, p.y); }

@@ -46,6 +46,14 @@ OdDbHatch::Edge readEdge(DwgBitReader& r) {
         e.controlPoints.push_back(dwgPt(r.RD2()));
         if (e.rational) e.weights.push_back(r.BD());
       }
+      if (dwgIsR2010Plus(r.version())) {
+        const std::uint32_t fit = dwgCheckedCount(r.BL(), r, 128);
+        for (std::uint32_t i = 0; i < fit; ++i) r.RD2();
+        if (fit > 0) {
+          r.RD2();  // start tangent
+          r.RD2();  // end tangent
+        }
+      }
       break;
     }
     default: throw OdError(eDwgObjectImproperlyRead, "unknown hatch edge type");
@@ -59,6 +67,23 @@ bool dwgDecodeHatchEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDec
   if (f.common.type != DwgType::kHatch) return false;
   DwgBitReader& r = f.data;
   auto h = OdDbHatch::createObject();
+  if (dwgIsR2004Plus(r.version())) {
+    // Gradient fill: drawn as its pattern or solid here; read past.
+    r.BL();  // is gradient
+    r.BL();  // reserved
+    r.BD();  // angle
+    r.BD();  // shift
+    r.BL();  // single colour
+    r.BD();  // tint
+    const std::uint32_t colors = dwgCheckedCount(r.BL(), r, 40);
+    for (std::uint32_t i = 0; i < colors; ++i) {
+      r.BD();
+      r.BS();
+      r.BL();  // RGB
+      r.RC();
+    }
+    r.TV();  // gradient name
+  }
   h->elevation = r.BD();
   h->normal = dwgVec(r.BD3());
   h->patternName = ctx.text(r.TV());

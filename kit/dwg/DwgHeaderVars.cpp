@@ -30,7 +30,7 @@ void skipBD(DwgBitReader& r, int n) {
 }
 
 // One space's (paper or model) UCS and extents block.
-void readSpace(DwgBitReader& r, bool r2000, DwgPoint3& insBase, DwgPoint3& extMin, DwgPoint3& extMax,
+void readSpace(DwgBitReader& r, DwgBitReader& h, bool r2000, DwgPoint3& insBase, DwgPoint3& extMin, DwgPoint3& extMax,
                DwgPoint2& limMin, DwgPoint2& limMax, double& elevation) {
   insBase = r.BD3();
   extMin = r.BD3();
@@ -41,23 +41,27 @@ void readSpace(DwgBitReader& r, bool r2000, DwgPoint3& insBase, DwgPoint3& extMi
   r.BD3();  // UCSORG
   r.BD3();  // UCSXDIR
   r.BD3();  // UCSYDIR
-  r.H();    // UCSNAME
+  h.H();    // UCSNAME
   if (r2000) {
-    r.H();   // UCSORTHOREF
+    h.H();   // UCSORTHOREF
     r.BS();  // UCSORTHOVIEW
-    r.H();   // UCSBASE
+    h.H();   // UCSBASE
     for (int i = 0; i < 6; ++i) r.BD3();  // ortho origins
   }
 }
 
-void readAll(DwgBitReader& r, DwgHeaderVars& v) {
+// h reads the handles: the same stream as r up to 2004, a separate one from 2007.
+void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
   const bool r2000 = r.r2000Plus();
+  const DwgVersion ver = r.version();
+  const bool r2004 = dwgIsR2004Plus(ver), r2007 = dwgIsR2007Plus(ver), r2010 = dwgIsR2010Plus(ver);
+  if (dwgIsR2013Plus(ver)) r.BLL();  // REQUIREDVERSIONS
   skipBD(r, 4);
   for (int i = 0; i < 4; ++i) r.TV();
   r.BL();
   r.BL();
   if (!r2000) r.BS();
-  r.H();                 // current viewport entity header
+  if (!r2004) h.H();     // current viewport entity header
   skipBits(r, 2);        // DIMASO, DIMSHO
   if (!r2000) r.B();     // DIMSAV
   r.B();                 // PLINEGEN
@@ -68,6 +72,7 @@ void readAll(DwgBitReader& r, DwgHeaderVars& v) {
   v.psLtScale = r.B();
   v.limCheck = r.B();
   if (!r2000) r.B();     // BLIPMODE
+  if (r2004) r.B();
   skipBits(r, 3);        // USRTIMER, SKPOLY, ANGDIR
   v.splFrame = r.B();
   if (!r2000) skipBits(r, 2);  // ATTREQ, ATTDIA
@@ -90,6 +95,11 @@ void readAll(DwgBitReader& r, DwgHeaderVars& v) {
   if (!r2000) r.BS();    // COORDS
   v.pdMode = r.BS();
   if (!r2000) r.BS();    // PICKSTYLE
+  if (r2004) {
+    r.BL();
+    r.BL();
+    r.BL();
+  }
   skipBS(r, 5);          // USERI1-5
   v.splineSegs = r.BS();
   skipBS(r, 5);          // SURFU, SURFV, SURFTYPE, SURFTAB1, SURFTAB2
@@ -113,26 +123,31 @@ void readAll(DwgBitReader& r, DwgHeaderVars& v) {
   v.facetRes = r.BD();
   r.BD();                // CMLSCALE
   v.celtScale = r.BD();
-  v.menuName = r.TV();
+  if (!r2007) v.menuName = r.TV();
   v.tdCreateDay = r.BL();
   v.tdCreateMs = r.BL();
   v.tdUpdateDay = r.BL();
   v.tdUpdateMs = r.BL();
-  skipBS(r, 0);
+  if (r2004) {
+    r.BL();
+    r.BL();
+    r.BL();
+  }
   r.BL();
   r.BL();  // TDINDWG
   r.BL();
   r.BL();  // TDUSRTIMER
   v.ceColor = r.CMC();
-  v.handSeed = r.H().value;
-  v.clayer = r.H().value;
-  v.textStyle = r.H().value;
-  v.celtype = r.H().value;
-  v.dimStyle = r.H().value;
-  v.cmlStyle = r.H().value;
+  v.handSeed = r.H().value;  // in the data stream even when handles have their own
+  v.clayer = h.H().value;
+  v.textStyle = h.H().value;
+  v.celtype = h.H().value;
+  if (r2007) h.H();  // CMATERIAL
+  v.dimStyle = h.H().value;
+  v.cmlStyle = h.H().value;
   if (r2000) r.BD();  // PSVPSCALE
-  readSpace(r, r2000, v.psInsBase, v.psExtMin, v.psExtMax, v.psLimMin, v.psLimMax, v.psElevation);
-  readSpace(r, r2000, v.insBase, v.extMin, v.extMax, v.limMin, v.limMax, v.elevation);
+  readSpace(r, h, r2000, v.psInsBase, v.psExtMin, v.psExtMax, v.psLimMin, v.psLimMax, v.psElevation);
+  readSpace(r, h, r2000, v.insBase, v.extMin, v.extMax, v.limMin, v.limMax, v.elevation);
   if (r2000) {
     r.TV();  // DIMPOST
     r.TV();  // DIMAPOST
@@ -147,15 +162,21 @@ void readAll(DwgBitReader& r, DwgHeaderVars& v) {
     r.B();            // DIMUPT
     for (int i = 0; i < 4; ++i) r.RC();  // DIMTZIN, DIMALTZ, DIMALTTZ, DIMTAD
     skipBS(r, 6);     // DIMUNIT .. DIMALTTD
-    r.H();            // DIMTXSTY
+    h.H();            // DIMTXSTY
   }
   v.dimScale = r.BD();
   v.dimAsz = r.BD();
   skipBD(r, 7);  // DIMEXO .. DIMTM
+  if (r2007) {
+    skipBD(r, 2);  // DIMFXL, DIMJOGANG
+    r.BS();        // DIMTFILL
+    r.CMC();       // DIMTFILLCLR
+  }
   if (r2000) {
     skipBits(r, 6);
     skipBS(r, 3);  // DIMTAD, DIMZIN, DIMAZIN
   }
+  if (r2007) r.BS();  // DIMARCSYM
   v.dimTxt = r.BD();
   skipBD(r, 6);  // DIMCEN .. DIMTFAC
   v.dimGap = r.BD();
@@ -176,44 +197,67 @@ void readAll(DwgBitReader& r, DwgHeaderVars& v) {
     skipBS(r, 4);    // DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ
     r.B();           // DIMUPT
     r.BS();          // DIMATFIT
-    for (int i = 0; i < 5; ++i) r.H();  // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2
+    if (r2007) r.B();  // DIMFXLON
+    if (r2010) {
+      r.B();   // DIMTXTDIRECTION
+      r.BD();  // DIMALTMZF
+      r.TV();  // DIMALTMZS
+      r.BD();  // DIMMZF
+      r.TV();  // DIMMZS
+    }
+    for (int i = 0; i < 5; ++i) h.H();  // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2
+    if (r2007)
+      for (int i = 0; i < 3; ++i) h.H();  // DIMLTYPE, DIMLTEX1, DIMLTEX2
     skipBS(r, 2);    // DIMLWD, DIMLWE
   }
-  v.blockControl = r.H().value;
-  v.layerControl = r.H().value;
-  v.styleControl = r.H().value;
-  v.ltypeControl = r.H().value;
-  v.viewControl = r.H().value;
-  v.ucsControl = r.H().value;
-  v.vportControl = r.H().value;
-  v.appidControl = r.H().value;
-  v.dimstyleControl = r.H().value;
-  v.vpEntHdrControl = r.H().value;
-  v.groupDict = r.H().value;
-  v.mlineStyleDict = r.H().value;
-  v.namedObjectsDict = r.H().value;
+  v.blockControl = h.H().value;
+  v.layerControl = h.H().value;
+  v.styleControl = h.H().value;
+  v.ltypeControl = h.H().value;
+  v.viewControl = h.H().value;
+  v.ucsControl = h.H().value;
+  v.vportControl = h.H().value;
+  v.appidControl = h.H().value;
+  v.dimstyleControl = h.H().value;
+  if (!r2004) v.vpEntHdrControl = h.H().value;
+  v.groupDict = h.H().value;
+  v.mlineStyleDict = h.H().value;
+  v.namedObjectsDict = h.H().value;
   if (r2000) {
     r.BS();  // TSTACKALIGN
     r.BS();  // TSTACKSIZE
     v.hyperlinkBase = r.TV();
     v.styleSheet = r.TV();
-    v.layoutDict = r.H().value;
-    v.plotSettingsDict = r.H().value;
-    v.plotStyleDict = r.H().value;
+    v.layoutDict = h.H().value;
+    v.plotSettingsDict = h.H().value;
+    v.plotStyleDict = h.H().value;
+    if (r2004) {
+      h.H();  // materials
+      h.H();  // colours
+    }
+    if (r2007) h.H();                  // visual styles
+    if (dwgIsR2013Plus(ver)) h.H();
     const std::int32_t flags = r.BL();
     v.celweight = dwgLineweightFromIndex(flags & 0x1F);
     v.lwDisplay = (flags & 0x0200) == 0;
     v.pstyleMode = (flags & 0x2000) != 0;
     v.insUnits = r.BS();
-    if (r.BS() == 3) r.H();  // CPSNID
+    if (r.BS() == 3) h.H();  // CPSNID
     r.TV();  // FINGERPRINTGUID
     r.TV();  // VERSIONGUID
   }
-  v.paperSpace = r.H().value;
-  v.modelSpace = r.H().value;
-  v.ltypeByLayer = r.H().value;
-  v.ltypeByBlock = r.H().value;
-  v.ltypeContinuous = r.H().value;
+  if (r2004) {
+    for (int i = 0; i < 6; ++i) r.RC();  // SORTENTS .. HALOGAP
+    skipBS(r, 2);                        // OBSCUREDCOLOR, INTERSECTIONCOLOR
+    r.RC();                              // OBSCUREDLTYPE
+    r.RC();                              // INTERSECTIONDISPLAY
+    r.TV();                              // PROJECTNAME
+  }
+  v.paperSpace = h.H().value;
+  v.modelSpace = h.H().value;
+  v.ltypeByLayer = h.H().value;
+  v.ltypeByBlock = h.H().value;
+  v.ltypeContinuous = h.H().value;
   v.complete = true;
 }
 
@@ -223,7 +267,25 @@ DwgHeaderVars dwgReadHeaderVars(const DwgSectionData& section, DwgVersion versio
   DwgHeaderVars v;
   DwgBitReader r(section.data, section.size, version);
   try {
-    readAll(r, v);
+    if (dwgIsR2007Plus(version)) {
+      // The data, the strings at its end and the handles after it are three streams.
+      const std::uint64_t bits = static_cast<std::uint32_t>(r.RL());
+      const std::uint64_t end = bits;  // counted from the start of the payload
+      if (end > static_cast<std::uint64_t>(section.size) * 8 || end < r.bitPos())
+        throw OdError(eDwgObjectImproperlyRead, "header variables size outside the section");
+      std::uint64_t strStart = 0, strEnd = 0;
+      std::uint64_t dataEnd = end - 1;
+      if (dwgLocateStringStream(section.data, section.size, 0, end, strStart, strEnd)) {
+        r.setStringStream(std::make_shared<DwgBitReader>(section.data, section.size, strStart, strEnd, version));
+        dataEnd = strStart;
+      }
+      DwgBitReader data(section.data, section.size, r.bitPos(), dataEnd, version);
+      data.setStringStream(r.stringStream());
+      DwgBitReader handles(section.data, section.size, end, static_cast<std::uint64_t>(section.size) * 8, version);
+      readAll(data, handles, v);
+    } else {
+      readAll(r, r, v);
+    }
   } catch (const OdError&) {
     warnings.warn("DWG: header variables section damaged; defaults used for the rest");
   }

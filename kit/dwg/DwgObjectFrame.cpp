@@ -23,11 +23,11 @@ void readEed(DwgBitReader& r, std::vector<DwgEedBlock>& out) {
 }
 
 // Reactors and extension dictionary (the same in entities and objects).
-void readOwnership(DwgObjectCommon& c, DwgBitReader& h, std::int32_t numReactors) {
+void readOwnership(DwgObjectCommon& c, DwgBitReader& h, std::int32_t numReactors, bool xdicMissing) {
   if (numReactors < 0 || static_cast<std::uint64_t>(numReactors) * 8 > h.bitsLeft()) bad("impossible reactor count");
   c.reactors.reserve(static_cast<std::size_t>(numReactors));
   for (std::int32_t i = 0; i < numReactors; ++i) c.reactors.push_back(h.H(c.handle).value);
-  c.xdictionary = h.H(c.handle).value;
+  if (!xdicMissing) c.xdictionary = h.H(c.handle).value;
 }
 
 }  // namespace
@@ -37,17 +37,21 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   if (offset + 2 > bufferSize) throw OdError(eEndOfFile, "object outside the file");
   DwgBitReader head(buffer, bufferSize, offset * 8, static_cast<std::uint64_t>(bufferSize) * 8, version);
   const std::uint32_t size = head.MS();
+  std::uint64_t handleBits = 0;
+  if (dwgIsR2010Plus(version)) handleBits = head.MCu();
   const std::uint64_t start = head.bitPos() / 8;
   if (size == 0 || start + size > bufferSize) throw OdError(eEndOfFile, "object runs past the end of the file");
   const std::uint64_t end = start + size;
+  if (handleBits > static_cast<std::uint64_t>(size) * 8) bad("handle stream larger than its object");
 
   DwgObjectFrame f{DwgObjectCommon{}, DwgBitReader(buffer, bufferSize, start * 8, end * 8, version),
                    DwgBitReader(buffer, bufferSize, end * 8, end * 8, version), 0, true};
   DwgObjectCommon& c = f.common;
   DwgBitReader& r = f.data;
   const bool r2000 = dwgIsR2000Plus(version);
+  const bool r2004 = dwgIsR2004Plus(version);
 
-  c.type = r.BS();
+  c.type = r.OT();
   if (c.type >= 500) {
     c.dwgClass = classes.forType(c.type);
     c.isEntity = c.dwgClass ? c.dwgClass->isEntity : false;
@@ -57,7 +61,10 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
     c.isEntity = dwgFixedTypeIsEntity(c.type);
   }
   std::uint64_t dataBits = 0;
-  if (r2000) dataBits = static_cast<std::uint32_t>(r.RL());
+  if (dwgIsR2010Plus(version))
+    dataBits = static_cast<std::uint64_t>(size) * 8 - handleBits;
+  else if (r2000)
+    dataBits = static_cast<std::uint32_t>(r.RL());
   c.handle = r.H().value;
   if (expectedHandle != 0 && c.handle != expectedHandle) bad("object carries another handle than the map's");
   if (end + 2 <= bufferSize) {
@@ -66,14 +73,27 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   }
   readEed(r, c.eed);
   if (c.isEntity && r.B()) {
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(r.RL());
-    r.skipBits(static_cast<std::uint64_t>(imageSize) * 8);
+    const std::uint64_t imageSize = dwgIsR2010Plus(version) ? r.BLL() : static_cast<std::uint32_t>(r.RL());
+    if (imageSize > r.bitsLeft() / 8) throw OdError(eEndOfFile, "entity graphics past the object");
+    r.skipBits(imageSize * 8);
   }
   if (!r2000) dataBits = static_cast<std::uint32_t>(r.RL());
   f.handleStart = start * 8 + dataBits;
   if (f.handleStart > end * 8 || f.handleStart < r.bitPos()) bad("object data size outside the object");
   // The data reader stops where the handles begin; the handle reader takes the rest.
-  f.data = DwgBitReader(buffer, bufferSize, r.bitPos(), f.handleStart, version);
+  std::uint64_t dataEnd = f.handleStart;
+  std::shared_ptr<DwgBitReader> strings;
+  if (dwgIsR2007Plus(version)) {
+    // Text has its own stream at the end of the data; the flag bit closes the data.
+    std::uint64_t strStart = 0, strEnd = 0;
+    dataEnd = f.handleStart > r.bitPos() ? f.handleStart - 1 : f.handleStart;
+    if (dwgLocateStringStream(buffer, bufferSize, r.bitPos(), f.handleStart, strStart, strEnd)) {
+      strings = std::make_shared<DwgBitReader>(buffer, bufferSize, strStart, strEnd, version);
+      dataEnd = strStart;
+    }
+  }
+  f.data = DwgBitReader(buffer, bufferSize, r.bitPos(), dataEnd, version);
+  f.data.setStringStream(strings);
   f.handles = DwgBitReader(buffer, bufferSize, f.handleStart, end * 8, version);
   DwgBitReader& d = f.data;
   DwgBitReader& h = f.handles;
@@ -81,21 +101,37 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   if (c.isEntity) {
     c.entMode = d.BB();
     const std::int32_t numReactors = d.BL();
+    const bool xdicMissing = r2004 && d.B();
+    if (dwgIsR2013Plus(version)) d.B();  // binary data in the data store
     bool byLayerLt = false;
     if (!r2000) byLayerLt = d.B();
-    c.noLinks = d.B();
-    c.color = d.CMC();
+    c.noLinks = r2004 ? true : d.B();
+    const DwgColor color = d.ENC();
+    c.color = color.index;
+    c.trueColor = color.trueColor;
+    c.rgb = color.rgb;
     c.ltScale = d.BD();
+    int materialFlags = 0;
+    bool fullStyle = false, faceStyle = false, edgeStyle = false;
     if (r2000) {
       c.ltypeFlags = d.BB();
       c.plotStyleFlags = d.BB();
     } else {
       c.ltypeFlags = byLayerLt ? 0 : 3;
     }
+    if (dwgIsR2007Plus(version)) {
+      materialFlags = d.BB();
+      d.RC();  // shadow flags
+    }
+    if (dwgIsR2010Plus(version)) {
+      fullStyle = d.B();
+      faceStyle = d.B();
+      edgeStyle = d.B();
+    }
     c.invisible = (d.BS() & 1) != 0;
     if (r2000) c.lineweight = d.RC();
     if (c.entMode == 0) c.owner = h.H(c.handle).value;
-    readOwnership(c, h, numReactors);
+    readOwnership(c, h, numReactors, xdicMissing);
     if (!r2000) {
       c.layer = h.H(c.handle).value;
       if (c.ltypeFlags == 3) c.ltype = h.H(c.handle).value;
@@ -104,15 +140,22 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
       c.prevEntity = h.H(c.handle).value;
       c.nextEntity = h.H(c.handle).value;
     }
+    if (color.bookHandle) h.H(c.handle);
     if (r2000) {
       c.layer = h.H(c.handle).value;
       if (c.ltypeFlags == 3) c.ltype = h.H(c.handle).value;
+      if (materialFlags == 3) h.H(c.handle);
       if (c.plotStyleFlags == 3) c.plotStyle = h.H(c.handle).value;
+      if (fullStyle) h.H(c.handle);
+      if (faceStyle) h.H(c.handle);
+      if (edgeStyle) h.H(c.handle);
     }
   } else {
     const std::int32_t numReactors = d.BL();
+    const bool xdicMissing = r2004 && d.B();
+    if (dwgIsR2013Plus(version)) d.B();  // binary data in the data store
     c.owner = h.H(c.handle).value;
-    readOwnership(c, h, numReactors);
+    readOwnership(c, h, numReactors, xdicMissing);
   }
   return f;
 }

@@ -27,6 +27,8 @@ struct DwgObjectCommon {
   // Entity common data.
   int entMode = 0;  // 0 owner stored, 1 paper space, 2 model space
   int color = 256;  // ACI, 0 ByBlock, 256 ByLayer
+  bool trueColor = false;  // 2004 and later: rgb holds the colour
+  std::uint32_t rgb = 0;
   double ltScale = 1.0;
   int ltypeFlags = 0;      // 0 ByLayer, 1 ByBlock, 2 Continuous, 3 handle
   int plotStyleFlags = 0;  // 0 ByLayer, 1 ByBlock, 3 handle

@@ -53,6 +53,11 @@ void readPlotSettings(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbPlotSett
   p.setStdScaleType(r.BS());
   p.setStdScale(r.BD());
   p.setPaperImageOrigin(dwgPt(r.BD2()));
+  if (dwgIsR2004Plus(r.version())) {
+    r.BS();  // shade plot mode
+    r.BS();  // shade plot resolution level
+    r.BS();  // shade plot custom DPI
+  }
 }
 
 OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
@@ -72,9 +77,14 @@ OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDe
   l->ucsOrthographicType = r.BS();
   l->extMin = dwgPt(r.BD3());
   l->extMax = dwgPt(r.BD3());
+  const std::uint32_t viewports = dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;
+  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // shade plot visual style
   out.layoutBlock = f.handles.H(f.common.handle).value;
   l->setBlockTableRecordId(out.layoutBlock);
   l->setActiveViewportId(f.handles.H(f.common.handle).value);
+  f.handles.H(f.common.handle);  // base UCS
+  f.handles.H(f.common.handle);  // named UCS
+  for (std::uint32_t i = 0; i < viewports; ++i) f.handles.H(f.common.handle);
   return l;
 }
 

@@ -43,11 +43,10 @@ OdDbObjectPtr decodeLwPolyline(DwgBitReader& r) {
   return p;
 }
 
-// First and last vertex, then the SEQEND (R13-R2000 keep the vertices as a linked chain).
+// The vertices (a first/last chain up to 2000, a list after), then the SEQEND; the owned count
+// closes the data.
 void readChain(DwgObjectFrame& f, DwgDecoded& out) {
-  out.first = f.handles.H(f.common.handle).value;
-  out.last = f.handles.H(f.common.handle).value;
-  out.seqend = f.handles.H(f.common.handle).value;
+  dwgReadOwnedChain(f, dwgReadOwnedCount(f.data, f.handles), out);
 }
 
 OdDbObjectPtr decodeSpline(DwgBitReader& r) {
@@ -166,6 +165,7 @@ bool dwgDecodePolylineEntity(DwgObjectFrame& f, const DwgDecodeContext&, DwgDeco
         v.endWidth = r.BD();
       }
       v.bulge = r.BD();
+      if (dwgIsR2010Plus(r.version())) r.BL();  // vertex id
       v.tangent = r.BD();
       v.hasTangent = (v.flags & 2) != 0;
       v.handle = f.common.handle;

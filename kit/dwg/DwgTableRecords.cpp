@@ -1,5 +1,7 @@
 // Symbol table records, their control objects and block headers.
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -207,15 +209,42 @@ const DimVar kDim14[] = {
     {'D', 142}, {'D', 143}, {'D', 144}, {'D', 145}, {'D', 146}, {'D', 147}, {'T', 3},   {'T', 4},
     {'T', 5},   {'T', 6},   {'T', 7},   {'S', 176}, {'S', 177}, {'S', 178}};
 
-template <std::size_t N>
-void readDimVars(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbDimStyleTableRecord& d, const DimVar (&vars)[N]) {
-  for (const DimVar& v : vars) {
+// The 2000 list with what later versions add: colours as full colours from 2004, fixed extension
+// lines, jog angle, text fill and arc symbol from 2007, text direction and zero suppression texts
+// from 2010 (code 0: not kept).
+std::vector<DimVar> dimVarsFor(DwgVersion v) {
+  std::vector<DimVar> out;
+  for (const DimVar& d : kDim2000) {
+    DimVar x = d;
+    if (dwgIsR2004Plus(v) && d.code >= 176 && d.code <= 178) x.kind = 'M';
+    out.push_back(x);
+    if (!dwgIsR2007Plus(v)) continue;
+    if (d.code == 48) out.insert(out.end(), {{'D', 49}, {'D', 50}, {'S', 69}, {'M', 70}});
+    if (d.code == 79) out.push_back({'S', 90});
+    if (d.code == 287) {
+      out.push_back({'B', 290});
+      if (dwgIsR2010Plus(v)) out.insert(out.end(), {{'B', 295}, {'D', 0}, {'T', 0}, {'D', 0}, {'T', 0}});
+    }
+  }
+  return out;
+}
+
+void readDimVars(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbDimStyleTableRecord& d, const DimVar* vars,
+                 std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const DimVar& v = vars[i];
     switch (v.kind) {
       case 'B': d.ints[v.code] = r.B() ? 1 : 0; break;
       case 'S': d.ints[v.code] = r.BS(); break;
       case 'C': d.ints[v.code] = r.RC(); break;
+      case 'M': d.ints[v.code] = r.CMC(); break;
       case 'D': d.reals[v.code] = r.BD(); break;
       default: d.texts[v.code] = ctx.text(r.TV()); break;
+    }
+    if (v.code == 0) {
+      d.ints.erase(0);
+      d.reals.erase(0);
+      d.texts.erase(0);
     }
   }
 }
@@ -223,15 +252,19 @@ void readDimVars(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbDimStyleTable
 OdDbObjectPtr decodeDimstyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   DwgBitReader& r = f.data;
   auto d = readRecordHead<OdDbDimStyleTableRecord>(f, ctx);
-  if (r.r2000Plus())
-    readDimVars(r, ctx, *d, kDim2000);
-  else
-    readDimVars(r, ctx, *d, kDim14);
+  if (r.r2000Plus()) {
+    const std::vector<DimVar> vars = dimVarsFor(r.version());
+    readDimVars(r, ctx, *d, vars.data(), vars.size());
+  } else {
+    readDimVars(r, ctx, *d, kDim14, std::size(kDim14));
+  }
   if (r.B()) d->flags |= 1;
   skipXrefBlock(f);
   d->handles[340] = f.handles.H(f.common.handle).value;
   if (r.r2000Plus())
     for (int code = 341; code <= 344; ++code) d->handles[code] = f.handles.H(f.common.handle).value;
+  if (dwgIsR2007Plus(r.version()))
+    for (int code = 345; code <= 347; ++code) d->handles[code] = f.handles.H(f.common.handle).value;
   return d;
 }
 
@@ -243,6 +276,7 @@ OdDbObjectPtr decodeBlockHeader(DwgObjectFrame& f, const DwgDecodeContext& ctx, 
   const bool isXref = r.B();
   const bool overlaid = r.B();
   if (r.r2000Plus()) r.B();  // loaded
+  const std::uint32_t owned = (!isXref && !overlaid) ? dwgReadOwnedCount(r, f.handles) : 0;
   b->blockFlags = (anonymous ? 1 : 0) | (hasAtts ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | b->flags;
   b->origin = dwgPt(r.BD3());
   b->pathName = ctx.text(r.TV());
@@ -253,11 +287,21 @@ OdDbObjectPtr decodeBlockHeader(DwgObjectFrame& f, const DwgDecodeContext& ctx, 
     const std::uint32_t preview = dwgCheckedCount(r.BL(), r, 8);
     r.skipBits(static_cast<std::uint64_t>(preview) * 8);
   }
+  if (dwgIsR2007Plus(r.version())) {
+    r.BS();  // insertion units
+    r.B();   // explodable
+    r.RC();  // scaling allowed
+  }
   skipXrefBlock(f);
   out.blockEntity = f.handles.H(f.common.handle).value;
   if (!isXref && !overlaid) {
-    out.first = f.handles.H(f.common.handle).value;
-    out.last = f.handles.H(f.common.handle).value;
+    if (dwgIsR2004Plus(r.version())) {
+      out.owned.reserve(owned);
+      for (std::uint32_t i = 0; i < owned; ++i) out.owned.push_back(f.handles.H(f.common.handle).value);
+    } else {
+      out.first = f.handles.H(f.common.handle).value;
+      out.last = f.handles.H(f.common.handle).value;
+    }
   }
   out.endblkEntity = f.handles.H(f.common.handle).value;
   if (r.r2000Plus()) {

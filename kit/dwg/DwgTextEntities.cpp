@@ -78,6 +78,15 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     m->lineSpacingFactor = r.BD();
     r.B();
   }
+  if (dwgIsR2004Plus(r.version())) {
+    // Background fill: the database does not draw it yet.
+    const std::int32_t background = r.BL();
+    if (background & (dwgIsR2018Plus(r.version()) ? 0x11 : 0x01)) {
+      r.BD();   // border scale
+      r.CMC();  // colour
+      r.BL();   // transparency
+    }
+  }
   m->textStyleId = ctx.id(f.handles.H(f.common.handle).value);
   return m;
 }
