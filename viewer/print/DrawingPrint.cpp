@@ -1,0 +1,182 @@
+#include "viewer/print/DrawingPrint.h"
+
+#include <algorithm>
+
+#include <QPainter>
+#include <QPrinter>
+
+#include "fw/Profile.h"
+#include "kit/base/OdAciPalette.h"
+#include "kit/base/RxModule.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
+#include "kit/gs/GsModule.h"
+#include "kit/gs/GsViewPE.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "viewer/print/PlotFit.h"
+#include "viewer/print/PrintTileRenderer.h"
+#include "viewer/print/PrinterMetricsQt.h"
+
+namespace {
+
+constexpr int kTileSize = 1000;
+
+OdSmartPtr<OdGsModule> gsModule(const char16_t* name) {
+  return OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(name, true).get()));
+}
+
+// The view on screen goes into the drawing's active viewport, so that "Display" plots it.
+void storeScreenView(OdDbDatabase& db, OdGsDevice* screen) {
+  if (!screen || screen->numViews() == 0) return;
+  OdDbObjectPtr target;
+  if (db.getTILEMODE()) {
+    if (auto table = db.getViewportTableId().openAs<OdDbViewportTable>())
+      target = table->getActiveViewportId().openObject(OdDb::kForWrite);
+  } else if (auto layout = db.currentLayoutId().openAs<OdDbLayout>()) {
+    target = layout->overallVportId().openObject(OdDb::kForWrite);
+  }
+  if (!target) return;
+  OdGsView* view = screen->viewAt(0);
+  OdAbstractViewPEPtr from = odAbstractViewPE(view);
+  odDbAbstractViewPE(target.get())
+      ->setView(target.get(), from->target(view), from->direction(view), from->upVector(view),
+                from->fieldWidth(view), from->fieldHeight(view), from->isPerspective(view));
+}
+
+bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {
+  OdGsDevicePtr device;
+  OdSmartPtr<OdGsModule> bitmapModule = gsModule(u"WinOpenGL.gs");
+  if (bitmap && bitmapModule) {
+    device = bitmapModule->createBitmapDevice();
+  } else {
+    bitmap = false;
+    if (OdSmartPtr<OdGsModule> gdi = gsModule(u"WinGDI.gs")) device = gdi->createDevice();
+  }
+  if (!device) return false;
+  job.context->enableGsModel(true);
+  // The table goes in before the views are set up: their display lists are made with it.
+  if (job.preparePlotStyles) job.preparePlotStyles(nullptr, true);
+  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), job.context);
+  if (!helper) return false;
+  *job.printerDevice = OdGsDevicePtr(helper.get());
+  (*job.printerDevice)->setLogicalPalette(odcmAcadLightPalette(), 256);
+  (*job.printerDevice)->setBackgroundColor(0xFFFFFF);
+  return true;
+}
+
+PlotViewData readViewObject(const OdRxObject* object) {
+  OdAbstractViewPEPtr pe = odDbAbstractViewPE(object);
+  PlotViewData v;
+  v.target = pe->target(object);
+  v.direction = pe->direction(object);
+  v.upVector = pe->upVector(object);
+  v.fieldWidth = pe->fieldWidth(object);
+  v.fieldHeight = pe->fieldHeight(object);
+  v.perspective = pe->isPerspective(object);
+  v.eyeToWorld = pe->eyeToWorld(object);
+  v.worldToEye = pe->worldToEye(object);
+  v.hasExtents = pe->viewExtents(object, v.extents);
+  return v;
+}
+
+// The object whose view is plotted: the named view, the active tiled viewport or the paper viewport.
+OdDbObjectPtr viewObject(OdDbDatabase& db, const OdDbLayout& layout, bool model) {
+  if (layout.plotType() == OdDbPlotSettings::kView) {
+    auto table = db.getViewTableId().safeOpenAs<OdDbViewTable>();
+    OdDbObjectId id = table->getAt(layout.getPlotViewName());
+    if (id.isNull()) throw OdError(eKeyNotFound, layout.getPlotViewName());
+    return id.safeOpenObject();
+  }
+  if (model) return db.getViewportTableId().safeOpenAs<OdDbViewportTable>()->getActiveViewportId().safeOpenObject();
+  return layout.overallVportId().safeOpenObject();
+}
+
+PlotFitInput readPlotSettings(const OdDbLayout& layout) {
+  PlotFitInput in;
+  in.scaleToFit = layout.useStandardScale() && layout.stdScaleType() == OdDbPlotSettings::kScaleToFit;
+  in.centred = layout.plotCentered();
+  in.metric = layout.plotPaperUnits() != OdDbPlotSettings::kInches;
+  layout.getPlotOrigin(in.offsetX, in.offsetY);
+  in.imageOriginX = layout.getPaperImageOrigin().x;
+  in.imageOriginY = layout.getPaperImageOrigin().y;
+  layout.getPlotPaperMargins(in.marginLeft, in.marginBottom, in.marginRight, in.marginTop);
+  in.plotType = layout.plotType();
+  in.rotation = layout.plotRotation();
+  if (layout.useStandardScale()) {
+    in.scale = layout.getStdScale();
+  } else {
+    double n = 1, d = 1;
+    layout.getCustomPrintScale(n, d);
+    in.scale = d != 0 ? n / d : 1;
+  }
+  layout.getPlotWindowArea(in.windowXMin, in.windowYMin, in.windowXMax, in.windowYMax);
+  return in;
+}
+
+}  // namespace
+
+bool PrintViaBitmapDevice() {
+  return CProfile::GetInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 1) != 0;
+}
+
+bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
+  if (!job.db || !job.context || !job.printerDevice || !job.printer) return false;
+  storeScreenView(*job.db, job.screenDevice);
+
+  bool bitmap = PrintViaBitmapDevice();
+  if (!*job.printerDevice) {
+    if (!makePrinterDevice(job, bitmap)) return false;
+  } else {
+    bitmap = (*job.printerDevice)->properties()->has(u"RasterImage");
+  }
+  OdGsDevice* device = job.printerDevice->get();
+  auto* helper = dynamic_cast<OdGsLayoutHelper*>(device);
+  if (!helper || device->numViews() == 0) return true;
+
+  PlotFitInput in;
+  const bool model = dynamic_cast<OdGsModelLayoutHelper*>(device) != nullptr;
+  OdDbLayoutPtr layout = helper->layoutId().safeOpenAs<OdDbLayout>();
+  in = readPlotSettings(*layout);
+  in.printer = PrinterMetricsOf(*job.printer);
+  in.preview = job.preview;
+  if (painter.hasClipping()) {
+    const QRect g = painter.clipBoundingRect().toAlignedRect();
+    in.hasClipBox = true;
+    in.clipBox = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
+  // Lineweights print at their real width on every view; without them, lines are one pixel.
+  const bool lineweights = layout->printLineweights() || layout->showPlotStyles();
+  const double lwScale = lineweights ? std::max(in.printer.pixelsPerInchX, in.printer.pixelsPerInchY) / 25.4 * 0.01 : 0;
+  for (int i = 0; i < device->numViews(); ++i) device->viewAt(i)->setLineweightToDeviceScale(lwScale);
+
+  const OdGePoint2d limMin = model ? job.db->getLIMMIN() : layout->limMin;
+  const OdGePoint2d limMax = model ? job.db->getLIMMAX() : layout->limMax;
+  in.limMinX = limMin.x, in.limMinY = limMin.y, in.limMaxX = limMax.x, in.limMaxY = limMax.y;
+  OdDbObjectPtr object = viewObject(*job.db, *layout, model);
+  in.view = readViewObject(object.get());
+
+  const PlotFitResult fit = ComputePlotFit(in);
+  OdGsView* view = device->viewAt(0);
+  view->setView(fit.position, fit.target, fit.upVector, fit.fieldWidth, fit.fieldHeight,
+                fit.perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+  view->setViewport(OdGePoint2d(0, 0), OdGePoint2d(1, 1));
+  painter.setClipRect(QRect(int(fit.clip.left), int(fit.clip.top), int(fit.clip.right - fit.clip.left),
+                            int(fit.clip.bottom - fit.clip.top)),
+                      Qt::IntersectClip);
+
+  const OdGsDCRect& r = fit.deviceRect;
+  if (!bitmap) {
+    OdGsWindowTargetPtr target = OdGsWindowTargetPtr::createObject();
+    target->painter = &painter;
+    device->onSize(r);
+    device->properties()->putAt(u"WindowHDC", OdRxObjectPtr(target.get()));
+    device->update();
+    // The painter lives only for this page.
+    target->painter = nullptr;
+    device->properties()->remove(u"WindowHDC");
+  } else {
+    PrintDeviceInTiles(painter, r.m_min.x, r.m_max.y, r.m_max.x, r.m_min.y, device, kTileSize, kTileSize);
+  }
+  return true;
+}

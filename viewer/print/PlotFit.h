@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kit/ge/OdGeExtents3d.h"
+#include "kit/ge/OdGeMatrix3d.h"
+#include "kit/gs/OdGsView.h"
+
+// The arithmetic of fitting a layout's plot onto a printer page: margins, rotation, plot area,
+// printable rectangle, the view to plot and the device rectangle. Pure functions of numbers, so
+// that printing and preview share them and tests check them by table.
+
+// What the printer reports, in device pixels (and pixels per inch).
+struct PrinterMetrics {
+  double physicalWidth = 0, physicalHeight = 0;
+  double physicalOffsetX = 0, physicalOffsetY = 0;
+  double printableWidth = 0, printableHeight = 0;
+  double pixelsPerInchX = 0, pixelsPerInchY = 0;
+  double kx() const { return pixelsPerInchX / 25.4; }
+  double ky() const { return pixelsPerInchY / 25.4; }
+  // The unprintable strip at the bottom of the sheet.
+  double bottomStrip() const { return physicalHeight - printableHeight - physicalOffsetY; }
+};
+
+// An integer rectangle in device pixels (y downwards, as the printer's painter has it).
+struct PlotRect {
+  long left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const PlotRect&, const PlotRect&) = default;
+};
+
+// The view object the plot starts from, read through its view protocol.
+struct PlotViewData {
+  OdGePoint3d target;  // the view's centre
+  OdGeVector3d direction{0, 0, 1}, upVector{0, 1, 0};
+  double fieldWidth = 1, fieldHeight = 1;
+  bool perspective = false;
+  OdGeMatrix3d eyeToWorld, worldToEye;
+  bool hasExtents = false;
+  OdGeExtents3d extents;  // eye coordinates
+};
+
+// The plot settings of the layout, by role (margins and offsets in millimetres).
+struct PlotFitInput {
+  PrinterMetrics printer;
+  bool preview = false;
+  // What the printer answers for its landscape turn: 90, or 270 when it turns the other way.
+  int printerLandscapeAngle = 90;
+  // Bounding box of the output's clip region, when it has one (a preview's page on screen).
+  bool hasClipBox = false;
+  PlotRect clipBox;
+
+  bool scaleToFit = false, centred = false, metric = true;
+  double offsetX = 0, offsetY = 0;
+  double imageOriginX = 0, imageOriginY = 0;
+  double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+  int plotType = 0;  // 0 display, 1 extents, 2 limits, 3 view, 4 window, 5 layout
+  int rotation = 0;  // quarter turns
+  double scale = 1;  // standard scale value or numerator / denominator
+  double windowXMin = 0, windowYMin = 0, windowXMax = 0, windowYMax = 0;
+  double limMinX = 0, limMinY = 0, limMaxX = 0, limMaxY = 0;
+  PlotViewData view;
+};
+
+enum class PlotOrientation { kNone, kRotate0, kRotate90, kRotate180, kRotate270 };
+
+struct PlotFitResult {
+  PlotOrientation orientation = PlotOrientation::kNone;
+  bool rotated = false;  // Rotate90 or Rotate180: the device rectangle is inverted in both axes
+  double L = 0, R = 0, T = 0, B = 0;  // the plot area, millimetres from the printable origin
+  double offsetX = 0, offsetY = 0, scale = 1;
+  double xs = 1, ys = 1;
+  PlotRect printable;  // P
+  PlotRect plot;       // Q
+  PlotRect clip;       // P and Q intersected
+  // The graphics view to set.
+  OdGePoint3d target, position;
+  OdGeVector3d upVector;
+  double fieldWidth = 1, fieldHeight = 1;
+  bool perspective = false;
+  OdGsDCRect deviceRect;
+};
+
+PlotFitResult ComputePlotFit(const PlotFitInput& in);
+
+// Truncation toward zero, bounded so that absurd values never overflow.
+long PlotTrunc(double v);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "kit/gs/OdGiRasterImage.h"
+#include "kit/gs/OdGsDevice.h"
+
+class QPainter;
+
+// Renders one tile of a bitmap print device: the device is sized to the tile and its views are
+// placed so that the tile shows its part of the whole output.
+class CPrintTileRenderer {
+public:
+  CPrintTileRenderer(OdGsDevice* device, const OdGsDCRect& fullRect);
+  void SetDevice(OdGsDevice* device, const OdGsDCRect& fullRect);
+  // The tile's rendering; null when the device leaves none. Raises OdError_NotThatKindOfClass when
+  // the device's "RasterImage" holds another kind of object.
+  OdGiRasterImagePtr RenderTile(const OdGsDCRect& tile);
+  void ReleaseDevice() { m_device.release(); }
+
+private:
+  OdGsDevicePtr m_device;
+  OdGsDCRect m_full;
+};
+
+// Where the tiles of one output rectangle go: each tile rectangle (with its overlap) in the
+// coordinates of the full rectangle, and the top-left corner on the page of the block it gives.
+struct PrintTile {
+  OdGsDCRect rect;
+  long destX = 0, destY = 0;
+};
+struct PrintTilePlan {
+  OdGsDCRect full;
+  int nx = 0, ny = 0;
+  long ox = 0, oy = 0;
+  std::vector<PrintTile> tiles;  // column by column, rows inside
+};
+// The rectangle is (minimum x, maximum y, maximum x, minimum y) of a device rectangle; a rotated
+// print gives it inverted in both axes, and its tiles then start at the other corner.
+PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int cx, int cy);
+
+// Renders the device's output rectangle in tiles of cx by cy pixels and copies them onto the page.
+// Memory stays bounded by one tile, whatever the page size.
+void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx,
+                        int cy);
