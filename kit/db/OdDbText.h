@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "kit/db/OdDbObject.h"
 
 // Single-line TEXT. `text` keeps the file's control codes (%%d, %%u, \U+XXXX already decoded).
@@ -72,7 +74,34 @@ public:
   double backgroundScale = 1.5;
   OdCmColor backgroundColor;
   int backgroundTransparency = 0;
+
+  // Height of the text frame (group 46, "defined height"); 0 when the frame follows the text.
+  // Static columns and dynamic columns with auto height use it as the height of every column.
+  double definedHeight = 0;
+
+  // Columns as stored (R2018 groups 75/76/78/79/48/49/50 or the embedded object; older files
+  // keep the same values in "ACAD" xdata, read by mtextColumnsFromXData()).
+  enum ColumnType { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
+  ColumnType columnType = kNoColumns;
+  int columnCount = 0;              // static: the count; dynamic: as saved (auto height: a hint)
+  double columnWidth = 0;           // every column has this width
+  double columnGutter = 0;          // space between two columns
+  bool columnAutoHeight = false;    // dynamic: every column is definedHeight high
+  bool columnFlowReversed = false;  // columns run right to left
+  std::vector<double> columnHeights;  // dynamic without auto height: the height of each column
+  // Files before R2018 save each further column as an MTEXT entity of its own: the first one
+  // lists them here and holds only the first column's text; each of them points back to it.
+  std::vector<OdDbObjectId> linkedColumns;
+  OdDbObjectId columnOwner;
+  bool hasColumns() const { return columnType != kNoColumns; }
 };
+
+// Reads the column data that older files keep in the "ACAD" xdata of an MTEXT
+// ("ACAD_MTEXT_COLUMN_INFO_BEGIN" ... "_END", "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN" ... and
+// "ACAD_MTEXT_COLUMNS_BEGIN" with the handles of the linked column entities, which then get
+// their `columnOwner`). Call it once the drawing's objects are all in the database. Fields the
+// entity already has from its own groups are kept; damaged data is skipped item by item.
+void mtextColumnsFromXData(OdDbMText& mtext);
 
 using OdDbTextPtr = OdSmartPtr<OdDbText>;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;

@@ -212,14 +212,84 @@ void readAttributeFields(DxfReaderContext& ctx, const DxfGroups& gs, T& e, bool 
   }
 }
 
+constexpr int kMaxMTextColumns = 1000;
+
+double finiteOr0(double v) { return std::isfinite(v) ? v : 0; }
+
+// The column groups of R2018 files in the AcDbMText part.
+bool readMTextColumnGroup(const DxfGroup& g, OdDbMText& e) {
+  switch (g.code) {
+    case 75: e.columnType = static_cast<OdDbMText::ColumnType>(std::clamp(g.int32(), 0, 2)); return true;
+    case 76: e.columnCount = std::clamp(g.int32(), 0, kMaxMTextColumns); return true;
+    case 78: e.columnFlowReversed = g.int32() != 0; return true;
+    case 79: e.columnAutoHeight = g.int32() != 0; return true;
+    case 48: e.columnWidth = finiteOr0(g.real()); return true;
+    case 49: e.columnGutter = finiteOr0(g.real()); return true;
+    default: return false;
+  }
+}
+
+// R2018 files also write the columns in an "Embedded Object" part after group 101: 71 type,
+// 72 count, 44 width, 45 gutter, 73 auto height, 74 flow reversed, 41 defined height, 46 one
+// height per column; 40 repeats the reference width.
+void readMTextEmbeddedColumns(const DxfGroups& gs, std::size_t i, OdDbMText& e) {
+  double totalWidth = 0;
+  bool heights = false;
+  for (; i < gs.size(); ++i) {
+    const DxfGroup& g = gs[i];
+    switch (g.code) {
+      case 40: if (!(e.width > 0)) e.width = finiteOr0(g.real()); break;
+      case 41: if (!(e.definedHeight > 0)) e.definedHeight = finiteOr0(g.real()); break;
+      case 42: totalWidth = finiteOr0(g.real()); break;
+      case 71: e.columnType = static_cast<OdDbMText::ColumnType>(std::clamp(g.int32(), 0, 2)); break;
+      case 72: e.columnCount = std::clamp(g.int32(), 0, kMaxMTextColumns); break;
+      case 44: e.columnWidth = finiteOr0(g.real()); break;
+      case 45: e.columnGutter = finiteOr0(g.real()); break;
+      case 73: e.columnAutoHeight = g.int32() != 0; break;
+      case 74: e.columnFlowReversed = g.int32() != 0; break;
+      case 46:
+        if (!heights) e.columnHeights.clear();
+        heights = true;
+        if (e.columnHeights.size() < std::size_t(kMaxMTextColumns)) e.columnHeights.push_back(finiteOr0(g.real()));
+        break;
+      default: break;
+    }
+  }
+  // Dynamic columns with auto height may store no count: the total width tells it.
+  const double pitch = e.columnWidth + e.columnGutter;
+  if (e.columnCount == 0 && totalWidth > 0 && pitch > 1e-9)
+    e.columnCount = int(std::clamp(std::round((totalWidth + e.columnGutter) / pitch), 0.0, double(kMaxMTextColumns)));
+}
+
 OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto e = OdDbMText::createObject();
   std::string chunks, last;
   bool hasDirection = false;
   double rotation = 0;
   bool hasRotation = false;
-  for (const auto& g : gs) {
-    if (g.code == 101) break;
+  bool columnGroups = false;  // group 50 after a column type lists column heights
+  int heightsLeft = -1;
+  for (std::size_t i = 0; i < gs.size(); ++i) {
+    const DxfGroup& g = gs[i];
+    if (g.code == 101) {
+      readMTextEmbeddedColumns(gs, i + 1, *e);
+      break;
+    }
+    if (g.code == 50 && columnGroups) {
+      // The first 50 after the column groups counts the heights that follow.
+      if (heightsLeft < 0) {
+        heightsLeft = std::clamp(g.int32(), 0, kMaxMTextColumns);
+        e->columnHeights.clear();
+      } else if (heightsLeft > 0) {
+        e->columnHeights.push_back(finiteOr0(g.real()));
+        --heightsLeft;
+      }
+      continue;
+    }
+    if (readMTextColumnGroup(g, *e)) {
+      columnGroups = true;
+      continue;
+    }
     if (dxfCoord(g, 10, e->location) || dxfCoord(g, 210, e->normal)) continue;
     if (dxfCoord(g, 11, e->direction)) { hasDirection = true; continue; }
     switch (g.code) {
@@ -232,6 +302,7 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 43: e->actualHeight = g.real(); break;
       case 44: e->lineSpacingFactor = g.real(); break;
       case 45: e->backgroundScale = g.real(); break;
+      case 46: e->definedHeight = finiteOr0(g.real()); break;
       case 50: rotation = g.real(); hasRotation = true; break;
       case 63: e->backgroundColor = OdCmColor::fromIndex(g.int32()); break;
       case 421: {

@@ -85,6 +85,19 @@ void fillDefaultStyles(OdDbDatabase& db) {
   }
 }
 
+// Column data that older files keep in xdata, and the MTEXT entities that hold further columns.
+// Needs every entity read: a text's linked columns may come after it.
+void readMTextColumnXData(OdDbDatabase& db) {
+  auto blocks = db.getBlockTableId().openAs<OdDbBlockTable>();
+  if (!blocks) return;
+  for (const OdDbObjectId& bid : blocks->recordIds()) {
+    auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
+    if (!block) continue;
+    for (const OdDbObjectId& eid : block->entities)
+      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
+  }
+}
+
 }  // namespace
 
 void dxfResolve(DxfReaderContext& ctx) {
@@ -99,4 +112,5 @@ void dxfResolve(DxfReaderContext& ctx) {
   ctx.pendingBlockRefs.clear();
   checkBlockCycles(db);
   fillDefaultStyles(db);
+  readMTextColumnXData(db);
 }

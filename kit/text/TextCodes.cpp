@@ -94,6 +94,12 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
     item.format = fmt;
     paras.back().items.push_back(std::move(item));
   };
+  // Paragraphs count as items too: text of nothing but breaks stays bounded.
+  auto newParagraph = [&](bool columnBreak) {
+    if (count++ >= kMaxItems) return;
+    paras.emplace_back();
+    paras.back().columnBreak = columnBreak;
+  };
   auto putChar = [&](char32_t c) {
     MTextItem it;
     it.ch = c;
@@ -122,7 +128,7 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
       continue;
     }
     if (c == '\n') {
-      paras.emplace_back();
+      newParagraph(false);
       ++i;
       continue;
     }
@@ -141,7 +147,7 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
           it.kind = MTextItem::kTab;
           put(std::move(it));
         } else if (n == 'J') {
-          paras.emplace_back();
+          newParagraph(false);
         } else if (n == ' ') {
           putChar('^');
         }
@@ -158,9 +164,11 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
     i += 2;
     switch (code) {
       case 'P':
-      case 'N':
       case 'X':
-        paras.emplace_back();
+        newParagraph(false);
+        break;
+      case 'N':
+        newParagraph(true);
         break;
       case '~':
         putChar(0x00A0);

@@ -45,9 +45,10 @@ struct MTextItem {
 struct MTextParagraph {
   std::vector<MTextItem> items;
   int alignment = -1;     // -1 as the attachment, 0 left, 1 centre, 2 right
+  bool columnBreak = false;  // starts after \N: in the next column of text that has columns
 };
 
-// Splits MTEXT contents into paragraphs (\P, line feeds, column breaks) and items, applying the
+// Splits MTEXT contents into paragraphs (\P, line feeds, \N column breaks) and items, applying the
 // formatting codes ({ }, \f \F \H \W \Q \T \C \c \L \l \O \o \K \k \A \p \S \~ and escapes).
 // Unknown codes are skipped; depth of braces and the count of items are bounded.
 std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextFormat& base);

@@ -33,12 +33,29 @@ std::string encodeOne(char32_t ch, int codePage) {
 
 }  // namespace
 
-TextGlyphPtr TextFont::glyph(char32_t ch) const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  auto it = m_cache.find(ch);
+TextGlyphPtr TextFont::glyph(char32_t ch, bool vertical) const {
+  // Code points end below bit 31: it tells the vertical forms apart.
+  const char32_t key = vertical ? (ch | 0x80000000u) : ch;
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  auto it = m_cache.find(key);
   if (it != m_cache.end()) return it->second;
-  TextGlyphPtr g = makeGlyph(ch);
-  m_cache.emplace(ch, g);
+  TextGlyphPtr g = vertical ? makeVerticalGlyph(ch) : makeGlyph(ch);
+  m_cache.emplace(key, g);
+  return g;
+}
+
+TextGlyphPtr TextFont::makeVerticalGlyph(char32_t ch) const {
+  TextGlyphPtr upright = glyph(ch, false);
+  return upright ? stackedForm(*upright) : nullptr;
+}
+
+TextGlyphPtr TextFont::stackedForm(const TextGlyph& upright) {
+  auto g = std::make_shared<TextGlyph>(upright);
+  const double dx = -upright.advance / 2;
+  for (auto* set : {&g->strokes, &g->contours})
+    for (auto& s : *set)
+      for (auto& p : s) p = OdGePoint2d(p.x + dx, p.y - 1);
+  g->advance = 1.5;
   return g;
 }
 
@@ -57,9 +74,13 @@ std::string ShxTextFont::description() const {
   return s;
 }
 
-TextGlyphPtr ShxTextFont::fromShape(const ShxFont& font, std::uint32_t code) const {
+TextGlyphPtr ShxTextFont::fromShape(const ShxFont& font, std::uint32_t code, bool vertical) const {
   if (!font.hasShape(code)) return nullptr;
-  ShxFont::Outline o = font.outline(code);
+  if (vertical && !font.hasVerticalModes()) {
+    TextGlyphPtr upright = fromShape(font, code, false);
+    return upright ? stackedForm(*upright) : nullptr;
+  }
+  ShxFont::Outline o = font.outline(code, vertical);
   // A big font's shapes are drawn at the primary font's size when it has one: both are scaled so
   // that their "above" heights meet the text height.
   double above = font.above() > 0 ? font.above() : 1;
@@ -67,36 +88,37 @@ TextGlyphPtr ShxTextFont::fromShape(const ShxFont& font, std::uint32_t code) con
   g->strokes = std::move(o.strokes);
   for (auto& s : g->strokes)
     for (auto& p : s) p = OdGePoint2d(p.x / above, p.y / above);
-  g->advance = o.advance.x / above;
+  // Vertical forms start at the top centre of the cell and end at the top of the next one below.
+  g->advance = (vertical ? -o.advance.y : o.advance.x) / above;
   return g;
 }
 
-TextGlyphPtr ShxTextFont::makeGlyph(char32_t ch) const {
+TextGlyphPtr ShxTextFont::make(char32_t ch, bool vertical) const {
   if (m_bigFont && ch >= 0x80) {
     std::string bytes = encodeOne(ch, m_codePage);
     // Drawings often name a Western code page while their big font and text are Korean.
     if (bytes.size() != 2 && odLegacyCodePage() != m_codePage) bytes = encodeOne(ch, odLegacyCodePage());
     if (bytes.size() == 2) {
       std::uint32_t code = std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]);
-      if (TextGlyphPtr g = fromShape(*m_bigFont, code)) return g;
+      if (TextGlyphPtr g = fromShape(*m_bigFont, code, vertical)) return g;
     } else if (bytes.size() == 1 && m_bigFont->isLeadByte(static_cast<unsigned char>(bytes[0]))) {
-      if (TextGlyphPtr g = fromShape(*m_bigFont, static_cast<unsigned char>(bytes[0]))) return g;
+      if (TextGlyphPtr g = fromShape(*m_bigFont, static_cast<unsigned char>(bytes[0]), vertical)) return g;
     }
   }
   if (!m_primary) return nullptr;
   if (m_primary->kind() == ShxFont::kUniFont) {
-    if (TextGlyphPtr g = fromShape(*m_primary, std::uint32_t(ch))) return g;
-    if (std::uint32_t special = shxSpecialCode(ch)) return fromShape(*m_primary, special);
+    if (TextGlyphPtr g = fromShape(*m_primary, std::uint32_t(ch), vertical)) return g;
+    if (std::uint32_t special = shxSpecialCode(ch)) return fromShape(*m_primary, special, vertical);
     return nullptr;
   }
-  if (ch < 0x80) return fromShape(*m_primary, std::uint32_t(ch));
+  if (ch < 0x80) return fromShape(*m_primary, std::uint32_t(ch), vertical);
   if (std::uint32_t special = shxSpecialCode(ch))
-    if (TextGlyphPtr g = fromShape(*m_primary, special)) return g;
+    if (TextGlyphPtr g = fromShape(*m_primary, special, vertical)) return g;
   std::string bytes = encodeOne(ch, m_codePage);
-  if (bytes.size() == 1) return fromShape(*m_primary, static_cast<unsigned char>(bytes[0]));
+  if (bytes.size() == 1) return fromShape(*m_primary, static_cast<unsigned char>(bytes[0]), vertical);
   if (bytes.size() == 2 && m_primary->kind() == ShxFont::kBigFont)
     return fromShape(*m_primary, std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 |
-                                     static_cast<unsigned char>(bytes[1]));
+                                     static_cast<unsigned char>(bytes[1]), vertical);
   return nullptr;
 }
 

@@ -10,7 +10,8 @@
 #include "kit/text/ShxFont.h"
 
 // One character's geometry at a text height of 1: strokes (SHX fonts) and filled outlines
-// (TrueType, even-odd), with the pen's advance along the baseline.
+// (TrueType, even-odd), with the pen's advance along the baseline. A glyph of vertical text has
+// its origin at the top centre of its cell and advances downwards by `advance`.
 struct TextGlyph {
   std::vector<std::vector<OdGePoint2d>> strokes;
   std::vector<std::vector<OdGePoint2d>> contours;
@@ -22,8 +23,9 @@ using TextGlyphPtr = std::shared_ptr<const TextGlyph>;
 class TextFont {
 public:
   virtual ~TextFont() = default;
-  // Null when the font has no such character.
-  TextGlyphPtr glyph(char32_t ch) const;
+  // Null when the font has no such character. `vertical`: the form for text stacked top to
+  // bottom (a style with the vertical flag).
+  TextGlyphPtr glyph(char32_t ch, bool vertical = false) const;
   // Descent below the baseline at a text height of 1.
   virtual double descent() const = 0;
   virtual bool isTrueType() const { return false; }
@@ -31,9 +33,14 @@ public:
 
 protected:
   virtual TextGlyphPtr makeGlyph(char32_t ch) const = 0;
+  // Fonts without vertical forms: the upright glyph centred on the column, one and a half text
+  // heights apart.
+  virtual TextGlyphPtr makeVerticalGlyph(char32_t ch) const;
+  static TextGlyphPtr stackedForm(const TextGlyph& upright);
 
 private:
-  mutable std::mutex m_lock;
+  // Recursive: a vertical form is made from the cached upright glyph.
+  mutable std::recursive_mutex m_lock;
   mutable std::unordered_map<char32_t, TextGlyphPtr> m_cache;
 };
 using TextFontPtr = std::shared_ptr<const TextFont>;
@@ -52,10 +59,13 @@ public:
   const ShxFont* bigFont() const { return m_bigFont.get(); }
 
 protected:
-  TextGlyphPtr makeGlyph(char32_t ch) const override;
+  TextGlyphPtr makeGlyph(char32_t ch) const override { return make(ch, false); }
+  // Fonts with vertical forms (modes byte bit 1) run the shapes' vertical-only commands.
+  TextGlyphPtr makeVerticalGlyph(char32_t ch) const override { return make(ch, true); }
 
 private:
-  TextGlyphPtr fromShape(const ShxFont& font, std::uint32_t code) const;
+  TextGlyphPtr make(char32_t ch, bool vertical) const;
+  TextGlyphPtr fromShape(const ShxFont& font, std::uint32_t code, bool vertical) const;
   std::shared_ptr<const ShxFont> m_primary, m_bigFont;
   int m_codePage;
 };

@@ -331,14 +331,14 @@ TextFontPtr TextFontResolver::trueTypeFallback() {
   return cachedFont("ttf|" + file, [&]() -> TextFontPtr { return TrueTypeTextFont::load(file); });
 }
 
-TextGlyphPtr TextFontResolver::glyph(const TextFontPtr& font, char32_t ch) {
+TextGlyphPtr TextFontResolver::glyph(const TextFontPtr& font, char32_t ch, bool vertical) {
   if (font)
-    if (TextGlyphPtr g = font->glyph(ch)) return g;
+    if (TextGlyphPtr g = font->glyph(ch, vertical)) return g;
   TextFontPtr shx = shxFallback();
   if (shx && shx != font)
-    if (TextGlyphPtr g = shx->glyph(ch)) return g;
+    if (TextGlyphPtr g = shx->glyph(ch, vertical)) return g;
   TextFontPtr ttf = trueTypeFallback();
   if (ttf && ttf != font)
-    if (TextGlyphPtr g = ttf->glyph(ch)) return g;
+    if (TextGlyphPtr g = ttf->glyph(ch, vertical)) return g;
   return nullptr;
 }

@@ -29,7 +29,7 @@ public:
   TextFontPtr shxFallback();
   TextFontPtr trueTypeFallback();
   // A glyph of `ch` from the font, else from the fallbacks; null when none has it.
-  TextGlyphPtr glyph(const TextFontPtr& font, char32_t ch);
+  TextGlyphPtr glyph(const TextFontPtr& font, char32_t ch, bool vertical = false);
 
   // A compiled shape file (linetype shapes) by its style's file name; null when not found.
   std::shared_ptr<const ShxFont> shapeFile(const OdString& name);

@@ -62,9 +62,77 @@ double placeLine(const std::vector<TextChar>& chars, TextFontResolver& fonts, co
   return x;
 }
 
+// Places a run of vertical text downwards from the origin (the top centre of the first cell);
+// returns its length: the cells less the gap under the last one.
+double placeColumn(const std::vector<TextChar>& chars, TextFontResolver& fonts, const TextFontPtr& font, double height,
+                   double wf, double shear, int run, std::vector<Placed>& out) {
+  double y = 0, gap = 0;
+  for (std::size_t i = 0; i < chars.size() && i < kMaxGlyphs; ++i) {
+    char32_t ch = chars[i].ch == 0x00A0 ? char32_t(' ') : chars[i].ch;
+    TextGlyphPtr g = fonts.glyph(font, ch, true);
+    if (!g) g = fonts.glyph(font, '?', true);
+    if (!g) continue;
+    Placed p;
+    p.glyph = g;
+    p.y = y;
+    p.height = height;
+    p.widthFactor = wf;
+    p.shear = shear;
+    p.run = run;
+    out.push_back(p);
+    y -= g->advance * height;
+    gap = std::max(0.0, g->advance - 1) * height;
+  }
+  return std::max(0.0, -y - gap);
+}
+
+bool verticalStyle(TextFontResolver& fonts, const OdDbObjectId& styleId) {
+  const OdDbDatabase* db = fonts.database();
+  auto* style = db ? dynamic_cast<const OdDbTextStyleTableRecord*>(db->object(styleId.getHandle())) : nullptr;
+  return style && style->isVertical();
+}
+
 double safeTan(double a) {
   double t = std::tan(a);
   return std::isfinite(t) ? std::clamp(t, -10.0, 10.0) : 0;
+}
+
+// Text of a vertical style: the characters stacked downwards from the insertion point. Left
+// and base alignments hang the text from the point, centre and middle centre it there, right
+// ends it there; aligned and fit run it from the first point down to the second.
+void layoutVertical(const OdDbText& text, const std::vector<TextChar>& chars, TextFontResolver& fonts,
+                    const TextFontPtr& font, double height, double wf, double shear, Emitter& em,
+                    std::vector<Placed>& items) {
+  double length = placeColumn(chars, fonts, font, height, wf, shear, em.run({}), items);
+  OdGePoint3d base = text.position;
+  double rotation = text.rotation;
+  double dy = 0;
+  const auto hm = text.horizontalMode;
+  if ((hm == OdDb::kTextAlign || hm == OdDb::kTextFit) && text.hasAlignmentPoint && length > 0) {
+    OdGeVector3d d = text.alignmentPoint - text.position;
+    double dist = std::hypot(d.x, d.y);
+    if (dist > 0) {
+      rotation = std::atan2(d.y, d.x) + std::acos(0.0);
+      double s = dist / length;
+      items.clear();
+      // Aligned keeps the proportions; fit keeps the width and stretches the spacing.
+      if (hm == OdDb::kTextAlign) {
+        placeColumn(chars, fonts, font, height * s, wf, shear, 0, items);
+      } else {
+        placeColumn(chars, fonts, font, height, wf, shear, 0, items);
+        for (Placed& p : items) p.y *= s;
+      }
+    }
+  } else if (hm != OdDb::kTextLeft && text.hasAlignmentPoint) {
+    base = text.alignmentPoint;
+    if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid) dy = length / 2;
+    else if (hm == OdDb::kTextRight) dy = length;
+  }
+  const double sx = text.mirroredInX ? -1 : 1, sy = text.mirroredInY ? -1 : 1;
+  OdGeMatrix3d local = OdGeMatrix3d::planeToWorld(text.normal) * OdGeMatrix3d::translation(base.asVector()) *
+                       OdGeMatrix3d::rotation(rotation, OdGeVector3d(0, 0, 1)) *
+                       OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) * OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
+  em.emit(items, local);
 }
 
 }  // namespace
@@ -96,6 +164,10 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdS
   std::vector<Placed> items;
   std::vector<TextChar> chars = decodeTextCodes(shown ? *shown : text.text);
   const double shear = safeTan(text.oblique);
+  if (verticalStyle(fonts, text.textStyleId)) {
+    layoutVertical(text, chars, fonts, font, height, wf, shear, em, items);
+    return out;
+  }
   double width = placeLine(chars, fonts, font, height, wf, shear, em.run({}), items);
 
   OdGePoint3d base = text.position;

@@ -28,11 +28,11 @@ inline Program info(unsigned above, unsigned below, unsigned modes = 0) {
   return {std::uint8_t(above), std::uint8_t(below), std::uint8_t(modes), 0};
 }
 
-// A shape file (or text font when an info shape 0 is given).
+// A shape file (or text font when an info shape 0 is given). Modes 2: the font has vertical forms.
 inline std::string shapes(const std::vector<std::pair<unsigned, Program>>& list, const std::string& fontName = "TEST",
-                          unsigned above = 4, unsigned below = 1) {
+                          unsigned above = 4, unsigned below = 1, unsigned modes = 0) {
   std::vector<std::pair<unsigned, std::string>> defs;
-  defs.emplace_back(0, def(fontName, info(above, below)));
+  defs.emplace_back(0, def(fontName, info(above, below, modes)));
   for (auto& [code, p] : list) defs.emplace_back(code, def("S" + std::to_string(code), p));
   std::string s = "AutoCAD-86 shapes 1.0\r\n\x1a";
   u16(s, 0);
@@ -92,6 +92,9 @@ inline std::string uniFont(const std::vector<std::pair<unsigned, Program>>& list
 
 // 'L': a vertical stroke down from the top and a foot to the right; advance 4.
 inline Program letterL() { return {2, 0x44, 1, 0x4C, 0x30, 2, 0x10, 0}; }
+// 'L' of a font with vertical forms: upright as letterL(); in vertical text it starts at the top
+// centre of its cell (two units right of the stem) and ends eight units lower (code 14 commands).
+inline Program letterLDual() { return {2, 14, 8, 0xFE, 0xFC, 0x44, 1, 0x4C, 0x30, 2, 0x10, 14, 8, 0xFE, 0xFC, 0}; }
 // A square box of side 8 at the origin; advance 10 (for big font cells of height 8).
 inline Program box8() { return {1, 0x80, 0x84, 0x88, 0x8C, 2, 0xA0, 0}; }
 
