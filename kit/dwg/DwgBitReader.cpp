@@ -331,11 +331,12 @@ DwgColor DwgBitReader::ENC() {
     return c;
   }
   c.index = v & 0x1FF;
-  if (v & 0x8000) {
-    const std::uint32_t word = static_cast<std::uint32_t>(BL());
-    applyRgbWord(c, word);
-  }
-  if (v & 0x4000) c.bookHandle = true;
+  // A colour-book colour (0x4000, with 0x8000) stores no RGB word here: the colour object named
+  // in the handle stream holds it, and the index is its nearest ACI.
+  if (v & 0x4000)
+    c.bookHandle = true;
+  else if (v & 0x8000)
+    applyRgbWord(c, static_cast<std::uint32_t>(BL()));
   if (v & 0x2000) BL();  // transparency
   return c;
 }

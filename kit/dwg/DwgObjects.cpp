@@ -46,7 +46,7 @@ void readPlotSettings(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbPlotSett
   const DwgPoint2 wmin = r.BD2();
   const DwgPoint2 wmax = r.BD2();
   p.setPlotWindowArea(wmin.x, wmin.y, wmax.x, wmax.y);
-  p.setPlotViewName(ctx.text(r.TV()));
+  if (!dwgIsR2004Plus(r.version())) p.setPlotViewName(ctx.text(r.TV()));  // later: a handle
   const double num = r.BD(), den = r.BD();
   p.setCustomPrintScale(num, den);
   p.setCurrentStyleSheet(ctx.text(r.TV()));
@@ -77,8 +77,9 @@ OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDe
   l->ucsOrthographicType = r.BS();
   l->extMin = dwgPt(r.BD3());
   l->extMax = dwgPt(r.BD3());
-  const std::uint32_t viewports = dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;
-  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // shade plot visual style
+  const std::uint32_t viewports = dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;  // a bitlong in the files
+  if (dwgIsR2004Plus(r.version())) f.handles.H(f.common.handle);  // plot view
+  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // visual style
   out.layoutBlock = f.handles.H(f.common.handle).value;
   l->setBlockTableRecordId(out.layoutBlock);
   l->setActiveViewportId(f.handles.H(f.common.handle).value);

@@ -14,6 +14,7 @@ OdDbObjectPtr decodeLwPolyline(DwgBitReader& r) {
   if (flags & 1) p->normal = dwgVec(r.BD3());
   const std::uint32_t numPoints = dwgCheckedCount(r.BL(), r, 2);
   const std::uint32_t numBulges = (flags & 16) ? dwgCheckedCount(r.BL(), r, 2) : 0;
+  const std::uint32_t numIds = (dwgIsR2010Plus(r.version()) && (flags & 1024)) ? dwgCheckedCount(r.BL(), r, 2) : 0;
   const std::uint32_t numWidths = (flags & 32) ? dwgCheckedCount(r.BL(), r, 4) : 0;
   p->closed = (flags & 512) != 0;
   p->plinegen = (flags & 256) != 0;
@@ -32,6 +33,7 @@ OdDbObjectPtr decodeLwPolyline(DwgBitReader& r) {
     const double b = r.BD();
     if (i < numPoints) p->vertices[i].bulge = b;
   }
+  for (std::uint32_t i = 0; i < numIds; ++i) r.BL();
   for (std::uint32_t i = 0; i < numWidths; ++i) {
     const double s = r.BD();
     const double e = r.BD();
