@@ -83,7 +83,9 @@ unsigned CMainFrame::IsMediaTypeEnabled(unsigned index) const { return FileTypeQ
 int CMainFrame::OnCreate(CCreateContext* pContext) {
   if (CSDIFrameWnd::OnCreate(pContext) == -1) return -1;
   CKvToolBar::m_bAltCustomization = true;
-  return CreateBars() ? 0 : -1;
+  if (!CreateBars()) return -1;
+  CreateListHost();
+  return 0;
 }
 
 bool CMainFrame::CreateBars() {
@@ -201,12 +203,17 @@ void CMainFrame::OnPathComboSelChange() { OnPathComboOK(); }
 
 void CMainFrame::NavigateToFolder(const QString& path) {
   if (!m_pDirBar) return;
+  SelectFolderQuietly(path);
+  SendRefreshList();
+}
+
+void CMainFrame::SelectFolderQuietly(const QString& path) {
+  if (!m_pDirBar) return;
   m_pDirBar->m_pTree->setUpdatesEnabled(false);
   m_pDirBar->m_bSelecting = true;
   m_pDirBar->m_pTree->SelectPath(path);
   m_pDirBar->m_bSelecting = false;
   m_pDirBar->m_pTree->setUpdatesEnabled(true);
-  SendRefreshList();
 }
 
 void CMainFrame::UpdatePathCombo(const QString& folder) {

@@ -43,6 +43,8 @@ public:
   void UpdatePathCombo(const QString& folder);
   // Selects the folder in the tree without a refresh of each step, then refreshes once.
   void NavigateToFolder(const QString& path);
+  // The same selection with no refresh at all (the list's first listing follows on its own).
+  void SelectFolderQuietly(const QString& path);
   // The path as the combo hands it on: cleaned, ending with "/".
   static QString NormalizeTypedPath(const QString& text);
 
@@ -63,6 +65,8 @@ public:
 
   // The refresh and the per-folder comments (MainFrameRefresh.cpp).
   void OnRefreshList();
+  // The file list's host object, made with the frame so that the views find it from the start.
+  void CreateListHost();
   void SaveComments();
   void LoadComments();
 

@@ -27,6 +27,7 @@ public:
   }
   void GoToParentFolder() override { m_pFrame->GoToParentFolder(); }
   void SelectChildFolder(const QString& name) override { m_pFrame->SelectChildFolder(name); }
+  void SelectStartFolder(const QString& folder) override { m_pFrame->SelectFolderQuietly(folder); }
   void SetStatusPane(int pane, const QString& text) override { m_pFrame->SetStatusPane(pane, text); }
   void SetCommentPane(const QString& text) override { m_pFrame->SetCommentPane(text); }
   CommentMap* Comments() override { return &m_pFrame->m_mapComments; }
@@ -87,6 +88,8 @@ void CMainFrame::LoadComments() {
   }
   host->m_loaded = m_mapComments;
 }
+
+void CMainFrame::CreateListHost() { HostOf(this); }
 
 void CMainFrame::OnRefreshList() {
   CFrameListHost* host = HostOf(this);

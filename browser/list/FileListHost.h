@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 #include "browser/TessaryDoc.h"
 #include "browser/comments/CommentFile.h"
 
@@ -19,6 +21,8 @@ public:
   virtual void GoToParentFolder() = 0;
   // Selects the child of the tree's selected folder with that name; unknown names change nothing.
   virtual void SelectChildFolder(const QString& name) = 0;
+  // Selects a folder (a path or a root's name) in the tree without refreshing the list.
+  virtual void SelectStartFolder(const QString& folder) { Q_UNUSED(folder); }
   // Pane 0..2 of the status bar.
   virtual void SetStatusPane(int pane, const QString& text) = 0;
   virtual void SetCommentPane(const QString& text) = 0;
@@ -30,6 +34,10 @@ public:
   virtual void UpdatePreview(const QString& path) { Q_UNUSED(path); }
   virtual void StopMediaPlayer() {}
 };
+
+// The window's host object for the file list inside it (the frame names it "FileListHost"); null
+// when the widget sits in no such window.
+IFileListHost* FindFileListHost(const QWidget* inside);
 
 // Where the file list's "open in a viewer" goes until the frame switches to the viewers itself:
 // the viewers' issue sets it; without one, opening a file of a kind does nothing.

@@ -41,6 +41,8 @@ QString GetFileTypeName(const QString& path) {
 }
 
 QString JoinFolderPath(const QString& folder, const QString& name) {
+  // A file name never holds "/": an absolute name is the computer's file system itself.
+  if (name.startsWith(QLatin1Char('/'))) return name;
   if (folder.endsWith(QLatin1Char('/'))) return folder + name;
   return folder + QLatin1Char('/') + name;
 }

@@ -1,4 +1,5 @@
 #include "browser/list/ShellListModel.h"
+#include "browser/tree/FolderModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,15 +98,21 @@ void CShellListModel::InsertFilled(ShellListRow row) {
 
 int CShellListModel::FillFromFolder(const QString& folder, const IconFor& iconFor) {
   BeginFill();
-  QDir dir(folder);
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::IgnoreCase);
+  // The computer is no folder on disk: its items are its file systems, each named by its path.
+  const bool computer = folder == FolderModel::ComputerName();
+  QFileInfoList entries;
+  if (computer) {
+    for (const QString& point : FolderModel::MountPoints()) entries.append(QFileInfo(point));
+  } else {
+    entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                         QDir::Name | QDir::IgnoreCase);
+  }
   // Collected first and put in with one reset: a folder of thousands of drawings must not pay
   // for a row-by-row insertion into the shown list.
   std::vector<ShellListRow> folders, files;
   for (const QFileInfo& entry : entries) {
     ShellListRow row;
-    row.name = entry.fileName();
+    row.name = computer ? entry.filePath() : entry.fileName();
     row.isFolder = entry.isDir();
     if (!PassesFilter(row.name, row.isFolder)) continue;
     if (iconFor) row.icon = iconFor(row.name, row.isFolder);

@@ -73,6 +73,9 @@ CTessaryView::~CTessaryView() {
 
 void CTessaryView::OnInitialUpdate() {
   CShellListView::OnInitialUpdate();
+  if (!m_pHost) m_pHost = FindFileListHost(this);
+  // The last run's folder is selected quietly: the mode's own refresh below is the first listing.
+  if (m_pHost) m_pHost->SelectStartFolder(m_strStartFolder);
   SetViewMode(GetListViewMode());
 }
 
