@@ -66,6 +66,8 @@ public:
   void addRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Attributes& a);
   void addPoint(const OdGePoint3d& p, const Attributes& a);
   void addRay(const OdGePoint3d& base, const OdGeVector3d& dir, bool bothWays, const Attributes& a);
+  // An 8-bit indexed picture is bitonal: index 1 the ink drawn in the primitive's colour, index 0
+  // the background drawn in the device's background colour unless its alpha is 0.
   void addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
   void append(const GsDisplayList& other);

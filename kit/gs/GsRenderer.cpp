@@ -133,7 +133,7 @@ public:
         case GsPrimitive::kRings: drawRings(list, prim, color); break;
         case GsPrimitive::kImage:
           if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
-            drawImage(list.images()[std::size_t(prim.image)], pp);
+            drawImage(list.images()[std::size_t(prim.image)], pp, color);
           break;
       }
     }
@@ -286,9 +286,19 @@ private:
     m_p.drawLine(from, to);
   }
 
-  void drawImage(const QImage& img, const OdGePoint3d* pts) {
+  void drawImage(const QImage& picture, const OdGePoint3d* pts, const QColor& color) {
     QPointF o = map(pts[0]), u = map(pts[1]) - o, v = map(pts[2]) - o;
-    if (img.width() <= 0 || img.height() <= 0) return;
+    if (picture.width() <= 0 || picture.height() <= 0) return;
+    QImage img = picture;
+    if (img.format() == QImage::Format_Indexed8 && img.colorCount() >= 2) {
+      // Bitonal: the ink in the entity's colour, a shown background in the device's.
+      const QRgb bg = img.color(0), ink = img.color(1);
+      img.setColor(1, qRgba(color.red(), color.green(), color.blue(), qAlpha(ink)));
+      if (qAlpha(bg)) {
+        const ODCOLORREF b = m_palette[0];
+        img.setColor(0, qRgba(ODGETRED(b), ODGETGREEN(b), ODGETBLUE(b), qAlpha(bg)));
+      }
+    }
     // Image row 0 is the top edge (origin + v); columns run along u, rows down along -v.
     QPointF top = o + v;
     QTransform t(u.x() / img.width(), u.y() / img.width(), -v.x() / img.height(), -v.y() / img.height(), top.x(),

@@ -117,10 +117,12 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
       std::vector<OdGePoint3d> frame;
       const double w = r.imageSize.x, hgt = r.imageSize.y;
       auto px = [&](double u, double v) { return r.origin + r.uVector * u + r.vVector * v; };
-      if (r.clipBoundary.size() >= 3) {
+      // The frame follows the clip boundary while clipping is on (wipeouts always clip).
+      const bool clipped = r.clipping || e.kind() == OdDbKind::kWipeout;
+      if (clipped && r.clipBoundary.size() >= 3) {
         // Pixel coordinates measured from the top-left pixel centre.
         for (const auto& c : r.clipBoundary) frame.push_back(px(c.x + 0.5, hgt - (c.y + 0.5)));
-      } else if (r.clipBoundary.size() == 2) {
+      } else if (clipped && r.clipBoundary.size() == 2) {
         const auto& a = r.clipBoundary[0];
         const auto& b = r.clipBoundary[1];
         for (const auto& c : {OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, a.y), OdGePoint2d(b.x, b.y), OdGePoint2d(a.x, b.y)})

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "kit/db/OdDbRasterImage.h"
+#include "kit/gs/GsImageAdjust.h"
 #include "kit/gs/GsVectorizer.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "kit/text/TextFontResolver.h"
@@ -17,10 +18,16 @@ namespace {
 // Pictures larger than this are read scaled down (the display list keeps them in memory).
 constexpr qint64 kMaxImagePixels = 16ll * 1024 * 1024;
 
-std::mutex g_imagesLock;
-std::map<std::string, QImage> g_images;
+// A picture as read: colour pictures ARGB32 premultiplied, bitonal ones in their indexed form.
+struct Picture {
+  QImage image;
+  bool bitonal = false;
+};
 
-QImage loadPicture(const std::string& path) {
+std::mutex g_imagesLock;
+std::map<std::string, Picture> g_images;
+
+Picture loadPicture(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(g_imagesLock);
     auto it = g_images.find(path);
@@ -34,11 +41,35 @@ QImage loadPicture(const std::string& path) {
     reader.setScaledSize(QSize(std::max(1, int(size.width() * k)), std::max(1, int(size.height() * k))));
   }
   QImage img = reader.read();
-  if (!img.isNull()) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  Picture pic;
+  pic.image = gsBitonalForm(img);
+  pic.bitonal = !pic.image.isNull();
+  if (!pic.bitonal && !img.isNull()) pic.image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   std::lock_guard<std::mutex> lock(g_imagesLock);
   if (g_images.size() > 64) g_images.clear();  // a drawing with many pictures does not pile them up
-  g_images.emplace(path, img);
-  return img;
+  g_images.emplace(path, pic);
+  return pic;
+}
+
+// Leaves out what lies outside the clip path (inside it when inverted).
+QImage clipPicture(const QImage& img, const QPainterPath& clip, bool bitonal) {
+  QImage mask(img.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  QPainter p(&mask);
+  p.setClipPath(clip);
+  if (bitonal) p.fillRect(mask.rect(), Qt::black);
+  else p.drawImage(0, 0, img);
+  p.end();
+  if (!bitonal) return mask;
+  // Bitonal pictures keep their indexed form: pixels outside take the empty index.
+  QImage out = img;
+  for (int y = 0; y < out.height(); ++y) {
+    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    uchar* line = out.scanLine(y);
+    for (int x = 0; x < out.width(); ++x)
+      if (qAlpha(m[x]) < 128) line[x] = 2;
+  }
+  return out;
 }
 
 }  // namespace
@@ -55,7 +86,8 @@ void GsVectorizer::drawRasterImage(const OdDbRasterImage& r, const Traits& t, co
     if (slash != std::string::npos) path = fonts().locateFile(OdString(name.substr(slash + 1)), kEmbeddedImageFile);
   }
   if (path.empty()) return;
-  QImage img = loadPicture(path);
+  const Picture pic = loadPicture(path);
+  QImage img = pic.image;
   if (img.isNull()) return;
   const double w = r.imageSize.x > 0 ? r.imageSize.x : img.width();
   const double hgt = r.imageSize.y > 0 ? r.imageSize.y : img.height();
@@ -81,14 +113,11 @@ void GsVectorizer::drawRasterImage(const OdDbRasterImage& r, const Traits& t, co
       all.addRect(QRectF(0, 0, img.width(), img.height()));
       clip = all.subtracted(clip);
     }
-    QImage clipped(img.size(), QImage::Format_ARGB32_Premultiplied);
-    clipped.fill(Qt::transparent);
-    QPainter p(&clipped);
-    p.setClipPath(clip);
-    p.drawImage(0, 0, img);
-    p.end();
-    img = clipped;
+    img = clipPicture(img, clip, pic.bitonal);
   }
+  // Bitonal pictures show their background unless their transparency is on.
+  if (pic.bitonal) gsSetBitonalBackground(img, !(r.displayFlags & OdDbRasterImage::kTransparent));
+  img = gsAdjustPicture(img, r.brightness, r.contrast, r.fade);
   const OdGeMatrix3d& m = ctx.xform;
   OdGePoint3d o = m.transform(r.origin);
   OdGeVector3d u = m.transform(r.uVector * w), v = m.transform(r.vVector * hgt);
