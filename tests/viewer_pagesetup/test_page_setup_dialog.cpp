@@ -1,0 +1,240 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "PageSetupFixture.h"
+#include "viewer/pagesetup/PageSetupDlg.h"
+
+namespace {
+
+class PageSetupDialog : public PageSetupFixture {
+protected:
+  // A dialog initialised on the layout, as DoModal does before the dialog shows.
+  std::unique_ptr<CPageSetupDlg> open(OdDbLayout* layout) {
+    auto dialog = std::make_unique<CPageSetupDlg>(layout);
+    dialog->OnInitDialog();
+    return dialog;
+  }
+  template <class T>
+  static T* item(CPageSetupDlg& d, unsigned id) {
+    T* w = qobject_cast<T*>(d.GetDlgItem(id));
+    EXPECT_TRUE(w) << id;
+    return w;
+  }
+  static QString text(CPageSetupDlg& d, unsigned id) {
+    if (auto* e = qobject_cast<QLineEdit*>(d.GetDlgItem(id))) return e->text();
+    return item<QLabel>(d, id)->text();
+  }
+  static void type(CPageSetupDlg& d, unsigned id, const char* value) {
+    auto* e = item<QLineEdit>(d, id);
+    e->setText(QString::fromLatin1(value));
+    emit e->editingFinished();
+  }
+};
+
+TEST_F(PageSetupDialog, UnknownDeviceOpensAsNoneWithItsUserMedia) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("DWG To PDF.pc3"));
+  layout->setCanonicalMediaName(OdString("ISO_A4_(210.00_x_297.00_MM)"));
+  auto d = open(layout.get());
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("None"));
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("none_user_media"));
+  EXPECT_EQ(d->m_cbDevice->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(items(d->m_cbDevice), (QStringList{"None", "Laser"}));
+  EXPECT_EQ(d->m_cbPaper->currentText(), QStringLiteral("none_user_media"));
+  EXPECT_EQ(text(*d, 1274), QStringLiteral("none_user_media"));
+}
+
+TEST_F(PageSetupDialog, ChangingDeviceAndPaperWritesTheLayout) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  auto d = open(layout.get());
+  choose(d->m_cbDevice, QStringLiteral("Laser"));
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("Laser"));
+  EXPECT_EQ(items(d->m_cbPaper), (QStringList{"A4 paper", "Letter", "A3 landscape"}));
+  choose(d->m_cbPaper, QStringLiteral("A3 landscape"));
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A3_landscape"));
+  EXPECT_EQ(d->m_cbPaper->currentText(), QStringLiteral("A3 landscape"));
+  EXPECT_EQ(text(*d, 1274), QStringLiteral("A3_landscape"));
+  EXPECT_EQ(text(*d, 1270), QStringLiteral("5"));
+}
+
+TEST_F(PageSetupDialog, PlotAreaListsFollowTheLayoutKind) {
+  OdDbLayoutPtr model = layoutNamed("Model");
+  model->setPlotType(OdDbPlotSettings::kWindow);
+  auto m = open(model.get());
+  EXPECT_EQ(items(m->m_cbPlotArea), (QStringList{"Display", "Extents", "Limits"}));
+  EXPECT_EQ(m->m_cbPlotArea->currentIndex(), -1);
+  EXPECT_FALSE(m->GetDlgItem(1257)->isHidden());
+  EXPECT_TRUE(m->GetDlgItem(1149)->isHidden());
+
+  // A model view and a paper view: each layout offers "View" for its own kind only.
+  auto views = db->getViewTableId().openAs<OdDbViewTable>(OdDb::kForWrite);
+  auto paperView = OdDbViewTableRecord::createObject();
+  paperView->name = OdString("SHEET");
+  paperView->flags = 1;
+  views->add(paperView);
+  OdDbLayoutPtr paper = layoutNamed("Layout1");
+  paper->setPlotType(OdDbPlotSettings::kView);
+  paper->setPlotViewName(OdString("SHEET"));
+  auto p = open(paper.get());
+  EXPECT_EQ(items(p->m_cbPlotArea), (QStringList{"Display", "Extents", "Layout", "View"}));
+  EXPECT_EQ(p->m_cbPlotArea->currentText(), QStringLiteral("View"));
+  EXPECT_FALSE(p->GetDlgItem(1149)->isHidden());
+  EXPECT_EQ(p->m_cbView->currentText(), QStringLiteral("SHEET"));
+  EXPECT_EQ(items(open(model.get())->m_cbPlotArea), (QStringList{"Display", "Extents", "Limits"}));
+
+  choose(p->m_cbPlotArea, QStringLiteral("Extents"));
+  EXPECT_EQ(paper->plotType(), OdDbPlotSettings::kExtents);
+  EXPECT_TRUE(p->GetDlgItem(1149)->isHidden());
+}
+
+TEST_F(PageSetupDialog, OffsetsInInchesWithTheirUnitNames) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("Laser"));
+  layout->setCanonicalMediaName(OdString("Letter"));
+  layout->setPlotOrigin(25.4, 50.8);
+  auto d = open(layout.get());
+  ASSERT_EQ(layout->plotPaperUnits(), OdDbPlotSettings::kInches);
+  EXPECT_EQ(text(*d, 1137), QStringLiteral("1"));
+  EXPECT_EQ(text(*d, 1138), QStringLiteral("2"));
+  EXPECT_EQ(text(*d, 1146), QStringLiteral("inch"));
+  EXPECT_EQ(text(*d, 1147), QStringLiteral("inches"));
+  type(*d, 1137, "1.5");
+  double x, y;
+  layout->getPlotOrigin(x, y);
+  EXPECT_DOUBLE_EQ(x, 38.1);
+  EXPECT_DOUBLE_EQ(y, 50.8);
+  EXPECT_EQ(text(*d, 1146), QStringLiteral("inches"));
+}
+
+TEST_F(PageSetupDialog, OrientationFromRotationAndPaper) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("Laser"));
+  layout->setCanonicalMediaName(OdString("A4"));
+  layout->setPlotRotation(OdDbPlotSettings::k90degrees);
+  auto d = open(layout.get());
+  EXPECT_TRUE(item<QRadioButton>(*d, 1142)->isChecked());
+  item<QRadioButton>(*d, 1141)->click();
+  EXPECT_EQ(layout->plotRotation(), OdDbPlotSettings::k0degrees);
+  item<QCheckBox>(*d, 1261)->click();
+  EXPECT_EQ(layout->plotRotation(), OdDbPlotSettings::k180degrees);
+  // On landscape paper the same choice is the other quarter turn.
+  choose(d->m_cbPaper, QStringLiteral("A3 landscape"));
+  EXPECT_EQ(layout->plotRotation(), OdDbPlotSettings::k270degrees);
+  EXPECT_TRUE(item<QRadioButton>(*d, 1141)->isChecked());
+}
+
+TEST_F(PageSetupDialog, ScaleListEditsAndFitToPaper) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotType(OdDbPlotSettings::kExtents);
+  layout->setStdScaleType(16);
+  layout->setUseStandardScale(true);
+  auto d = open(layout.get());
+  EXPECT_EQ(d->m_cbScale->count(), 33);
+  EXPECT_EQ(d->m_cbScale->currentText(), QStringLiteral("1:1"));
+  EXPECT_EQ(text(*d, 1139), QStringLiteral("1"));
+  EXPECT_EQ(text(*d, 1140), QStringLiteral("1"));
+  choose(d->m_cbScale, QStringLiteral("Custom"));
+  EXPECT_TRUE(layout->useStandardScale());
+  EXPECT_EQ(layout->stdScaleType(), 16);
+  type(*d, 1139, "2");
+  EXPECT_FALSE(layout->useStandardScale());
+  double n, den;
+  layout->getCustomPrintScale(n, den);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(den, 1);
+  EXPECT_EQ(d->m_cbScale->currentText(), QStringLiteral("Custom"));
+  EXPECT_EQ(text(*d, 1144), QStringLiteral("inches ="));
+  choose(d->m_cbScale, QStringLiteral("1:100"));
+  EXPECT_EQ(layout->stdScaleType(), 26);
+  EXPECT_EQ(text(*d, 1140), QStringLiteral("100"));
+  EXPECT_EQ(text(*d, 1145), QStringLiteral("units"));
+
+  item<QCheckBox>(*d, 1259)->click();
+  EXPECT_TRUE(layout->useStandardScale());
+  EXPECT_EQ(layout->stdScaleType(), 0);
+  EXPECT_EQ(d->m_cbScale->currentText(), QStringLiteral("Custom"));
+  for (unsigned id : {1136u, 1139u, 1140u}) EXPECT_FALSE(d->GetDlgItem(id)->isEnabled()) << id;
+  item<QCheckBox>(*d, 1259)->click();
+  EXPECT_FALSE(layout->useStandardScale());
+  EXPECT_TRUE(d->GetDlgItem(1136)->isEnabled());
+}
+
+TEST_F(PageSetupDialog, LayoutPlotDropsCentringAndFitting) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotType(OdDbPlotSettings::kExtents);
+  layout->setPlotCentered(true);
+  layout->setPlotOrigin(10, 20);
+  auto d = open(layout.get());
+  EXPECT_TRUE(item<QCheckBox>(*d, 1258)->isChecked());
+  EXPECT_FALSE(d->GetDlgItem(1137)->isEnabled());
+  choose(d->m_cbPlotArea, QStringLiteral("Layout"));
+  double x, y;
+  layout->getPlotOrigin(x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  for (unsigned id : {1258u, 1259u}) {
+    EXPECT_FALSE(item<QCheckBox>(*d, id)->isChecked()) << id;
+    EXPECT_FALSE(d->GetDlgItem(id)->isEnabled()) << id;
+  }
+}
+
+TEST_F(PageSetupDialog, PlotOptionsAndShadePlotSetTheFlags) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotPlotStyles(false);
+  layout->setPrintLineweights(false);
+  auto d = open(layout.get());
+  EXPECT_TRUE(d->GetDlgItem(1262)->isEnabled());
+  item<QCheckBox>(*d, 1262)->click();
+  EXPECT_TRUE(layout->printLineweights());
+  item<QCheckBox>(*d, 1265)->click();
+  EXPECT_TRUE(layout->drawViewportsFirst());
+  item<QCheckBox>(*d, 1264)->click();
+  EXPECT_TRUE(layout->plotPlotStyles());
+  EXPECT_FALSE(d->GetDlgItem(1262)->isEnabled());
+
+  EXPECT_EQ(items(d->m_cbQuality), (QStringList{"Draft", "Preview", "Normal", "Presentation", "Maximum", "Custom"}));
+  EXPECT_FALSE(d->m_cbShadePlot->isEnabled());  // paper layouts shade as their viewports say
+  choose(d->m_cbQuality, QStringLiteral("Custom"));
+  EXPECT_EQ(layout->shadePlotResLevel(), OdDbPlotSettings::kCustom);
+  EXPECT_TRUE(d->GetDlgItem(1152)->isEnabled());
+  type(*d, 1152, "600");
+  EXPECT_EQ(layout->shadePlotCustomDPI(), 600);
+}
+
+TEST_F(PageSetupDialog, StyleSheetsFromTheFolderAndOneNotThereIsCleared) {
+  const auto folder = std::filesystem::temp_directory_path() / ("tessary_pagesetup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "mono.ctb") << "x";
+  ::setenv("DDPLOTSTYLEPATHS", folder.string().c_str(), 1);
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setCurrentStyleSheet(OdString("gone.ctb"));
+  auto d = open(layout.get());
+  EXPECT_EQ(items(d->m_cbStyleTable), (QStringList{"None", "mono.ctb"}));
+  EXPECT_TRUE(layout->getCurrentStyleSheet().isEmpty());
+  EXPECT_FALSE(d->GetDlgItem(1269)->isEnabled());
+  choose(d->m_cbStyleTable, QStringLiteral("mono.ctb"));
+  EXPECT_EQ(layout->getCurrentStyleSheet(), OdString("mono.ctb"));
+  EXPECT_TRUE(d->GetDlgItem(1269)->isEnabled());
+  item<QCheckBox>(*d, 1276)->click();
+  EXPECT_TRUE(layout->showPlotStyles());
+  ::unsetenv("DDPLOTSTYLEPATHS");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(PageSetupDialog, WithoutALayoutTheDialogStaysUnfilled) {
+  CPageSetupDlg d(nullptr);
+  d.OnInitDialog();
+  EXPECT_EQ(d.m_cbDevice->count(), 0);
+  EXPECT_EQ(items(d.m_cbShadePlot), (QStringList{"23"}));
+  EXPECT_EQ(text(d, 1137), QStringLiteral("0"));
+  d.OnSelchangeDevice();  // handlers do nothing
+  d.OnEditPlotStyleTable();
+}
+
+}  // namespace

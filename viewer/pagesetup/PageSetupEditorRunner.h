@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kit/base/OdString.h"
+#include "plotstyle/OdPsPlotStyleTable.h"
+
+class QWidget;
+
+// The plot style table editor for the page setup's "..." button.
+int RunPlotStyleTableEditor(QWidget* parent, const OdString& path, OdPsPlotStyleTable* table,
+                            OdPsPlotStyleTablePtr& edited);
