@@ -106,7 +106,8 @@ std::int32_t DwgBitReader::BL() {
 }
 
 std::uint64_t DwgBitReader::BLL() {
-  const unsigned length = B3();
+  // A plain 3-bit byte count (the files do not use the unary triplet here).
+  const unsigned length = readBits8(3);
   std::uint64_t v = 0;
   for (unsigned i = 0; i < length; ++i) v |= static_cast<std::uint64_t>(RC()) << (8 * i);
   return v;

@@ -9,6 +9,7 @@ namespace {
 OdDbObjectPtr decodeDimension(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   DwgBitReader& r = f.data;
   auto d = OdDbDimension::createObject();
+  if (dwgIsR2010Plus(r.version())) r.RC();  // class version
   d->normal = dwgVec(r.BD3());
   const DwgPoint2 textMid = r.RD2();
   const double elevation = r.BD();
@@ -23,6 +24,11 @@ OdDbObjectPtr decodeDimension(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     r.BS();  // line spacing style
     r.BD();  // line spacing factor
     d->measurement = r.BD();
+  }
+  if (dwgIsR2007Plus(r.version())) {
+    r.B();  // unknown
+    r.B();  // first arrow flipped
+    r.B();  // second arrow flipped
   }
   const DwgPoint2 pt12 = r.RD2();
   d->textPosition = OdGePoint3d(textMid.x, textMid.y, elevation);

@@ -39,7 +39,18 @@ void readLeaderRoot(DwgObjectFrame& f, OdDbMLeader::Leader& leader) {
       }
     }
     r.BL();  // line index
+    if (dwgIsR2010Plus(r.version())) {
+      // Per-line overrides.
+      r.BS();                        // leader type
+      color(r);                      // line colour
+      f.handles.H(f.common.handle);  // linetype
+      r.BL();                        // lineweight
+      r.BD();                        // arrow size
+      f.handles.H(f.common.handle);  // arrow block
+      r.BL();                        // override flags
+    }
   }
+  if (dwgIsR2010Plus(r.version())) r.BS();  // attachment direction
 }
 
 }  // namespace
@@ -50,6 +61,7 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   DwgBitReader& h = f.handles;
   const std::uint64_t self = f.common.handle;
   auto m = OdDbMLeader::createObject();
+  if (dwgIsR2010Plus(r.version())) r.BS();  // class version
   const std::uint32_t roots = dwgCheckedCount(r.BL(), r, 8);
   m->leaders.resize(roots);
   for (OdDbMLeader::Leader& leader : m->leaders) readLeaderRoot(f, leader);
@@ -108,6 +120,10 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD3();  // base direction
   r.BD3();  // base vertical
   r.B();    // normal reversed
+  if (dwgIsR2010Plus(r.version())) {
+    r.BS();  // top attachment
+    r.BS();  // bottom attachment
+  }
   // The entity's own fields.
   m->styleId = ctx.id(h.H(self).value);
   r.BL();  // override flags
@@ -135,22 +151,31 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD();
   r.BS();
   r.B();  // annotative
-  const std::uint32_t arrows = dwgCheckedCount(r.BL(), r, 1);
-  for (std::uint32_t i = 0; i < arrows; ++i) {
-    r.B();
-    h.H(self);
-  }
-  const std::uint32_t labels = dwgCheckedCount(r.BL(), r, 6);
-  for (std::uint32_t i = 0; i < labels; ++i) {
-    h.H(self);
-    r.TV();
-    r.BS();
-    r.BD();
+  if (!dwgIsR2010Plus(r.version())) {
+    // Arrow heads and block labels are stored up to 2007 only.
+    const std::uint32_t arrows = dwgCheckedCount(r.BL(), r, 1);
+    for (std::uint32_t i = 0; i < arrows; ++i) {
+      r.B();
+      h.H(self);
+    }
+    const std::uint32_t labels = dwgCheckedCount(r.BL(), r, 6);
+    for (std::uint32_t i = 0; i < labels; ++i) {
+      h.H(self);
+      r.TV();
+      r.BS();
+      r.BD();
+    }
   }
   r.B();
   r.BS();
   r.BS();
   r.BD();
+  if (dwgIsR2010Plus(r.version())) {
+    r.BS();  // attachment direction
+    r.BS();  // top attachment
+    r.BS();  // bottom attachment
+  }
+  if (dwgIsR2013Plus(r.version())) r.B();  // leader extended to text
   out.object = m;
   return true;
 }

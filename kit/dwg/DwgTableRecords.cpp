@@ -17,7 +17,7 @@ OdSmartPtr<T> readRecordHead(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   auto rec = T::createObject();
   rec->name = ctx.text(r.TV());
   r.B();   // referenced (group 70 bit 64); the DXF files this database is compared with leave it out
-  r.BS();  // xref index + 1
+  if (!dwgIsR2007Plus(r.version())) r.BS();  // xref index + 1 (not stored from 2007)
   const bool xdep = r.B();
   rec->flags = xdep ? 16 : 0;
   return rec;
@@ -42,14 +42,19 @@ OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     if (r.B()) l->flags |= 2;
     if (r.B()) l->flags |= 4;
   }
-  int aci = r.CMC();
+  const DwgColor color = r.color();
+  int aci = color.index;
   if (aci < 0) {
     l->isOff = true;
     aci = -aci;
   }
-  l->color = OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 7);
+  l->color = color.trueColor ? OdCmColor::fromRgb(static_cast<std::uint8_t>(color.rgb >> 16),
+                                                  static_cast<std::uint8_t>(color.rgb >> 8),
+                                                  static_cast<std::uint8_t>(color.rgb))
+                             : OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 7);
   skipXrefBlock(f);
   if (r.r2000Plus()) l->plotStyleNameId = ctx.id(f.handles.H(f.common.handle).value);
+  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // material
   l->linetypeId = ctx.id(f.handles.H(f.common.handle).value);
   return l;
 }
@@ -79,6 +84,7 @@ OdDbObjectPtr decodeLtype(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   lt->alignment = r.RC();
   const int n = r.RC();
   bool anyText = false;
+  bool hasArea = false;  // 2007 and later store the text area with the first text dash
   lt->dashes.resize(static_cast<std::size_t>(n));
   for (OdDbLinetypeDash& d : lt->dashes) {
     d.length = r.BD();
@@ -91,6 +97,29 @@ OdDbObjectPtr decodeLtype(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     d.complexType = (shapeFlag & 1) | ((shapeFlag & 2) ? 4 : 0) | ((shapeFlag & 4) ? 2 : 0);
     d.absoluteRotation = (shapeFlag & 1) != 0;
     if (shapeFlag & 4) anyText = true;
+    if (shapeFlag & 2) hasArea = true;
+  }
+  if (dwgIsR2007Plus(r.version())) {
+    // From 2007 the text area holds UTF-16 and is only stored when a dash has text.
+    if (hasArea) {
+      std::uint8_t wide[512];
+      r.rawBytes(wide, sizeof wide);
+      for (OdDbLinetypeDash& d : lt->dashes) {
+        if (!d.isText()) continue;
+        const int at = d.shapeNumber;
+        if (at < 0 || at >= 511) continue;
+        std::u16string text;
+        for (int i = at; i + 1 < 512; i += 2) {
+          const char16_t c = static_cast<char16_t>(wide[i] | (wide[i + 1] << 8));
+          if (c == 0) break;
+          text += c;
+        }
+        d.text = OdString(text);
+      }
+    }
+    skipXrefBlock(f);
+    for (OdDbLinetypeDash& d : lt->dashes) d.styleId = ctx.id(f.handles.H(f.common.handle).value);
+    return lt;
   }
   std::uint8_t area[256];
   r.rawBytes(area, sizeof area);
@@ -150,6 +179,13 @@ OdDbObjectPtr decodeVport(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   v->backClip = r.BD();
   v->viewMode = viewModeBits(r);
   if (r.r2000Plus()) r.RC();  // render mode
+  if (dwgIsR2007Plus(r.version())) {
+    r.B();    // default lighting
+    r.RC();   // lighting type
+    r.BD();   // brightness
+    r.BD();   // contrast
+    r.CMC();  // ambient colour
+  }
   v->lowerLeftCorner = dwgPt(r.RD2());
   v->upperRightCorner = dwgPt(r.RD2());
   if (r.B()) v->viewMode |= 8;

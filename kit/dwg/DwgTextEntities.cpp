@@ -1,5 +1,6 @@
 // TEXT, ATTRIB, ATTDEF and MTEXT.
 #include "kit/db/OdDbText.h"
+#include "kit/base/OdError.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
@@ -57,6 +58,32 @@ void readStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbText& t) {
   t.textStyleId = ctx.id(f.handles.H(f.common.handle).value);
 }
 
+// 2018 stores the column layout of non-annotative MTEXT (with a copy of the placement fields).
+void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
+  (void)m;
+  DwgBitReader& r = f.data;
+  if (!r.B()) return;  // set when not annotative; annotative text keeps the rest in its context data
+  r.BS();  // version
+  r.B();   // default flag
+  f.handles.H(f.common.handle);  // application
+  r.BL();   // attachment
+  r.BD3();  // x direction
+  r.BD3();  // insertion point
+  r.BD();   // rectangle width
+  r.BD();   // rectangle height
+  r.BD();   // extents width
+  r.BD();   // extents height
+  const int type = r.BS();
+  if (type == 0) return;
+  const std::uint32_t count = dwgCheckedCount(r.BL(), r, 2);
+  r.BD();  // column width
+  r.BD();  // gutter
+  const bool autoHeight = r.B();
+  r.B();  // flow reversed
+  if (!autoHeight && type == 2)
+    for (std::uint32_t i = 0; i < count; ++i) r.BD();
+}
+
 OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   DwgBitReader& r = f.data;
   auto m = OdDbMText::createObject();
@@ -64,6 +91,7 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   m->normal = dwgVec(r.BD3());
   m->direction = dwgVec(r.BD3());
   m->width = r.BD();
+  if (dwgIsR2007Plus(r.version())) r.BD();  // reference rectangle height
   m->textHeight = r.BD();
   const int attachment = r.BS();
   m->attachment = (attachment >= 1 && attachment <= 9) ? static_cast<OdDbMText::AttachmentPoint>(attachment)
@@ -87,8 +115,19 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
       r.BL();   // transparency
     }
   }
+  if (dwgIsR2018Plus(r.version())) readMTextColumns(f, *m);
   m->textStyleId = ctx.id(f.handles.H(f.common.handle).value);
   return m;
+}
+
+// What 2010 and 2018 put before an attribute's tag: a version and (2018) the attribute type. Multi-line
+// attributes (type 2 or 4) embed an MTEXT this reader does not decode yet.
+void readAttributeHead(DwgBitReader& r) {
+  if (dwgIsR2010Plus(r.version())) r.RC();
+  if (dwgIsR2018Plus(r.version())) {
+    const int type = r.RC();
+    if (type == 2 || type == 4) throw OdError(eNotImplementedYet, "multi-line attributes are not read yet");
+  }
 }
 
 }  // namespace
@@ -105,9 +144,11 @@ bool dwgDecodeTextEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDeco
     case DwgType::kAttrib: {
       auto a = OdDbAttribute::createObject();
       readText(f, ctx, *a);
+      readAttributeHead(f.data);
       a->tag = ctx.text(f.data.TV());
       a->fieldLength = f.data.BS();
       a->flags = f.data.RC();
+      if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
       readStyle(f, ctx, *a);
       out.object = a;
       return true;
@@ -115,9 +156,12 @@ bool dwgDecodeTextEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDeco
     case DwgType::kAttdef: {
       auto a = OdDbAttributeDefinition::createObject();
       readText(f, ctx, *a);
+      readAttributeHead(f.data);
       a->tag = ctx.text(f.data.TV());
       a->fieldLength = f.data.BS();
       a->flags = f.data.RC();
+      if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
+      if (dwgIsR2010Plus(f.data.version())) f.data.RC();  // definition version
       a->prompt = ctx.text(f.data.TV());
       readStyle(f, ctx, *a);
       out.object = a;
