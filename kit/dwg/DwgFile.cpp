@@ -1,8 +1,11 @@
 #include "kit/dwg/DwgFile.h"
 
+#include <memory>
+
 #include "kit/base/OdError.h"
 #include "kit/base/OdStreamBuf.h"
 #include "kit/dwg/DwgR2004Container.h"
+#include "kit/dwg/DwgR2007Container.h"
 #include "kit/dwg/DwgWarnings.h"
 
 namespace {
@@ -47,7 +50,13 @@ void DwgFile::decode(DwgWarnings& warnings) {
 }
 
 void DwgFile::decodePaged(DwgWarnings& warnings) {
-  const DwgR2004Container container(m_file, warnings);
+  // 2007 files code their pages differently; the sections inside are the same.
+  std::unique_ptr<DwgContainer> paged;
+  if (m_header.version == DwgVersion::kR2007)
+    paged = std::make_unique<DwgR2007Container>(m_file, warnings);
+  else
+    paged = std::make_unique<DwgR2004Container>(m_file, warnings);
+  const DwgContainer& container = *paged;
   const DwgVersion v = m_header.version;
   std::vector<std::uint8_t> bytes;
   if (!container.section("AcDb:Header", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG header section missing");

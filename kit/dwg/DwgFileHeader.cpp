@@ -91,6 +91,8 @@ DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnin
     h.version = DwgVersion::kR2000;
   else if (h.versionText == "AC1018")
     h.version = DwgVersion::kR2004;
+  else if (h.versionText == "AC1021")
+    h.version = DwgVersion::kR2007;
   else if (h.versionText == "AC1024")
     h.version = DwgVersion::kR2010;
   else if (h.versionText == "AC1027")
@@ -101,7 +103,7 @@ DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnin
     throw OdError(eUnsupportedFileFormat, OdString("DWG version " + h.versionText + " is not supported"));
 
   if (dwgIsR2004Plus(h.version)) {
-    // The paged container: the rest of the head is read by DwgR2004Container.
+    // The paged container: the rest of the head is read by the container of the version.
     if (file.size() < 0x100) throw OdError(eEndOfFile, "DWG file header truncated");
     h.maintenanceVersion = file[0x0B];
     h.previewSeeker = readU32(file, 0x0D);
