@@ -204,3 +204,37 @@ TEST_F(PrintDrawingTest, ThePdfPrinterGetsTheSamePage) {
 }
 
 }  // namespace
+
+namespace {
+
+int inkPixels(const QImage& page) {
+  int n = 0;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2)
+      if (!isWhite(page.pixel(x, y))) ++n;
+  return n;
+}
+
+TEST_F(PrintDrawingTest, APaperLayoutPrintsItsSheetThroughBothPaths) {
+  std::ifstream in(testDataDir() / ".." / ".." / "kit_dxf" / "data" / "layouts_r2000.dxf", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  db = odReadDxfData(s.str());
+  ASSERT_TRUE(db);
+  db->setTILEMODE(false);
+  context.setDatabase(db.get());
+  setupPrinter(60);
+  const QImage vector = printToImage(false);
+  EXPECT_GT(inkPixels(vector), 0);
+  printerDevice.release();
+  const QImage bitmap = printToImage(true);
+  EXPECT_GT(inkPixels(bitmap), 0);
+  // Both paths draw the same page: they differ in a few edge pixels at most.
+  int differ = 0;
+  for (int y = 0; y < vector.height(); y += 2)
+    for (int x = 0; x < vector.width(); x += 2)
+      if (isWhite(vector.pixel(x, y)) != isWhite(bitmap.pixel(x, y))) ++differ;
+  EXPECT_LT(differ, inkPixels(vector) / 5 + 10);
+}
+
+}  // namespace
