@@ -1,6 +1,7 @@
 #include "plotstyle/editor/PsTableEditorDlg.h"
 
 #include "kit/base/OdError.h"
+#include "res/ResourceIds.h"
 
 CPsTableEditorDlg::CPsTableEditorDlg(QWidget* parent)
     : CPropertySheet(QStringLiteral("Plot Style Table Editor"), parent, 0) {
@@ -19,6 +20,13 @@ void CPsTableEditorDlg::SetFileName(OdString name) {
 bool CPsTableEditorDlg::SetPlotStyleTable(OdPsPlotStyleTable* table) {
   if (!table) return false;
   m_pGivenTable = table;
+  m_givenStyles.clear();
+  for (unsigned i = 0; i < table->getStyleCount(); ++i) {
+    StyleSnapshot snapshot{table->getStyleAt(i), {}, {}};
+    snapshot.style->getData(snapshot.record);
+    snapshot.description = snapshot.style->getDescription();
+    m_givenStyles.push_back(std::move(snapshot));
+  }
   OdPsPlotStyleTablePtr duplicate = table->duplicate();
   if (!duplicate) throw OdError_NotThatKindOfClass();
   m_pEditedTable = duplicate;
@@ -27,7 +35,18 @@ bool CPsTableEditorDlg::SetPlotStyleTable(OdPsPlotStyleTable* table) {
   return general && formView;
 }
 
-int CPsTableEditorDlg::DoModal() { return CPropertySheet::DoModal(); }
+int CPsTableEditorDlg::DoModal() {
+  int result = CPropertySheet::DoModal();
+  if (result != int(IDOK)) RestoreGivenStyles();
+  return result;
+}
+
+void CPsTableEditorDlg::RestoreGivenStyles() {
+  for (const StyleSnapshot& snapshot : m_givenStyles) {
+    snapshot.style->setData(snapshot.record);
+    snapshot.style->setDescription(snapshot.description);
+  }
+}
 
 bool CPsTableEditorDlg::OnInitDialog() {
   CPropertySheet::OnInitDialog();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "kit/base/OdString.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
 #include "plotstyle/editor/PropertySheet.h"
@@ -8,6 +10,8 @@
 
 // The plot style table editor: a modal sheet with the General and Form View pages. It edits a
 // duplicate of the given table; on IDOK the caller copies GetPlotStyleTable() back with assignFrom.
+// The duplicate shares its style objects with the given table, so the styles' own values are
+// put back as they were when the sheet ends any other way than with OK.
 //
 //   CPsTableEditorDlg dlg(parent);
 //   dlg.SetFileName(path);
@@ -32,7 +36,15 @@ public:
   CPsTbEditFormViewPage& FormViewPage() { return m_formViewPage; }
 
 private:
+  struct StyleSnapshot {
+    OdPsPlotStylePtr style;
+    PlotStyleRecord record;
+    OdString description;
+  };
+  void RestoreGivenStyles();
+
   OdPsPlotStyleTable* m_pGivenTable = nullptr;
+  std::vector<StyleSnapshot> m_givenStyles;
   OdPsPlotStyleTablePtr m_pEditedTable;
   CPsTbEditGeneralPage m_generalPage;
   CPsTbEditFormViewPage m_formViewPage;

@@ -1,5 +1,6 @@
 #include "plotstyle/editor/UpDown.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +25,23 @@ CUpDown::CUpDown(QWidget* parent) : QWidget(parent) {
   }
   connect(up, &QToolButton::clicked, this, [this] { Step(1); });
   connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void CUpDown::SetBuddy(QLineEdit* buddy) {
+  if (m_pBuddy) m_pBuddy->removeEventFilter(this);
+  m_pBuddy = buddy;
+  if (m_pBuddy) m_pBuddy->installEventFilter(this);
+}
+
+bool CUpDown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pBuddy && event->type() == QEvent::KeyPress) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      Step(key == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CUpDown::SetRange(int lower, int upper) {

@@ -11,7 +11,8 @@ class CUpDown : public QWidget {
 public:
   explicit CUpDown(QWidget* parent = nullptr);
 
-  void SetBuddy(QLineEdit* buddy) { m_pBuddy = buddy; }
+  // The buddy's Up and Down keys step the position too.
+  void SetBuddy(QLineEdit* buddy);
   void SetRange(int lower, int upper);
   int GetLower() const { return m_nLower; }
   int GetUpper() const { return m_nUpper; }
@@ -20,6 +21,9 @@ public:
   // The buddy's number when it holds one within the range, else the last position.
   int GetPos() const;
   void Step(int delta);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   QLineEdit* m_pBuddy = nullptr;

@@ -45,6 +45,9 @@ TEST(EditorSheet, EditsReachTheDuplicateAndOnlyOkCopiesThemBack) {
     script.on(0, [&](CDialog*) {
       item<QLineEdit>(&s.general(), 1194)->setText("new description");
       CPsTbEditFormViewPage& page = openFormView(s.dlg);
+      item<QListWidget>(&page, 1207)->setCurrentRow(1);
+      choose(item<QComboBox>(&page, 1233), 2);  // "Dotted" for the style both tables hold
+      item<QLineEdit>(&page, 1210)->setText("thick lines");
       page.AddStyle("Added");
       // Nothing has reached the caller's table yet.
       EXPECT_EQ(table->getDescription(), OdString("old"));
@@ -58,6 +61,9 @@ TEST(EditorSheet, EditsReachTheDuplicateAndOnlyOkCopiesThemBack) {
     if (result == int(IDOK)) table->assignFrom(s.dlg.GetPlotStyleTable().get());
     EXPECT_EQ(table->getDescription(), OdString(answer == int(IDOK) ? "new description" : "old"));
     EXPECT_EQ(table->getStyleCount(), answer == int(IDOK) ? 3u : 2u);
+    OdPsPlotStylePtr thick = table->findStyle("Thick");
+    EXPECT_EQ(recordOf(thick).linetype, answer == int(IDOK) ? 2 : 31);
+    EXPECT_EQ(thick->getDescription(), OdString(answer == int(IDOK) ? "thick lines" : ""));
   }
 }
 

@@ -1,3 +1,6 @@
+#include <QTest>
+#include <QToolButton>
+
 #include "EditorTestSupport.h"
 #include "plotstyle/editor/BitmapComboBox.h"
 #include "plotstyle/editor/EditLineweightsDlg.h"
@@ -119,6 +122,16 @@ TEST(FormView, NumberEditsKeepToTheirRanges) {
       EXPECT_EQ(stored, c.stored) << c.id << " " << c.typed;
       EXPECT_EQ(edit->text(), c.shown) << c.id << " " << c.typed;
     }
+    // The spins and the arrow keys step within the range.
+    auto* pen = item<QLineEdit>(&page, 1242);
+    pen->setText("31");
+    QTest::keyClick(pen, Qt::Key_Up);
+    EXPECT_EQ(recordOf(page.GetCurrentStyle()).physical_pen_number, 32);
+    QTest::keyClick(pen, Qt::Key_Up);
+    EXPECT_EQ(pen->text(), "32");
+    item<QLineEdit>(&page, 1240)->setText("1");
+    page.findChild<QWidget*>("1241")->findChild<QToolButton*>("down")->click();
+    EXPECT_EQ(recordOf(page.GetCurrentStyle()).screen, 0);
   });
 }
 
