@@ -52,7 +52,9 @@ QGridLayout* rows(QGroupBox* box, std::initializer_list<std::pair<const char*, Q
   auto* grid = new QGridLayout(box);
   int r = 0;
   for (const auto& [text, field] : items) {
-    grid->addWidget(label(box, text), r, 0);
+    QLabel* name = label(box, text);
+    name->setBuddy(field);
+    grid->addWidget(name, r, 0);
     grid->addWidget(field, r, 1);
     ++r;
   }
@@ -67,7 +69,7 @@ void CPageSetupDlg::BuildControls() {
 
   auto* name = group(this, 209, "Page setup");
   rows(name, {{"Name:", label(name, "", 217)}});
-  top->addWidget(name, 0, 0, 1, 2);
+  top->addWidget(name, 0, 0);
 
   auto* printer = group(this, 210, "Printer/plotter");
   m_cbDevice = combo(printer, 1143);
@@ -83,7 +85,7 @@ void CPageSetupDlg::BuildControls() {
   stylesLayout->addWidget(m_cbStyleTable, 0, 0);
   stylesLayout->addWidget(editButton, 0, 1);
   stylesLayout->addWidget(check(styles, 1276, "Display plot styles"), 1, 0, 1, 2);
-  top->addWidget(styles, 1, 1);
+  top->addWidget(styles, 0, 1, 2, 1);
 
   auto* paper = group(this, 211, "Paper si&ze");
   m_cbPaper = combo(paper, 1135);
@@ -128,20 +130,22 @@ void CPageSetupDlg::BuildControls() {
   offsetLayout->addWidget(label(offset, "Y:"), 2, 0);
   offsetLayout->addWidget(edit(offset, 1138), 2, 1);
   offsetLayout->addWidget(label(offset, "inches", 1147), 2, 2);
-  top->addWidget(offset, 4, 0);
+  top->addWidget(offset, 4, 1);
 
   auto* scale = group(this, 215, "Plot scale");
   auto* scaleLayout = new QGridLayout(scale);
   m_cbScale = combo(scale, 1136);
   scaleLayout->addWidget(check(scale, 1259, "Fit to paper"), 0, 0, 1, 3);
-  scaleLayout->addWidget(label(scale, "&Scale:"), 1, 0);
+  QLabel* scaleName = label(scale, "&Scale:");
+  scaleName->setBuddy(m_cbScale);
+  scaleLayout->addWidget(scaleName, 1, 0);
   scaleLayout->addWidget(m_cbScale, 1, 1, 1, 2);
   scaleLayout->addWidget(edit(scale, 1139), 2, 1);
   scaleLayout->addWidget(label(scale, "inches =", 1144), 2, 2);
   scaleLayout->addWidget(edit(scale, 1140), 3, 1);
   scaleLayout->addWidget(label(scale, "units", 1145), 3, 2);
   scaleLayout->addWidget(check(scale, 1260, "Scale lineweights"), 4, 0, 1, 3);
-  top->addWidget(scale, 4, 1);
+  top->addWidget(scale, 0, 2, 2, 1);
 
   auto* orientation = group(this, 216, "Drawing orientation");
   auto* orientationLayout = new QVBoxLayout(orientation);
@@ -152,25 +156,25 @@ void CPageSetupDlg::BuildControls() {
   orientationLayout->addWidget(portrait);
   orientationLayout->addWidget(landscape);
   orientationLayout->addWidget(check(orientation, 1261, "Plot upside down"));
-  top->addWidget(orientation, 5, 0);
+  top->addWidget(orientation, 2, 2);
 
   auto* margins = group(this, 0, "Margins");
   rows(margins, {{"Left", edit(margins, 1270, false)}, {"Right", edit(margins, 1271, false)},
                  {"Top", edit(margins, 1272, false)}, {"Bottom", edit(margins, 1273, false)}});
-  top->addWidget(margins, 5, 1);
+  top->addWidget(margins, 3, 2);
 
   auto* origin = group(this, 223, "Paper image origin");
   rows(origin, {{"X:", edit(origin, 1267, false)}, {"Y:", edit(origin, 1266, false)}});
-  top->addWidget(origin, 6, 0);
+  top->addWidget(origin, 5, 1);
 
   auto* canonical = group(this, 224, "Canonical paper name");
   (new QVBoxLayout(canonical))->addWidget(edit(canonical, 1274, false));
-  top->addWidget(canonical, 6, 1);
+  top->addWidget(canonical, 4, 2);
 
   auto* window = group(this, 0, "Window");
   rows(window, {{"min X", edit(window, 1277, false)}, {"min Y", edit(window, 1278, false)},
                 {"max X", edit(window, 1279, false)}, {"max Y", edit(window, 1280, false)}});
-  top->addWidget(window, 7, 0);
+  top->addWidget(window, 4, 0, 2, 1);
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -178,7 +182,7 @@ void CPageSetupDlg::BuildControls() {
   ok->setDefault(true);
   QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(id(2));
-  top->addWidget(buttons, 7, 1);
+  top->addWidget(buttons, 5, 2);
 
   // Selection changes are the user's choices (activated), as the list boxes report them.
   connect(m_cbDevice, &QComboBox::activated, this, [this] { OnSelchangeDevice(); });
