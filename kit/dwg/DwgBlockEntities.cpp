@@ -69,6 +69,7 @@ OdDbObjectPtr decodeViewport(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   r.RD2();  // snap spacing
   r.RD2();  // grid spacing
   v->circleSides = r.BS();
+  if (dwgIsR2007Plus(r.version())) r.BS();  // grid major
   const std::uint32_t frozen = dwgCheckedCount(r.BL(), f.handles, 8);
   v->statusFlags = r.BL();
   v->onStatus = (v->statusFlags & OdDbViewport::kViewportOff) ? 0 : 1;
@@ -95,6 +96,7 @@ OdDbObjectPtr decodeImage(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   im->brightness = r.RC();
   im->contrast = r.RC();
   im->fade = r.RC();
+  if (dwgIsR2010Plus(r.version())) r.B();  // clip mode (inverted clip)
   im->clipBoundaryType = r.BS();
   if (im->clipBoundaryType == 1) {
     im->clipBoundary.push_back(dwgPt(r.RD2()));

@@ -137,6 +137,12 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD();  // landing distance
   m->arrowBlockId = ctx.id(h.H(self).value);
   m->arrowSize = r.BD();
+  if (dwgIsR2010Plus(r.version())) {
+    // The style overrides that follow are laid out differently from 2010 and are not needed to
+    // draw the leader: the entity is complete here.
+    out.object = m;
+    return true;
+  }
   r.BS();  // style content type
   h.H(self);  // style text style
   r.BS();
@@ -151,8 +157,7 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD();
   r.BS();
   r.B();  // annotative
-  if (!dwgIsR2010Plus(r.version())) {
-    // Arrow heads and block labels are stored up to 2007 only.
+  {
     const std::uint32_t arrows = dwgCheckedCount(r.BL(), r, 1);
     for (std::uint32_t i = 0; i < arrows; ++i) {
       r.B();
@@ -170,12 +175,6 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BS();
   r.BS();
   r.BD();
-  if (dwgIsR2010Plus(r.version())) {
-    r.BS();  // attachment direction
-    r.BS();  // top attachment
-    r.BS();  // bottom attachment
-  }
-  if (dwgIsR2013Plus(r.version())) r.B();  // leader extended to text
   out.object = m;
   return true;
 }

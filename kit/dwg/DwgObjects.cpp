@@ -109,6 +109,12 @@ OdDbObjectPtr decodeMlineStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     e.offset = r.BD();
     int aci = r.CMC();
     e.color = OdCmColor::fromIndex(aci >= 0 && aci <= 257 ? aci : 256);
+    if (dwgIsR2018Plus(r.version())) {
+      // 2018 names the linetype by handle; the builder does not resolve it, so the element
+      // keeps the default.
+      f.handles.H(f.common.handle);
+      continue;
+    }
     const int ltIndex = r.BS();
     // The element names its linetype by index: 32767 ByLayer, 32766 ByBlock, else the table index.
     if (ltIndex == 32767)

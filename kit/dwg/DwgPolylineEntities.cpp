@@ -53,7 +53,14 @@ void readChain(DwgObjectFrame& f, DwgDecoded& out) {
 
 OdDbObjectPtr decodeSpline(DwgBitReader& r) {
   auto s = OdDbSpline::createObject();
-  const std::int32_t scenario = r.BL();
+  std::int32_t scenario = r.BL();
+  if (dwgIsR2013Plus(r.version())) {
+    // 2013 derives the form from the method flags and the knot parameterization.
+    const std::int32_t flags = r.BL();
+    const std::int32_t knotParameter = r.BL();
+    if (flags & 1) scenario = 2;
+    if (knotParameter == 15) scenario = 1;
+  }
   s->degree = r.BL();
   std::uint32_t numKnots = 0, numCtrl = 0, numFit = 0;
   bool weighted = false;

@@ -120,14 +120,16 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   return m;
 }
 
-// What 2010 and 2018 put before an attribute's tag: a version and (2018) the attribute type. Multi-line
-// attributes (type 2 or 4) embed an MTEXT this reader does not decode yet.
-void readAttributeHead(DwgBitReader& r) {
+// What 2010 and 2018 put before an attribute's tag: a version and (2018) the attribute type. Returns
+// false for multi-line attributes (type 2 or 4): they embed an MTEXT this reader does not decode,
+// so they keep their single-line text and no tag.
+bool readAttributeHead(DwgBitReader& r) {
   if (dwgIsR2010Plus(r.version())) r.RC();
   if (dwgIsR2018Plus(r.version())) {
     const int type = r.RC();
-    if (type == 2 || type == 4) throw OdError(eNotImplementedYet, "multi-line attributes are not read yet");
+    if (type == 2 || type == 4) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -144,26 +146,28 @@ bool dwgDecodeTextEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDeco
     case DwgType::kAttrib: {
       auto a = OdDbAttribute::createObject();
       readText(f, ctx, *a);
-      readAttributeHead(f.data);
-      a->tag = ctx.text(f.data.TV());
-      a->fieldLength = f.data.BS();
-      a->flags = f.data.RC();
-      if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
-      readStyle(f, ctx, *a);
+      if (readAttributeHead(f.data)) {
+        a->tag = ctx.text(f.data.TV());
+        a->fieldLength = f.data.BS();
+        a->flags = f.data.RC();
+        if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
+        readStyle(f, ctx, *a);
+      }
       out.object = a;
       return true;
     }
     case DwgType::kAttdef: {
       auto a = OdDbAttributeDefinition::createObject();
       readText(f, ctx, *a);
-      readAttributeHead(f.data);
-      a->tag = ctx.text(f.data.TV());
-      a->fieldLength = f.data.BS();
-      a->flags = f.data.RC();
-      if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
-      if (dwgIsR2010Plus(f.data.version())) f.data.RC();  // definition version
-      a->prompt = ctx.text(f.data.TV());
-      readStyle(f, ctx, *a);
+      if (readAttributeHead(f.data)) {
+        a->tag = ctx.text(f.data.TV());
+        a->fieldLength = f.data.BS();
+        a->flags = f.data.RC();
+        if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
+        if (dwgIsR2010Plus(f.data.version())) f.data.RC();  // definition version
+        a->prompt = ctx.text(f.data.TV());
+        readStyle(f, ctx, *a);
+      }
       out.object = a;
       return true;
     }
