@@ -103,6 +103,23 @@ public:
 // entity already has from its own groups are kept; damaged data is skipped item by item.
 void mtextColumnsFromXData(OdDbMText& mtext);
 
+// SHAPE: one shape of a compiled shape file, found by name (DXF) or by number in the file of a
+// shape-file text style (`styleId`, DWG).
+class OdDbShape : public OdDbEntity {
+  ODDB_DECLARE_MEMBERS(OdDbShape, kShape)
+public:
+  OdGePoint3d position;     // OCS, group 10
+  double size = 1;          // 40: the height of the shape file's "above" value
+  double rotation = 0;      // 50
+  double widthFactor = 1;   // 41
+  double oblique = 0;       // 51
+  double thickness = 0;     // 39
+  OdGeVector3d normal{0, 0, 1};
+  OdString name;            // 2
+  int shapeNumber = 0;      // 0: by name
+  OdDbObjectId styleId;     // null: any shape-file style of the drawing
+};
+
 using OdDbTextPtr = OdSmartPtr<OdDbText>;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 using OdDbAttributePtr = OdSmartPtr<OdDbAttribute>;

@@ -329,6 +329,23 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
   return e;
 }
 
+OdSmartPtr<OdDbEntity> buildShape(DxfReaderContext& ctx, const DxfGroups& gs) {
+  auto e = OdDbShape::createObject();
+  for (const auto& g : gs) {
+    if (dxfCoord(g, 10, e->position) || dxfCoord(g, 210, e->normal)) continue;
+    switch (g.code) {
+      case 2: e->name = ctx.str(g); break;
+      case 40: e->size = finiteOr0(g.real()); break;
+      case 41: e->widthFactor = finiteOr0(g.real()); break;
+      case 50: e->rotation = dxfDegToRad(finiteOr0(g.real())); break;
+      case 51: e->oblique = dxfDegToRad(finiteOr0(g.real())); break;
+      case 39: e->thickness = finiteOr0(g.real()); break;
+      default: break;
+    }
+  }
+  return e;
+}
+
 OdSmartPtr<OdDbEntity> buildInsert(DxfReaderContext& ctx, const DxfGroups& gs) {
   int cols = 1, rows = 1;
   for (const auto& g : gs) {
@@ -438,6 +455,7 @@ OdSmartPtr<OdDbEntity> dxfBuildSimple(DxfReaderContext& ctx, std::string_view t,
     return e;
   }
   if (t == "MTEXT") return buildMText(ctx, gs);
+  if (t == "SHAPE") return buildShape(ctx, gs);
   if (t == "INSERT") return buildInsert(ctx, gs);
   if (t == "SOLID") return buildQuad<OdDbSolid>(gs);
   if (t == "TRACE") return buildQuad<OdDbTrace>(gs);

@@ -80,6 +80,9 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
     case OdDbKind::kText:
       emitText(v, layoutText(static_cast<const OdDbText&>(e), v.fonts()), xform, t);
       return true;
+    case OdDbKind::kShape:
+      emitText(v, layoutShape(static_cast<const OdDbShape&>(e), v.fonts()), xform, t);
+      return true;
     case OdDbKind::kAttribute: {
       const auto& a = static_cast<const OdDbAttribute&>(e);
       if (a.isInvisible()) return true;

@@ -302,6 +302,7 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kAttributeDefinition:
       if (ctx.inBlock) break;  // a block's attribute definitions show through its inserts' attributes
       [[fallthrough]];
+    case OdDbKind::kShape:
     case OdDbKind::kText:
     case OdDbKind::kMText:
     case OdDbKind::kAttribute:

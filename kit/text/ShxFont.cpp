@@ -1,5 +1,6 @@
 #include "kit/text/ShxFont.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -52,7 +53,18 @@ bool programSpan(std::string_view data, std::size_t off, std::size_t len, std::p
   return true;
 }
 
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
 }  // namespace
+
+std::uint32_t ShxFont::codeOf(std::string_view name) const {
+  auto it = m_names.find(upper(name));
+  return it == m_names.end() ? 0 : it->second;
+}
 
 bool ShxFont::isLeadByte(unsigned char b) const {
   for (auto& r : m_escapes)
@@ -119,6 +131,7 @@ std::shared_ptr<const ShxFont> ShxFont::parse(std::string_view bytes, std::strin
         haveInfo = true;
       } else {
         font->m_shapes.emplace(code, span);
+        font->m_names.emplace(upper(data.substr(off, span.first - off - 1)), code);
       }
       off += len;
     }

@@ -43,6 +43,9 @@ public:
   // Runs the shape's program. Unknown codes give an empty outline with no advance.
   Outline outline(std::uint32_t code, bool vertical = false) const;
 
+  // The code of a shape by its name (shape files; names compared without case); 0 when none.
+  std::uint32_t codeOf(std::string_view name) const;
+
   // Raw program bytes (the shape's name removed); empty view when missing.
   std::string_view program(std::uint32_t code) const;
 
@@ -55,4 +58,5 @@ private:
   std::vector<std::pair<unsigned, unsigned>> m_escapes;  // big font lead-byte ranges
   std::string m_data;                                    // the whole file
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> m_shapes;  // code -> program span
+  std::unordered_map<std::string, std::uint32_t> m_names;  // upper-case shape name -> code
 };

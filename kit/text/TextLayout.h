@@ -31,6 +31,10 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdS
 // inline fonts, heights, widths, oblique angles, colours, under- and overlines, stacked fractions.
 TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts);
 
+// SHAPE: the strokes of its shape, scaled so that the shape file's "above" height is its size.
+// Empty when no shape-file style of the drawing has the shape.
+TextGeometry layoutShape(const OdDbShape& shape, TextFontResolver& fonts);
+
 // The same for a bare string at a place (linetype text elements and the like): a left-aligned
 // baseline start, height, rotation and width factor in the plane of `toWorld`.
 TextGeometry layoutString(const OdString& text, const TextFontPtr& font, TextFontResolver& fonts, double height,

@@ -1,9 +1,15 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/services/OdDbHostAppServices.h"
+#include "kit/text/TextLayout.h"
+#include "tests/common/TestPaths.h"
 #include "tests/kit_text/RenderRig.h"
 #include "tests/kit_text/ShxBuilder.h"
 
@@ -232,4 +238,49 @@ TEST(TextVertical, MTextLinesRunRightToLeft) {
     for (double y : {180.0, 140.0}) EXPECT_TRUE(ink(img, col(x, 0, 1), row(img, y, 0, 1))) << x << "," << y;
   EXPECT_FALSE(ink(img, col(34, 0, 1), row(img, 180, 0, 1)));  // between the two lines
   EXPECT_EQ(inkIn(img, QRect(0, row(img, 105, 0, 1), 100, 100)), 0);  // two cells down and no more
+}
+
+// A SHAPE draws the shape of that name from a shape-file style, scaled so that the file's
+// "above" height (4) is its size.
+TEST(TextShape, NamedShapeLandsWhereItsBytesSay) {
+  Rig r;
+  r.host.put("hand_shapes.shx", shapes({{'L', letterL()}}));  // the builder names shape 76 "S76"
+  OdDbObjectId style = addStyle(r.db.get(), "", "hand_shapes");
+  style.openAs<OdDbTextStyleTableRecord>(OdDb::kForWrite)->flags |= 1;
+  for (const char* name : {"s76", "NONE"}) {
+    auto s = OdDbShape::createObject();
+    s->name = OdString(name);
+    s->size = 40;
+    s->position = OdGePoint3d(10, 10, 0);
+    r.add(s);
+  }
+  QImage img = r.render(100, 100, 0, 0, 1);
+  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 30, 0, 1)));   // on the stem
+  EXPECT_TRUE(ink(img, col(30, 0, 1), row(img, 10, 0, 1)));   // on the foot
+  EXPECT_FALSE(ink(img, col(25, 0, 1), row(img, 25, 0, 1)));  // inside the corner
+  EXPECT_EQ(inkIn(img, QRect(0, 0, 100, row(img, 52, 0, 1))), 0);
+}
+
+// A sample drawing whose shape-file style names test_shape.shx by its author's folder: the file
+// beside the drawing is found and its SHAPE drawn with it.
+TEST(TextShape, SampleShapeFileBesideTheDrawing) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto dxf = samplesDir() / "acadsharp/samples/sample_AC1015_ascii.dxf";
+  if (!std::filesystem::exists(dxf) || !std::filesystem::exists(dxf.parent_path() / "test_shape.shx"))
+    GTEST_SKIP() << "sample missing";
+  std::ifstream in(dxf, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  OdDbHostAppServices host;
+  auto strokesOfShapes = [&](bool named) {
+    OdDbDatabasePtr db = odReadDxfData(data, &host);
+    if (named) db->setFilename(OdString(dxf.string()));
+    TextFontResolver fonts(db.get());
+    std::size_t n = 0;
+    for (const OdDbObjectId& id : db->getModelSpaceId().safeOpenAs<OdDbBlockTableRecord>()->entities)
+      if (auto s = id.openAs<OdDbShape>())
+        for (const auto& run : layoutShape(*s, fonts).runs) n += run.strokes.size();
+    return n;
+  };
+  EXPECT_GT(strokesOfShapes(true), 0u);
+  EXPECT_EQ(strokesOfShapes(false), 0u);  // read from memory: no folder to look in
 }
