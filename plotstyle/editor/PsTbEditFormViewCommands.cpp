@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QSaveFile>
 
+#include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
 #include "plotstyle/OdPsPlotStyleServices.h"
 #include "plotstyle/editor/AddPlotStyleDlg.h"
@@ -68,7 +69,11 @@ void CPsTbEditFormViewPage::OnDeleteStyle() {
   CColorItemList* state = ColorStateAt(row);
   // The first style cannot go: the table keeps it, and the button is off while it is selected.
   if (!m_pTable || !state || row < 1) return;
-  m_pCurrentStyle = m_pTable->removeStyle(state->GetStyle());
+  try {
+    m_pCurrentStyle = m_pTable->removeStyle(state->GetStyle());
+  } catch (const OdError&) {
+    return;  // the table refused: the list stays as the table is
+  }
   {
     QSignalBlocker block(m_listStyles);
     delete m_listStyles->takeItem(row);

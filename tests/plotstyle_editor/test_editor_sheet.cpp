@@ -112,6 +112,18 @@ TEST(GeneralPage, ShowsTheTableAndItsKind) {
   }
 }
 
+TEST(GeneralPage, DescriptionSurvivesOpeningUnchanged) {
+  for (const char* text : {"", "Monochrome", "line one\nline two", "한글 설명"}) {
+    DialogScript script;
+    auto table = namedTable();
+    table->setDescription(text);
+    Sheet s(table.get());
+    script.on(0, [](CDialog*) { return int(IDOK); });
+    ASSERT_EQ(s.dlg.DoModal(), int(IDOK));
+    EXPECT_EQ(s.dlg.GetPlotStyleTable()->getDescription(), OdString(text)) << text;
+  }
+}
+
 TEST(GeneralPage, FolderNamesAreAbbreviatedAndPathsCompacted) {
   EXPECT_EQ(CPsTbEditGeneralPage::AbbreviateFolders("C:\\Program Files\\Plot Styles\\mono.ctb"),
             "C:\\PROGRA~1\\PLOT S~1\\mono.ctb");

@@ -5,6 +5,8 @@
 
 #include "EditorTestSupport.h"
 #include "kit/base/OdMemoryStream.h"
+#include "plotstyle/editor/ColorItems.h"
+#include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/PsLineweights.h"
 #include "tests/common/TestPaths.h"
 
@@ -159,6 +161,59 @@ TEST(SaveAs, RealTablesRoundTripThroughTheEditor) {
     EXPECT_EQ(saveTable(reloaded), written);
   }
   if (count == 0) GTEST_SKIP() << "no tables among the samples";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleTables, BrowsingEveryStyleAndOkChangesNothing) {
+  SKIP_WITHOUT_SAMPLES();
+  std::filesystem::path folder = samplesDir() / "plotstyles";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no plot style samples";
+  int count = 0, browsed = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".ctb" && ext != ".stb") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++count;
+    OdPsPlotStyleTablePtr table = loadTable(readAll(QString::fromStdString(entry.path().string())));
+    ASSERT_TRUE(table);
+    // Values the General page keeps to its own range are the only ones it may touch.
+    if (!(table->getScaleFactor() > 0.0 && table->getScaleFactor() <= 10.0)) continue;
+    // The page shows the factor with one decimal and takes back what it shows.
+    if (FormatFixed(table->getScaleFactor(), 1).toDouble() != table->getScaleFactor()) continue;
+    ++browsed;
+    QByteArray before = saveTable(table);
+    DialogScript script;
+    CPsTableEditorDlg sheet;
+    sheet.SetFileName(OdString(entry.path().u16string()));
+    sheet.SetPlotStyleTable(table.get());
+    script.on(0, [&](CDialog*) {
+      CPsTbEditFormViewPage& page = openFormView(sheet);
+      auto* list = item<QListWidget>(&page, 1207);
+      auto* colours = item<QComboBox>(&page, 1223);
+      EXPECT_EQ(list->count(), int(table->getStyleCount()));
+      for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        std::uint32_t c = recordOf(page.GetCurrentStyle()).color;
+        CColorItemList* state = page.ColorStateAt(row);
+        // The list shows the style's own colour, named or custom.
+        EXPECT_EQ(state->GetColor() & 0xFFFFFFu, c & 0xFFFFFFu) << row;
+        if (state->GetCustom()) {
+          EXPECT_EQ(colours->currentText(), "Custom Color") << row;
+        } else {
+          EXPECT_EQ(colours->currentIndex(), state->GetSelectedIndex()) << row;
+        }
+      }
+      return int(IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), int(IDOK));
+    table->assignFrom(sheet.GetPlotStyleTable().get());
+    EXPECT_EQ(saveTable(table), before);
+  }
+  if (count == 0) GTEST_SKIP() << "no tables among the samples";
+  EXPECT_GT(browsed, 0);
 }
 
 }  // namespace
