@@ -68,7 +68,7 @@ TEST(DwgFileHeader, RefusesWhatItCannotRead) {
   const Case cases[] = {
       {std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), eEndOfFile},
       {std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x30), eEndOfFile},
-      {withVersion("AC1021"), eUnsupportedFileFormat},
+      {withVersion("AC1006"), eUnsupportedFileFormat},
       {withVersion("AC1009"), eUnsupportedFileFormat},
       {withVersion("0\nSECT"), eBadDwgHeader},
       {impossibleCount, eBadDwgHeader},
