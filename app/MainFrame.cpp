@@ -58,6 +58,7 @@ CMainFrame::CMainFrame() {
   MapCommand(ID_VIEW_PREVIEWBAR, [this] { OnViewPreviewBar(); });
   MapUpdate(ID_VIEW_PREVIEWBAR,
             [this](CCmdUI* ui) { ui->SetCheck(m_pPreviewBar && m_pPreviewBar->isVisible() ? 1 : 0); });
+  InitViewerSwitching();
 }
 
 CMainFrame::~CMainFrame() {

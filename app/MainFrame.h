@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 
+#include "browser/TessaryDoc.h"
 #include "browser/tree/RefreshTarget.h"
 #include "fw/SDIFrameWnd.h"
 
@@ -70,6 +71,15 @@ public:
   void SaveComments();
   void LoadComments();
 
+  // Switching between the file window and the viewers (MainFrameViewer.cpp). The folder is not
+  // used; the kind picks the viewer (3-D models and unknown kinds open nothing).
+  void OpenInViewer(const QString& folder, const QString& path, FileKind kind);
+  void OnBackToFiles();
+  // Leaving a viewer this way shows the browser's bars again first.
+  void OnClose() override;
+  // Adds to the command line's history (only while a drawing shows it).
+  void AppendCommandHistory(const QString& text);
+
   // The home-page command opens this address; replaceable so that tests open nothing.
   using UrlOpener = std::function<bool(const QString& url)>;
   static void SetUrlOpener(UrlOpener opener);  // empty restores the desktop's opener
@@ -114,6 +124,12 @@ private:
   void OnPathComboOK();
   void OnPathComboSelChange();
   bool CreateBars();
+  void InitViewerSwitching();
+  void HideBrowserBars();
+  void ShowBrowserBars();
+  void ShowViewerMenu(unsigned menuId);
+  bool CreateViewerToolBar(unsigned toolBarId);
+  void DeleteViewerBars();
   void RunRefresh();
 
   int m_nRefreshCount = 0;

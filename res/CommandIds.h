@@ -34,6 +34,14 @@ inline constexpr unsigned ID_EDIT_COMMENT = 32808;
 inline constexpr unsigned ID_PREV_FILE = 32811;
 inline constexpr unsigned ID_NEXT_FILE = 32812;
 inline constexpr unsigned ID_IMAGE_FIT = 32813;
+// Command-line words that no menu or tool bar shows and no window handles yet.
+inline constexpr unsigned ID_SNAP_END = 32814;
+inline constexpr unsigned ID_SNAP_PERPENDICULAR = 32815;
+inline constexpr unsigned ID_SNAP_NEAREST = 32816;
+inline constexpr unsigned ID_SNAP_MIDPOINT = 32817;
+inline constexpr unsigned ID_SNAP_CENTER = 32818;
+inline constexpr unsigned ID_MEASURE_DIST = 32819;
+inline constexpr unsigned ID_OBJECT_INFO = 32820;
 
 // The framework's standard commands.
 inline constexpr unsigned ID_FILE_NEW = 57600;

@@ -28,6 +28,14 @@ const std::map<unsigned, const char*>& Strings() {
       {ID_BACK_TO_FILES, "파일 창으로 돌아갑니다\n파일 창"},
       {ID_PREV_FILE, "이전파일로 이동합니다\n이전 파일로 이동 (PageUp)"},
       {ID_NEXT_FILE, "이후파일로 이동합니다\n이후 파일로 이동 (PageDn)"},
+      // Two entries hold a backslash where the others hold a line break.
+      {ID_OBJECT_INFO, "객체에 대한 정보를 표시합니다\\객체정보"},
+      {ID_MEASURE_DIST, "두점 간의 거리를 측정합니다.\\거리측정"},
+      {ID_SNAP_END, "시종점을 선택합니다.\n시종점"},
+      {ID_SNAP_PERPENDICULAR, "수직점을 선택합니다.\n수직점"},
+      {ID_SNAP_NEAREST, "근접점을 선택합니다.\n근접점"},
+      {ID_SNAP_MIDPOINT, "중간점을 선택합니다.\n중간점"},
+      {ID_SNAP_CENTER, "호중심점을 선택합니다.\n호중심점"},
   };
   return strings;
 }

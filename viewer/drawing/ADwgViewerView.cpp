@@ -42,9 +42,11 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
   MapCommand(kIdFilePrint, [this] { OnFilePrint(); });
   MapCommand(kIdFilePrintDirect, [this] { OnFilePrint(); });
   MapCommand(kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
+  MapNavigationCommands();
 }
 
 CADwgViewerView::~CADwgViewerView() {
+  if (s_pBandView == this) s_pBandView = nullptr;
   m_pDevice.release();
   m_pDb.release();
   m_pPrinterDevice.release();
@@ -126,6 +128,7 @@ void CADwgViewerView::OnSize(unsigned, int cx, int cy) {
 
 void CADwgViewerView::OnPaint() {
   QPainter painter(this);
+  m_bInPaint = true;
   DrawCrosshair(false);
   DrawPickBox(false);
   bool painted = false;
@@ -144,6 +147,8 @@ void CADwgViewerView::OnPaint() {
     DrawCrosshair(true);
     DrawPickBox(true);
   }
+  PaintOverlays(painter);
+  m_bInPaint = false;
 }
 
 void CADwgViewerView::OnZoomAll() {

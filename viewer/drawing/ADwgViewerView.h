@@ -38,6 +38,41 @@ public:
   // Zoom to the extents of the first view, then repaint.
   void OnZoomAll();
 
+  // Navigation: zoom commands, rubber band and pan, wheel, keys, previous/next drawing
+  // (ADwgViewerNavigation.cpp, ADwgViewerMouse.cpp, ADwgViewerOverlay.cpp).
+  enum : short { DRAG_MODE_NONE = 0, DRAG_MODE_WINDOW = 1, DRAG_MODE_MOVE = 3 };
+  // One drag state for every drawing view of the process: there is one mouse.
+  static short DragState;  // -1 idle, 0 armed, 1 pressed, 2 dragging
+  static short DragMode;
+  static int DragMiddleButton;
+  static QPoint DragStart;
+  static QPoint DragLast;
+  static QPoint DragCurrent;
+  void OnZoomWindow();
+  void OnZoomMove();
+  void OnZoomIn();
+  void OnZoomOut();
+  // Client pixels, x1 < x2 and y1 < y2.
+  void ZoomWindow(int x1, int y1, int x2, int y2);
+  // Moves the drawing by client pixels.
+  void Pan(int dx, int dy);
+  void OnLButtonDown(unsigned flags, QPoint point);
+  void OnLButtonUp(unsigned flags, QPoint point);
+  void OnMButtonDown(unsigned flags, QPoint point);
+  void OnMButtonUp(unsigned flags, QPoint point);
+  void OnMButtonDblClk(unsigned flags, QPoint point);
+  void OnMouseMove(unsigned flags, QPoint point);
+  void OnMouseWheel(unsigned flags, short delta, QPoint screenPoint);
+  void OnKeyDown(int key);
+  void OnChar(int ch);
+  // ESC goes to the command line before the key is handled; never consumes the key.
+  bool PreTranslateMessage(QKeyEvent* event);
+  void OnContextMenu(QPoint screenPoint);
+  void OnPrevFile();
+  void OnNextFile();
+  void OnUpdatePrevFile(CCmdUI* pCmdUI);
+  void OnUpdateNextFile(CCmdUI* pCmdUI);
+
   // Where drawings are read and the device palette comes from (the application's services).
   static void SetHostServices(CHostAppServices* services);
   static CHostAppServices* HostServices();
@@ -57,11 +92,32 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // The crosshair and pick box overlays; drawn by the navigation, hidden around each paint.
-  virtual void DrawCrosshair(bool) {}
-  virtual void DrawPickBox(bool) {}
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+  // The crosshair and pick box overlays: their state changes here and they are drawn over the
+  // device's frame at the end of each paint (PaintOverlays), as is the rubber band.
+  virtual void DrawCrosshair(bool show);
+  virtual void DrawPickBox(bool show);
+  void PaintOverlays(QPainter& painter);
+  void MapNavigationCommands();
 
 private:
+  QPoint CursorClientPos() const;
+  void InvalidateOverlays();
+  void DrawDragShape();
+
+  // The view whose rubber band is on screen; compared, never followed.
+  static CADwgViewerView* s_pBandView;
+  bool m_bInPaint = false;
+  QPoint m_ptMouse{-1, -1};  // last mouse position seen over the view
   // The device's window target: the painter of the current paint event.
   OdGsWindowTargetPtr m_pTarget = OdGsWindowTargetPtr::createObject();
 };

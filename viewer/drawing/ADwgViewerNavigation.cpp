@@ -1,0 +1,200 @@
+// The drawing view's zoom commands, pan arithmetic, keys and previous/next drawing.
+#include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <cmath>
+
+#include "app/MainFrame.h"
+#include "browser/TessaryDoc.h"
+#include "kit/gs/GsViewPE.h"
+#include "res/CommandIds.h"
+#include "res/ResourceIds.h"
+#include "uikit/KvWorkspace.h"
+#include "viewer/cmdline/CommandLineBar.h"
+#include "viewer/drawing/ADwgViewerView.h"
+
+short CADwgViewerView::DragState = -1;
+short CADwgViewerView::DragMode = CADwgViewerView::DRAG_MODE_NONE;
+int CADwgViewerView::DragMiddleButton = 0;
+QPoint CADwgViewerView::DragStart;
+QPoint CADwgViewerView::DragLast;
+QPoint CADwgViewerView::DragCurrent;
+
+namespace {
+
+constexpr double kZoomStep = 0.9;
+
+OdGsView* FirstView(const OdGsDevicePtr& device) {
+  return device && device->numViews() > 0 ? device->viewAt(0) : nullptr;
+}
+
+// Client pixels to eye coordinates of the view (the inverse of screen x projection).
+OdGeMatrix3d ClientToEye(const OdGsView& view) { return (view.screenMatrix() * view.projectionMatrix()).inverse(); }
+
+// floor(v), plus one when the fraction is at least a half.
+long RoundHalfUp(double v) {
+  const double f = std::floor(v);
+  return static_cast<long>(f) + (v - f >= 0.5 ? 1 : 0);
+}
+
+const QStringList& DrawingExtensions() {
+  static const QStringList extensions = {QStringLiteral(".DWG"), QStringLiteral(".DWF"), QStringLiteral(".DXF")};
+  return extensions;
+}
+
+}  // namespace
+
+void CADwgViewerView::MapNavigationCommands() {
+  MapCommand(ID_ZOOM_WINDOW, [this] { OnZoomWindow(); });
+  MapCommand(ID_ZOOM_IN, [this] { OnZoomIn(); });
+  MapCommand(ID_ZOOM_OUT, [this] { OnZoomOut(); });
+  MapCommand(ID_ZOOM_MOVE, [this] { OnZoomMove(); });
+  MapCommand(ID_PREV_FILE, [this] { OnPrevFile(); });
+  MapCommand(ID_NEXT_FILE, [this] { OnNextFile(); });
+  MapUpdate(ID_PREV_FILE, [this](CCmdUI* ui) { OnUpdatePrevFile(ui); });
+  MapUpdate(ID_NEXT_FILE, [this](CCmdUI* ui) { OnUpdateNextFile(ui); });
+  setMouseTracking(true);
+}
+
+void CADwgViewerView::OnZoomIn() {
+  OdGsView* view = FirstView(m_pDevice);
+  if (!view) return;
+  view->zoom(1.0 / kZoomStep);
+  update();
+}
+
+void CADwgViewerView::OnZoomOut() {
+  OdGsView* view = FirstView(m_pDevice);
+  if (!view) return;
+  view->zoom(kZoomStep);
+  update();
+}
+
+void CADwgViewerView::OnZoomWindow() {
+  DrawPickBox(false);
+  DragState = 0;
+  DragMode = DRAG_MODE_WINDOW;
+}
+
+void CADwgViewerView::OnZoomMove() {
+  DrawCrosshair(false);
+  DrawPickBox(false);
+  DragState = 0;
+  DragMode = DRAG_MODE_MOVE;
+}
+
+void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
+  OdGsView* view = FirstView(m_pDevice);
+  if (!view) return;
+  const OdGeMatrix3d toEye = ClientToEye(*view);
+  const OdGePoint3d p1 = toEye.transform(OdGePoint3d(x1, y1, 0));
+  const OdGePoint3d p2 = toEye.transform(OdGePoint3d(x2, y2, 0));
+  const OdGeVector3d d = p2 - p1;
+  if (std::fabs(d.x) <= 1e-10 || std::fabs(d.y) <= 1e-10) return;
+  const OdGePoint3d middle = p1 + d / 2.0;
+  view->dolly(OdGeVector3d(middle.x, middle.y, middle.z));
+  view->zoom(std::min(view->fieldWidth() / std::fabs(d.x), view->fieldHeight() / std::fabs(d.y)));
+}
+
+void CADwgViewerView::Pan(int dx, int dy) {
+  OdGsView* view = FirstView(m_pDevice);
+  if (!view) return;
+  view->dolly(ClientToEye(*view).transform(OdGeVector3d(-dx, -dy, 0)));
+}
+
+void CADwgViewerView::OnMouseWheel(unsigned, short delta, QPoint screenPoint) {
+  OdGsView* view = FirstView(m_pDevice);
+  if (!view) return;
+  const QPoint client = mapFromGlobal(screenPoint);
+  const OdGePoint3d centre = view->worldToDeviceMatrix().transform(view->position());
+  const int cx = static_cast<int>(RoundHalfUp(centre.x));
+  const int cy = static_cast<int>(RoundHalfUp(centre.y));
+  // The point under the cursor goes to the centre, the zoom keeps the centre, and the point
+  // goes back under the cursor.
+  Pan(cx - client.x(), cy - client.y());
+  view->zoom(delta > 0 ? 1.0 / kZoomStep : kZoomStep);
+  Pan(client.x() - cx, client.y() - cy);
+  update();
+}
+
+void CADwgViewerView::OnKeyDown(int key) {
+  if (key == Qt::Key_PageUp)
+    OnPrevFile();
+  else if (key == Qt::Key_PageDown)
+    OnNextFile();
+}
+
+void CADwgViewerView::OnChar(int ch) {
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (frame && frame->m_pCommandLineBar) frame->m_pCommandLineBar->ForwardChar(ch);
+}
+
+bool CADwgViewerView::PreTranslateMessage(QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) OnChar(27);
+  return false;
+}
+
+void CADwgViewerView::OnContextMenu(QPoint screenPoint) {
+  if (CKvWorkspace* workspace = CKvWorkspace::GetWorkspace())
+    workspace->ShowPopupMenu(IDR_DWG_ZOOM_MENU, screenPoint, this);
+}
+
+void CADwgViewerView::OnPrevFile() {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (!doc || !frame) return;
+  QString path;
+  if (!doc->GetPrevFile(DrawingExtensions(), frame->CurrentFolder(), path)) return;
+  doc->SetTitle(path);
+  OpenDrawing(path);
+}
+
+void CADwgViewerView::OnNextFile() {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (!doc || !frame) return;
+  QString path;
+  if (!doc->GetNextFile(DrawingExtensions(), frame->CurrentFolder(), path)) return;
+  doc->SetTitle(path);
+  OpenDrawing(path);
+}
+
+void CADwgViewerView::OnUpdatePrevFile(CCmdUI* pCmdUI) {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  pCmdUI->Enable(doc && doc->m_nCurIndex != 0);
+}
+
+void CADwgViewerView::OnUpdateNextFile(CCmdUI* pCmdUI) {
+  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
+  pCmdUI->Enable(doc && doc->m_nCurIndex < static_cast<int>(doc->m_arrNames.size()) - 1);
+}
+
+void CADwgViewerView::keyPressEvent(QKeyEvent* event) {
+  PreTranslateMessage(event);
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      return;  // went to the command line once, above
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      OnKeyDown(event->key());
+      return;
+    case Qt::Key_Backspace:
+      OnChar(8);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      OnChar(13);
+      return;
+    default:
+      break;
+  }
+  const QString text = event->text();
+  bool typed = false;
+  for (QChar c : text) {
+    if (c.unicode() < 32 || c.unicode() == 127) continue;
+    OnChar(c.unicode());
+    typed = true;
+  }
+  if (!typed) CView::keyPressEvent(event);
+}
+
+void CADwgViewerView::contextMenuEvent(QContextMenuEvent* event) { OnContextMenu(event->globalPos()); }
