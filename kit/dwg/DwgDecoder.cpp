@@ -25,6 +25,14 @@ std::uint32_t dwgCheckedCount(std::int64_t count, const DwgBitReader& r, std::ui
   return static_cast<std::uint32_t>(count);
 }
 
+OdCmColor dwgColor(bool trueColor, std::uint32_t rgb, int aci) {
+  if (!trueColor) return OdCmColor::fromIndex(aci);
+  // A true colour keeps the index stored beside it (the nearest ACI), as DXF's group 62 does.
+  OdCmColor c = OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 0);
+  c.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+  return c;
+}
+
 std::uint32_t dwgReadOwnedCount(DwgBitReader& data, const DwgBitReader& handles) {
   if (!dwgIsR2004Plus(data.version())) return 0;
   return dwgCheckedCount(data.BL(), handles, 8);
@@ -55,9 +63,7 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
   e.linetypeId = ctx.id(lt);
   int aci = c.color;
   if (aci < 0 || aci > 257) aci = 256;
-  e.color = c.trueColor ? OdCmColor::fromRgb(static_cast<std::uint8_t>(c.rgb >> 16), static_cast<std::uint8_t>(c.rgb >> 8),
-                                            static_cast<std::uint8_t>(c.rgb))
-                       : OdCmColor::fromIndex(aci);
+  e.color = dwgColor(c.trueColor, c.rgb, aci);
   e.linetypeScale = c.ltScale;
   // Entities before 2000 have no lineweight of their own.
   e.lineWeight = dwgIsR2000Plus(ctx.version) ? static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight))

@@ -70,6 +70,7 @@ std::uint32_t dwgReadOwnedCount(DwgBitReader& data, const DwgBitReader& handles)
 void dwgReadOwnedChain(DwgObjectFrame& f, std::uint32_t ownedCount, DwgDecoded& out);
 
 // Conversions shared by the decoders.
+OdCmColor dwgColor(bool trueColor, std::uint32_t rgb, int aci);
 inline OdGePoint3d dwgPt(const DwgPoint3& p) { return OdGePoint3d(p.x, p.y, p.z); }
 inline OdGePoint2d dwgPt(const DwgPoint2& p) { return OdGePoint2d(p.x, p.y); }
 inline OdGeVector3d dwgVec(const DwgPoint3& p) { return OdGeVector3d(p.x, p.y, p.z); }

@@ -48,10 +48,7 @@ OdDbObjectPtr decodeLayer(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     l->isOff = true;
     aci = -aci;
   }
-  l->color = color.trueColor ? OdCmColor::fromRgb(static_cast<std::uint8_t>(color.rgb >> 16),
-                                                  static_cast<std::uint8_t>(color.rgb >> 8),
-                                                  static_cast<std::uint8_t>(color.rgb))
-                             : OdCmColor::fromIndex(aci >= 1 && aci <= 255 ? aci : 7);
+  l->color = dwgColor(color.trueColor, color.rgb, aci >= 1 && aci <= 255 ? aci : 7);
   skipXrefBlock(f);
   if (r.r2000Plus()) l->plotStyleNameId = ctx.id(f.handles.H(f.common.handle).value);
   if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // material

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,8 +22,9 @@ inline OdDbDatabasePtr readDwgBytes(const std::vector<char>& bytes) {
   return odReadDwg(s.get(), nullptr);
 }
 
-// The R13, R14 and 2000 drawings among the samples (by their first six bytes).
-inline std::vector<std::filesystem::path> sampleDwgFiles() {
+// The R13, R14 and 2000 drawings among the samples (by their first six bytes); with paged, the
+// 2004-2018 drawings too.
+inline std::vector<std::filesystem::path> sampleDwgFiles(bool paged = false) {
   std::vector<std::filesystem::path> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(samplesDir())) {
     if (!e.is_regular_file()) continue;
@@ -33,7 +35,8 @@ inline std::vector<std::filesystem::path> sampleDwgFiles() {
     char head[6] = {};
     in.read(head, 6);
     const std::string v(head, 6);
-    if (v == "AC1012" || v == "AC1014" || v == "AC1015") out.push_back(e.path());
+    const bool pagedVersion = v == "AC1018" || v == "AC1021" || v == "AC1024" || v == "AC1027" || v == "AC1032";
+    if (v == "AC1012" || v == "AC1014" || v == "AC1015" || (paged && pagedVersion)) out.push_back(e.path());
   }
   std::sort(out.begin(), out.end());
   return out;
