@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include "uikit/CommandEvent.h"
 #include "uikit/KvSizingControlBar.h"
 #include "uikit/KvToolBar.h"
+#include "uikit/MenuBuilder.h"
 #include "uikit/StatusBarEx.h"
 #include "viewer/cmdline/CommandHistoryEdit.h"
 #include "viewer/cmdline/CommandLineBar.h"
@@ -271,6 +273,33 @@ TEST_F(OpenInViewerTest, WordsTypedOverTheDrawingRunThroughTheCommandLine) {
   EXPECT_EQ(m_frame->m_pCommandLineBar->History()->Lines().size(), 5);
   CADwgViewerView::DragState = -1;
   CADwgViewerView::DragMode = CADwgViewerView::DRAG_MODE_NONE;
+}
+
+TEST_F(OpenInViewerTest, ContextMenuOffersTheZoomCommandsAndGoingBack) {
+  OpenDrawingAt("a.dxf");
+  CADwgViewerView* view = DrawingView();
+  const double width = view->m_pDevice->viewAt(0)->fieldWidth();
+  QStringList shown;
+  QString choice = QStringLiteral("&In");
+  SetPopupRunner([&](QMenu* menu, const QPoint&) -> QAction* {
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions()) {
+      shown << a->text();
+      if (a->text() == choice) chosen = a;
+    }
+    return chosen;
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(view, &event);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("&All"), QStringLiteral("&Window"), QStringLiteral("&In"),
+                                QStringLiteral("&Out"), QStringLiteral("&Move"), QString(),
+                                QString::fromUtf8("파일 창으로..")}));
+  EXPECT_NEAR(view->m_pDevice->viewAt(0)->fieldWidth(), width * 0.9, 1e-9);
+  choice = QString::fromUtf8("파일 창으로..");
+  QApplication::sendEvent(view, &event);
+  SetPopupRunner(PopupRunner());
+  EXPECT_NE(dynamic_cast<CTessaryView*>(m_frame->GetActiveView()), nullptr);
+  EXPECT_EQ(m_frame->m_pCommandLineBar, nullptr);
 }
 
 TEST_F(OpenInViewerTest, EachDrawingWindowGetsAFreshHistory) {
