@@ -221,6 +221,24 @@ TEST_F(Navigation, ZoomCommandsOnAViewWithoutADrawingDoNothing) {
   EXPECT_FALSE(empty.m_pDevice);
 }
 
+TEST_F(Navigation, AViewOutsideTheFrameIgnoresPageKeysAndTyping) {
+  OdDbDatabase* db = view.m_pDb.get();
+  QTest::keyClick(&view, Qt::Key_PageDown);
+  QTest::keyClick(&view, Qt::Key_PageUp);
+  view.OnNextFile();
+  view.OnPrevFile();
+  QTest::keyClicks(&view, QStringLiteral("zoom"));
+  QTest::keyClick(&view, Qt::Key_Return);
+  QTest::keyClick(&view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(view.m_pDb.get(), db);
+  for (unsigned id : {32811u, 32812u}) {
+    CCmdUI ui(id);
+    EXPECT_TRUE(view.OnCmdMsg(id, &ui));
+    EXPECT_FALSE(ui.m_bEnabled) << id;
+  }
+}
+
 // The marks: drawn over the cached frame of the device, which is not rendered again for them.
 class Overlays : public Navigation {
 protected:
