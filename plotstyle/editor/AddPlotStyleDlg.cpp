@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "plotstyle/editor/PropertySheet.h"
+#include "plotstyle/editor/PsPropertySheet.h"
 #include "plotstyle/editor/PsDialogLayout.h"
 #include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
@@ -25,12 +25,12 @@ QByteArray LowerAscii(QByteArray bytes) {
 CAddPlotStyleDlg::CAddPlotStyleDlg(QWidget* parent) : CDialog(201, parent) {
   setWindowTitle(QStringLiteral("Add Plot Style"));
   setFixedSize(DialogUnitsToPixels(0, 0, 187, 95).size());
-  m_editName = PlaceControl<QLineEdit>(this, 1245, 7, 22, 173, 14);
-  m_buttonOK = PlaceControl<QPushButton>(this, IDOK, 74, 74, 50, 14, QStringLiteral("OK"));
-  auto* cancel = PlaceControl<QPushButton>(this, IDCANCEL, 130, 74, 50, 14, QStringLiteral("Cancel"));
-  m_labelExists = PlaceControl<QLabel>(this, 1246, 7, 44, 173, 8, QStringLiteral("Static"));
-  PlaceControl<QLabel>(this, 1244, 7, 7, 173, 8, QStringLiteral("Plot style name:"));
-  m_labelHint = PlaceControl<QLabel>(this, 1247, 7, 54, 173, 8, QStringLiteral("Please enter a unique style name."));
+  m_editName = PsPlaceControl<QLineEdit>(this, 1245, 7, 22, 173, 14);
+  m_buttonOK = PsPlaceControl<QPushButton>(this, IDOK, 74, 74, 50, 14, QStringLiteral("OK"));
+  auto* cancel = PsPlaceControl<QPushButton>(this, IDCANCEL, 130, 74, 50, 14, QStringLiteral("Cancel"));
+  m_labelExists = PsPlaceControl<QLabel>(this, 1246, 7, 44, 173, 8, QStringLiteral("Static"));
+  PsPlaceControl<QLabel>(this, 1244, 7, 7, 173, 8, QStringLiteral("Plot style name:"));
+  m_labelHint = PsPlaceControl<QLabel>(this, 1247, 7, 54, 173, 8, QStringLiteral("Please enter a unique style name."));
   m_labelExists->setVisible(false);
   m_labelHint->setVisible(false);
   m_buttonOK->setDefault(true);
@@ -42,12 +42,12 @@ CAddPlotStyleDlg::CAddPlotStyleDlg(QWidget* parent) : CDialog(201, parent) {
 
 CPsTbEditFormViewPage* CAddPlotStyleDlg::FindPage() const {
   QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  auto* sheet = qobject_cast<CPropertySheet*>(owner);
+  auto* sheet = qobject_cast<CPsPropertySheet*>(owner);
   if (!sheet) return qobject_cast<CPsTbEditFormViewPage*>(parentWidget());
   return qobject_cast<CPsTbEditFormViewPage*>(sheet->GetActivePage());
 }
 
-QString CAddPlotStyleDlg::NameText() const { return CutToUtf8Bytes(m_editName->text(), kMaxNameBytes); }
+QString CAddPlotStyleDlg::NameText() const { return PsCutToUtf8Bytes(m_editName->text(), kMaxNameBytes); }
 
 int CAddPlotStyleDlg::DoModal() {
   m_bAdded = false;
@@ -79,7 +79,7 @@ void CAddPlotStyleDlg::OnNameChange() {
   OdPsPlotStyleTable* table = page ? page->GetTable() : nullptr;
   unsigned count = table ? table->getStyleCount() : 0;
   for (unsigned i = 0; i < count; ++i) {
-    if (LowerAscii(ToQString(table->getStyleAt(i)->getName()).toUtf8()) != lowered) continue;
+    if (LowerAscii(PsToQString(table->getStyleAt(i)->getName()).toUtf8()) != lowered) continue;
     m_labelExists->setText(QStringLiteral("A style named <%1> already exists.").arg(text));
     m_labelExists->setVisible(true);
     m_labelHint->setVisible(true);

@@ -16,14 +16,14 @@ QImage FilledCopy(const QImage& templateBitmap, ODCOLORREF color) {
 
 CColorItem::CColorItem(const QImage& templateBitmap, ODCOLORREF color, const QString& name)
     : m_color(color), m_bHasColor(true), m_swatch(FilledCopy(templateBitmap, color)),
-      m_name(CutToUtf8Bytes(name, 24)) {}
+      m_name(PsCutToUtf8Bytes(name, 24)) {}
 
 CColorItem::CColorItem(const QImage& templateBitmap, ODCOLORREF color)
     : CColorItem(templateBitmap, color, QStringLiteral("Custom Color")) {}
 
 CColorItem::CColorItem(int bitmapId, const QString& name)
-    : m_swatch(LoadEditorBitmap(bitmapId).scaled(13, 13).convertToFormat(QImage::Format_RGB32)),
-      m_name(CutToUtf8Bytes(name, 24)) {}
+    : m_swatch(PsLoadEditorBitmap(bitmapId).scaled(13, 13).convertToFormat(QImage::Format_RGB32)),
+      m_name(PsCutToUtf8Bytes(name, 24)) {}
 
 CColorItemList::CColorItemList(const OdPsPlotStylePtr& style, const CColorItemArray* items)
     : m_pStyle(style), m_pItems(items) {

@@ -47,15 +47,15 @@ int ReferencedPosition(double lineweight) {
 CEditLineweightsDlg::CEditLineweightsDlg(QWidget* parent) : CDialog(204, parent) {
   setWindowTitle(QStringLiteral("Edit Lineweights"));
   setFixedSize(DialogUnitsToPixels(0, 0, 199, 122).size());
-  PlaceControl<QLabel>(this, 1254, 7, 5, 70, 8, QStringLiteral("Lineweights:"));
-  m_list = PlaceControl<QTreeWidget>(this, 1250, 7, 15, 98, 75);
-  PlaceControl<QGroupBox>(this, 1256, 110, 5, 82, 40)->setTitle(QStringLiteral("Units For Listing"));
-  m_radioMillimetres = PlaceControl<QRadioButton>(this, 1252, 112, 15, 65, 10, QStringLiteral("Millimeters (mm)"));
-  m_radioInches = PlaceControl<QRadioButton>(this, 1253, 113, 31, 46, 10, QStringLiteral("Inches (in)"));
-  auto* edit = PlaceControl<QPushButton>(this, 1251, 111, 57, 81, 14, QStringLiteral("Edit Lineweight"));
-  auto* sort = PlaceControl<QPushButton>(this, 1255, 111, 75, 81, 14, QStringLiteral("Sort Lineweights"));
-  auto* ok = PlaceControl<QPushButton>(this, IDOK, 76, 101, 50, 14, QStringLiteral("OK"));
-  auto* cancel = PlaceControl<QPushButton>(this, IDCANCEL, 142, 101, 50, 14, QStringLiteral("Cancel"));
+  PsPlaceControl<QLabel>(this, 1254, 7, 5, 70, 8, QStringLiteral("Lineweights:"));
+  m_list = PsPlaceControl<QTreeWidget>(this, 1250, 7, 15, 98, 75);
+  PsPlaceControl<QGroupBox>(this, 1256, 110, 5, 82, 40)->setTitle(QStringLiteral("Units For Listing"));
+  m_radioMillimetres = PsPlaceControl<QRadioButton>(this, 1252, 112, 15, 65, 10, QStringLiteral("Millimeters (mm)"));
+  m_radioInches = PsPlaceControl<QRadioButton>(this, 1253, 113, 31, 46, 10, QStringLiteral("Inches (in)"));
+  auto* edit = PsPlaceControl<QPushButton>(this, 1251, 111, 57, 81, 14, QStringLiteral("Edit Lineweight"));
+  auto* sort = PsPlaceControl<QPushButton>(this, 1255, 111, 75, 81, 14, QStringLiteral("Sort Lineweights"));
+  auto* ok = PsPlaceControl<QPushButton>(this, IDOK, 76, 101, 50, 14, QStringLiteral("OK"));
+  auto* cancel = PsPlaceControl<QPushButton>(this, IDCANCEL, 142, 101, 50, 14, QStringLiteral("Cancel"));
   ok->setDefault(true);
   if (auto* box = GetDlgItem(1256)) box->lower();
 
@@ -98,8 +98,8 @@ bool CEditLineweightsDlg::OnInitDialog() {
   bool inches = m_pTable->getCustomLineweightDisplayUnits();
   m_radioInches->setChecked(inches);
   m_radioMillimetres->setChecked(!inches);
-  m_images[0] = QIcon(QPixmap::fromImage(LoadEditorBitmap(kBitmapBlank)));
-  QPixmap check = QPixmap::fromImage(LoadEditorBitmap(kBitmapCheckMark).scaled(16, 16));
+  m_images[0] = QIcon(QPixmap::fromImage(PsLoadEditorBitmap(kBitmapBlank)));
+  QPixmap check = QPixmap::fromImage(PsLoadEditorBitmap(kBitmapCheckMark).scaled(16, 16));
   check.setMask(check.createMaskFromColor(Qt::white));
   m_images[1] = QIcon(check);
   FillList();
@@ -107,7 +107,7 @@ bool CEditLineweightsDlg::OnInitDialog() {
 }
 
 QString CEditLineweightsDlg::RowText(double millimetres) const {
-  return FormatFixed(m_radioInches->isChecked() ? millimetres / 25.4 : millimetres, 4);
+  return PsFormatFixed(m_radioInches->isChecked() ? millimetres / 25.4 : millimetres, 4);
 }
 
 void CEditLineweightsDlg::FillList() {
@@ -155,13 +155,13 @@ const CEditLineweightsDlg::LineweightEntry* CEditLineweightsDlg::EntryAt(int row
 
 void CEditLineweightsDlg::OnUnitsMillimetres() {
   for (int row = 0; row < m_list->topLevelItemCount(); ++row)
-    if (LineweightEntry* entry = RowEntry(row)) m_list->topLevelItem(row)->setText(0, FormatFixed(entry->value, 4));
+    if (LineweightEntry* entry = RowEntry(row)) m_list->topLevelItem(row)->setText(0, PsFormatFixed(entry->value, 4));
 }
 
 void CEditLineweightsDlg::OnUnitsInches() {
   for (int row = 0; row < m_list->topLevelItemCount(); ++row)
     if (LineweightEntry* entry = RowEntry(row))
-      m_list->topLevelItem(row)->setText(0, FormatFixed(entry->value / 25.4, 4));
+      m_list->topLevelItem(row)->setText(0, PsFormatFixed(entry->value / 25.4, 4));
 }
 
 void CEditLineweightsDlg::OnEditLineweightItem() {
@@ -179,8 +179,8 @@ void CEditLineweightsDlg::OnEndLabelEdit(int row, const QString* newText) {
   if (!newText) return;
   LineweightEntry* entry = RowEntry(row);
   if (!entry) return;
-  double number = ScanDouble(*newText).value_or(0.0);
-  m_list->topLevelItem(row)->setText(0, FormatFixed(number, 4));
+  double number = PsScanDouble(*newText).value_or(0.0);
+  m_list->topLevelItem(row)->setText(0, PsFormatFixed(number, 4));
   entry->value = m_radioInches->isChecked() ? number * 25.4 : number;
 }
 
@@ -190,7 +190,7 @@ void CEditLineweightsDlg::OnSortLineweights() {
   rows.reserve(static_cast<std::size_t>(count));
   while (m_list->topLevelItemCount() > 0) rows.push_back(m_list->takeTopLevelItem(0));
   std::stable_sort(rows.begin(), rows.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return ScanDouble(a->text(0)).value_or(0.0) < ScanDouble(b->text(0)).value_or(0.0);
+    return PsScanDouble(a->text(0)).value_or(0.0) < PsScanDouble(b->text(0)).value_or(0.0);
   });
   for (QTreeWidgetItem* item : rows) m_list->addTopLevelItem(item);
   for (int row = 0; row < count; ++row)

@@ -11,7 +11,7 @@
 
 // Places a control of a dialog template: named by its id, at its dialog-unit rectangle.
 template <class W>
-W* PlaceControl(QWidget* parent, int id, int x, int y, int cx, int cy, const QString& text = QString()) {
+W* PsPlaceControl(QWidget* parent, int id, int x, int y, int cx, int cy, const QString& text = QString()) {
   auto* w = new W(parent);
   if constexpr (requires { w->setText(text); }) {
     if (!text.isEmpty()) w->setText(text);
@@ -28,6 +28,6 @@ W* PlaceControl(QWidget* parent, int id, int x, int y, int cx, int cy, const QSt
   return w;
 }
 
-inline void SetTemplateSize(QWidget* page, int cx, int cy) {
+inline void PsSetTemplateSize(QWidget* page, int cx, int cy) {
   page->setMinimumSize(DialogUnitsToPixels(0, 0, cx, cy).size());
 }

@@ -52,7 +52,7 @@ QImage CheckMark() {
 
 }  // namespace
 
-QImage LoadEditorBitmap(int id) {
+QImage PsLoadEditorBitmap(int id) {
   switch (id) {
     case kBitmapTrueColor: return TrueColorSwatch();
     case kBitmapColorTable: return TablePicture(true);

@@ -11,4 +11,4 @@ enum PsEditorBitmap {
   kBitmapBlank = 207,          // 16 x 16 white: lineweight not in use
 };
 
-QImage LoadEditorBitmap(int id);
+QImage PsLoadEditorBitmap(int id);

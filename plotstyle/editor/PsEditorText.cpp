@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-QString CutToUtf8Bytes(const QString& text, int maxBytes) {
+QString PsCutToUtf8Bytes(const QString& text, int maxBytes) {
   QString out;
   int bytes = 0;
   for (int i = 0; i < text.size();) {
@@ -32,7 +32,7 @@ std::string ScannerText(const QString& text) {
 
 }  // namespace
 
-std::optional<double> ScanDouble(const QString& text) {
+std::optional<double> PsScanDouble(const QString& text) {
   std::string s = ScannerText(text);
   double value = 0.0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
@@ -41,7 +41,7 @@ std::optional<double> ScanDouble(const QString& text) {
   return value;
 }
 
-std::optional<int> ScanInt(const QString& text) {
+std::optional<int> PsScanInt(const QString& text) {
   std::string s = ScannerText(text);
   long long value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
@@ -51,7 +51,7 @@ std::optional<int> ScanInt(const QString& text) {
   return static_cast<int>(value);
 }
 
-QString FormatFixed(double value, int decimals) {
+QString PsFormatFixed(double value, int decimals) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return QStringLiteral("0");

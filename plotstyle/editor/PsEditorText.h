@@ -6,17 +6,17 @@
 #include "kit/base/OdString.h"
 
 // Kit strings and the dialogs' texts (UTF-8 stands in for the system code page).
-inline QString ToQString(const OdString& s) { return QString::fromStdU16String(s.str()); }
-inline OdString ToOdString(const QString& s) { return OdString(s.toStdU16String()); }
+inline QString PsToQString(const OdString& s) { return QString::fromStdU16String(s.str()); }
+inline OdString PsToOdString(const QString& s) { return OdString(s.toStdU16String()); }
 
 // The text cut to at most maxBytes bytes of UTF-8, never inside a character.
-QString CutToUtf8Bytes(const QString& text, int maxBytes);
+QString PsCutToUtf8Bytes(const QString& text, int maxBytes);
 
 // Leading number of a text the way the C library's scanners read it ("%lf", "%d"): blanks, an
 // optional sign, then digits; trailing text is ignored. Empty when no number starts the text.
 // Independent of the locale.
-std::optional<double> ScanDouble(const QString& text);
-std::optional<int> ScanInt(const QString& text);
+std::optional<double> PsScanDouble(const QString& text);
+std::optional<int> PsScanInt(const QString& text);
 
 // "%.<decimals>f" in the C locale.
-QString FormatFixed(double value, int decimals);
+QString PsFormatFixed(double value, int decimals);

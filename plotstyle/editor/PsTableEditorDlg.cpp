@@ -4,7 +4,7 @@
 #include "res/ResourceIds.h"
 
 CPsTableEditorDlg::CPsTableEditorDlg(QWidget* parent)
-    : CPropertySheet(QStringLiteral("Plot Style Table Editor"), parent, 0) {
+    : CPsPropertySheet(QStringLiteral("Plot Style Table Editor"), parent, 0) {
   setObjectName(QStringLiteral("PlotStyleTableEditor"));
   AddPage(&m_generalPage);
   AddPage(&m_formViewPage);
@@ -36,7 +36,7 @@ bool CPsTableEditorDlg::SetPlotStyleTable(OdPsPlotStyleTable* table) {
 }
 
 int CPsTableEditorDlg::DoModal() {
-  int result = CPropertySheet::DoModal();
+  int result = CPsPropertySheet::DoModal();
   if (result != int(IDOK)) RestoreGivenStyles();
   return result;
 }
@@ -49,6 +49,6 @@ void CPsTableEditorDlg::RestoreGivenStyles() {
 }
 
 bool CPsTableEditorDlg::OnInitDialog() {
-  CPropertySheet::OnInitDialog();
+  CPsPropertySheet::OnInitDialog();
   return true;
 }

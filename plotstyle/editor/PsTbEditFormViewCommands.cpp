@@ -55,7 +55,7 @@ void CPsTbEditFormViewPage::OnAddStyle() {
 
 void CPsTbEditFormViewPage::AddStyle(const QString& name) {
   if (!m_pTable) return;
-  m_pCurrentStyle = m_pTable->addNewStyle(ToOdString(CutToUtf8Bytes(name, CAddPlotStyleDlg::kMaxNameBytes)));
+  m_pCurrentStyle = m_pTable->addNewStyle(PsToOdString(PsCutToUtf8Bytes(name, CAddPlotStyleDlg::kMaxNameBytes)));
   unsigned last = m_pTable->getStyleCount() - 1;
   {
     QSignalBlocker block(m_listStyles);
@@ -102,7 +102,7 @@ void CPsTbEditFormViewPage::OnEditLineweights() {
 
 void CPsTbEditFormViewPage::OnSaveAs() {
   if (!m_pTable) return;
-  QString path = ToQString(m_sFileName);
+  QString path = PsToQString(m_sFileName);
   if (!PromptFileName(path)) return;
   SaveTableTo(path);
 }

@@ -8,7 +8,7 @@
 #include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/editor/PsStyleNames.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
-#include "plotstyle/editor/UpDown.h"
+#include "plotstyle/editor/PsUpDown.h"
 
 template <class F>
 void CPsTbEditFormViewPage::ChangeRecord(F change) {
@@ -86,13 +86,13 @@ void CPsTbEditFormViewPage::OnScreeningChange() {
   OnNumberEditChange(m_editScreening, m_spinScreening, 100, false, kScreen);
 }
 
-void CPsTbEditFormViewPage::OnNumberEditChange(QLineEdit* edit, CUpDown* spin, int maxValue, bool automaticZero,
+void CPsTbEditFormViewPage::OnNumberEditChange(QLineEdit* edit, CPsUpDown* spin, int maxValue, bool automaticZero,
                                                int field) {
   if (m_bUpdating) return;
   m_bUpdating = true;
   QString text = edit->text();
   if (text == QLatin1String("Automatic")) text = QStringLiteral("0");
-  std::optional<int> read = ScanInt(text);
+  std::optional<int> read = PsScanInt(text);
   int value = read ? *read : -1;
   if (value < 0 || value > maxValue) value = 0;
   spin->SetPos(value);  // the spin follows the edit's number
@@ -111,7 +111,7 @@ void CPsTbEditFormViewPage::OnDescriptionChange() {
   if (m_bUpdating) return;
   m_bUpdating = true;
   if (CColorItemList* state = ColorStateAt(m_nMarkedRow))
-    state->GetStyle()->setDescription(ToOdString(m_editDescription->text()));
+    state->GetStyle()->setDescription(PsToOdString(m_editDescription->text()));
   m_bUpdating = false;
 }
 

@@ -13,9 +13,9 @@
 #include "plotstyle/editor/PsDialogLayout.h"
 #include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/editor/PsStyleNames.h"
-#include "plotstyle/editor/UpDown.h"
+#include "plotstyle/editor/PsUpDown.h"
 
-CPsTbEditFormViewPage::CPsTbEditFormViewPage() : CPropertyPage(191, QStringLiteral("Form View")) {}
+CPsTbEditFormViewPage::CPsTbEditFormViewPage() : CPsPropertyPage(191, QStringLiteral("Form View")) {}
 
 CPsTbEditFormViewPage::~CPsTbEditFormViewPage() { OnDestroy(); }
 
@@ -33,47 +33,47 @@ CColorItemList* CPsTbEditFormViewPage::ColorStateAt(int row) const {
 }
 
 void CPsTbEditFormViewPage::CreateControls() {
-  SetTemplateSize(this, 307, 264);
-  PlaceControl<QGroupBox>(this, 1209, 139, 6, 161, 195)->setTitle(QStringLiteral("Properties"));
-  PlaceControl<QLabel>(this, 1205, 7, 5, 33, 8, QStringLiteral("Plot styles:"));
-  PlaceControl<QLabel>(this, 1208, 7, 148, 37, 8, QStringLiteral("Description:"));
-  PlaceControl<QLabel>(this, 1211, 171, 15, 19, 8, QStringLiteral("Color:"));
-  m_listStyles = PlaceControl<QListWidget>(this, 1207, 7, 14, 127, 130);
-  m_editDescription = PlaceControl<QLineEdit>(this, 1210, 7, 158, 127, 42);
-  PlaceControl<QLabel>(this, 1212, 199, 30, 20, 8, QStringLiteral("Dither:"));
-  PlaceControl<QLabel>(this, 1213, 185, 44, 34, 8, QStringLiteral("Grayscale:"));
-  PlaceControl<QLabel>(this, 1214, 199, 59, 20, 8, QStringLiteral("Pen #:"));
-  PlaceControl<QLabel>(this, 1215, 180, 74, 39, 8, QStringLiteral("Virtual pen #:"));
-  PlaceControl<QLabel>(this, 1216, 154, 90, 33, 8, QStringLiteral("Screening:"));
-  PlaceControl<QLabel>(this, 1217, 159, 105, 28, 8, QStringLiteral("Linetype:"));
-  PlaceControl<QLabel>(this, 1218, 189, 121, 30, 8, QStringLiteral("Adaptive:"));
-  PlaceControl<QLabel>(this, 1219, 153, 136, 34, 8, QStringLiteral("Lineweight:"));
-  PlaceControl<QLabel>(this, 1220, 143, 151, 44, 8, QStringLiteral("Line end style:"));
-  PlaceControl<QLabel>(this, 1221, 144, 166, 43, 8, QStringLiteral("Line join style:"));
-  PlaceControl<QLabel>(this, 1222, 160, 181, 27, 8, QStringLiteral("Fill style:"));
-  m_comboColor = PlaceControl<CBitmapComboBox>(this, 1223, 194, 15, 100, 12);
-  m_buttonSaveAs = PlaceControl<QPushButton>(this, 1227, 242, 206, 50, 14, QStringLiteral("Save As..."));
+  PsSetTemplateSize(this, 307, 264);
+  PsPlaceControl<QGroupBox>(this, 1209, 139, 6, 161, 195)->setTitle(QStringLiteral("Properties"));
+  PsPlaceControl<QLabel>(this, 1205, 7, 5, 33, 8, QStringLiteral("Plot styles:"));
+  PsPlaceControl<QLabel>(this, 1208, 7, 148, 37, 8, QStringLiteral("Description:"));
+  PsPlaceControl<QLabel>(this, 1211, 171, 15, 19, 8, QStringLiteral("Color:"));
+  m_listStyles = PsPlaceControl<QListWidget>(this, 1207, 7, 14, 127, 130);
+  m_editDescription = PsPlaceControl<QLineEdit>(this, 1210, 7, 158, 127, 42);
+  PsPlaceControl<QLabel>(this, 1212, 199, 30, 20, 8, QStringLiteral("Dither:"));
+  PsPlaceControl<QLabel>(this, 1213, 185, 44, 34, 8, QStringLiteral("Grayscale:"));
+  PsPlaceControl<QLabel>(this, 1214, 199, 59, 20, 8, QStringLiteral("Pen #:"));
+  PsPlaceControl<QLabel>(this, 1215, 180, 74, 39, 8, QStringLiteral("Virtual pen #:"));
+  PsPlaceControl<QLabel>(this, 1216, 154, 90, 33, 8, QStringLiteral("Screening:"));
+  PsPlaceControl<QLabel>(this, 1217, 159, 105, 28, 8, QStringLiteral("Linetype:"));
+  PsPlaceControl<QLabel>(this, 1218, 189, 121, 30, 8, QStringLiteral("Adaptive:"));
+  PsPlaceControl<QLabel>(this, 1219, 153, 136, 34, 8, QStringLiteral("Lineweight:"));
+  PsPlaceControl<QLabel>(this, 1220, 143, 151, 44, 8, QStringLiteral("Line end style:"));
+  PsPlaceControl<QLabel>(this, 1221, 144, 166, 43, 8, QStringLiteral("Line join style:"));
+  PsPlaceControl<QLabel>(this, 1222, 160, 181, 27, 8, QStringLiteral("Fill style:"));
+  m_comboColor = PsPlaceControl<CBitmapComboBox>(this, 1223, 194, 15, 100, 12);
+  m_buttonSaveAs = PsPlaceControl<QPushButton>(this, 1227, 242, 206, 50, 14, QStringLiteral("Save As..."));
   m_buttonEditLineweights =
-      PlaceControl<QPushButton>(this, 1224, 146, 206, 80, 14, QStringLiteral("Edit Lineweights..."));
-  m_buttonDeleteStyle = PlaceControl<QPushButton>(this, 1225, 84, 206, 50, 14, QStringLiteral("Delete Style"));
-  m_buttonAddStyle = PlaceControl<QPushButton>(this, 1226, 7, 206, 50, 14, QStringLiteral("Add Style"));
+      PsPlaceControl<QPushButton>(this, 1224, 146, 206, 80, 14, QStringLiteral("Edit Lineweights..."));
+  m_buttonDeleteStyle = PsPlaceControl<QPushButton>(this, 1225, 84, 206, 50, 14, QStringLiteral("Delete Style"));
+  m_buttonAddStyle = PsPlaceControl<QPushButton>(this, 1226, 7, 206, 50, 14, QStringLiteral("Add Style"));
   m_buttonDeleteStyle->setEnabled(false);
   m_buttonAddStyle->setEnabled(false);
   // Drop-down lists get the height of their closed field; the template's height is the open list's.
-  m_comboDither = PlaceControl<QComboBox>(this, 1228, 228, 29, 66, 12);
-  m_comboGrayscale = PlaceControl<QComboBox>(this, 1229, 228, 43, 66, 12);
-  m_comboLinetype = PlaceControl<QComboBox>(this, 1233, 194, 105, 100, 12);
-  m_comboLineweight = PlaceControl<QComboBox>(this, 1234, 194, 135, 100, 12);
-  m_comboEndStyle = PlaceControl<QComboBox>(this, 1235, 194, 150, 100, 12);
-  m_comboJoinStyle = PlaceControl<QComboBox>(this, 1236, 194, 165, 100, 12);
-  m_comboFillStyle = PlaceControl<QComboBox>(this, 1237, 194, 180, 100, 12);
-  m_editPenNumber = PlaceControl<QLineEdit>(this, 1242, 228, 58, 66, 12);
-  m_spinPenNumber = PlaceControl<CUpDown>(this, 1238, 283, 59, 10, 11);
-  m_editVirtualPenNumber = PlaceControl<QLineEdit>(this, 1019, 228, 73, 66, 12);
-  m_spinVirtualPenNumber = PlaceControl<CUpDown>(this, 1239, 283, 73, 10, 10);
-  m_comboAdaptive = PlaceControl<QComboBox>(this, 1230, 227, 120, 66, 12);
-  m_editScreening = PlaceControl<QLineEdit>(this, 1240, 194, 89, 100, 12);
-  m_spinScreening = PlaceControl<CUpDown>(this, 1241, 284, 88, 10, 12);
+  m_comboDither = PsPlaceControl<QComboBox>(this, 1228, 228, 29, 66, 12);
+  m_comboGrayscale = PsPlaceControl<QComboBox>(this, 1229, 228, 43, 66, 12);
+  m_comboLinetype = PsPlaceControl<QComboBox>(this, 1233, 194, 105, 100, 12);
+  m_comboLineweight = PsPlaceControl<QComboBox>(this, 1234, 194, 135, 100, 12);
+  m_comboEndStyle = PsPlaceControl<QComboBox>(this, 1235, 194, 150, 100, 12);
+  m_comboJoinStyle = PsPlaceControl<QComboBox>(this, 1236, 194, 165, 100, 12);
+  m_comboFillStyle = PsPlaceControl<QComboBox>(this, 1237, 194, 180, 100, 12);
+  m_editPenNumber = PsPlaceControl<QLineEdit>(this, 1242, 228, 58, 66, 12);
+  m_spinPenNumber = PsPlaceControl<CPsUpDown>(this, 1238, 283, 59, 10, 11);
+  m_editVirtualPenNumber = PsPlaceControl<QLineEdit>(this, 1019, 228, 73, 66, 12);
+  m_spinVirtualPenNumber = PsPlaceControl<CPsUpDown>(this, 1239, 283, 73, 10, 10);
+  m_comboAdaptive = PsPlaceControl<QComboBox>(this, 1230, 227, 120, 66, 12);
+  m_editScreening = PsPlaceControl<QLineEdit>(this, 1240, 194, 89, 100, 12);
+  m_spinScreening = PsPlaceControl<CPsUpDown>(this, 1241, 284, 88, 10, 12);
   if (auto* box = GetDlgItem(1209)) box->lower();
 
   m_spinPenNumber->SetBuddy(m_editPenNumber);
@@ -118,7 +118,7 @@ void CPsTbEditFormViewPage::CreateControls() {
 }
 
 bool CPsTbEditFormViewPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CPsPropertyPage::OnInitDialog();
   if (!m_pTable) return false;
 
   m_colorItems = BuildColorItems();
@@ -144,12 +144,12 @@ bool CPsTbEditFormViewPage::OnInitDialog() {
     onOff->addItems({QStringLiteral("On"), QStringLiteral("Off")});
     onOff->setCurrentIndex(0);
   }
-  for (const OdString& name : LinetypeNames) m_comboLinetype->addItem(ToQString(name));
+  for (const OdString& name : LinetypeNames) m_comboLinetype->addItem(PsToQString(name));
   m_comboLinetype->setCurrentIndex(31);
   FillLineweightList();
-  for (const OdString& name : EndStyleNames) m_comboEndStyle->addItem(ToQString(name));
-  for (const OdString& name : JoinStyleNames) m_comboJoinStyle->addItem(ToQString(name));
-  for (const OdString& name : FillStyleNames) m_comboFillStyle->addItem(ToQString(name));
+  for (const OdString& name : EndStyleNames) m_comboEndStyle->addItem(PsToQString(name));
+  for (const OdString& name : JoinStyleNames) m_comboJoinStyle->addItem(PsToQString(name));
+  for (const OdString& name : FillStyleNames) m_comboFillStyle->addItem(PsToQString(name));
   for (QComboBox* list : {m_comboEndStyle, m_comboJoinStyle, m_comboFillStyle}) list->setCurrentIndex(0);
   FillColorCombo(*m_comboColor, m_colorItems);
 
@@ -162,7 +162,7 @@ bool CPsTbEditFormViewPage::OnInitDialog() {
 void CPsTbEditFormViewPage::InsertStyleItem(unsigned index) {
   m_listStyles->setUpdatesEnabled(false);
   OdPsPlotStylePtr style = m_pTable->getStyleAt(index);
-  auto* item = new QListWidgetItem(ToQString(style->getName()));
+  auto* item = new QListWidgetItem(PsToQString(style->getName()));
   if (m_pTable->getAciTableAvailable() && index < static_cast<unsigned>(m_styleIcons.size()))
     item->setIcon(QIcon(m_styleIcons[static_cast<int>(index)]));
   m_listStyles->insertItem(static_cast<int>(index), item);
@@ -178,7 +178,7 @@ void CPsTbEditFormViewPage::FillLineweightList() {
     for (unsigned i = 0; i < m_pTable->getLineweightCount(); ++i) {
       double value = m_pTable->getLineweightAt(i);
       if (inches) value /= 25.4;
-      m_comboLineweight->addItem(FormatFixed(value, 4) + (inches ? QStringLiteral("''") : QStringLiteral(" mm")));
+      m_comboLineweight->addItem(PsFormatFixed(value, 4) + (inches ? QStringLiteral("''") : QStringLiteral(" mm")));
     }
   }
   m_comboLineweight->setCurrentIndex(0);
@@ -216,7 +216,7 @@ void CPsTbEditFormViewPage::OnStyleItemChanged(int row) {
   m_pCurrentStyle = state->GetStyle();
   PlotStyleRecord record;
   m_pCurrentStyle->getData(record);
-  m_editDescription->setText(ToQString(m_pCurrentStyle->getDescription()));
+  m_editDescription->setText(PsToQString(m_pCurrentStyle->getDescription()));
   m_comboDither->setCurrentIndex((record.color_policy & kPsColorPolicyDither) ? 0 : 1);
   m_comboGrayscale->setCurrentIndex((record.color_policy & kPsColorPolicyGrayscale) ? 0 : 1);
   m_comboAdaptive->setCurrentIndex(record.adaptive_linetype ? 0 : 1);

@@ -10,12 +10,12 @@
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdString.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
-#include "plotstyle/editor/PropertySheet.h"
+#include "plotstyle/editor/PsPropertySheet.h"
 
 class CBitmapComboBox;
 class CColorItem;
 class CColorItemList;
-class CUpDown;
+class CPsUpDown;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +23,7 @@ class QPushButton;
 
 // "Form View" page of the plot style table editor: the styles of the table and the properties of
 // the selected one. Every change is written into the style at once.
-class CPsTbEditFormViewPage : public CPropertyPage {
+class CPsTbEditFormViewPage : public CPsPropertyPage {
   Q_OBJECT
 public:
   CPsTbEditFormViewPage();
@@ -92,7 +92,7 @@ private:
   void SelectRow(int row);
   template <class F> void ChangeRecord(F change);
   bool RunColorDialog(ODCOLORREF& color);
-  void OnNumberEditChange(QLineEdit* edit, CUpDown* spin, int maxValue, bool automaticZero, int field);
+  void OnNumberEditChange(QLineEdit* edit, CPsUpDown* spin, int maxValue, bool automaticZero, int field);
 
   QList<QPixmap> m_styleIcons;
   OdPsPlotStyleTable* m_pTable = nullptr;
@@ -114,9 +114,9 @@ private:
   QLineEdit* m_editVirtualPenNumber = nullptr;
   QLineEdit* m_editScreening = nullptr;
   QComboBox* m_comboAdaptive = nullptr;
-  CUpDown* m_spinPenNumber = nullptr;
-  CUpDown* m_spinVirtualPenNumber = nullptr;
-  CUpDown* m_spinScreening = nullptr;
+  CPsUpDown* m_spinPenNumber = nullptr;
+  CPsUpDown* m_spinVirtualPenNumber = nullptr;
+  CPsUpDown* m_spinScreening = nullptr;
   QListWidget* m_listStyles = nullptr;
   QPushButton* m_buttonAddStyle = nullptr;
   QPushButton* m_buttonDeleteStyle = nullptr;

@@ -12,7 +12,7 @@
 #include "plotstyle/editor/PsEditorBitmaps.h"
 #include "plotstyle/editor/PsEditorText.h"
 
-CPsTbEditGeneralPage::CPsTbEditGeneralPage() : CPropertyPage(189, QStringLiteral("General")) {}
+CPsTbEditGeneralPage::CPsTbEditGeneralPage() : CPsPropertyPage(189, QStringLiteral("General")) {}
 
 bool CPsTbEditGeneralPage::SetPlotStyleTable(OdPsPlotStyleTable* table) {
   if (!table) return false;
@@ -23,26 +23,26 @@ bool CPsTbEditGeneralPage::SetPlotStyleTable(OdPsPlotStyleTable* table) {
 void CPsTbEditGeneralPage::SetFileName(OdString name) { m_sFileName = std::move(name); }
 
 void CPsTbEditGeneralPage::CreateControls() {
-  SetTemplateSize(this, 300, 266);
-  m_picture = PlaceControl<QLabel>(this, 1249, 16, 13, 16, 16);
-  m_picture->setPixmap(QPixmap::fromImage(LoadEditorBitmap(kBitmapColorTable)));
-  PlaceControl<QLabel>(this, 1200, 50, 10, 80, 9, QStringLiteral("Plot style table file name:"));
-  m_labelFileName = PlaceControl<QLabel>(this, 1193, 66, 21, 56, 8, QStringLiteral("File name"));
-  auto* separator = PlaceControl<QLabel>(this, -1, 7, 36, 289, 8, QString(184, QLatin1Char('-')));
+  PsSetTemplateSize(this, 300, 266);
+  m_picture = PsPlaceControl<QLabel>(this, 1249, 16, 13, 16, 16);
+  m_picture->setPixmap(QPixmap::fromImage(PsLoadEditorBitmap(kBitmapColorTable)));
+  PsPlaceControl<QLabel>(this, 1200, 50, 10, 80, 9, QStringLiteral("Plot style table file name:"));
+  m_labelFileName = PsPlaceControl<QLabel>(this, 1193, 66, 21, 56, 8, QStringLiteral("File name"));
+  auto* separator = PsPlaceControl<QLabel>(this, -1, 7, 36, 289, 8, QString(184, QLatin1Char('-')));
   separator->setEnabled(false);
-  PlaceControl<QLabel>(this, 1199, 7, 48, 35, 8, QStringLiteral("Description"));
-  m_editDescription = PlaceControl<QLineEdit>(this, 1194, 70, 49, 226, 38);
-  PlaceControl<QGroupBox>(this, 1195, 7, 89, 289, 71)->setTitle(QStringLiteral("File Informaton"));
-  PlaceControl<QLabel>(this, 1201, 17, 102, 58, 8, QStringLiteral("Number of styles: 0"));
-  PlaceControl<QLabel>(this, 1202, 17, 116, 16, 8, QStringLiteral("Path:"));
-  m_labelPath = PlaceControl<QLabel>(this, 1243, 34, 116, 259, 8, QStringLiteral("Static"));
-  PlaceControl<QLabel>(this, 1203, 17, 130, 36, 8, QStringLiteral("Version: 1.0"));
-  m_labelKind = PlaceControl<QLabel>(this, 1204, 17, 143, 271, 8, QStringLiteral("Regular"));
-  m_checkApply = PlaceControl<QCheckBox>(this, 1196, 11, 163, 153, 10,
+  PsPlaceControl<QLabel>(this, 1199, 7, 48, 35, 8, QStringLiteral("Description"));
+  m_editDescription = PsPlaceControl<QLineEdit>(this, 1194, 70, 49, 226, 38);
+  PsPlaceControl<QGroupBox>(this, 1195, 7, 89, 289, 71)->setTitle(QStringLiteral("File Informaton"));
+  PsPlaceControl<QLabel>(this, 1201, 17, 102, 58, 8, QStringLiteral("Number of styles: 0"));
+  PsPlaceControl<QLabel>(this, 1202, 17, 116, 16, 8, QStringLiteral("Path:"));
+  m_labelPath = PsPlaceControl<QLabel>(this, 1243, 34, 116, 259, 8, QStringLiteral("Static"));
+  PsPlaceControl<QLabel>(this, 1203, 17, 130, 36, 8, QStringLiteral("Version: 1.0"));
+  m_labelKind = PsPlaceControl<QLabel>(this, 1204, 17, 143, 271, 8, QStringLiteral("Regular"));
+  m_checkApply = PsPlaceControl<QCheckBox>(this, 1196, 11, 163, 153, 10,
                                          QStringLiteral("Apply global scale factor to non-ISO line types"));
-  m_editScaleFactor = PlaceControl<QLineEdit>(this, 1197, 20, 177, 33, 12);
+  m_editScaleFactor = PsPlaceControl<QLineEdit>(this, 1197, 20, 177, 33, 12);
   m_editScaleFactor->setEnabled(false);
-  PlaceControl<QLabel>(this, 1198, 64, 178, 37, 8, QStringLiteral("Scale factor"));
+  PsPlaceControl<QLabel>(this, 1198, 64, 178, 37, 8, QStringLiteral("Scale factor"));
   // The group box is lower in the template's order than its labels; keep it behind them.
   if (auto* box = GetDlgItem(1195)) box->lower();
 
@@ -54,25 +54,25 @@ void CPsTbEditGeneralPage::CreateControls() {
 void CPsTbEditGeneralPage::DoDataExchange(bool) {}
 
 bool CPsTbEditGeneralPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CPsPropertyPage::OnInitDialog();
   if (!m_pTable) return false;
 
-  m_editDescription->setText(ToQString(m_pTable->getDescription()));
+  m_editDescription->setText(PsToQString(m_pTable->getDescription()));
   if (m_editDescription->text().isEmpty()) OnDescriptionChange();  // setText("") sends no change
   m_checkApply->setChecked(m_pTable->getApplyFactor());
   m_editScaleFactor->setEnabled(m_checkApply->isChecked());
-  QString factor = FormatFixed(m_pTable->getScaleFactor(), 1);
+  QString factor = PsFormatFixed(m_pTable->getScaleFactor(), 1);
   if (m_editScaleFactor->text() == factor) OnScaleFactorChange();
   else m_editScaleFactor->setText(factor);
 
-  QString path = ToQString(m_sFileName);
+  QString path = PsToQString(m_sFileName);
   m_labelPath->setText(CompactPath(path, QFontMetrics(m_labelPath->font()), 630));
   m_labelFileName->setText(FileNamePart(path));
 
   bool colourDependent = m_pTable->getAciTableAvailable();
   if (colourDependent) m_labelKind->setText(QStringLiteral("Legacy (can be used to import old DWGs)"));
   QPixmap picture =
-      QPixmap::fromImage(LoadEditorBitmap(colourDependent ? kBitmapColorTable : kBitmapNamedTable));
+      QPixmap::fromImage(PsLoadEditorBitmap(colourDependent ? kBitmapColorTable : kBitmapNamedTable));
   picture.setMask(picture.createMaskFromColor(Qt::white));
   m_picture->setPixmap(picture);
   m_picture->setProperty("bitmapId", colourDependent ? int(kBitmapColorTable) : int(kBitmapNamedTable));
@@ -81,7 +81,7 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
 
 void CPsTbEditGeneralPage::OnDescriptionChange() {
   if (!m_pTable) return;
-  m_pTable->setDescription(ToOdString(m_editDescription->text()));
+  m_pTable->setDescription(PsToOdString(m_editDescription->text()));
 }
 
 void CPsTbEditGeneralPage::OnApplyFactorClicked() {
@@ -92,7 +92,7 @@ void CPsTbEditGeneralPage::OnApplyFactorClicked() {
 
 void CPsTbEditGeneralPage::OnScaleFactorChange() {
   if (!m_pTable) return;
-  std::optional<double> value = ScanDouble(m_editScaleFactor->text());
+  std::optional<double> value = PsScanDouble(m_editScaleFactor->text());
   double factor = value ? *value : 0.0;
   if (!value || !(factor > 0.0) || factor > 10.0) {
     factor = 0.01;

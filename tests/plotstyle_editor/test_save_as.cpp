@@ -182,7 +182,7 @@ TEST(SampleTables, BrowsingEveryStyleAndOkChangesNothing) {
     // Values the General page keeps to its own range are the only ones it may touch.
     if (!(table->getScaleFactor() > 0.0 && table->getScaleFactor() <= 10.0)) continue;
     // The page shows the factor with one decimal and takes back what it shows.
-    if (FormatFixed(table->getScaleFactor(), 1).toDouble() != table->getScaleFactor()) continue;
+    if (PsFormatFixed(table->getScaleFactor(), 1).toDouble() != table->getScaleFactor()) continue;
     ++browsed;
     QByteArray before = saveTable(table);
     DialogScript script;

@@ -6,10 +6,10 @@ class QLineEdit;
 
 // An up-down control that keeps an integer position within its range and writes it into its
 // buddy edit as decimal text; its arrows step the position.
-class CUpDown : public QWidget {
+class CPsUpDown : public QWidget {
   Q_OBJECT
 public:
-  explicit CUpDown(QWidget* parent = nullptr);
+  explicit CPsUpDown(QWidget* parent = nullptr);
 
   // The buddy's Up and Down keys step the position too.
   void SetBuddy(QLineEdit* buddy);

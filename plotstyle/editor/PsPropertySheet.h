@@ -10,10 +10,10 @@ class QTabWidget;
 
 // One page of a property sheet. Its window is made the first time the sheet shows it: only then
 // do its controls get their values (OnInitDialog), and only a page made that way is destroyed.
-class CPropertyPage : public QWidget {
+class CPsPropertyPage : public QWidget {
   Q_OBJECT
 public:
-  CPropertyPage(unsigned nIDTemplate, const QString& caption);
+  CPsPropertyPage(unsigned nIDTemplate, const QString& caption);
 
   unsigned GetTemplateId() const { return m_nIDTemplate; }
   QString GetCaption() const { return m_caption; }
@@ -46,16 +46,16 @@ private:
 
 // A modal tabbed dialog with OK and Cancel (no Apply button). It runs through CDialog's modal
 // runner, so tests reach it like any other dialog.
-class CPropertySheet : public CDialog {
+class CPsPropertySheet : public CDialog {
   Q_OBJECT
 public:
-  CPropertySheet(const QString& caption, QWidget* parent = nullptr, int nSelectPage = 0);
-  ~CPropertySheet() override;
+  CPsPropertySheet(const QString& caption, QWidget* parent = nullptr, int nSelectPage = 0);
+  ~CPsPropertySheet() override;
 
-  void AddPage(CPropertyPage* page);
+  void AddPage(CPsPropertyPage* page);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
-  CPropertyPage* GetPage(int index) const;
-  CPropertyPage* GetActivePage() const;
+  CPsPropertyPage* GetPage(int index) const;
+  CPsPropertyPage* GetActivePage() const;
   int GetActiveIndex() const;
   // Shows the page, making its window first when it has none.
   bool SetActivePage(int index);
@@ -74,7 +74,7 @@ private:
   void OnTabChanged(int index);
 
   QTabWidget* m_pTabs = nullptr;
-  std::vector<CPropertyPage*> m_pages;
+  std::vector<CPsPropertyPage*> m_pages;
   int m_nStartPage = 0;
   bool m_bBuilt = false;
 };

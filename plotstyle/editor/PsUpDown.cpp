@@ -1,4 +1,4 @@
-#include "plotstyle/editor/UpDown.h"
+#include "plotstyle/editor/PsUpDown.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,7 +8,7 @@
 
 #include "plotstyle/editor/PsEditorText.h"
 
-CUpDown::CUpDown(QWidget* parent) : QWidget(parent) {
+CPsUpDown::CPsUpDown(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -27,13 +27,13 @@ CUpDown::CUpDown(QWidget* parent) : QWidget(parent) {
   connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void CUpDown::SetBuddy(QLineEdit* buddy) {
+void CPsUpDown::SetBuddy(QLineEdit* buddy) {
   if (m_pBuddy) m_pBuddy->removeEventFilter(this);
   m_pBuddy = buddy;
   if (m_pBuddy) m_pBuddy->installEventFilter(this);
 }
 
-bool CUpDown::eventFilter(QObject* watched, QEvent* event) {
+bool CPsUpDown::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pBuddy && event->type() == QEvent::KeyPress) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -44,26 +44,26 @@ bool CUpDown::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void CUpDown::SetRange(int lower, int upper) {
+void CPsUpDown::SetRange(int lower, int upper) {
   m_nLower = std::min(lower, upper);
   m_nUpper = std::max(lower, upper);
   m_nPos = std::clamp(m_nPos, m_nLower, m_nUpper);
 }
 
-void CUpDown::SetPos(int pos) {
+void CPsUpDown::SetPos(int pos) {
   m_nPos = std::clamp(pos, m_nLower, m_nUpper);
   if (m_pBuddy) m_pBuddy->setText(QString::number(m_nPos));
 }
 
-int CUpDown::GetPos() const {
+int CPsUpDown::GetPos() const {
   if (m_pBuddy) {
-    std::optional<int> value = ScanInt(m_pBuddy->text());
+    std::optional<int> value = PsScanInt(m_pBuddy->text());
     if (value && *value >= m_nLower && *value <= m_nUpper) return *value;
   }
   return m_nPos;
 }
 
-void CUpDown::Step(int delta) {
+void CPsUpDown::Step(int delta) {
   int pos = GetPos();
   if (pos + delta < m_nLower || pos + delta > m_nUpper) return;
   SetPos(pos + delta);

@@ -1,4 +1,4 @@
-#include "plotstyle/editor/PropertySheet.h"
+#include "plotstyle/editor/PsPropertySheet.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -7,14 +7,14 @@
 
 #include "res/ResourceIds.h"
 
-CPropertyPage::CPropertyPage(unsigned nIDTemplate, const QString& caption)
+CPsPropertyPage::CPsPropertyPage(unsigned nIDTemplate, const QString& caption)
     : m_nIDTemplate(nIDTemplate), m_caption(caption) {
   setObjectName(QString::number(nIDTemplate));
 }
 
-QWidget* CPropertyPage::GetDlgItem(unsigned id) const { return findChild<QWidget*>(QString::number(id)); }
+QWidget* CPsPropertyPage::GetDlgItem(unsigned id) const { return findChild<QWidget*>(QString::number(id)); }
 
-void CPropertyPage::CreatePage() {
+void CPsPropertyPage::CreatePage() {
   if (m_bCreated) return;
   if (!m_bControls) {
     CreateControls();
@@ -24,25 +24,25 @@ void CPropertyPage::CreatePage() {
   OnInitDialog();
 }
 
-void CPropertyPage::DestroyPage() {
+void CPsPropertyPage::DestroyPage() {
   if (!m_bCreated || m_bDestroyed) return;
   m_bDestroyed = true;
   OnDestroy();
 }
 
-bool CPropertyPage::OnInitDialog() {
+bool CPsPropertyPage::OnInitDialog() {
   UpdateData(false);
   return true;
 }
 
-void CPropertyPage::DoDataExchange(bool) {}
+void CPsPropertyPage::DoDataExchange(bool) {}
 
-bool CPropertyPage::UpdateData(bool bSave) {
+bool CPsPropertyPage::UpdateData(bool bSave) {
   DoDataExchange(bSave);
   return true;
 }
 
-CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int nSelectPage)
+CPsPropertySheet::CPsPropertySheet(const QString& caption, QWidget* parent, int nSelectPage)
     : CDialog(0, parent), m_nStartPage(nSelectPage) {
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
@@ -55,31 +55,31 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int nSel
   ok->setDefault(true);
   cancel->setObjectName(QString::number(IDCANCEL));
   layout->addWidget(buttons);
-  connect(ok, &QPushButton::clicked, this, &CPropertySheet::PressOK);
-  connect(cancel, &QPushButton::clicked, this, &CPropertySheet::PressCancel);
-  connect(m_pTabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+  connect(ok, &QPushButton::clicked, this, &CPsPropertySheet::PressOK);
+  connect(cancel, &QPushButton::clicked, this, &CPsPropertySheet::PressCancel);
+  connect(m_pTabs, &QTabWidget::currentChanged, this, &CPsPropertySheet::OnTabChanged);
 }
 
 // The pages are members of the derived sheets and go before this base: a deleted child widget
 // leaves its parent by itself.
-CPropertySheet::~CPropertySheet() = default;
+CPsPropertySheet::~CPsPropertySheet() = default;
 
-void CPropertySheet::AddPage(CPropertyPage* page) {
+void CPsPropertySheet::AddPage(CPsPropertyPage* page) {
   m_pages.push_back(page);
   QSignalBlocker block(m_pTabs);
   m_pTabs->addTab(page, page->GetCaption());
 }
 
-CPropertyPage* CPropertySheet::GetPage(int index) const {
+CPsPropertyPage* CPsPropertySheet::GetPage(int index) const {
   return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
+CPsPropertyPage* CPsPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
 
-int CPropertySheet::GetActiveIndex() const { return m_bBuilt ? m_pTabs->currentIndex() : m_nStartPage; }
+int CPsPropertySheet::GetActiveIndex() const { return m_bBuilt ? m_pTabs->currentIndex() : m_nStartPage; }
 
-bool CPropertySheet::SetActivePage(int index) {
-  CPropertyPage* page = GetPage(index);
+bool CPsPropertySheet::SetActivePage(int index) {
+  CPsPropertyPage* page = GetPage(index);
   if (!page) return false;
   if (!m_bBuilt) {
     m_nStartPage = index;
@@ -90,35 +90,35 @@ bool CPropertySheet::SetActivePage(int index) {
   return true;
 }
 
-void CPropertySheet::OnTabChanged(int index) {
+void CPsPropertySheet::OnTabChanged(int index) {
   if (!m_bBuilt) return;
-  if (CPropertyPage* page = GetPage(index)) page->CreatePage();
+  if (CPsPropertyPage* page = GetPage(index)) page->CreatePage();
 }
 
-bool CPropertySheet::OnInitDialog() {
+bool CPsPropertySheet::OnInitDialog() {
   m_bBuilt = true;
   SetActivePage(m_nStartPage < GetPageCount() ? m_nStartPage : 0);
   return true;
 }
 
-int CPropertySheet::DoModal() {
+int CPsPropertySheet::DoModal() {
   int result = CDialog::DoModal();
   DestroyPages();
   return result;
 }
 
-void CPropertySheet::PressOK() {
-  for (CPropertyPage* page : m_pages)
+void CPsPropertySheet::PressOK() {
+  for (CPsPropertyPage* page : m_pages)
     if (page->IsCreated()) page->OnOK();
   done(QDialog::Accepted);
 }
 
-void CPropertySheet::PressCancel() {
-  for (CPropertyPage* page : m_pages)
+void CPsPropertySheet::PressCancel() {
+  for (CPsPropertyPage* page : m_pages)
     if (page->IsCreated()) page->OnCancel();
   done(QDialog::Rejected);
 }
 
-void CPropertySheet::DestroyPages() {
-  for (CPropertyPage* page : m_pages) page->DestroyPage();
+void CPsPropertySheet::DestroyPages() {
+  for (CPsPropertyPage* page : m_pages) page->DestroyPage();
 }
