@@ -142,6 +142,9 @@ TEST_F(OpenInViewerTest, DrawingGetsItsMenuToolBarAndCommandLineWithTheBrowserBa
   ASSERT_NE(m_frame->m_pViewerToolBar, nullptr);
   EXPECT_EQ(m_frame->m_pViewerToolBar->ResourceId(), IDR_DWG_TOOLBAR);
   EXPECT_TRUE(m_frame->m_pViewerToolBar->isVisibleTo(m_frame));
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_GE(m_frame->m_pViewerToolBar->geometry().top(), m_frame->m_pReBar->geometry().bottom())
+      << "a row of its own under the banner's row";
   ASSERT_NE(m_frame->m_pCommandLineBar, nullptr);
   EXPECT_EQ(m_frame->dockWidgetArea(m_frame->m_pCommandLineBar), Qt::BottomDockWidgetArea);
   EXPECT_EQ(m_frame->m_pCommandLineBar->windowTitle(), QStringLiteral("Command"));
@@ -314,7 +317,9 @@ TEST_F(OpenInViewerTest, EachDrawingWindowGetsAFreshHistory) {
 }
 
 TEST_F(OpenInViewerTest, RepeatedOpeningsDoNotPileUpToolBarRows) {
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const int mainBottom = m_frame->m_pReBar->geometry().bottom();
+  const int clientTop = m_frame->centralWidget()->geometry().top();
   for (int i = 0; i < 3; ++i) {
     OpenDrawingAt("a.dxf");
     m_frame->OnBackToFiles();
@@ -322,6 +327,7 @@ TEST_F(OpenInViewerTest, RepeatedOpeningsDoNotPileUpToolBarRows) {
   }
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   EXPECT_EQ(m_frame->m_pReBar->geometry().bottom(), mainBottom);
+  EXPECT_EQ(m_frame->centralWidget()->geometry().top(), clientTop) << "no empty tool bar rows left above the list";
   EXPECT_EQ(m_frame->findChildren<CKvToolBar*>().size(), 1);
 }
 
