@@ -42,6 +42,7 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
   MapCommand(kIdFilePrint, [this] { OnFilePrint(); });
   MapCommand(kIdFilePrintDirect, [this] { OnFilePrint(); });
   MapCommand(kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
+  MapPrintCommands();
   MapNavigationCommands();
 }
 

@@ -7,6 +7,8 @@
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsDevice.h"
 
+class OdDbLayout;
+
 class CHostAppServices;
 
 // The drawing view: shows one DWG or DXF drawing through the kit's graphics system. It is at the
@@ -72,6 +74,13 @@ public:
   void OnNextFile();
   void OnUpdatePrevFile(CCmdUI* pCmdUI);
   void OnUpdateNextFile(CCmdUI* pCmdUI);
+
+  // Printing and page setup (ADwgViewerPrint.cpp, ADwgViewerPageSetup.cpp).
+  void OnPrint(QPainter* painter, CPrintInfo* pInfo) override;
+  // Loads the layout's plot style table into the drawing context (null: the active layout).
+  void PreparePlotStyles(const OdDbLayout* layout, bool force);
+  void OnFilePageSetup();
+  void MapPrintCommands();
 
   // Where drawings are read and the device palette comes from (the application's services).
   static void SetHostServices(CHostAppServices* services);

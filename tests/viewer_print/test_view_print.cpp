@@ -1,0 +1,114 @@
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "fw/Dialog.h"
+#include "fw/NotifierCapture.h"
+#include "fw/Profile.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/gs/GsModule.h"
+#include "kit/plot/PlotSettingsValidatorModule.h"
+#include "res/ResourceIds.h"
+#include "tests/common/TestPaths.h"
+#include "viewer/drawing/ADwgViewerView.h"
+#include "viewer/pagesetup/PageSetupDlg.h"
+
+namespace {
+
+class ViewPrint : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gsRegisterModules();
+    odRegisterPlotSettingsValidatorModule();
+    ASSERT_TRUE(dir.isValid());
+    CProfile::SetFileForTesting(dir.filePath("profile.ini"));
+    CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 0);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    printer.setResolution(50);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    view.resize(200, 200);
+  }
+  void TearDown() override {
+    CDialog::SetModalRunner(nullptr);
+    CProfile::SetFileForTesting(QString());
+  }
+
+  OdDbLayoutPtr modelLayout(OdDb::OpenMode mode = OdDb::kForRead) {
+    auto block = view.m_pDb->getModelSpaceId().openAs<OdDbBlockTableRecord>();
+    return block->getLayoutId().openAs<OdDbLayout>(mode);
+  }
+
+  QImage print() {
+    QImage page(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    CPrintInfo info;
+    info.m_pPD = &printer;
+    view.OnPrint(&painter, &info);
+    return page;
+  }
+
+  QTemporaryDir dir;
+  QPrinter printer{QPrinter::HighResolution};
+  CADwgViewerView view;
+};
+
+TEST_F(ViewPrint, PrintsTheActiveLayoutAndKeepsItsDeviceUntilTheNextDrawing) {
+  const OdString path = OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string());
+  ASSERT_NE(view.OpenDrawing(path), 0);
+  {
+    OdDbLayoutPtr layout = modelLayout(OdDb::kForWrite);
+    layout->setPlotType(OdDbPlotSettings::kWindow);
+    layout->setPlotWindowArea(0, 0, 200, 200);
+    layout->setStdScaleType(0);
+    layout->setUseStandardScale(true);
+    layout->setPlotCentered(false);
+    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    layout->setPlotPaperMargins(0, 0, 0, 0);
+    layout->setPlotOrigin(0, 0);
+  }
+  const QImage page = print();
+  const double k = 50 / 25.4;
+  const QRgb red = page.pixel(int(52 * k), int(245 * k));
+  EXPECT_GT(qRed(red), 200);
+  EXPECT_LT(qGreen(red), 80);
+  EXPECT_EQ(page.pixel(int(52 * k), int(113 * k)) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_FALSE(view.isPlotGeneration());
+  ASSERT_TRUE(view.m_pPrinterDevice);
+  OdGsDevice* first = view.m_pPrinterDevice.get();
+  print();
+  EXPECT_EQ(view.m_pPrinterDevice.get(), first);
+  ASSERT_NE(view.OpenDrawing(path), 0);
+  EXPECT_FALSE(view.m_pPrinterDevice);
+}
+
+TEST_F(ViewPrint, WithoutADrawingNothingIsPrintedAndNothingIsSaid) {
+  CNotifierCapture messages;
+  const QImage page = print();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(view.m_pPrinterDevice);
+  view.OnFilePageSetup();  // nothing to set up
+}
+
+TEST_F(ViewPrint, PageSetupCommandKeepsChangesOnOkAndUndoesThemOnCancel) {
+  ASSERT_NE(view.OpenDrawing(OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string())), 0);
+  const int before = modelLayout()->plotRotation();
+  for (int answer : {int(IDCANCEL), int(IDOK)}) {
+    CDialog::SetModalRunner([answer](CDialog* dialog) {
+      static_cast<CPageSetupDlg*>(dialog)->GetDlgItem(1261)->setProperty("checked", true);
+      static_cast<CPageSetupDlg*>(dialog)->OnOrientation();
+      return answer;
+    });
+    ASSERT_TRUE(view.OnCmdMsg(57605, nullptr));
+    EXPECT_EQ(view.m_pDb->numActiveTransactions(), 0);
+    if (answer == int(IDCANCEL)) EXPECT_EQ(modelLayout()->plotRotation(), before);
+    else EXPECT_EQ(modelLayout()->plotRotation() & 2, 2);
+  }
+}
+
+}  // namespace
