@@ -124,7 +124,9 @@ TEST(DwgSamples, R14AndR13SamplesKeepTheirContent) {
 
 TEST(DwgSamples, CyrillicTextDecodedFromTheDrawingCodePage) {
   SKIP_WITHOUT_SAMPLES();
-  OdDbDatabasePtr db = readDwgBytes(readBytes(samplesDir() / "ezdwg/test_dwg/text_2000.dwg"));
+  for (const char* name : {"ezdwg/test_dwg/text_2000.dwg", "ezdwg/test_dwg/text_2004.dwg"}) {
+  SCOPED_TRACE(name);
+  OdDbDatabasePtr db = readDwgBytes(readBytes(samplesDir() / name));
   EXPECT_EQ(db->header().dwgCodePage, OdString("ANSI_1251"));
   auto ms = db->getModelSpaceId().openAs<OdDbBlockTableRecord>();
   ASSERT_EQ(ms->entities.size(), 1u);
@@ -132,6 +134,7 @@ TEST(DwgSamples, CyrillicTextDecodedFromTheDrawingCodePage) {
   ASSERT_TRUE(text);
   EXPECT_FALSE(text->text.isEmpty());
   for (char16_t ch : text->text.str()) EXPECT_NE(ch, u'\uFFFD');
+  }
 }
 
 TEST(DwgSamples, TruncatedFilesRaiseEndOfFile) {
