@@ -68,21 +68,25 @@ bool dwgDecodeHatchEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDec
   DwgBitReader& r = f.data;
   auto h = OdDbHatch::createObject();
   if (dwgIsR2004Plus(r.version())) {
-    // Gradient fill: drawn as its pattern or solid here; read past.
-    r.BL();  // is gradient
+    h->isGradient = r.BL() != 0;
     r.BL();  // reserved
-    r.BD();  // angle
-    r.BD();  // shift
-    r.BL();  // single colour
-    r.BD();  // tint
+    h->gradientAngle = r.BD();
+    h->gradientShift = r.BD();
+    h->gradientOneColor = r.BL() != 0;
+    h->gradientTint = r.BD();
     const std::uint32_t colors = dwgCheckedCount(r.BL(), r, 40);
     for (std::uint32_t i = 0; i < colors; ++i) {
-      r.BD();
-      r.BS();
-      r.BL();  // RGB
+      h->gradientValues.push_back(r.BD());
+      const int aci = r.BS();
+      // The colour word says how the colour is given, as in the colours of table records.
+      const std::uint32_t word = static_cast<std::uint32_t>(r.BL());
       r.RC();
+      if ((word >> 24) == 0xC3)
+        h->gradientColors.push_back(OdCmColor::fromIndex(static_cast<int>(word & 0xFF)));
+      else
+        h->gradientColors.push_back(dwgColor(true, word & 0xFFFFFF, aci));
     }
-    r.TV();  // gradient name
+    h->gradientName = ctx.text(r.TV());
   }
   h->elevation = r.BD();
   h->normal = dwgVec(r.BD3());
