@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QFile>
 #include <QResizeEvent>
 #include <climits>
 
 #include "ImageViewFixture.h"
 #include "res/CommandIds.h"
+#include "tests/imaging/MetafileFixtures.h"
 #include "uikit/CommandEvent.h"
+#include "viewer/image/ImageViewMath.h"
 
 namespace {
 
@@ -233,4 +236,57 @@ TEST_F(ImageZoomTest, CommandsReachTheirHandlers) {
   const int before = m_view.m_bFitToWindow;
   EXPECT_TRUE(SendCommand(&m_view, ID_IMAGE_FIT));
   EXPECT_NE(m_view.m_bFitToWindow, before);
+}
+
+// A metafile (a red rectangle over the picture's (9.6, 9.6)-(48, 28.8) pixels, text beside it)
+// keeps its geometry at zooms whose rectangles no int could hold.
+TEST_F(ImageZoomTest, MetafileKeepsItsPlaceAtAnyZoom) {
+  WmfBuilder w;
+  w.record(0x02FC, Bytes().u16(0).u32(0x0000FF).u16(0));  // red brush
+  w.record(0x012D, Bytes().u16(0));
+  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));  // null pen
+  w.record(0x012D, Bytes().u16(1));
+  w.record(0x041B, Bytes().i16(300).i16(500).i16(100).i16(100));
+  Bytes font;
+  font.i16(-200).i16(0).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
+  font.raw(QByteArray("DejaVu Sans", 12));
+  w.record(0x02FB, font);
+  w.record(0x012D, Bytes().u16(2));
+  w.record(0x0521, Bytes().i16(2).raw(QByteArray("HI")).i16(600).i16(600));
+  const QString path = m_dir.filePath("pic.wmf");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(w.build(0, 0, 1000, 1000, 1000));
+  }
+  m_view.ResetImage();
+  ASSERT_TRUE(m_view.LoadImageFile(path));
+  ASSERT_EQ(m_view.m_picture.GetWidth(), 96);
+  m_view.m_crBkColor = 0;
+
+  struct Case {
+    double zoom;
+    QPoint at;  // the picture point (30, 20) lands here
+  } const cases[] = {{1.0, {52 + 30, 2 + 20}}, {4.0, {30 * 4 - 92, 20 * 4 - 92}}, {1e7, {100, 50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    m_view.m_dZoom = c.zoom;
+    m_view.m_nOffsetX = 0;
+    m_view.m_nOffsetY = 0;
+    if (c.zoom > 1e6) {
+      m_view.m_nOffsetX = imageview::Truncate(100 - 30 * c.zoom);
+      m_view.m_nOffsetY = imageview::Truncate(50 - 20 * c.zoom);
+    }
+    const QImage shown = Paint();
+    if (c.zoom == 4.0) {
+      // Larger than the view: drawn from its origin, so the point sits at its zoomed place.
+      EXPECT_EQ(shown.pixelColor(30 * 4, 20 * 4), QColor(Qt::red));
+    } else {
+      EXPECT_EQ(shown.pixelColor(c.at), QColor(Qt::red));
+    }
+  }
+  m_view.m_dZoom = 1e15;
+  m_view.m_nOffsetX = INT_MIN;
+  m_view.m_nOffsetY = INT_MIN;
+  Paint();
 }

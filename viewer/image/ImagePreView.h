@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -110,6 +111,8 @@ private:
   double ImageHeight() const;
   void StepFile(bool next);
   QString ListFolder() const;
+  void DrawPicture(QPainter* painter, double left, double top, double zoomedW, double zoomedH,
+                   const QRect& area) const;
 
   bool m_bCaptured = false;
   bool m_bLoadFailed = false;

@@ -66,13 +66,7 @@ void CImagePreView::OnDraw(QPainter* painter) {
     const QRectF target(left, top, Truncate(zoomedW), Truncate(zoomedH));
     DrawRasterVisible(out, m_image.GetImage(), target, QRectF(area));
   } else {
-    const int l = DrawCoord(left);
-    const int t = DrawCoord(top);
-    const int r = DrawCoord(zoomedW + l);
-    const int b = DrawCoord(zoomedH + t);
-    // The picture takes (left, top, right, bottom) with right and bottom just outside.
-    if (r > l && b > t && QRect(QPoint(l, t), QPoint(r - 1, b - 1)).intersects(area))
-      m_picture.Show(out, QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+    DrawPicture(out, left, top, zoomedW, zoomedH, area);
   }
 
   if (m_bLoadFailed && !printing) {
@@ -80,6 +74,27 @@ void CImagePreView::OnDraw(QPainter* painter) {
     out->setPen(bk.lightness() < 128 ? Qt::white : Qt::black);
     out->drawText(area, Qt::AlignCenter, QString::fromUtf8("이미지를 읽을 수 없습니다."));
   }
+}
+
+void CImagePreView::DrawPicture(QPainter* painter, double left, double top, double zoomedW, double zoomedH,
+                                const QRect& area) const {
+  if (!m_picture.IsValid() || !(zoomedW >= 1.0) || !(zoomedH >= 1.0)) return;
+  if (!QRectF(left, top, zoomedW, zoomedH).intersects(QRectF(area))) return;
+  const double right = zoomedW + Truncate(left);
+  const double bottom = zoomedH + Truncate(top);
+  if (DrawCoord(left) == Truncate(left) && DrawCoord(top) == Truncate(top) && DrawCoord(right) == Truncate(right) &&
+      DrawCoord(bottom) == Truncate(bottom)) {
+    // The picture takes (left, top, right, bottom) with right and bottom just outside.
+    m_picture.Show(painter, QRect(QPoint(int(left), int(top)), QPoint(Truncate(right) - 1, Truncate(bottom) - 1)));
+    return;
+  }
+  // Beyond what a rectangle holds: the painter scales the picture's own size instead.
+  painter->save();
+  painter->setClipRect(area, Qt::IntersectClip);
+  painter->translate(left, top);
+  painter->scale(zoomedW / m_picture.GetWidth(), zoomedH / m_picture.GetHeight());
+  m_picture.Show(painter, QRect(0, 0, m_picture.GetWidth(), m_picture.GetHeight()));
+  painter->restore();
 }
 
 void CImagePreView::OnZoomIn() {
