@@ -164,6 +164,11 @@ TEST_F(ImageZoomTest, SmallImageIsCentredOnTheBackground) {
   EXPECT_EQ(shown.pixelColor(150, 74), QColor(Qt::blue));
   EXPECT_EQ(shown.pixelColor(100, 75), QColor(Qt::blue));
   EXPECT_EQ(m_view.cursor().shape(), Qt::CrossCursor);
+  // The window's own paint goes through the memory bitmap to the same picture.
+  const QImage painted = m_view.grab().toImage();
+  EXPECT_EQ(painted.pixelColor(49, 25), QColor(Qt::blue));
+  EXPECT_EQ(painted.pixelColor(50, 25), QColor(Qt::red));
+  EXPECT_EQ(painted.pixelColor(150, 74), QColor(Qt::blue));
 }
 
 TEST_F(ImageZoomTest, DragStopsAtTheImageEdges) {
