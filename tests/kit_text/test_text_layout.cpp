@@ -119,6 +119,15 @@ TEST(TextCodes, MTextFormatting) {
   // Unbalanced braces and unfinished codes end quietly.
   EXPECT_NO_THROW(parseMText(OdString("}}{{{\\H"), base));
   EXPECT_NO_THROW(parseMText(OdString("\\S1/"), base));
+  // \N starts a paragraph that opens the next column; text of nothing but breaks stays bounded.
+  auto cols = parseMText(OdString("A\\NB\\PC"), base);
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_FALSE(cols[0].columnBreak);
+  EXPECT_TRUE(cols[1].columnBreak);
+  EXPECT_FALSE(cols[2].columnBreak);
+  std::string breaks;
+  for (int i = 0; i < 200000; ++i) breaks += "\\P";
+  EXPECT_LE(parseMText(OdString(breaks.c_str()), base).size(), 50001u);
 }
 
 TEST_F(TextLayoutTest, AlignmentsPlaceTheText) {
