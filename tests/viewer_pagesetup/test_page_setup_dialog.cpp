@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+
+#include "kit/services/OdDbHostAppServices.h"
 
 #include "PageSetupFixture.h"
 #include "viewer/pagesetup/PageSetupDlg.h"
@@ -223,6 +226,50 @@ TEST_F(PageSetupDialog, StyleSheetsFromTheFolderAndOneNotThereIsCleared) {
   EXPECT_TRUE(d->GetDlgItem(1269)->isEnabled());
   item<QCheckBox>(*d, 1276)->click();
   EXPECT_TRUE(layout->showPlotStyles());
+  ::unsetenv("DDPLOTSTYLEPATHS");
+  std::filesystem::remove_all(folder);
+}
+
+// Finds plot style tables in one folder, as the program's lookup finds them in the profile's.
+class FolderHost : public OdDbHostAppServices {
+public:
+  explicit FolderHost(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+  OdString locateFile(const OdString& name, OdDbDatabase*, OdDbFindFileHint) override {
+    const auto path = m_folder / name.toUtf8();
+    return std::filesystem::exists(path) ? OdString::fromUtf8(path.string()) : OdString();
+  }
+
+private:
+  std::filesystem::path m_folder;
+};
+
+TEST_F(PageSetupDialog, EditButtonOpensTheEditorOnTheFoundFile) {
+  const auto folder = std::filesystem::temp_directory_path() / ("tessary_pagesetup_edit_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "mono.ctb") << "not a table";
+  ::setenv("DDPLOTSTYLEPATHS", folder.string().c_str(), 1);
+  FolderHost host(folder);
+  db->setAppServices(&host);
+  OdString opened;
+  int runs = 0;
+  CPageSetupDlg::SetPlotStyleEditorRunner(
+      [&](QWidget*, const OdString& path, OdPsPlotStyleTable*, OdPsPlotStyleTablePtr&) {
+        opened = path;
+        ++runs;
+        return 2;
+      });
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setCurrentStyleSheet(OdString("mono.ctb"));
+  auto d = open(layout.get());
+  EXPECT_EQ(d->m_cbStyleTable->currentText(), QStringLiteral("mono.ctb"));
+  item<QPushButton>(*d, 1269)->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(opened, OdString::fromUtf8((folder / "mono.ctb").string()));
+  std::filesystem::remove(folder / "mono.ctb");  // a file gone since the list was read: nothing opens
+  item<QPushButton>(*d, 1269)->click();
+  EXPECT_EQ(runs, 1);
+  CPageSetupDlg::SetPlotStyleEditorRunner(nullptr);
+  db->setAppServices(nullptr);
   ::unsetenv("DDPLOTSTYLEPATHS");
   std::filesystem::remove_all(folder);
 }

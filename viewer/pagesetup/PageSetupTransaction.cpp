@@ -1,5 +1,7 @@
 #include "viewer/pagesetup/PageSetupTransaction.h"
 
+#include <QApplication>
+
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbLayout.h"
@@ -26,6 +28,7 @@ int RunPageSetupTransaction(OdDbDatabase* db, const std::function<int(OdDbLayout
 }
 
 int RunPageSetupDialog(OdDbLayout* layout) {
-  CPageSetupDlg dialog(layout);
+  // Owned by the main window, as a dialog without a parent of its own.
+  CPageSetupDlg dialog(layout, QApplication::activeWindow());
   return dialog.DoModal();
 }
