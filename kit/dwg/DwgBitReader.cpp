@@ -318,8 +318,8 @@ DwgColor DwgBitReader::color() {
   if (!dwgIsR2004Plus(m_version)) return c;
   const std::uint32_t word = static_cast<std::uint32_t>(BL());
   const std::uint8_t flags = RC();
-  if (flags & 1) TV();  // colour name
-  if (flags & 2) TV();  // book name
+  if (flags & 1) c.name = TV();
+  if (flags & 2) c.book = TV();
   applyRgbWord(c, word);
   return c;
 }

@@ -28,6 +28,7 @@ struct DwgColor {
   bool trueColor = false;  // rgb holds the colour
   std::uint32_t rgb = 0;   // 0xRRGGBB
   bool bookHandle = false; // entity colours: a colour-book handle follows in the handle stream
+  std::string name, book;  // colour-book colours: the colour's and its book's names (as stored)
 };
 
 // Reads the bit-coded values of the DWG format from a byte buffer it does not own. Every read is

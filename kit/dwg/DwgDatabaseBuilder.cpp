@@ -26,6 +26,7 @@ DwgDecoded* DwgDatabaseBuilder::find(std::uint64_t h) {
 
 void DwgDatabaseBuilder::build() {
   decodeAll();
+  applyColorBooks();
   buildHeader();
   buildTables();
   buildBlocks();
@@ -57,4 +58,16 @@ void DwgDatabaseBuilder::decodeAll() {
   }
   (void)damaged;
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
+}
+
+void DwgDatabaseBuilder::applyColorBooks() {
+  for (auto& [handle, d] : m_decoded) {
+    if (d.common.colorBook == 0 || !d.object) continue;
+    auto* e = dynamic_cast<OdDbEntity*>(d.object.get());
+    const DwgDecoded* c = find(d.common.colorBook);
+    if (!e || !c || !c->isColor || !c->color.trueColor) continue;
+    e->color = dwgColor(true, c->color.rgb, d.common.color);
+    if (!c->color.name.empty())
+      e->color.colorName = m_ctx.text(c->color.book.empty() ? c->color.name : c->color.book + "$" + c->color.name);
+  }
 }

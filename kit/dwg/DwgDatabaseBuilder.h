@@ -29,6 +29,7 @@ private:
   void addLooseObjects();
   void resolveHeaderNames();
   void attachXData();
+  void applyColorBooks();
   void nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle);
 
   // The entities of a block in drawing order: the linked chain, then owned ones it missed.

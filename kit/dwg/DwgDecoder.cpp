@@ -94,6 +94,10 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
                      dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
                      dwgDecodeMLeaderEntity(f, ctx, out) ||
                      dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
+  if (!known && out.typeName == "DBCOLOR") {
+    out.isColor = true;
+    out.color = f.data.color();
+  }
   if (!known && !out.object) {
     // Proxies and classes the kit does not interpret are kept by name, skipped by their size.
     if (f.common.isEntity) {

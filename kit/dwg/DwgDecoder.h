@@ -43,6 +43,9 @@ struct DwgDecoded {
   std::vector<OdString> entryNames;
   // Layouts: their block record.
   std::uint64_t layoutBlock = 0;
+  // Colour objects (colour-book colours that entities name by handle).
+  bool isColor = false;
+  DwgColor color;
   // Vertices (the database keeps them inside their polyline).
   bool isVertex = false;
   OdDbPolylineVertex vertex;

@@ -140,7 +140,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
       c.prevEntity = h.H(c.handle).value;
       c.nextEntity = h.H(c.handle).value;
     }
-    if (color.bookHandle) h.H(c.handle);
+    if (color.bookHandle) c.colorBook = h.H(c.handle).value;
     if (r2000) {
       c.layer = h.H(c.handle).value;
       if (c.ltypeFlags == 3) c.ltype = h.H(c.handle).value;

@@ -78,11 +78,7 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
       continue;
     }
     ++compared;
-    // Colour-book colours keep their nearest index only: the RGB lives in a colour object the
-    // reader does not decode.
-    const bool sameColor = a->color == b->color ||
-                           (!b->color.colorName.isEmpty() && a->color.colorIndex() == b->color.colorIndex());
-    const bool same = a->dxfName() == b->dxfName() && sameColor && a->lineWeight == b->lineWeight &&
+    const bool same = a->dxfName() == b->dxfName() && a->color == b->color && a->lineWeight == b->lineWeight &&
                       a->linetypeId.getHandle() == b->linetypeId.getHandle() && a->visibility == b->visibility &&
                       a->ownerId().getHandle() == b->ownerId().getHandle();
     if (!same) {
