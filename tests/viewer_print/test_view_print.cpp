@@ -11,10 +11,14 @@
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsModule.h"
 #include "kit/plot/PlotSettingsValidatorModule.h"
+#include "plotstyle/OdPsPlotStyleServices.h"
+#include "plotstyle/OdPsPlotStyleTableImpl.h"
+#include "plotstyle/PsModule.h"
 #include "res/ResourceIds.h"
 #include "tests/common/TestPaths.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/pagesetup/PageSetupDlg.h"
+#include "viewer/services/SystemServices.h"
 
 namespace {
 
@@ -85,6 +89,36 @@ TEST_F(ViewPrint, PrintsTheActiveLayoutAndKeepsItsDeviceUntilTheNextDrawing) {
   EXPECT_EQ(view.m_pPrinterDevice.get(), first);
   ASSERT_NE(view.OpenDrawing(path), 0);
   EXPECT_FALSE(view.m_pPrinterDevice);
+}
+
+TEST_F(ViewPrint, ANewPrintDeviceLoadsTheLayoutsPlotStyleTable) {
+  odrxRegisterStaticModule(u"PlotStyleServices", &CreatePlotStyleServicesModule);
+  static CSystemServices system;
+  odInitialize(&system);
+  CProfile::WriteString(QStringLiteral("AutoCAD"), QStringLiteral("PrinterStyleSheetDir"), dir.path());
+  {
+    auto table = OdPsPlotStyleTableImpl::createObject();
+    table->addNewStyle(u"Thin");
+    OdStreamBufPtr out = system.openFileStream(OdString::fromUtf8(dir.filePath("mono.ctb").toStdString()),
+                                               Oda_GENERIC_WRITE, Oda_ShareDenyNo, Oda_CREATE_ALWAYS);
+    ASSERT_TRUE(out);
+    odpsLoadPlotStyleServices()->saveTableToStream(out.get(), OdPsPlotStyleTablePtr(table));
+  }
+  const OdString path = OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string());
+  ASSERT_NE(view.OpenDrawing(path), 0);
+  {
+    OdDbLayoutPtr layout = modelLayout(OdDb::kForWrite);
+    layout->setCurrentStyleSheet(OdString("mono.ctb"));
+    layout->setPlotPlotStyles(true);
+  }
+  print();
+  ASSERT_TRUE(view.plotStyleTable());
+  EXPECT_TRUE(view.m_bPlotPlotStyles);
+  // The next drawing names a table that is not there: it prints without one.
+  ASSERT_NE(view.OpenDrawing(path), 0);
+  modelLayout(OdDb::kForWrite)->setCurrentStyleSheet(OdString("gone.ctb"));
+  print();
+  EXPECT_FALSE(view.plotStyleTable());
 }
 
 TEST_F(ViewPrint, WithoutADrawingNothingIsPrintedAndNothingIsSaid) {
