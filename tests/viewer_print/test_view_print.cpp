@@ -91,6 +91,31 @@ TEST_F(ViewPrint, PrintsTheActiveLayoutAndKeepsItsDeviceUntilTheNextDrawing) {
   EXPECT_FALSE(view.m_pPrinterDevice);
 }
 
+TEST_F(ViewPrint, DisplayPlotsWhatTheScreenShows) {
+  ASSERT_NE(view.OpenDrawing(OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string())), 0);
+  {
+    OdDbLayoutPtr layout = modelLayout(OdDb::kForWrite);
+    layout->setPlotType(OdDbPlotSettings::kDisplay);
+    layout->setStdScaleType(0);
+    layout->setUseStandardScale(true);
+    layout->setPlotCentered(true);
+    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    layout->setPlotPaperMargins(0, 0, 0, 0);
+  }
+  // The square view shows both squares at its extents; fitted and centred on A4 the drawing's
+  // 200 units take about 210 mm, from y 43.5 to 253.5 mm.
+  const QImage page = print();
+  const double k = 50 / 25.4;
+  auto at = [&](double x, double y) { return page.pixel(int(x * k), int(y * k)); };
+  EXPECT_GT(qRed(at(50, 200)), 200);
+  EXPECT_LT(qGreen(at(50, 200)), 80);
+  EXPECT_GT(qBlue(at(185, 70)), 200);
+  EXPECT_LT(qRed(at(185, 70)), 80);
+  EXPECT_EQ(at(50, 70) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(at(100, 20) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(at(100, 280) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(ViewPrint, ANewPrintDeviceLoadsTheLayoutsPlotStyleTable) {
   odrxRegisterStaticModule(u"PlotStyleServices", &CreatePlotStyleServicesModule);
   static CSystemServices system;
