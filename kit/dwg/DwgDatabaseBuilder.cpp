@@ -7,6 +7,7 @@
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbText.h"
 #include "kit/db/OdDbViewport.h"
 #include "kit/dwg/DwgObjectTypes.h"
 #include "kit/dwg/DwgWarnings.h"
@@ -33,6 +34,9 @@ void DwgDatabaseBuilder::build() {
   addLooseObjects();
   buildDictionaries();
   attachXData();
+  // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place.
+  for (const auto& [handle, d] : m_decoded)
+    if (auto* m = dynamic_cast<OdDbMText*>(d.object.get()); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
   resolveHeaderNames();
   m_db->ensureLayouts();
 }

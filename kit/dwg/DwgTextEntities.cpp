@@ -60,7 +60,6 @@ void readStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbText& t) {
 
 // 2018 stores the column layout of non-annotative MTEXT (with a copy of the placement fields).
 void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
-  (void)m;
   DwgBitReader& r = f.data;
   if (!r.B()) return;  // set when not annotative; annotative text keeps the rest in its context data
   r.BS();  // version
@@ -74,14 +73,16 @@ void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
   r.BD();   // extents width
   r.BD();   // extents height
   const int type = r.BS();
-  if (type == 0) return;
+  if (type != 1 && type != 2) return;
+  m.columnType = static_cast<OdDbMText::ColumnType>(type);
   const std::uint32_t count = dwgCheckedCount(r.BL(), r, 2);
-  r.BD();  // column width
-  r.BD();  // gutter
-  const bool autoHeight = r.B();
-  r.B();  // flow reversed
-  if (!autoHeight && type == 2)
-    for (std::uint32_t i = 0; i < count; ++i) r.BD();
+  m.columnCount = static_cast<int>(count);
+  m.columnWidth = r.BD();
+  m.columnGutter = r.BD();
+  m.columnAutoHeight = r.B();
+  m.columnFlowReversed = r.B();
+  if (!m.columnAutoHeight && type == 2)
+    for (std::uint32_t i = 0; i < count; ++i) m.columnHeights.push_back(r.BD());
 }
 
 OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
@@ -91,7 +92,7 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   m->normal = dwgVec(r.BD3());
   m->direction = dwgVec(r.BD3());
   m->width = r.BD();
-  if (dwgIsR2007Plus(r.version())) r.BD();  // reference rectangle height
+  if (dwgIsR2007Plus(r.version())) m->definedHeight = r.BD();
   m->textHeight = r.BD();
   const int attachment = r.BS();
   m->attachment = (attachment >= 1 && attachment <= 9) ? static_cast<OdDbMText::AttachmentPoint>(attachment)
@@ -107,12 +108,13 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     r.B();
   }
   if (dwgIsR2004Plus(r.version())) {
-    // Background fill: the database does not draw it yet.
     const std::int32_t background = r.BL();
+    m->backgroundFlags = background;
     if (background & (dwgIsR2018Plus(r.version()) ? 0x11 : 0x01)) {
-      r.BD();   // border scale
-      r.CMC();  // colour
-      r.BL();   // transparency
+      m->backgroundScale = r.BD();
+      const DwgColor c = r.color();
+      m->backgroundColor = dwgColor(c.trueColor, c.rgb, c.index);
+      m->backgroundTransparency = r.BL();
     }
   }
   if (dwgIsR2018Plus(r.version())) readMTextColumns(f, *m);

@@ -5,6 +5,7 @@
 #include "kit/db/OdDbEntityNames.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReader.h"
 #include "tests/kit_dwg/DwgTestFiles.h"
 
@@ -88,6 +89,16 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
                     << a->lineWeight << "/" << b->lineWeight << " lt " << a->linetypeId.getHandle() << "/"
                     << b->linetypeId.getHandle() << " vis " << a->visibility << "/" << b->visibility << " owner "
                     << a->ownerId().getHandle() << "/" << b->ownerId().getHandle();
+    }
+    // MTEXT columns (2018: in the entity; earlier: in its extended data) and background fill.
+    if (auto* ma = dynamic_cast<OdDbMText*>(a)) {
+      auto* mb = dynamic_cast<OdDbMText*>(b);
+      ASSERT_TRUE(mb);
+      EXPECT_EQ(ma->columnType, mb->columnType) << std::hex << id.getHandle();
+      EXPECT_EQ(ma->columnCount, mb->columnCount) << std::hex << id.getHandle();
+      EXPECT_DOUBLE_EQ(ma->columnWidth, mb->columnWidth) << std::hex << id.getHandle();
+      EXPECT_EQ(ma->columnHeights, mb->columnHeights) << std::hex << id.getHandle();
+      EXPECT_EQ(ma->backgroundFlags, mb->backgroundFlags) << std::hex << id.getHandle();
     }
     // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
     if (a->layerId.getHandle() != b->layerId.getHandle()) {
