@@ -82,7 +82,11 @@ void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
   m.columnAutoHeight = r.B();
   m.columnFlowReversed = r.B();
   if (!m.columnAutoHeight && type == 2)
-    for (std::uint32_t i = 0; i < count; ++i) m.columnHeights.push_back(r.BD());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      // Files store negative heights where their DXF twins have 0 (no height of its own).
+      const double h = r.BD();
+      m.columnHeights.push_back(h > 0 ? h : 0.0);
+    }
 }
 
 OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {

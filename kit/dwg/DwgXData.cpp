@@ -51,7 +51,15 @@ std::vector<OdDbXDataItem> dwgDecodeXDataItems(const std::vector<std::uint8_t>& 
     const int code = c.u8();
     OdDbXDataItem item;
     item.code = 1000 + code;
-    if (code == 0) {  // string: length, code page, characters
+    if (code == 0 && dwgIsR2007Plus(ctx.version)) {  // string: length, UTF-16 characters
+      if (!c.has(2)) break;
+      const std::size_t n = c.u16();
+      if (!c.has(2 * n)) break;
+      std::u16string text;
+      for (std::size_t i = 0; i < n; ++i) text += static_cast<char16_t>(c.u16());
+      while (!text.empty() && text.back() == u'\0') text.pop_back();
+      item.text = OdString(text);
+    } else if (code == 0) {  // string: length, code page, characters
       if (!c.has(3)) break;
       const std::size_t n = c.u8();
       c.u16();
