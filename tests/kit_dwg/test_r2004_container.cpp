@@ -86,6 +86,101 @@ TEST(DwgR2004Container, DamagedHeadersAndMapsAreRefused) {
   }
 }
 
+// A system page whose data is one literal run (the compression's simplest valid stream).
+Bytes systemPage(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> stream;
+  const std::size_t n = data.size();  // at least 4
+  if (n <= 18) {
+    stream.push_back(static_cast<std::uint8_t>(n - 3));
+  } else {
+    const std::size_t k = (n - 19) / 255;
+    stream.push_back(0);
+    stream.insert(stream.end(), k, 0);
+    stream.push_back(static_cast<std::uint8_t>(n - 18 - k * 255));
+  }
+  stream.insert(stream.end(), data.begin(), data.end());
+  stream.push_back(0x11);
+  std::vector<std::uint8_t> page(20);
+  put32(page.data(), type);
+  put32(page.data() + 4, static_cast<std::uint32_t>(n));
+  put32(page.data() + 8, static_cast<std::uint32_t>(stream.size()));
+  put32(page.data() + 12, 2);
+  page.insert(page.end(), stream.begin(), stream.end());
+  return Bytes(page.begin(), page.end());
+}
+
+struct SectionDesc {
+  std::string name;
+  std::uint64_t size;
+  std::uint32_t pageCount, maxPageSize;
+  std::vector<std::uint32_t> pages;  // page numbers, each at start offset 0
+};
+
+// The sample with a new section map and page map appended and the header pointing at them: page 1
+// covers the original file, page 2 is the section map, page 3 the page map. firstPageSize
+// overrides page 1's size.
+Bytes withMaps(const std::vector<SectionDesc>& sections, std::uint32_t count, std::uint64_t firstPageSize = 0) {
+  Bytes file = smallPagedSample();
+  std::vector<std::uint8_t> map(20, 0);
+  put32(map.data(), count);
+  put32(map.data() + 4, 2);
+  put32(map.data() + 8, 0x7400);
+  for (const SectionDesc& d : sections) {
+    std::vector<std::uint8_t> desc(0x60, 0);
+    put32(desc.data(), static_cast<std::uint32_t>(d.size));
+    put32(desc.data() + 4, static_cast<std::uint32_t>(d.size >> 32));
+    put32(desc.data() + 8, d.pageCount);
+    put32(desc.data() + 12, d.maxPageSize);
+    put32(desc.data() + 20, 1);  // not compressed
+    std::memcpy(desc.data() + 32, d.name.data(), d.name.size());
+    map.insert(map.end(), desc.begin(), desc.end());
+    for (std::uint32_t page : d.pages) {
+      std::vector<std::uint8_t> entry(16, 0);
+      put32(entry.data(), page);
+      put32(entry.data() + 4, 32);
+      map.insert(map.end(), entry.begin(), entry.end());
+    }
+  }
+  const Bytes sectionMap = systemPage(0x4163003B, map);
+  const std::uint64_t at = file.size();
+  std::vector<std::uint8_t> pages(24, 0);
+  put32(pages.data(), 1);
+  put32(pages.data() + 4, static_cast<std::uint32_t>(firstPageSize ? firstPageSize : at - 0x100));
+  put32(pages.data() + 8, 2);
+  put32(pages.data() + 12, static_cast<std::uint32_t>(sectionMap.size()));
+  put32(pages.data() + 16, 3);
+  put32(pages.data() + 20, 64);
+  const Bytes pageMap = systemPage(0x41630E3B, pages);
+  file.insert(file.end(), sectionMap.begin(), sectionMap.end());
+  file.insert(file.end(), pageMap.begin(), pageMap.end());
+  editHeader(file, [&](std::uint8_t* h) {
+    put32(h + 0x54, static_cast<std::uint32_t>(at + sectionMap.size() - 0x100));
+    put32(h + 0x58, 0);
+    put32(h + 0x5C, 2);
+  });
+  return file;
+}
+
+TEST(DwgR2004Container, HostileSectionMapsAreRefused) {
+  SKIP_WITHOUT_SAMPLES();
+  struct Case {
+    const char* what;
+    Bytes file;
+    int code;
+  };
+  const Case cases[] = {
+      {"huge section count", withMaps({}, 0x7FFFFFFF), eDwgObjectImproperlyRead},
+      {"huge page count", withMaps({{"AcDb:Header", 64, 0x10000000, 0x7400, {1}}}, 1), eDwgObjectImproperlyRead},
+      {"section of a terabyte", withMaps({{"AcDb:Header", 1ull << 40, 1, 0x7400, {1}}}, 1), eDwgObjectImproperlyRead},
+      {"page size of zero", withMaps({{"AcDb:Header", 64, 1, 0, {1}}}, 1), eDwgObjectImproperlyRead},
+      {"page the page map lacks", withMaps({{"AcDb:Header", 64, 1, 0x7400, {99}}}, 1), eDwgObjectImproperlyRead},
+      {"page that is not a data page", withMaps({{"AcDb:Header", 64, 1, 0x7400, {2}}}, 1), eDwgObjectImproperlyRead},
+      {"section map past the end", withMaps({}, 0, 0x7FFFFF00), eEndOfFile},
+      {"no header section", withMaps({}, 0), eDwgNeedsRecovery},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openCode(c.file), c.code) << c.what;
+}
+
 TEST(DwgR2004Container, ChecksumMismatchesAreWarnings) {
   SKIP_WITHOUT_SAMPLES();
   Bytes bytes = smallPagedSample();
