@@ -29,7 +29,7 @@ struct DwgFileHeader {
 };
 
 // Reads the file header. Raises OdError: eEndOfFile for a truncated head, eUnsupportedFileFormat
-// for DWG versions this reader does not read (2007, pre-R13), eBadDwgHeader for
+// for DWG versions this reader does not read (before R13), eBadDwgHeader for
 // anything that is not a DWG file. CRC and sentinel mismatches become warnings.
 DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnings& warnings);
 
