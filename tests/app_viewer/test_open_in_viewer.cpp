@@ -148,6 +148,8 @@ TEST_F(OpenInViewerTest, DrawingGetsItsMenuToolBarAndCommandLineWithTheBrowserBa
   ASSERT_NE(m_frame->m_pCommandLineBar, nullptr);
   EXPECT_EQ(m_frame->dockWidgetArea(m_frame->m_pCommandLineBar), Qt::BottomDockWidgetArea);
   EXPECT_EQ(m_frame->m_pCommandLineBar->windowTitle(), QStringLiteral("Command"));
+  EXPECT_GE(m_frame->m_pCommandLineBar->widget()->height(), 40) << "history and prompt show, not only the caption";
+  EXPECT_TRUE(m_frame->m_pCommandLineBar->Prompt()->isVisibleTo(m_frame));
   // The drawing is at its extents: the whole line shows across the view.
   OdGsView* view = DrawingView()->m_pDevice->viewAt(0);
   EXPECT_NEAR(view->target().x, 50, 1e-6);

@@ -15,7 +15,12 @@ namespace {
 // The bar's client: tells the bar its size.
 class CCommandLineClient : public QWidget {
 public:
-  CCommandLineClient(CCommandLineBar* bar) : QWidget(bar), m_pBar(bar) {}
+  CCommandLineClient(CCommandLineBar* bar) : QWidget(bar), m_pBar(bar) {
+    // Room for at least one history line above the prompt.
+    setMinimumHeight(40);
+  }
+  // The dock sizes itself from its contents: the bar's default size.
+  QSize sizeHint() const override { return m_pBar->DefaultSize(); }
 
 protected:
   void resizeEvent(QResizeEvent* event) override {
