@@ -127,7 +127,9 @@ bool DwgR2004Container::section(const std::string& name, std::vector<std::uint8_
   if (it == m_sections.end()) return false;
   const Section& s = *it;
   if (s.encrypted == 1) throw OdError(eUnsupportedFileFormat, "encrypted DWG sections are not supported");
-  if (s.size > kMaxSectionSize) damaged("section " + name + " is impossibly large");
+  // Real sections decompress to a few times their file size; a claim far beyond that is damage.
+  const std::uint64_t plausible = std::max<std::uint64_t>(std::uint64_t(m_file.size()) * 64, 32ull << 20);
+  if (s.size > kMaxSectionSize || s.size > plausible) damaged("section " + name + " is impossibly large");
   if (s.maxPageSize == 0 || s.maxPageSize > (1u << 22)) damaged("section " + name + " page size is impossible");
   out.assign(static_cast<std::size_t>(s.size), 0);
   bool badSum = false;
