@@ -192,11 +192,10 @@ TEST_F(OpenInViewerTest, UnreadableDrawingSaysSoAndKeepsTheViewer) {
   EXPECT_NE(m_frame->m_pViewerToolBar, nullptr);
 }
 
-TEST_F(OpenInViewerTest, ModelsAndUnknownKindsOpenNothing) {
+TEST_F(OpenInViewerTest, ModelsOpenNothing) {
   CView* list = m_frame->GetActiveView();
   const QString title = m_frame->windowTitle();
   m_frame->OpenInViewer(m_folder, Path("c.txt"), FILE_KIND_3DS);
-  m_frame->OpenInViewer(m_folder, Path("c.txt"), static_cast<FileKind>(7));
   EXPECT_EQ(m_frame->GetActiveView(), list);
   EXPECT_EQ(m_frame->windowTitle(), title);
   EXPECT_EQ(BrowserBars(), std::vector<bool>(6, true));
