@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <QPainterPath>
@@ -77,6 +78,17 @@ public:
       : m_p(p), m_view(v), m_palette(pal) {
     OdGeMatrix3d shift = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0));
     m_m = shift * v.worldToDeviceMatrix();
+    if (v.isPerspective()) {
+      // Points are taken to the eye, divided by depth, then placed by the affine rest.
+      m_persp = true;
+      m_eye = v.viewingMatrix();
+      m_m = shift * v.screenMatrix() * v.projectionMatrix();
+      m_dist = std::max(v.cameraDistance(), 1e-9);
+      // Just in front of the camera: nothing behind it is seen.
+      m_zFront = m_dist * (1 - 1e-3);
+      if (v.isFrontClipped()) m_zFront = std::min(m_zFront, v.frontClip());
+      m_zBack = v.isBackClipped() ? v.backClip() : -std::numeric_limits<double>::infinity();
+    }
     m_guard = frame.adjusted(-64, -64, 64, 64);
     m_lwScale = v.lineweightToDeviceScale();
   }
@@ -106,6 +118,10 @@ public:
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
       const OdGePoint3d* pp = pts.data() + prim.first;
       QColor color = toQColor(prim.color.resolve(m_palette));
+      if (m_persp) {
+        drawPerspective(list, prim, pp, color);
+        continue;
+      }
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
         // The box on the device (affine map of centre and half sizes): off-screen primitives are
         // skipped, those smaller than a pixel become a dot.
@@ -140,6 +156,131 @@ public:
   }
 
 private:
+  // Eye point seen through the camera: x and y divided by depth (z is left 0).
+  OdGePoint3d project(const OdGePoint3d& eye) const {
+    const double k = m_dist / (m_dist - eye.z);
+    return OdGePoint3d(eye.x * k, eye.y * k, 0);
+  }
+  bool inDepth(const OdGePoint3d& eye) const { return eye.z <= m_zFront && eye.z >= m_zBack; }
+  // Cuts the segment a-b (eye coordinates) to the depth range; false when nothing is left.
+  bool clipDepth(OdGePoint3d& a, OdGePoint3d& b) const {
+    for (int side = 0; side < 2; ++side) {
+      const double z = side == 0 ? m_zFront : m_zBack;
+      auto out = [&](const OdGePoint3d& p) { return side == 0 ? p.z > z : p.z < z; };
+      const bool ao = out(a), bo = out(b);
+      if (ao && bo) return false;
+      if (ao || bo) {
+        const double t = (z - a.z) / (b.z - a.z);
+        OdGePoint3d c = a + (b - a) * t;
+        c.z = z;
+        (ao ? a : b) = c;
+      }
+    }
+    return true;
+  }
+  // A closed ring cut to the depth range (Sutherland-Hodgman against both planes).
+  std::vector<OdGePoint3d> clipRingDepth(std::vector<OdGePoint3d> ring) const {
+    for (int side = 0; side < 2 && !ring.empty(); ++side) {
+      const double z = side == 0 ? m_zFront : m_zBack;
+      if (!std::isfinite(z)) continue;
+      auto in = [&](const OdGePoint3d& p) { return side == 0 ? p.z <= z : p.z >= z; };
+      std::vector<OdGePoint3d> out;
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const OdGePoint3d& cur = ring[i];
+        const OdGePoint3d& prev = ring[(i + ring.size() - 1) % ring.size()];
+        const bool ci = in(cur), pi = in(prev);
+        if (ci != pi) {
+          OdGePoint3d c = prev + (cur - prev) * ((z - prev.z) / (cur.z - prev.z));
+          c.z = z;
+          out.push_back(c);
+        }
+        if (ci) out.push_back(cur);
+      }
+      ring = std::move(out);
+    }
+    return ring;
+  }
+
+  // A primitive of a perspective view: cut to the depth range in eye coordinates, projected,
+  // then drawn as a parallel view draws it.
+  void drawPerspective(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, const QColor& color) {
+    std::vector<OdGePoint3d> eye;
+    eye.reserve(prim.count);
+    for (std::uint32_t i = 0; i < prim.count; ++i) eye.push_back(m_eye.transform(pp[i]));
+    switch (prim.kind) {
+      case GsPrimitive::kPolyline: {
+        std::vector<OdGePoint3d> run;
+        auto flushRun = [&] {
+          if (run.size() >= 2) drawPolyline(run.data(), std::uint32_t(run.size()), color, prim.lineweight);
+          else if (run.size() == 1) drawPoint(run[0], color);
+          run.clear();
+        };
+        if (eye.size() == 1 && inDepth(eye[0])) run.push_back(project(eye[0]));
+        for (std::size_t i = 1; i < eye.size(); ++i) {
+          OdGePoint3d a = eye[i - 1], b = eye[i];
+          if (!clipDepth(a, b)) {
+            flushRun();
+            continue;
+          }
+          const bool cutStart = !(a == eye[i - 1]);
+          if (run.empty() || cutStart) {
+            flushRun();
+            run.push_back(project(a));
+          }
+          run.push_back(project(b));
+          if (!(b == eye[i])) flushRun();
+        }
+        flushRun();
+        break;
+      }
+      case GsPrimitive::kPolygon: {
+        std::vector<OdGePoint3d> ring = clipRingDepth(std::move(eye));
+        for (auto& p : ring) p = project(p);
+        if (ring.size() >= 3) drawPolygon(ring.data(), std::uint32_t(ring.size()), color);
+        break;
+      }
+      case GsPrimitive::kPoint:
+        if (!eye.empty() && inDepth(eye[0])) drawPoint(project(eye[0]), color);
+        break;
+      case GsPrimitive::kRay:
+      case GsPrimitive::kXLine: {
+        if (eye.size() < 2) break;
+        // A long segment stands in for the infinite line; the depth cut keeps it in front.
+        OdGeVector3d d = eye[1] - eye[0];
+        if (d.isZeroLength(1e-300)) break;
+        d = d.normal() * (m_dist * 1e4 + eye[0].asVector().length());
+        OdGePoint3d a = prim.kind == GsPrimitive::kXLine ? eye[0] - d : eye[0], b = eye[0] + d;
+        if (!clipDepth(a, b)) break;
+        const OdGePoint3d seg[2] = {project(a), project(b)};
+        drawPolyline(seg, 2, color, prim.lineweight);
+        break;
+      }
+      case GsPrimitive::kRings: {
+        const auto& sizes = list.ringSizes();
+        if (prim.image < 0 || std::size_t(prim.image) + prim.rings > sizes.size()) break;
+        std::size_t at = 0;
+        for (std::uint32_t r = 0; r < prim.rings; ++r) {
+          std::size_t n = sizes[std::size_t(prim.image) + r];
+          if (n > eye.size() - at) break;
+          std::vector<OdGePoint3d> ring(eye.begin() + long(at), eye.begin() + long(at + n));
+          at += n;
+          ring = clipRingDepth(std::move(ring));
+          for (auto& p : ring) p = project(p);
+          if (ring.size() >= 3) drawPolygon(ring.data(), std::uint32_t(ring.size()), color);
+        }
+        break;
+      }
+      case GsPrimitive::kImage:
+        // Pictures keep their parallelogram: drawn when all three corners lie in front.
+        if (eye.size() >= 3 && prim.image >= 0 && std::size_t(prim.image) < list.images().size() &&
+            inDepth(eye[0]) && inDepth(eye[1]) && inDepth(eye[2])) {
+          const OdGePoint3d q[3] = {project(eye[0]), project(eye[1]), project(eye[2])};
+          drawImage(list.images()[std::size_t(prim.image)], q, color);
+        }
+        break;
+    }
+  }
+
   // Views are parallel projections: the matrix is affine, so only its first two rows matter.
   QPointF map(const OdGePoint3d& w) const {
     const auto& e = m_m.entry;
@@ -313,6 +454,9 @@ private:
     m_p.restore();
   }
 
+  bool m_persp = false;
+  OdGeMatrix3d m_eye;
+  double m_dist = 1, m_zFront = 0, m_zBack = 0;
   QPainter& m_p;
   const OdGsView& m_view;
   const ODCOLORREF* m_palette;
@@ -335,8 +479,25 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
                          QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y())).normalized();
   QRectF clip = vpRect.intersected(frame);
   if (clip.isEmpty()) return;
+  QPainterPath outline;
+  for (const OdGePoint2d& p : view.viewportClip()) {
+    const QPointF q(p.x - origin.x(), p.y - origin.y());
+    if (outline.elementCount() == 0) outline.moveTo(q);
+    else outline.lineTo(q);
+  }
+  outline.closeSubpath();
   painter.save();
   painter.setClipRect(clip);
+  // Inside a clip outline; the rectangle still bounds what is drawn.
+  if (!outline.isEmpty()) {
+    QRectF b = outline.boundingRect().intersected(clip);
+    if (b.isEmpty()) {
+      painter.restore();
+      return;
+    }
+    painter.setClipPath(outline, Qt::IntersectClip);
+    clip = b;
+  }
   ViewPainter vpaint(painter, view, palette, origin, clip);
   vpaint.drawSheet();
   for (const auto& list : view.contents())
@@ -354,8 +515,9 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
     pen.setCosmetic(w <= 1);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    // The border runs on the viewport's outermost pixels.
-    painter.drawRect(vpRect.adjusted(0, 0, -1, -1));
+    // The border runs on the viewport's outermost pixels, or along its clip outline.
+    if (!outline.isEmpty()) painter.drawPath(outline);
+    else painter.drawRect(vpRect.adjusted(0, 0, -1, -1));
     painter.restore();
   }
 }

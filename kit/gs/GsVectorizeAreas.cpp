@@ -8,6 +8,7 @@
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"
 #include "kit/gs/GsTessellate.h"
+#include "kit/gs/GsClipBoundary.h"
 #include "kit/gs/GsVectorizer.h"
 
 #include "kit/gs/GsVectorizeText.h"
@@ -145,6 +146,10 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
     case OdDbKind::kViewport: {
       const auto& v = static_cast<const OdDbViewport&>(e);
       if (v.number == 1 || !v.isOn() || ctx.inBlock) break;  // the sheet's own viewport has no frame
+      // A viewport clipped by an entity has that entity as its frame.
+      if ((v.statusFlags & OdDbViewport::kNonRectClip) && !v.clipBoundaryId.isNull())
+        if (auto* b = dynamic_cast<const OdDbEntity*>(m_db->object(v.clipBoundaryId.getHandle())))
+          if (!gsClipBoundaryOutline(*b, m_deviation).empty()) break;
       const double hw = v.width / 2, hh = v.height / 2;
       const OdGePoint3d& c = v.centerPoint;
       emitPolyline({OdGePoint3d(c.x - hw, c.y - hh, c.z), OdGePoint3d(c.x + hw, c.y - hh, c.z),

@@ -6,6 +6,7 @@
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"
+#include "kit/gs/GsClipBoundary.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ void setStoredView(OdGsView& v, OdGePoint3d target, OdGeVector3d dir, double twi
   OdGePoint3d t = v.target();
   v.setView(t + dir.normal(), t, up, fieldWidth, fieldHeight,
             perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+}
+
+// The camera of a stored perspective view: it stands at the length of the view direction from
+// the target. A direction too short for its field (stored as a mere unit vector) puts the camera
+// where the lens (mm of a 35 mm camera, 24 mm high picture) sees the field height.
+void setPerspective(OdGsView& v, const OdGeVector3d& dir, double lensLength, int viewMode, double frontClip,
+                    double backClip) {
+  double d = dir.length();
+  const double fh = v.fieldHeight();
+  if (!std::isfinite(d) || d < fh * 0.05) {
+    const double lens = lensLength > 1 && lensLength < 1e5 ? lensLength : 50;
+    d = fh * lens / 24;
+  }
+  d = std::clamp(d, 1e-9, 1e30);
+  const OdGePoint3d t = v.target();
+  v.setView(t + v.eyeDirection() * d, t, v.upVector(), v.fieldWidth(), fh, OdGsView::kPerspective);
+  // Front clipping at the eye (bit 16) is the camera itself, which the projection cuts anyway.
+  v.setFrontAndBackClipping((viewMode & 2) && !(viewMode & 16), (viewMode & 4) != 0, frontClip, backClip);
 }
 
 bool isActiveName(const OdString& name) {
@@ -78,6 +97,8 @@ OdGsLayoutHelperPtr setupModel(const OdDbObjectId& layoutId, OdGsDevice* device,
       double h = vp->height > 0 && std::isfinite(vp->height) ? vp->height : 1;
       double w = h * (vp->aspectRatio > 0 && std::isfinite(vp->aspectRatio) ? vp->aspectRatio : 1);
       setStoredView(*v, vp->target, vp->viewDirection, vp->viewTwist, vp->centerPoint, w, h, false);
+      if (vp->isPerspectiveOn())
+        setPerspective(*v, vp->viewDirection, vp->lensLength, vp->viewMode, vp->frontClip, vp->backClip);
     }
   if (device->numViews() == 0) {
     OdGsViewPtr v = device->createView();
@@ -127,8 +148,15 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
     v->setContents({db.getPSLTSCALE() ? cache.block(db.getModelSpaceId(), h / vp->height) : model});
     setStoredView(*v, vp->viewTarget, vp->viewDirection, vp->twistAngle, vp->viewCenter, h * vp->width / vp->height,
                   h, false);
+    if (vp->isPerspectiveOn())
+      setPerspective(*v, vp->viewDirection, vp->lensLength, vp->statusFlags, vp->frontClipDistance,
+                     vp->backClipDistance);
     for (const OdDbObjectId& layer : vp->frozenLayers) v->freezeLayer(cache.layerTag(layer));
-    helper->setFrame(device->numViews() - 1, {vp->centerPoint, vp->width, vp->height});
+    OdGsPaperLayoutHelper::Frame frame{vp->centerPoint, vp->width, vp->height, {}};
+    if ((vp->statusFlags & OdDbViewport::kNonRectClip) && !vp->clipBoundaryId.isNull())
+      if (auto* b = dynamic_cast<const OdDbEntity*>(db.object(vp->clipBoundaryId.getHandle())))
+        frame.clip = gsClipBoundaryOutline(*b, std::max(vp->width, vp->height) / 4000);
+    helper->setFrame(device->numViews() - 1, frame);
   }
   helper->placeViewports();
   return helper;
@@ -156,7 +184,15 @@ void OdGsPaperLayoutHelper::placeViewports() {
     OdGePoint3d b = m.transform(f.centre + OdGeVector3d(f.width / 2, f.height / 2, 0));
     auto r = [](double v) { return long(std::lround(std::clamp(v, -1e9, 1e9))); };
     // Lower-left to upper-right as the sheet maps them (the device's y runs up).
-    viewAt(int(i))->setViewport(OdGsDCRect(r(a.x), r(b.x), r(a.y), r(b.y)));
+    OdGsView* view = viewAt(int(i));
+    view->setViewport(OdGsDCRect(r(a.x), r(b.x), r(a.y), r(b.y)));
+    std::vector<OdGePoint2d> clip;
+    clip.reserve(f.clip.size());
+    for (const OdGePoint2d& p : f.clip) {
+      OdGePoint3d d = m.transform(OdGePoint3d(p.x, p.y, 0));
+      clip.emplace_back(std::clamp(d.x, -1e9, 1e9), std::clamp(d.y, -1e9, 1e9));
+    }
+    view->setViewportClip(std::move(clip));
   }
 }
 

@@ -60,6 +60,7 @@ public:
   struct Frame {
     OdGePoint3d centre;  // paper coordinates
     double width = 0, height = 0;
+    std::vector<OdGePoint2d> clip;  // paper coordinates; empty: the rectangle
   };
   // The frame of view i (1..n) on the sheet.
   void setFrame(int viewIndex, const Frame& frame);

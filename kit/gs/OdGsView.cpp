@@ -104,6 +104,21 @@ OdGsDCRect OdGsView::deviceViewport() const {
 
 void OdGsView::getViewport(OdGsDCRect& rect) const { rect = deviceViewport(); }
 
+void OdGsView::setFrontAndBackClipping(bool front, bool back, double frontDistance, double backDistance) {
+  m_frontClip = front && std::isfinite(frontDistance);
+  m_backClip = back && std::isfinite(backDistance);
+  m_frontDist = m_frontClip ? frontDistance : 0;
+  m_backDist = m_backClip ? backDistance : 0;
+  invalidate();
+}
+
+void OdGsView::setViewportClip(std::vector<OdGePoint2d> polygon) {
+  if (polygon.size() < 3) polygon.clear();
+  if (polygon == m_clip) return;
+  m_clip = std::move(polygon);
+  invalidate();
+}
+
 void OdGsView::setViewportBorderVisibility(bool visible) {
   m_borderVisible = visible;
   invalidate();

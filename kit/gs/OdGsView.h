@@ -45,6 +45,16 @@ public:
   double fieldWidth() const { return m_fieldWidth; }
   double fieldHeight() const { return m_fieldHeight; }
   bool isPerspective() const { return m_projection == kPerspective; }
+  // Perspective views: the front and back clipping planes lie at these eye z (offsets from the
+  // target towards the camera); what lies outside [back, front] is not drawn.
+  void setFrontAndBackClipping(bool front, bool back, double frontDistance, double backDistance);
+  bool isFrontClipped() const { return m_frontClip; }
+  bool isBackClipped() const { return m_backClip; }
+  double frontClip() const { return m_frontDist; }
+  double backClip() const { return m_backDist; }
+  // Distance from the camera to the target: a perspective view scales by d / (d - eye z), so the
+  // field describes the target's plane.
+  double cameraDistance() const { return (m_position - m_target).length(); }
   // Unit vector from the target to the camera.
   OdGeVector3d eyeDirection() const;
 
@@ -60,6 +70,11 @@ public:
   // Viewport in device pixels; it may extend beyond the device.
   void setViewport(const OdGsDCRect& rect);
   void getViewport(OdGsDCRect& rect) const;
+
+  // A polygon (device pixels, as the viewport) that clips the view inside its viewport and is its
+  // border; empty for the viewport's rectangle.
+  void setViewportClip(std::vector<OdGePoint2d> polygon);
+  const std::vector<OdGePoint2d>& viewportClip() const { return m_clip; }
 
   void setViewportBorderVisibility(bool visible);
   bool isViewportBorderVisible() const { return m_borderVisible; }
@@ -111,6 +126,9 @@ private:
   double m_fieldWidth = 1, m_fieldHeight = 1;
   Projection m_projection = kParallel;
   OdGePoint2d m_vpLL{0, 0}, m_vpUR{1, 1};
+  std::vector<OdGePoint2d> m_clip;
+  bool m_frontClip = false, m_backClip = false;
+  double m_frontDist = 0, m_backDist = 0;
   bool m_borderVisible = false;
   ODCOLORREF m_borderColor = 0;
   int m_borderWidth = 1;
