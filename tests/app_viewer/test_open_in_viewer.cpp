@@ -36,6 +36,7 @@
 #include "viewer/image/ImagePreView.h"
 
 #include "tests/common/RunningFrame.h"
+#include "tests/imaging/MetafileFixtures.h"
 
 namespace {
 
@@ -215,6 +216,15 @@ TEST_F(OpenInViewerTest, ImageGetsItsOwnMenuAndToolBarButNoCommandLine) {
   m_frame->OnBackToFiles();
   EXPECT_EQ(BrowserBars(), std::vector<bool>(6, true));
   EXPECT_EQ(m_frame->m_pViewerToolBar, nullptr);
+}
+
+TEST_F(OpenInViewerTest, LowerCaseMetafileExtensionGoesToThePicture) {
+  Write("meta.wmf", WmfBuilder().build(0, 0, 1440, 720, 1440));
+  m_frame->OpenInViewer(m_folder, Path("meta.wmf"), FILE_KIND_IMAGE);
+  auto* view = dynamic_cast<CImagePreView*>(m_frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->m_picture.IsValid());
+  EXPECT_FALSE(view->m_image.IsValid());
 }
 
 TEST_F(OpenInViewerTest, PageKeysStepThroughTheFolderDrawings) {
