@@ -53,6 +53,8 @@ CMainFrame::CMainFrame() {
   resize(1200, 800);
   ReadFileTypeFilters();
   MapCommand(ID_HOMEPAGE, [this] { OnHomePage(); });
+  MapCommand(IDC_FASTGO_BUTTON, [this] { OnFastGoButton(); });
+  MapCommand(ID_OPTIONS, [this] { OnOptions(); });
   MapCommand(ID_VIEW_DIRBAR, [this] { OnViewDirBar(); });
   MapUpdate(ID_VIEW_DIRBAR, [this](CCmdUI* ui) { ui->SetCheck(m_pDirBar && m_pDirBar->isVisible() ? 1 : 0); });
   MapCommand(ID_VIEW_PREVIEWBAR, [this] { OnViewPreviewBar(); });
@@ -67,6 +69,7 @@ CMainFrame::~CMainFrame() {
   delete m_pViewerToolBar;
   m_pViewerToolBar = nullptr;
   SaveComments();
+  if (m_pFastGoButton) m_pFastGoButton->SaveList();
 }
 
 void CMainFrame::ReadFileTypeFilters() {
@@ -114,7 +117,9 @@ bool CMainFrame::CreateBars() {
   m_pPathCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_pPathCombo->setFont(font);
   m_pReBar->addWidget(m_pPathCombo);
-  m_pFastGoButton = new QPushButton(QString::fromUtf8("빨리가기"), m_pReBar);
+  m_pFastGoButton = new CFastGoButton(m_pReBar);
+  m_pFastGoButton->setText(QString::fromUtf8("빨리가기"));
+  m_pFastGoButton->LoadList();
   m_pFastGoButton->setObjectName(QString::number(IDC_FASTGO_BUTTON));
   m_pFastGoButton->setFont(font);
   m_pFastGoButton->adjustSize();

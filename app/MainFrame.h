@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "browser/TessaryDoc.h"
+#include "browser/fastgo/FastGoButton.h"
 #include "browser/tree/RefreshTarget.h"
 #include "fw/SDIFrameWnd.h"
 
@@ -85,10 +86,15 @@ public:
   static void SetUrlOpener(UrlOpener opener);  // empty restores the desktop's opener
   static QString HomePageAddress();
 
+  // The quick-go button's chosen item (MainFrameFastGo.cpp) and the options sheet
+  // (MainFrameOptions.cpp).
+  void OnFastGoButton();
+  void OnOptions();
+
   // Members other parts of the file window reach directly.
   CKvToolBar* m_pToolBar = nullptr;          // main tool bar 128
   CKvToolBar* m_pViewerToolBar = nullptr;    // the open viewer's tool bar; null in the file window
-  QPushButton* m_pFastGoButton = nullptr;    // id 110
+  CFastGoButton* m_pFastGoButton = nullptr;  // id 110
   QComboBox* m_pPathCombo = nullptr;         // id 105
   bool m_bToolBarVisible = false;            // saved visibility while a viewer is open
   bool m_bDirBarVisible = false;

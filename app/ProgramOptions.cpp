@@ -18,6 +18,8 @@ QString ReadString(const char* section, const char* key, const QString& def) {
 
 }  // namespace
 
+QString FastGoValueName(int index) { return QStringLiteral("Data%1").arg(index); }
+
 QString MyComputerName() { return QString::fromUtf8("내컴퓨터"); }
 
 int FileListViewType() { return ReadInt(kSection, kViewType, 4); }

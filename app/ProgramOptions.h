@@ -23,6 +23,10 @@ inline constexpr char kImageSizeY[] = "ImageSizeY";
 inline constexpr char kZoomExtend[] = "ZoomExtend";
 inline constexpr char kPrintViaBitmap[] = "Print/Preview via bitmap device";
 
+// The quick-go folders: "Data0" .. "Data19" of their section, an empty value ending the list.
+inline constexpr int kFastGoMaxEntries = 20;
+QString FastGoValueName(int index);
+
 // The folder the tree takes for an empty CURDIR.
 QString MyComputerName();
 

@@ -30,7 +30,9 @@ inline constexpr unsigned ID_PASTE_FILES = 32801;
 inline constexpr unsigned ID_CUT_FILES = 32802;
 inline constexpr unsigned ID_UP_FOLDER = 32803;
 inline constexpr unsigned ID_IMAGE_SAVE_AS = 32806;
+inline constexpr unsigned ID_FASTGO_ADD = 32807;
 inline constexpr unsigned ID_EDIT_COMMENT = 32808;
+inline constexpr unsigned ID_FASTGO_EDIT = 32809;
 inline constexpr unsigned ID_PREV_FILE = 32811;
 inline constexpr unsigned ID_NEXT_FILE = 32812;
 inline constexpr unsigned ID_IMAGE_FIT = 32813;
@@ -42,6 +44,10 @@ inline constexpr unsigned ID_SNAP_MIDPOINT = 32817;
 inline constexpr unsigned ID_SNAP_CENTER = 32818;
 inline constexpr unsigned ID_MEASURE_DIST = 32819;
 inline constexpr unsigned ID_OBJECT_INFO = 32820;
+
+// The quick-go folders' entries: the first id and the 19 after it.
+inline constexpr unsigned ID_FASTGO_FIRST = 59432;
+inline constexpr unsigned ID_FASTGO_LAST = 59451;
 
 // The framework's standard commands.
 inline constexpr unsigned ID_FILE_NEW = 57600;

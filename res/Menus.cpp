@@ -50,6 +50,8 @@ const std::vector<MenuRes>& Menus() {
                Item(ID_UP_FOLDER, "상위폴더\tBkSp"), Item(ID_REFRESH, "새로고침\tF5"),
                Item(ID_EDIT_COMMENT, "주석입력\tF7")}),
         Popup("ListBar2", {Item(ID_VIEW_DETAIL, "자세히 보기(&S)"), Item(ID_OPEN_AUTOCAD, "AutoCAD 로 열기(&O)")})}},
+      {IDR_FASTGO_MENU,
+       {Popup("빨리가기", {Item(ID_FASTGO_ADD, "빨리가기에 등록"), Item(ID_FASTGO_EDIT, "빨리가기메뉴 편집"), Sep()})}},
       {IDR_DWG_ZOOM_MENU,
        {Popup("Zoom", {Item(ID_ZOOM_ALL, "&All"), Item(ID_ZOOM_WINDOW, "&Window"), Item(ID_ZOOM_IN, "&In"),
                        Item(ID_ZOOM_OUT, "&Out"), Item(ID_ZOOM_MOVE, "&Move"), Sep(),

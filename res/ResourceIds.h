@@ -6,6 +6,7 @@ inline constexpr unsigned IDR_MAINFRAME = 128;        // file window: menu, tool
 inline constexpr unsigned IDR_VIEWERTYPE = 129;       // both viewers; also the image view's menu
 inline constexpr unsigned IDR_LIST_CONTEXT = 130;     // file list context menu
 inline constexpr unsigned IDR_IMAGE_TOOLBAR = 133;
+inline constexpr unsigned IDR_FASTGO_MENU = 141;      // the quick-go button's menu
 inline constexpr unsigned IDR_DWG_TOOLBAR = 5010;
 inline constexpr unsigned IDR_DWG_ZOOM_MENU = 5040;   // drawing view context menu
 inline constexpr unsigned IDR_DWG_MENU = 5041;
@@ -15,6 +16,14 @@ inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDC_ABOUT_MAIL = 1000;
 inline constexpr unsigned IDC_ABOUT_NOTICE = 1001;
 inline constexpr unsigned IDC_ABOUT_HOMEPAGE = 1002;
+
+// Dialogs of the file window: options pages, new folder, quick-go list.
+inline constexpr unsigned IDD_PRG_FILE_PAGE = 106;
+inline constexpr unsigned IDD_PRG_OPT_PAGE = 107;
+inline constexpr unsigned IDD_NEW_FOLDER = 135;
+inline constexpr unsigned IDD_PRG_VIEW_PAGE = 136;
+inline constexpr unsigned IDD_FASTGO_EDIT = 143;
+inline constexpr unsigned IDD_PRG_ANYFILE_PAGE = 144;
 
 inline constexpr unsigned IDOK = 1;
 inline constexpr unsigned IDCANCEL = 2;

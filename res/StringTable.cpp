@@ -26,6 +26,8 @@ const std::map<unsigned, const char*>& Strings() {
       {ID_VIEW_PREVIEWBAR, "미리보기 창\n미리보기 창"},
       {ID_VIEW_DIRBAR, "디렉토리창 보기\n디렉토리창 보기"},
       {ID_BACK_TO_FILES, "파일 창으로 돌아갑니다\n파일 창"},
+      {ID_FASTGO_ADD, "현재 폴더를 빨리가기메뉴에 등록합니다.\n빨리가기등록"},
+      {ID_FASTGO_EDIT, "빨리가기 메뉴를 편집합니다\n빨리가기메뉴 편집"},
       {ID_PREV_FILE, "이전파일로 이동합니다\n이전 파일로 이동 (PageUp)"},
       {ID_NEXT_FILE, "이후파일로 이동합니다\n이후 파일로 이동 (PageDn)"},
       // Two entries hold a backslash where the others hold a line break.

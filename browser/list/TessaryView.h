@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -54,6 +55,25 @@ public:
   void OnOpenInAutocad();
   void OnFileComment();
 
+  // File commands on the selected rows (TessaryViewFileOps.cpp).
+  void OnDeleteFiles();
+  void OnNewFolder();
+  void OnRenameFile();
+  void OnCopyFiles();
+  void OnCutFiles();
+  void OnPasteFiles();
+  void OnUpFolder();
+  // In-place editing of a row's name: the row keeps its text unless the rename succeeds.
+  bool OnBeginLabelEdit(int row);
+  void OnEndLabelEdit(int row, const QString& text);
+  QWidget* LabelEditor() const { return m_pLabelEdit; }
+
+  // The list's own clipboard: names remembered by copy or cut until the next paste.
+  bool m_bCutMode = false;
+  QString m_strClipFolder;
+  QStringList m_clipNames;
+
+
 protected:
   void OnItemClicked(const QModelIndex& index) override;
   void OnItemDoubleClicked(const QModelIndex& index) override;
@@ -72,6 +92,16 @@ private:
   IFileListHost* m_pHost = nullptr;
   ExternalOpener m_openExternal;
   QString m_strStartFolder;
+
+  // Maps the file commands while the view is built, before a derived view maps its own.
+  struct CFileOpsCommands {
+    explicit CFileOpsCommands(CTessaryView* view);
+  };
+  QList<int> FileOpRows() const;
+  bool InRealFolder() const;
+  void RereadFolderTree();
+  CFileOpsCommands m_fileOpsCommands{this};
+  QWidget* m_pLabelEdit = nullptr;
 };
 
 // The status bar texts of the selection and of the whole list.

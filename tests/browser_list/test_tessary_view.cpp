@@ -44,6 +44,8 @@ public:
   CountingView() {
     for (unsigned id : {ID_COPY_FILES, ID_PASTE_FILES, ID_UP_FOLDER, ID_DELETE_FILES, ID_RENAME_FILE})
       MapCommand(id, [this, id] { ++counts[id]; });
+    // Nothing is pasted here: the counted paste is enabled without a copy.
+    MapUpdate(ID_PASTE_FILES, [](CCmdUI* ui) { ui->Enable(true); });
   }
   std::map<unsigned, int> counts;
   void Click(int row) { OnItemClicked(row < 0 ? QModelIndex() : Model()->index(row, 0)); }
