@@ -157,6 +157,17 @@ TEST_F(OpenInViewerTest, DrawingGetsItsMenuToolBarAndCommandLineWithTheBrowserBa
   EXPECT_NEAR(view->target().y, 25, 1e-6);
 }
 
+TEST_F(OpenInViewerTest, OpeningARowOfTheFileListShowsTheDrawing) {
+  auto* list = dynamic_cast<CTessaryView*>(m_frame->GetActiveView());
+  ASSERT_NE(list, nullptr);
+  const int row = static_cast<int>(Doc()->m_arrNames.indexOf(QStringLiteral("d.dxf")));
+  ASSERT_GE(row, 0);
+  list->OpenRow(row);
+  ASSERT_NE(DrawingView(), nullptr);
+  EXPECT_EQ(Doc()->GetTitle(), Path("d.dxf"));
+  EXPECT_NEAR(DrawingView()->m_pDevice->viewAt(0)->target().x, 150, 1e-6);
+}
+
 TEST_F(OpenInViewerTest, BackRestoresExactlyWhatWasVisible) {
   m_frame->ShowControlBar(m_frame->m_pDirBar, false);
   const std::vector<bool> before = BrowserBars();
