@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "kit/db/OdDbObject.h"
+
+class OdDbMText;
 
 // Single-line TEXT. `text` keeps the file's control codes (%%d, %%u, \U+XXXX already decoded).
 class OdDbText : public OdDbEntity {
@@ -37,6 +40,8 @@ public:
   bool lockPosition = false;
   bool isInvisible() const { return flags & kInvisible; }
   bool isConstant() const { return flags & kConstant; }
+  // A multi-line attribute's text as MTEXT (its embedded object); null for one line.
+  std::shared_ptr<OdDbMText> mtext;
 };
 
 // ATTRIB: a text belonging to an INSERT (listed in OdDbBlockReference::attributes).
@@ -48,6 +53,8 @@ public:
   int fieldLength = 0;
   bool lockPosition = false;
   bool isInvisible() const { return flags & 1; }
+  // A multi-line attribute's text as MTEXT (its embedded object); null for one line.
+  std::shared_ptr<OdDbMText> mtext;
 };
 
 // MTEXT: paragraph text. `contents` keeps the inline formatting codes (\P, \f, {...}); group 3

@@ -166,11 +166,15 @@ OdSmartPtr<OdDbEntity> buildSpline(const DxfGroups& gs) {
 }
 
 // TEXT, ATTRIB and ATTDEF share the text fields; attributes keep the vertical mode in 74 and
-// the field length in 73. An embedded multiline text object (101) is not read.
+// the field length in 73. In the attribute's own part 71 and 72 say whether it has several
+// lines (read with the embedded object), so they are no text flags there.
 template <class T>
 void readText(DxfReaderContext& ctx, const DxfGroups& gs, T& e, bool attribute) {
+  bool attributePart = false;
   for (const auto& g : gs) {
     if (g.code == 101) break;
+    if (g.code == 100) attributePart = g.raw == "AcDbAttribute" || g.raw == "AcDbAttributeDefinition";
+    if (attributePart && (g.code == 71 || g.code == 72 || g.code == 11 || g.code == 21 || g.code == 31)) continue;
     if (dxfCoord(g, 10, e.position) || dxfCoord(g, 210, e.normal)) continue;
     if (dxfCoord(g, 11, e.alignmentPoint)) {
       e.hasAlignmentPoint = true;
@@ -329,6 +333,40 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
   return e;
 }
 
+// A multi-line attribute (71 of the attribute part is 2, or 4 for a definition) keeps its text as
+// an MTEXT after 101; what that part leaves out comes from the attribute.
+template <class T>
+void readAttributeMText(DxfReaderContext& ctx, const DxfGroups& gs, T& e) {
+  bool attributePart = false, multiline = false;
+  std::size_t embedded = gs.size();
+  for (std::size_t i = 0; i < gs.size(); ++i) {
+    const DxfGroup& g = gs[i];
+    if (g.code == 101) {
+      embedded = i + 1;
+      break;
+    }
+    if (g.code == 100) attributePart = g.raw == "AcDbAttribute" || g.raw == "AcDbAttributeDefinition";
+    if (attributePart && g.code == 71) multiline = (g.int32() & 6) != 0;
+  }
+  if (!multiline || embedded >= gs.size()) return;
+  const DxfGroups part(gs.begin() + long(embedded), gs.end());
+  OdSmartPtr<OdDbEntity> built = buildMText(ctx, part);
+  auto* m = static_cast<OdDbMText*>(built.get());
+  bool style = false, direction = false;
+  for (const DxfGroup& g : part) {
+    style = style || g.code == 7;
+    direction = direction || g.code == 11 || g.code == 50;
+  }
+  if (!style) m->textStyleId = e.textStyleId;
+  m->normal = e.normal;
+  if (!direction) {
+    const double r = std::isfinite(e.rotation) ? e.rotation : 0;
+    m->direction = OdGeMatrix3d::planeToWorld(e.normal).transform(OdGeVector3d(std::cos(r), std::sin(r), 0));
+  }
+  if (!(m->textHeight > 0)) m->textHeight = e.height;
+  e.mtext = std::shared_ptr<OdDbMText>(m, [keep = built](OdDbMText*) {});
+}
+
 OdSmartPtr<OdDbEntity> buildShape(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto e = OdDbShape::createObject();
   for (const auto& g : gs) {
@@ -444,12 +482,14 @@ OdSmartPtr<OdDbEntity> dxfBuildSimple(DxfReaderContext& ctx, std::string_view t,
     auto e = OdDbAttribute::createObject();
     readText(ctx, gs, *e, true);
     readAttributeFields(ctx, gs, *e, false);
+    readAttributeMText(ctx, gs, *e);
     return e;
   }
   if (t == "ATTDEF") {
     auto e = OdDbAttributeDefinition::createObject();
     readText(ctx, gs, *e, true);
     readAttributeFields(ctx, gs, *e, true);
+    readAttributeMText(ctx, gs, *e);
     for (const auto& g : gs)
       if (g.code == 3) e->prompt = ctx.str(g);
     return e;

@@ -86,6 +86,13 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
     case OdDbKind::kAttribute: {
       const auto& a = static_cast<const OdDbAttribute&>(e);
       if (a.isInvisible()) return true;
+      if (a.mtext) {
+        // Several lines: laid out as the MTEXT it keeps.
+        TextGeometry g = layoutMText(*a.mtext, v.fonts());
+        emitMTextBackground(v, *a.mtext, g, xform, t);
+        emitText(v, g, xform, t);
+        return true;
+      }
       emitText(v, layoutText(a, v.fonts()), xform, t);
       return true;
     }
