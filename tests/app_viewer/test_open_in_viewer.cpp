@@ -327,6 +327,24 @@ TEST_F(OpenInViewerTest, ContextMenuOffersTheZoomCommandsAndGoingBack) {
   EXPECT_EQ(m_frame->m_pCommandLineBar, nullptr);
 }
 
+TEST_F(OpenInViewerTest, WithTheFocusInTheCommandLineTheDrawingShowsNoCrosshair) {
+  OpenDrawingAt("a.dxf");
+  CADwgViewerView* view = DrawingView();
+  QApplication::setActiveWindow(m_frame);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+  view->setFocus();
+  QTest::mouseMove(view, QPoint(30, 30));
+  EXPECT_TRUE(view->m_bCrosshairShown);
+  EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+  m_frame->m_pCommandLineBar->Prompt()->setFocus();
+  ASSERT_TRUE(m_frame->m_pCommandLineBar->Prompt()->hasFocus());
+  EXPECT_FALSE(view->m_bCrosshairShown);
+  QTest::mouseMove(view, QPoint(50, 40));
+  EXPECT_FALSE(view->m_bCrosshairShown);
+  EXPECT_FALSE(view->m_bPickBoxShown);
+  EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
+}
+
 TEST_F(OpenInViewerTest, EachDrawingWindowGetsAFreshHistory) {
   OpenDrawingAt("a.dxf");
   m_frame->AppendCommandHistory(QStringLiteral("one\r\n"));
