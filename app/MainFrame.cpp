@@ -15,6 +15,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrameFilters.h"
 #include "app/ProgramOptions.h"
+#include "browser/preview/PreviewBar.h"
 #include "browser/tree/DirectoryBar.h"
 #include "browser/tree/ShellTreeCtrl.h"
 #include "res/CommandIds.h"
@@ -140,7 +141,7 @@ bool CMainFrame::CreateBars() {
   if (!m_pDirBar->Create(QString::fromUtf8("디렉토리"), this, QSize(250, 300), false, IDC_DIRECTORY_BAR,
                          CBRS_ALIGN_LEFT))
     return false;
-  m_pPreviewBar = new CKvSizingControlBar(this);
+  m_pPreviewBar = new CPreviewBar(this);
   if (!m_pPreviewBar->Create(QString::fromUtf8("미리보기"), this, QSize(250, 300), false, IDC_PREVIEW_BAR,
                              CBRS_ALIGN_LEFT))
     return false;

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameFilters.h"
+#include "app/MainFramePreview.h"
 #include "browser/comments/CommentFile.h"
 #include "browser/list/FileListHost.h"
 #include "browser/list/ListRefresh.h"
@@ -30,6 +31,9 @@ public:
   void SelectStartFolder(const QString& folder) override { m_pFrame->SelectFolderQuietly(folder); }
   void SetStatusPane(int pane, const QString& text) override { m_pFrame->SetStatusPane(pane, text); }
   void SetCommentPane(const QString& text) override { m_pFrame->SetCommentPane(text); }
+  void SetPreviewCaption(const QString& text) override { SetFramePreviewCaption(*m_pFrame, text); }
+  void UpdatePreview(const QString& path) override { UpdateFramePreview(*m_pFrame, path); }
+  void StopMediaPlayer() override { StopFramePreviewPlayer(*m_pFrame); }
   CommentMap* Comments() override { return &m_pFrame->m_mapComments; }
 
   QString m_strCommentFolder;
@@ -93,6 +97,7 @@ void CMainFrame::CreateListHost() { HostOf(this); }
 
 void CMainFrame::OnRefreshList() {
   CFrameListHost* host = HostOf(this);
+  StopFramePreviewPlayer(*this);
   host->SetCommentPane(QString());
   SaveComments();
   LoadComments();
@@ -102,10 +107,11 @@ void CMainFrame::OnRefreshList() {
   auto* view = dynamic_cast<CTessaryView*>(GetActiveView());
   if (!view) return;
   if (!view->Host()) view->SetHost(host);
+  ClearFramePreview(*this);
   const QSize cell(s_nThumbnailWidth.load(), s_nThumbnailHeight.load());
   if (cell.width() > 0 && cell.height() > 0) SetThumbnailCellSize(cell);
   host->SetStatusPane(0, QString());
   const QStringList patterns =
       ListPatterns(IsFileTypeEnabled(8) != 0, [this](const QString& p) { return PatternEnabled(*this, p); });
-  RefreshFileList(*view, folder, patterns, nullptr);
+  RefreshFileList(*view, folder, patterns, view->ThumbnailWorkers());
 }

@@ -8,6 +8,7 @@
 #include "browser/list/ShellListView.h"
 
 class IFileListHost;
+class IThumbnailWorkers;
 
 // Commands of the file list's view modes.
 inline constexpr unsigned ID_VIEW_CYCLE = 32781;
@@ -48,6 +49,8 @@ public:
   void SetViewMode(int mode);
 
   const QString& StartFolder() const { return m_strStartFolder; }
+  // The list's three thumbnail workers, made on first use; they stop when the view goes.
+  IThumbnailWorkers* ThumbnailWorkers();
 
   void OnViewCycle();
   void OnRefresh();
@@ -72,7 +75,6 @@ public:
   bool m_bCutMode = false;
   QString m_strClipFolder;
   QStringList m_clipNames;
-
 
 protected:
   void OnItemClicked(const QModelIndex& index) override;

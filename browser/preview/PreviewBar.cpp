@@ -1,0 +1,218 @@
+#include "browser/preview/PreviewBar.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "browser/TessaryDoc.h"
+#include "browser/preview/DwgPreviewReader.h"
+#include "browser/preview/ModelPreview.h"
+#include "browser/preview/PreviewPlayer.h"
+#include "imaging/CPicture.h"
+#include "imaging/CxImage.h"
+#include "viewer/drawing/ADwgViewerView.h"
+
+namespace {
+
+// The bar's client area: its size and paint events go to the bar's handlers.
+class CPreviewClient : public QWidget {
+public:
+  CPreviewClient(CPreviewBar* bar) : QWidget(bar), m_pBar(bar) { setMinimumSize(40, 40); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    m_pBar->OnSize(event->size().width(), event->size().height());
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    m_pBar->OnPaint(painter);
+  }
+
+private:
+  CPreviewBar* m_pBar;
+};
+
+bool IsMediaExt(const QString& ext) {
+  static const char* const kMedia[] = {"AVI", "ASF", "MPG", "MPEG", "MOV", "WMV", "MP3", "WAV"};
+  return std::any_of(std::begin(kMedia), std::end(kMedia), [&ext](const char* m) { return ext == QLatin1String(m); });
+}
+
+}  // namespace
+
+CPreviewBar::CPreviewBar(QWidget* parent)
+    : CKvSizingControlBar(parent), m_pImage(std::make_unique<CxImage>(0)), m_pPicture(std::make_unique<CPicture>()) {}
+
+CPreviewBar::~CPreviewBar() {
+  if (m_player) m_player->Stop();
+}
+
+int CPreviewBar::OnCreate() {
+  m_pClient = new CPreviewClient(this);
+  setWidget(m_pClient);
+
+  m_glView = new CModelPreviewView(m_pClient);
+  m_glView->setObjectName(QString::number(IDC_PREVIEW_GLVIEW));
+  m_glView->hide();
+
+  m_caption = new QLabel(m_pClient);
+  m_caption->setAlignment(Qt::AlignCenter);
+  m_caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QFont font = m_caption->font();
+  font.setPixelSize(12);
+  font.setWeight(QFont::Thin);
+  m_caption->setFont(font);
+
+  m_pDwgView = new CADwgViewerView(m_pClient);
+  m_pDwgView->setObjectName(QString::number(IDC_PREVIEW_DWGVIEW));
+  m_pDwgView->hide();
+  return 0;
+}
+
+IPreviewPlayer* CPreviewBar::Player() {
+  if (!m_player && m_pClient) {
+    m_playerOwner = CreatePreviewPlayer(m_pClient);
+    m_player = m_playerOwner.get();
+    if (m_player && m_player->Widget()) {
+      m_player->Widget()->setParent(m_pClient);
+      m_player->Widget()->setObjectName(QString::number(IDC_MEDIA_PLAYER));
+      m_player->Widget()->hide();
+    }
+  }
+  return m_player;
+}
+
+void CPreviewBar::ShowChild(QWidget* child, bool show) {
+  if (child) child->setVisible(show);
+}
+
+void CPreviewBar::OnSize(int cx, int cy) {
+  const int h = std::max(0, cy - kStripHeight);
+  if (m_pDwgView) m_pDwgView->setGeometry(0, 0, cx, h);
+  if (m_glView) {
+    m_glView->setGeometry(0, 0, cx, h);
+    m_glView->ZoomAll();
+  }
+  if (m_caption) m_caption->setGeometry(0, cy - kCaptionHeight, cx, kCaptionHeight);
+  if (m_player && m_player->Widget()) m_player->Widget()->setGeometry(0, 0, cx, h);
+  if (m_pClient) m_pClient->update();
+}
+
+void CPreviewBar::LayoutPlayer() {
+  if (!m_pClient || !m_player || !m_player->Widget()) return;
+  m_player->Widget()->setGeometry(0, 0, m_pClient->width(), std::max(0, m_pClient->height() - kStripHeight));
+}
+
+void CPreviewBar::SetMode(int mode) {
+  m_pImage->Clear(0);
+  m_pPicture->FreePictureData();
+  QWidget* player = m_player ? m_player->Widget() : nullptr;
+  switch (mode) {
+    case PREVIEW_MODE_DRAWING:
+      ShowChild(m_pDwgView, true);
+      ShowChild(player, false);
+      break;
+    case PREVIEW_MODE_IMAGE:
+      ShowChild(m_pDwgView, false);
+      ShowChild(player, false);
+      break;
+    case PREVIEW_MODE_MEDIA:
+      ShowChild(player, true);
+      ShowChild(m_pDwgView, false);
+      break;
+    default:
+      if (m_pClient) m_pClient->update();
+      return;
+  }
+  // The model view shows only for a model (the pane's other modes cover the same area).
+  ShowChild(m_glView, false);
+  m_nMode = mode;
+  if (m_pClient) m_pClient->update();
+}
+
+void CPreviewBar::StopPlayer() {
+  if (m_player) m_player->Stop();
+}
+
+void CPreviewBar::ClearPicture() { SetMode(PREVIEW_MODE_IMAGE); }
+
+void CPreviewBar::SetCaption(const QString& text) {
+  if (m_caption) m_caption->setText(text);
+}
+
+std::optional<QString> CPreviewBar::ShowFile(const QString& path, bool drawingPreview) {
+  if (path.isEmpty() || !m_pClient) return std::nullopt;
+  const QString ext = GetFileExt(path).toUpper();
+  if ((ext == QLatin1String("DWG") || ext == QLatin1String("DWF") || ext == QLatin1String("DXF")) && drawingPreview) {
+    m_pDwgView->OpenDrawing(path);
+    SetMode(PREVIEW_MODE_DRAWING);
+    return ext + QStringLiteral(" 파일");
+  }
+  if (ext == QLatin1String("3DS")) {
+    m_glView->Load3DSFile(path, path);
+    SetMode(PREVIEW_MODE_DRAWING);
+    ShowChild(m_pDwgView, false);
+    ShowChild(m_glView, true);
+    m_glView->ZoomAll();
+    return QStringLiteral("3DS 파일");
+  }
+  if (IsMediaExt(ext)) {
+    if (IPreviewPlayer* player = Player()) {
+      player->Stop();
+      player->SetFileName(path);
+      player->SetCurrentPosition(0.0);
+      player->Play();
+    }
+    LayoutPlayer();
+    SetMode(PREVIEW_MODE_MEDIA);
+    return std::nullopt;
+  }
+  SetMode(PREVIEW_MODE_IMAGE);
+  QString text;
+  const ImageType type = GetImageTypeFromExt(ext);
+  if (type != IMAGE_TYPE_UNKNOWN) {
+    m_pImage->Load(path, int(type));
+    text = QStringLiteral("%1 x %2 x %3").arg(m_pImage->GetWidth()).arg(m_pImage->GetHeight()).arg(m_pImage->GetBpp());
+  } else if (ext == QLatin1String("DIB") || ext == QLatin1String("WMF") || ext == QLatin1String("EMF")) {
+    m_pImage->Destroy();
+    m_pPicture->Load(path);
+    text = QStringLiteral("%1 x %2 x 24").arg(m_pPicture->GetWidth()).arg(m_pPicture->GetHeight());
+  } else if (ext == QLatin1String("DWG")) {
+    CDwgPreviewReader reader;
+    const QImage picture = reader.Draw(path, kDwgPictureWidth, kDwgPictureHeight);
+    m_pImage->Destroy();
+    m_pImage->CreateFromHBITMAP(picture);
+    text = QStringLiteral("DWG 파일");
+  } else {
+    m_pImage->Destroy();
+    SetMode(PREVIEW_MODE_IMAGE);
+  }
+  m_pClient->update();
+  return text;
+}
+
+void CPreviewBar::OnPaint(QPainter& painter) {
+  if (!m_pClient) return;
+  const int cw = m_pClient->width(), ch = m_pClient->height();
+  int iw = 0, ih = 0;
+  const bool image = m_pImage->IsValid();
+  if (image) {
+    iw = int(m_pImage->GetWidth());
+    ih = int(m_pImage->GetHeight());
+  } else if (m_pPicture->IsValid()) {
+    iw = m_pPicture->GetWidth();
+    ih = m_pPicture->GetHeight();
+  }
+  if (iw <= 0 || ih <= 0 || cw <= 0 || ch <= kStripHeight) return;
+  const double s = std::min({double(cw) / iw, double(ch - kStripHeight) / ih, 1.0});  // never enlarged
+  const int w = int(iw * s), h = int(ih * s);
+  const int x = (cw - w) / 2, y = (ch - h - kStripHeight) / 2;
+  if (w <= 0 || h <= 0) return;
+  if (image) {
+    m_pImage->Stretch(&painter, x, y, w, h);
+  } else {
+    m_pPicture->Show(&painter, QRect(x, y, w, h));
+  }
+}

@@ -1,0 +1,117 @@
+#include "browser/thumbs/ThumbnailWorker.h"
+
+#include <QPixmap>
+#include <exception>
+#include <thread>
+
+#include "browser/list/ListTexts.h"
+#include "browser/list/ShellListModel.h"
+#include "browser/list/ShellListView.h"
+#include "browser/thumbs/ThumbnailCache.h"
+
+CThumbnailWorker::~CThumbnailWorker() = default;
+
+int CThumbnailWorker::Run() {
+  const QString folder = m_strFolder;
+  while (!m_pOwner->MakeNextThumbnail(folder, this)) std::this_thread::yield();
+  std::this_thread::yield();
+  return 0;
+}
+
+CThumbnailWorkers::CThumbnailWorkers(CShellListModel* model, CThumbnailCache* cache, QObject* parent)
+    : QObject(parent), m_pModel(model), m_pCache(cache ? cache : &CThumbnailCache::Shared()) {
+  for (auto& worker : m_pWorkers) worker = std::make_unique<CThumbnailWorker>(this);
+}
+
+CThumbnailWorkers::~CThumbnailWorkers() { StopAll(); }
+
+void CThumbnailWorkers::StopAll() {
+  ++m_generation;  // whatever is still queued from the old listing is stale now
+  for (auto& worker : m_pWorkers) {
+    if (worker->IsRunning()) worker->SetStopFlag(true);
+  }
+  for (auto& worker : m_pWorkers) worker->WaitForEnd();
+}
+
+void CThumbnailWorkers::WaitForIdle() {
+  for (auto& worker : m_pWorkers) worker->WaitForEnd();
+}
+
+bool CThumbnailWorkers::IsBusy() const {
+  for (const auto& worker : m_pWorkers) {
+    if (worker->IsRunning()) return true;
+  }
+  return false;
+}
+
+void CThumbnailWorkers::Start(const QString& folder) {
+  StartWithStyle(folder, CurrentThumbnailStyle(GetThumbnailCellSize()));
+}
+
+void CThumbnailWorkers::StartWithStyle(const QString& folder, const ThumbnailStyle& style) {
+  StopAll();
+  auto job = std::make_shared<ThumbnailJob>();
+  job->folder = folder;
+  job->style = style;
+  job->generation = ++m_generation;
+  if (m_pModel) {
+    for (int row = 0; row < m_pModel->rowCount(); ++row) {
+      const ShellListRow& r = m_pModel->Row(row);
+      if (!r.isFolder) job->names.append(r.name);
+    }
+  }
+  // Every flag is cleared before any worker starts, so that no step sees a sibling's old stop.
+  for (auto& worker : m_pWorkers) {
+    worker->SetStopFlag(false);
+    worker->m_strFolder = folder;
+    worker->m_job = job;
+  }
+  for (auto& worker : m_pWorkers) worker->Start(nullptr, 0);
+}
+
+bool CThumbnailWorkers::AnyStopSet() const {
+  for (const auto& worker : m_pWorkers) {
+    if (worker->GetStopFlag()) return true;
+  }
+  return false;
+}
+
+bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorker* worker) {
+  const std::shared_ptr<ThumbnailJob> job = worker->m_job;
+  if (!job) return true;
+  const int i = job->nextItem.fetch_add(1);
+  if (i >= job->names.size()) return true;
+  if (AnyStopSet()) return true;
+  try {
+    const QString name = job->names[i];
+    const QString path = JoinFolderPath(folder, name);
+    const QSize cell = job->style.cell;
+    // Names differ by case on Linux: the path is the cache's key as it stands.
+    QImage bitmap;
+    if (!m_pCache->Load(bitmap, path)) {
+      bitmap = MakeThumbnailBitmap(path, job->style, &worker->m_bStop);
+      if (!bitmap.isNull()) m_pCache->Append(bitmap, path);
+    }
+    if (bitmap.isNull()) return false;
+    const QImage mask = MakeThumbnailMask(bitmap, cell.width(), cell.height(), job->style.face);
+    if (AnyStopSet()) return true;
+    const QImage shown = ApplyThumbnailMask(bitmap, mask);
+    const quint64 generation = job->generation;
+    QMetaObject::invokeMethod(
+        this, [this, generation, name, shown] { Deliver(generation, name, shown); }, Qt::QueuedConnection);
+  } catch (const std::exception&) {
+    // The item keeps its icon; the worker goes on with the next one.
+  }
+  return false;
+}
+
+void CThumbnailWorkers::Deliver(quint64 generation, const QString& name, const QImage& image) {
+  const int row = m_pModel ? m_pModel->RowOfName(name) : -1;
+  if (generation != m_generation || row < 0) {
+    ++m_nDropped;
+    return;
+  }
+  m_pModel->SetThumbnail(row, QPixmap::fromImage(image));
+  ++m_nDelivered;
+  emit thumbnailPlaced(name);
+}

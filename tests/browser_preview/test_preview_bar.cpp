@@ -1,0 +1,171 @@
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Model3ds.h"
+#include "browser/preview/ModelPreview.h"
+#include "browser/preview/PreviewBar.h"
+#include "browser/preview/PreviewPlayer.h"
+#include "imaging/CxImage.h"
+#include "tests/common/TestPaths.h"
+#include "uikit/KvFrameWnd.h"
+#include "viewer/drawing/ADwgViewerView.h"
+
+namespace {
+
+// Records what the pane asks of its player.
+class FakePlayer : public IPreviewPlayer {
+public:
+  explicit FakePlayer(QStringList* log) : m_log(log) {}
+  QWidget* Widget() override { return &m_widget; }
+  void Stop() override { *m_log << "Stop"; }
+  void SetFileName(const QString& path) override { *m_log << "FileName " + QFileInfo(path).fileName(); }
+  void SetCurrentPosition(double seconds) override { *m_log << QString("Position %1").arg(seconds); }
+  void Play() override { *m_log << "Play"; }
+
+private:
+  QWidget m_widget;
+  QStringList* m_log;
+};
+
+bool Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+  QImage image(w, h, QImage::Format_RGB888);
+  image.fill(colour);
+  return image;
+}
+
+class PreviewBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetPreviewPlayerFactory([this](QWidget*) { return std::make_unique<FakePlayer>(&m_playerLog); });
+    ASSERT_TRUE(m_bar.Create(QString::fromUtf8("미리보기"), nullptr, QSize(250, 300), false, 104, CBRS_ALIGN_LEFT));
+    m_bar.ClientArea()->resize(250, 300);
+    ASSERT_TRUE(Write(Path("line.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n9\n21\n9\n31\n0\n0\nENDSEC\n0\nEOF\n"));
+    ASSERT_TRUE(Write(Path("plan.dwf"), "(DWF V06.00)"));
+    ASSERT_TRUE(Write(Path("plan.dwg"), "AC1015 no preview"));
+    ASSERT_TRUE(Write(Path("model.3ds"), model3ds::Pyramid()));
+    ASSERT_TRUE(Write(Path("song.mp3"), "ID3"));
+    ASSERT_TRUE(Write(Path("notes.xyz"), "x"));
+    ASSERT_TRUE(Solid(20, 10, qRgb(255, 0, 0)).save(Path("red.bmp"), "BMP"));
+    ASSERT_TRUE(Solid(16, 8, qRgb(0, 0, 255)).save(Path("blue.dib"), "BMP"));
+    ASSERT_TRUE(Solid(500, 100, qRgb(0, 255, 0)).save(Path("wide.png"), "PNG"));
+  }
+  void TearDown() override { SetPreviewPlayerFactory({}); }
+
+  QString Path(const char* name) const { return m_dir.filePath(name); }
+  bool Visible(QWidget* w) const { return w && w->isVisibleTo(m_bar.ClientArea()); }
+  QWidget* PlayerWidget() const { return m_bar.m_player ? m_bar.m_player->Widget() : nullptr; }
+  QImage Shot() { return m_bar.ClientArea()->grab().toImage(); }
+
+  QTemporaryDir m_dir;
+  QStringList m_playerLog;
+  CPreviewBar m_bar;
+};
+
+}  // namespace
+
+TEST_F(PreviewBarTest, EachKindOfFileShowsInItsOwnChild) {
+  enum Child { None, Drawing, Model, Player };
+  const struct {
+    const char* file;
+    bool drawings;
+    int mode;
+    Child shown;
+    const char* pane0;  // nullptr: pane 0 keeps its text
+  } cases[] = {
+      {"line.dxf", true, PREVIEW_MODE_DRAWING, Drawing, "DXF 파일"},
+      {"plan.dwf", true, PREVIEW_MODE_DRAWING, Drawing, "DWF 파일"},
+      {"plan.dwg", true, PREVIEW_MODE_DRAWING, Drawing, "DWG 파일"},
+      {"line.dxf", false, PREVIEW_MODE_IMAGE, None, ""},
+      {"plan.dwf", false, PREVIEW_MODE_IMAGE, None, ""},
+      {"plan.dwg", false, PREVIEW_MODE_IMAGE, None, "DWG 파일"},
+      {"model.3ds", true, PREVIEW_MODE_DRAWING, Model, "3DS 파일"},
+      {"song.mp3", true, PREVIEW_MODE_MEDIA, Player, nullptr},
+      {"red.bmp", true, PREVIEW_MODE_IMAGE, None, "20 x 10 x 24"},
+      {"blue.dib", true, PREVIEW_MODE_IMAGE, None, "16 x 8 x 24"},
+      {"notes.xyz", true, PREVIEW_MODE_IMAGE, None, ""},
+      {"missing.jpg", true, PREVIEW_MODE_IMAGE, None, "0 x 0 x 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::optional<QString> pane0 = m_bar.ShowFile(Path(c.file), c.drawings);
+    EXPECT_EQ(m_bar.Mode(), c.mode);
+    if (c.pane0) {
+      ASSERT_TRUE(pane0.has_value());
+      EXPECT_EQ(*pane0, QString::fromUtf8(c.pane0));
+    } else {
+      EXPECT_FALSE(pane0.has_value());
+    }
+    EXPECT_EQ(Visible(m_bar.m_pDwgView), c.shown == Drawing);
+    EXPECT_EQ(Visible(m_bar.m_glView), c.shown == Model);
+    EXPECT_EQ(Visible(PlayerWidget()), c.shown == Player);
+  }
+  EXPECT_FALSE(m_bar.ShowFile(QString(), true).has_value()) << "no path: nothing changes";
+}
+
+TEST_F(PreviewBarTest, MediaFilePlaysFromTheStartAndTheRefreshStopsIt) {
+  m_bar.ShowFile(Path("song.mp3"), true);
+  EXPECT_EQ(m_playerLog, QStringList({"Stop", "FileName song.mp3", "Position 0", "Play"}));
+  EXPECT_EQ(PlayerWidget()->geometry(), QRect(0, 0, 250, 300 - 22)) << "the player covers the picture area";
+  m_playerLog.clear();
+  m_bar.StopPlayer();
+  m_bar.ClearPicture();
+  EXPECT_EQ(m_playerLog, QStringList({"Stop"}));
+  EXPECT_EQ(m_bar.Mode(), PREVIEW_MODE_IMAGE);
+  EXPECT_FALSE(Visible(PlayerWidget()));
+}
+
+TEST_F(PreviewBarTest, SmallImageIsCentredAboveTheStripAndLargeOneShrunk) {
+  m_bar.ShowFile(Path("red.bmp"), true);
+  QImage shot = Shot();
+  // 20 x 10 at ((250 - 20) / 2, (300 - 10 - 22) / 2) = (115, 134).
+  EXPECT_EQ(shot.pixel(115, 134) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shot.pixel(134, 143) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(shot.pixel(114, 134) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(shot.pixel(115, 144) & 0xFFFFFF, 0xFF0000u);
+
+  EXPECT_EQ(*m_bar.ShowFile(Path("wide.png"), true), "500 x 100 x 24");
+  shot = Shot();
+  // s = 250 / 500: 250 x 50 at (0, (300 - 50 - 22) / 2) = (0, 114).
+  EXPECT_EQ(shot.pixel(0, 114) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(shot.pixel(249, 163) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_NE(shot.pixel(125, 113) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_NE(shot.pixel(125, 164) & 0xFFFFFF, 0x00FF00u);
+
+  m_bar.ClearPicture();
+  EXPECT_FALSE(m_bar.m_pImage->IsValid());
+  EXPECT_NE(Shot().pixel(125, 140) & 0xFFFFFF, 0x00FF00u) << "the refresh leaves the pane empty";
+}
+
+TEST_F(PreviewBarTest, ResizingKeepsTheCaptionStripAtTheBottom) {
+  m_bar.SetCaption("plan.dwg");
+  m_bar.ShowFile(Path("song.mp3"), true);
+  m_bar.ClientArea()->resize(180, 400);
+  EXPECT_EQ(m_bar.m_caption->geometry(), QRect(0, 380, 180, 20));
+  EXPECT_EQ(m_bar.m_caption->text(), "plan.dwg");
+  EXPECT_EQ(m_bar.m_pDwgView->geometry(), QRect(0, 0, 180, 378));
+  EXPECT_EQ(m_bar.m_glView->geometry(), QRect(0, 0, 180, 378));
+  EXPECT_EQ(PlayerWidget()->geometry(), QRect(0, 0, 180, 378));
+}
+
+TEST_F(PreviewBarTest, DrawingIsOpenedInTheEmbeddedView) {
+  m_bar.ShowFile(Path("line.dxf"), true);
+  ASSERT_TRUE(m_bar.m_pDwgView->m_pDb);
+  EXPECT_EQ(m_bar.m_pDwgView->objectName(), "112");
+}
+
+TEST_F(PreviewBarTest, DwgStoredPictureWhenDrawingsAreNotOpened) {
+  SKIP_WITHOUT_SAMPLES();
+  const QString sample = QString::fromStdString((samplesDir() / "acadsharp/samples/sample_AC1018.dwg").string());
+  if (!QFile::exists(sample)) GTEST_SKIP() << "sample missing";
+  EXPECT_EQ(*m_bar.ShowFile(sample, false), QString::fromUtf8("DWG 파일"));
+  EXPECT_EQ(m_bar.m_pImage->GetWidth(), 368u);
+  EXPECT_EQ(m_bar.m_pImage->GetHeight(), 168u);
+}

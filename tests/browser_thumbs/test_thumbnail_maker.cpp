@@ -1,0 +1,104 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ThumbFixtures.h"
+#include "browser/thumbs/DxfThumbnail.h"
+#include "browser/thumbs/ThumbnailMaker.h"
+#include "tests/common/TestPaths.h"
+
+using namespace thumbfix;
+
+namespace {
+
+const ThumbnailStyle kStyle = [] {
+  ThumbnailStyle s;
+  s.cell = QSize(184, 84);
+  s.face = qRgb(212, 208, 200);
+  s.shadow = qRgb(128, 128, 128);
+  s.highlight = qRgb(255, 255, 255);
+  return s;
+}();
+
+int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+class ThumbnailMakerTest : public ::testing::Test {
+protected:
+  QString Path(const char* name) const { return m_dir.filePath(name); }
+  QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(ThumbnailMakerTest, SmallImageKeepsItsSizeCentredInASunkenFrame) {
+  ASSERT_TRUE(WriteImage(Path("small.png"), Solid(20, 10, qRgb(255, 0, 0)), "PNG"));
+  const QImage cell = MakeThumbnailBitmap(Path("small.png"), kStyle, nullptr);
+  ASSERT_EQ(cell.size(), QSize(184, 84));
+  const int left = (184 - 20) / 2, top = (84 - 10) / 2;
+  EXPECT_EQ(cell.pixel(0, 0) & 0xFFFFFF, kStyle.face & 0xFFFFFF);
+  EXPECT_EQ(cell.pixel(left, top) & 0xFFFFFF, kStyle.shadow & 0xFFFFFF) << "top-left edge";
+  EXPECT_EQ(cell.pixel(left + 19, top + 9) & 0xFFFFFF, kStyle.highlight & 0xFFFFFF) << "bottom-right edge";
+  EXPECT_EQ(cell.pixel(left + 5, top + 4) & 0xFFFFFF, 0xFF0000u) << "the picture inside the frame";
+  EXPECT_EQ(cell.pixel(left - 1, top + 4) & 0xFFFFFF, kStyle.face & 0xFFFFFF) << "nothing outside it";
+}
+
+TEST_F(ThumbnailMakerTest, LargeImageShrinksKeepingItsAspect) {
+  ASSERT_TRUE(WriteImage(Path("wide.bmp"), Solid(400, 100, qRgb(0, 0, 255)), "BMP"));
+  const QImage cell = MakeThumbnailBitmap(Path("wide.bmp"), kStyle, nullptr);
+  ASSERT_EQ(cell.size(), QSize(184, 84));
+  // s = 184 / 400: a 184 x 46 frame, rows 19 .. 64.
+  EXPECT_EQ(cell.pixel(92, 18) & 0xFFFFFF, kStyle.face & 0xFFFFFF);
+  EXPECT_EQ(cell.pixel(92, 19) & 0xFFFFFF, kStyle.shadow & 0xFFFFFF);
+  EXPECT_EQ(cell.pixel(92, 40) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(cell.pixel(92, 64) & 0xFFFFFF, kStyle.highlight & 0xFFFFFF);
+  EXPECT_EQ(cell.pixel(92, 65) & 0xFFFFFF, kStyle.face & 0xFFFFFF);
+}
+
+TEST_F(ThumbnailMakerTest, FilesWithoutAThumbnailGiveNone) {
+  ASSERT_TRUE(WriteBytes(Path("broken.png"), "not a png at all"));
+  ASSERT_TRUE(WriteBytes(Path("fake.dwg"), "AC1015 and nothing else"));
+  ASSERT_TRUE(WriteBytes(Path("bad.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"));
+  ASSERT_TRUE(WriteBytes(Path("model.3ds"), "MM"));
+  ASSERT_TRUE(WriteBytes(Path("notes.txt"), "text"));
+  ASSERT_TRUE(WriteBytes(Path("empty.wmf"), ""));
+  for (const char* name : {"broken.png", "fake.dwg", "bad.dxf", "model.3ds", "notes.txt", "empty.wmf", "missing.jpg"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(MakeThumbnailBitmap(Path(name), kStyle, nullptr).isNull());
+  }
+}
+
+TEST_F(ThumbnailMakerTest, DxfIsRenderedAtTheCellSize) {
+  ASSERT_TRUE(WriteBytes(Path("line.dxf"), LineDxf()));
+  const QImage cell = MakeThumbnailBitmap(Path("line.dxf"), kStyle, nullptr);
+  ASSERT_EQ(cell.size(), QSize(184, 84));
+  EXPECT_GT(cell.width() * cell.height() - CountColour(cell, qRgb(255, 255, 255)), 20) << "the line is drawn";
+  std::atomic<bool> stop{true};
+  EXPECT_TRUE(RenderDxfThumbnail(Path("line.dxf"), QSize(184, 84), &stop).isNull()) << "a stop abandons it";
+}
+
+TEST(ThumbnailMask, FaceColouredPixelsBecomeTransparentInsideThePictureToo) {
+  QImage bitmap = Solid(6, 4, kStyle.face);
+  bitmap.setPixel(2, 1, qRgb(10, 20, 30));
+  bitmap.setPixel(3, 1, qRgb(10, 20, 30));
+  const QImage mask = MakeThumbnailMask(bitmap, 6, 4, kStyle.face);
+  ASSERT_EQ(mask.size(), QSize(6, 4));
+  EXPECT_EQ(mask.pixelIndex(0, 0), 1);
+  EXPECT_EQ(mask.pixelIndex(2, 1), 0);
+  const QImage shown = ApplyThumbnailMask(bitmap, mask);
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(shown.pixel(5, 3)), 0);
+  EXPECT_EQ(shown.pixel(2, 1), qRgb(10, 20, 30));
+}
+
+TEST(ThumbnailSamples, DwgThumbnailComesFromItsStoredPreview) {
+  SKIP_WITHOUT_SAMPLES();
+  const QString path = QString::fromStdString((samplesDir() / "acadsharp/samples/sample_AC1018.dwg").string());
+  if (!QFile::exists(path)) GTEST_SKIP() << "sample missing";
+  const QImage cell = MakeThumbnailBitmap(path, kStyle, nullptr);
+  ASSERT_EQ(cell.size(), QSize(184, 84));
+  EXPECT_GT(cell.width() * cell.height() - CountColour(cell, cell.pixel(0, 0)), 50);
+}

@@ -1,0 +1,147 @@
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ThumbFixtures.h"
+#include "browser/list/ShellListModel.h"
+#include "browser/thumbs/ThumbnailCache.h"
+#include "browser/thumbs/ThumbnailWorker.h"
+#include "tests/common/TestPaths.h"
+
+using namespace thumbfix;
+
+namespace {
+
+class ThumbnailWorkersTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.isValid());
+    ASSERT_TRUE(m_cacheBase.isValid());
+    m_style.cell = QSize(96, 48);
+    m_style.face = qRgb(212, 208, 200);
+  }
+
+  QString Path(const QString& name) const { return m_folder.filePath(name); }
+  void List() {
+    m_model.ResetList();
+    m_model.FillFromFolder(m_folder.path(), [](const QString&, bool) { return QIcon(); });
+  }
+  // Runs the workers over the listed folder to the end and delivers their results.
+  void RunToEnd(CThumbnailWorkers& workers) {
+    workers.StartWithStyle(m_folder.path(), m_style);
+    workers.WaitForIdle();
+    QCoreApplication::processEvents();
+  }
+  QStringList WithThumbnails() const {
+    QStringList names;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+      if (m_model.Row(row).hasThumbnail) names << m_model.Row(row).name;
+    names.sort();
+    return names;
+  }
+
+  QTemporaryDir m_folder;
+  QTemporaryDir m_cacheBase;
+  CShellListModel m_model;
+  ThumbnailStyle m_style;
+};
+
+}  // namespace
+
+TEST_F(ThumbnailWorkersTest, EveryFileWithAPictureGetsExactlyOneThumbnail) {
+  ASSERT_TRUE(WriteBytes(Path("line.dxf"), LineDxf()));
+  ASSERT_TRUE(WriteImage(Path("red.png"), Solid(30, 20, qRgb(255, 0, 0)), "PNG"));
+  ASSERT_TRUE(WriteImage(Path("blue.bmp"), Solid(300, 200, qRgb(0, 0, 255)), "BMP"));
+  ASSERT_TRUE(WriteBytes(Path("broken.png"), "no picture"));
+  ASSERT_TRUE(WriteBytes(Path("notes.txt"), "text"));
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.png"));  // a folder named like a picture
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  QStringList placed;
+  QObject::connect(&workers, &CThumbnailWorkers::thumbnailPlaced, [&placed](const QString& name) { placed << name; });
+  RunToEnd(workers);
+  EXPECT_EQ(WithThumbnails(), QStringList({"blue.bmp", "line.dxf", "red.png"}));
+  EXPECT_EQ(placed.size(), 3) << "one result per file, however the workers shared the list";
+  EXPECT_EQ(cache.Count(), 3);
+  const int row = m_model.RowOfName("red.png");
+  const QImage shown = m_model.Row(row).thumbnail.toImage();
+  EXPECT_EQ(shown.size(), QSize(96, 48));
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "the cell's face colour is transparent";
+  EXPECT_EQ(shown.pixel(48, 24) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(ThumbnailWorkersTest, ShowingTheFolderAgainTakesTheCachedThumbnails) {
+  ASSERT_TRUE(WriteImage(Path("red.png"), Solid(30, 20, qRgb(255, 0, 0)), "PNG"));
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  RunToEnd(workers);
+  ASSERT_EQ(WithThumbnails(), QStringList({"red.png"}));
+  // The file now holds no picture: only the cache can give the thumbnail.
+  ASSERT_TRUE(WriteBytes(Path("red.png"), "gone"));
+  List();
+  ASSERT_TRUE(WithThumbnails().isEmpty());
+  RunToEnd(workers);
+  EXPECT_EQ(WithThumbnails(), QStringList({"red.png"}));
+  EXPECT_EQ(cache.Count(), 1);
+}
+
+TEST_F(ThumbnailWorkersTest, ResultsOfAnEarlierListingAreDropped) {
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+    ASSERT_TRUE(WriteImage(Path(name), Solid(8, 8, qRgb(0, 255, 0)), "PNG"));
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  workers.StartWithStyle(m_folder.path(), m_style);
+  workers.WaitForIdle();  // results queued, not yet delivered
+  workers.StopAll();      // the next listing begins
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(WithThumbnails().isEmpty());
+  EXPECT_EQ(workers.DroppedCount(), 4);
+  EXPECT_EQ(workers.DeliveredCount(), 0);
+}
+
+TEST_F(ThumbnailWorkersTest, EmptyOrSmallListsEndAtOnce) {
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  RunToEnd(workers);
+  EXPECT_FALSE(workers.IsBusy());
+  EXPECT_EQ(workers.DeliveredCount(), 0);
+  ASSERT_TRUE(WriteImage(Path("one.png"), Solid(8, 8, qRgb(0, 0, 0)), "PNG"));
+  List();
+  RunToEnd(workers);
+  EXPECT_EQ(workers.DeliveredCount(), 1) << "fewer files than workers: each made once";
+}
+
+TEST_F(ThumbnailWorkersTest, StopWhileBusyReturnsAndLeavesNothingRunning) {
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(WriteBytes(Path(QString("d%1.dxf").arg(i)), LineDxf()));
+    ASSERT_TRUE(WriteImage(Path(QString("p%1.png").arg(i)), Solid(200, 100, qRgb(i, 0, 0)), "PNG"));
+  }
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  {
+    CThumbnailWorkers workers(&m_model, &cache);
+    workers.StartWithStyle(m_folder.path(), m_style);
+    workers.StopAll();
+    EXPECT_FALSE(workers.IsBusy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workers.DeliveredCount(), 0);
+    workers.StartWithStyle(m_folder.path(), m_style);
+  }  // the destructor stops the second run
+  QCoreApplication::processEvents();
+}
+
+TEST_F(ThumbnailWorkersTest, SampleDrawingGetsItsThumbnail) {
+  SKIP_WITHOUT_SAMPLES();
+  const QString sample = QString::fromStdString((samplesDir() / "acadsharp/samples/sample_AC1018.dwg").string());
+  if (!QFile::exists(sample)) GTEST_SKIP() << "sample missing";
+  ASSERT_TRUE(QFile::link(sample, Path("sample.dwg")));
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  RunToEnd(workers);
+  EXPECT_EQ(WithThumbnails(), QStringList({"sample.dwg"}));
+}
