@@ -121,6 +121,28 @@ TEST_F(Navigation, ZoomWindowCentresTheWindowAndFitsItsLargerSide) {
   EXPECT_NEAR(std::fabs(db.x() - da.x()), 200, 0.5) << "the window's width fills the view";
 }
 
+TEST_F(Navigation, ZoomWindowOfAnotherShapeFitsItsLongerSide) {
+  struct Case {
+    QPoint a, b;
+    bool widthFills;
+  };
+  for (const Case& c : {Case{{20, 40}, {100, 60}, true}, Case{{90, 10}, {110, 90}, false}}) {
+    view.OnZoomAll();
+    const OdGePoint3d wa = world(c.a), wb = world(c.b);
+    view.ZoomWindow(c.a.x(), c.a.y(), c.b.x(), c.b.y());
+    const QPointF da = device(wa), db = device(wb);
+    if (c.widthFills) {
+      EXPECT_NEAR(first()->fieldWidth(), std::fabs(wb.x - wa.x), 1e-6);
+      EXPECT_NEAR(std::fabs(db.x() - da.x()), 200, 0.5);
+      EXPECT_LT(std::fabs(db.y() - da.y()), 100);
+    } else {
+      EXPECT_NEAR(first()->fieldHeight(), std::fabs(wb.y - wa.y), 1e-6);
+      EXPECT_NEAR(std::fabs(db.y() - da.y()), 100, 0.5);
+      EXPECT_LT(std::fabs(db.x() - da.x()), 200);
+    }
+  }
+}
+
 TEST_F(Navigation, DegenerateZoomWindowChangesNothing) {
   const Camera before = camera();
   view.ZoomWindow(30, 30, 30, 60);
