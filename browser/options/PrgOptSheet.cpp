@@ -2,6 +2,7 @@
 
 #include "app/ProgramOptions.h"
 #include "fw/Profile.h"
+#include "util/qt/FontByFace.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ QString Key(const char* key) { return QString::fromLatin1(key); }
 
 CPrgOptSheet::CPrgOptSheet(const QString& caption, QWidget* parent, unsigned selectPage)
     : CPropertySheet(caption, parent, selectPage) {
+  setFont(CreateFontByFace(QStringLiteral("굴림"), 12));
   AddPage(&m_optPage);
   AddPage(&m_filePage);
   AddPage(&m_anyFilePage);

@@ -11,6 +11,8 @@
 CPropertyPage::CPropertyPage(unsigned nIDTemplate, const QString& caption)
     : m_nIDTemplate(nIDTemplate), m_strCaption(caption) {
   setObjectName(QString::number(nIDTemplate));
+  // Pages place their controls by dialog units, without layouts: the page keeps its template's size.
+  setMinimumSize(DialogUnitsToPixels(0, 0, 210, 154).size());
 }
 
 bool CPropertyPage::EnsureCreated() {
