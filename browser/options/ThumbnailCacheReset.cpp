@@ -1,5 +1,7 @@
 #include "browser/options/ThumbnailCacheReset.h"
 
+#include "browser/thumbs/ThumbnailCache.h"
+
 namespace {
 ThumbnailCacheResetter& Resetter() {
   static ThumbnailCacheResetter resetter;
@@ -10,5 +12,9 @@ ThumbnailCacheResetter& Resetter() {
 void SetThumbnailCacheResetter(ThumbnailCacheResetter resetter) { Resetter() = std::move(resetter); }
 
 void ResetThumbnailCache() {
-  if (Resetter()) Resetter()();
+  if (Resetter()) {
+    Resetter()();
+    return;
+  }
+  CThumbnailCache::Shared().Reset();
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-// Empties the thumbnail cache. The options sheet calls it; the cache's owner installs the real
-// reset (the cache file and its lock live with the thumbnail workers).
+// Empties the thumbnail cache of the file list (its lock is the cache's own, so workers may run).
+// Tests put in their own resetter; an empty one restores the file list's cache.
 using ThumbnailCacheResetter = std::function<void()>;
-void SetThumbnailCacheResetter(ThumbnailCacheResetter resetter);  // empty: resetting does nothing
+void SetThumbnailCacheResetter(ThumbnailCacheResetter resetter);
 void ResetThumbnailCache();

@@ -7,6 +7,7 @@
 
 #include "browser/options/PrgOptSheet.h"
 #include "browser/options/ThumbnailCacheReset.h"
+#include "browser/thumbs/ThumbnailCache.h"
 #include "fw/Profile.h"
 #include "uikit/FolderDialog.h"
 
@@ -128,4 +129,14 @@ TEST_F(OptionPagesTest, BrowsingSetsTheFontFolderAndTheCacheButtonResets) {
   m_sheet.SetActivePage(3);
   qobject_cast<QAbstractButton*>(m_sheet.m_viewPage.GetDlgItem(CPrgViewPage::IDC_DELETE_CACHE))->click();
   EXPECT_EQ(resets, 1);
+}
+
+TEST_F(OptionPagesTest, WithoutAResetterTheFileListsCacheIsEmptied) {
+  CThumbnailCache& cache = CThumbnailCache::Shared();
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  cache.Append(picture, QStringLiteral("/OPTIONS-TEST/A.DWG"));
+  if (cache.Count() == 0) GTEST_SKIP() << "no cache folder to write to";
+  ResetThumbnailCache();
+  EXPECT_EQ(cache.Count(), 0);
 }
