@@ -71,7 +71,7 @@ void GsDisplayList::addRay(const OdGePoint3d& base, const OdGeVector3d& dir, boo
   OdGePoint3d pts[2] = {base, base + dir.normal()};
   std::size_t before = m_prims.size();
   add(bothWays ? GsPrimitive::kXLine : GsPrimitive::kRay, pts, 2, a, false);
-  if (m_prims.size() > before) m_extents.addPoint(base);
+  if (m_prims.size() > before) m_rayBases.addPoint(base);
 }
 
 void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u,
@@ -105,6 +105,7 @@ void GsDisplayList::append(const GsDisplayList& o) {
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);
+  m_rayBases.addExt(o.m_rayBases);
 }
 
 std::size_t GsDisplayList::memoryBytes() const {

@@ -79,8 +79,9 @@ public:
   const std::vector<QImage>& images() const { return m_images; }
   // Point counts of the rings of kRings primitives.
   const std::vector<std::uint32_t>& ringSizes() const { return m_ringSizes; }
-  // Extents of the finite geometry (rays and construction lines count only by their base point).
-  const OdGeExtents3d& extents() const { return m_extents; }
+  // Extents of the finite geometry; rays and construction lines count (by their base points) only
+  // in a list that has nothing else.
+  const OdGeExtents3d& extents() const { return m_extents.isValidExtents() ? m_extents : m_rayBases; }
   bool isEmpty() const { return m_prims.empty(); }
   std::size_t memoryBytes() const;
 
@@ -93,6 +94,7 @@ private:
   std::vector<QImage> m_images;
   std::vector<std::uint32_t> m_ringSizes;
   OdGeExtents3d m_extents;
+  OdGeExtents3d m_rayBases;
 };
 
 using GsDisplayListPtr = std::shared_ptr<const GsDisplayList>;

@@ -207,3 +207,27 @@ TEST(GsPerspective, WhatLiesBehindTheCameraOrBeyondTheClipsIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zoom extents takes the finite geometry; construction lines and rays far away do not shrink it
+// to a dot, and a list of nothing but rays still has its base points.
+TEST(GsExtents, InfiniteLinesDoNotCount) {
+  GsDisplayList l;
+  const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)};
+  l.addRay(OdGePoint3d(1e6, 1e6, 0), OdGeVector3d(1, 0, 0), true, attrs(2));
+  l.addPolyline(line, 2, attrs(7));
+  l.addRay(OdGePoint3d(-1e6, 5, 0), OdGeVector3d(0, 1, 0), false, attrs(2));
+  ASSERT_TRUE(l.extents().isValidExtents());
+  EXPECT_EQ(l.extents().minPoint(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(l.extents().maxPoint(), OdGePoint3d(10, 10, 0));
+
+  GsDisplayList rays;
+  rays.addRay(OdGePoint3d(3, 4, 0), OdGeVector3d(1, 1, 0), true, attrs(2));
+  GsDisplayList merged;
+  merged.append(rays);
+  ASSERT_TRUE(merged.extents().isValidExtents());
+  EXPECT_EQ(merged.extents().minPoint(), OdGePoint3d(3, 4, 0));
+}
+
+}  // namespace
