@@ -1,4 +1,4 @@
-// TEXT, ATTRIB, ATTDEF and MTEXT.
+// TEXT, ATTRIB, ATTDEF, MTEXT and SHAPE.
 #include "kit/db/OdDbText.h"
 #include "kit/base/OdError.h"
 #include "kit/dwg/DwgDecoder.h"
@@ -89,9 +89,9 @@ void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
     }
 }
 
-OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+// The MTEXT fields before the style handle; multi-line attributes embed the same.
+void readMTextFields(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbMText* m) {
   DwgBitReader& r = f.data;
-  auto m = OdDbMText::createObject();
   m->location = dwgPt(r.BD3());
   m->normal = dwgVec(r.BD3());
   m->direction = dwgVec(r.BD3());
@@ -122,20 +122,81 @@ OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     }
   }
   if (dwgIsR2018Plus(r.version())) readMTextColumns(f, *m);
+}
+
+OdDbObjectPtr decodeMText(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  auto m = OdDbMText::createObject();
+  readMTextFields(f, ctx, m.get());
   m->textStyleId = ctx.id(f.handles.H(f.common.handle).value);
   return m;
 }
 
-// What 2010 and 2018 put before an attribute's tag: a version and (2018) the attribute type. Returns
-// false for multi-line attributes (type 2 or 4): they embed an MTEXT this reader does not decode,
-// so they keep their single-line text and no tag.
-bool readAttributeHead(DwgBitReader& r) {
-  if (dwgIsR2010Plus(r.version())) r.RC();
-  if (dwgIsR2018Plus(r.version())) {
-    const int type = r.RC();
-    if (type == 2 || type == 4) return false;
+// An embedded object repeats the entity data of its own (colour, linetype, lineweight...); the
+// attribute's own ones hold.
+void skipEmbeddedEntityData(DwgBitReader& r) {
+  r.BB();  // entity mode
+  r.BL();  // reactors
+  r.B();   // no extension dictionary
+  if (dwgIsR2013Plus(r.version())) r.B();
+  r.ENC();
+  r.BD();  // linetype scale
+  r.BB();
+  r.BB();
+  r.BB();  // material
+  r.RC();  // shadow
+  r.B();   // visual styles
+  r.B();
+  r.B();
+  r.BS();  // invisibility
+  r.RC();  // lineweight
+}
+
+// Attribute fields after the text ones. From 2018 a multi-line attribute (type 2, or 4 for a
+// definition) embeds an MTEXT and its annotation data before the tag. The style handle comes
+// first in the handle stream; the embedded object's handles follow it and are not used.
+template <class A>
+void readAttribute(DwgObjectFrame& f, const DwgDecodeContext& ctx, A& a) {
+  DwgBitReader& r = f.data;
+  if (dwgIsR2010Plus(r.version())) r.RC();  // version
+  const int type = dwgIsR2018Plus(r.version()) ? r.RC() : 1;
+  if (type == 2 || type == 4) {
+    OdSmartPtr<OdDbMText> m = OdDbMText::createObject();
+    skipEmbeddedEntityData(r);
+    readMTextFields(f, ctx, m.get());
+    const int annotationBytes = r.BS();
+    if (annotationBytes > 0) {
+      r.skipBits(std::uint64_t(annotationBytes) * 8);
+      f.handles.H(f.common.handle);  // application
+      r.BS();
+    }
+    a.tag = ctx.text(r.TV());
+    r.BS();
+    a.flags = r.RC();
+    a.lockPosition = r.B();
+    m->textStyleId = a.textStyleId;
+    a.mtext = std::shared_ptr<OdDbMText>(m.get(), [keep = m](OdDbMText*) {});
+  } else {
+    a.tag = ctx.text(r.TV());
+    a.fieldLength = r.BS();
+    a.flags = r.RC();
+    if (dwgIsR2007Plus(r.version())) a.lockPosition = r.B();
   }
-  return true;
+}
+
+// A shape of a shape-file style, named by its number in that file.
+OdDbObjectPtr decodeShape(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto s = OdDbShape::createObject();
+  s->position = dwgPt(r.BD3());
+  s->size = r.BD();
+  s->rotation = r.BD();
+  s->widthFactor = r.BD();
+  s->oblique = r.BD();
+  s->thickness = r.BD();
+  s->shapeNumber = r.BS();
+  s->normal = dwgVec(r.BD3());
+  s->styleId = ctx.id(f.handles.H(f.common.handle).value);
+  return s;
 }
 
 }  // namespace
@@ -152,32 +213,23 @@ bool dwgDecodeTextEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDeco
     case DwgType::kAttrib: {
       auto a = OdDbAttribute::createObject();
       readText(f, ctx, *a);
-      if (readAttributeHead(f.data)) {
-        a->tag = ctx.text(f.data.TV());
-        a->fieldLength = f.data.BS();
-        a->flags = f.data.RC();
-        if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
-        readStyle(f, ctx, *a);
-      }
+      readStyle(f, ctx, *a);
+      readAttribute(f, ctx, *a);
       out.object = a;
       return true;
     }
     case DwgType::kAttdef: {
       auto a = OdDbAttributeDefinition::createObject();
       readText(f, ctx, *a);
-      if (readAttributeHead(f.data)) {
-        a->tag = ctx.text(f.data.TV());
-        a->fieldLength = f.data.BS();
-        a->flags = f.data.RC();
-        if (dwgIsR2007Plus(f.data.version())) f.data.B();  // lock position
-        if (dwgIsR2010Plus(f.data.version())) f.data.RC();  // definition version
-        a->prompt = ctx.text(f.data.TV());
-        readStyle(f, ctx, *a);
-      }
+      readStyle(f, ctx, *a);
+      readAttribute(f, ctx, *a);
+      if (dwgIsR2010Plus(f.data.version())) f.data.RC();  // definition version
+      a->prompt = ctx.text(f.data.TV());
       out.object = a;
       return true;
     }
     case DwgType::kMText: out.object = decodeMText(f, ctx); return true;
+    case DwgType::kShape: out.object = decodeShape(f, ctx); return true;
     default: return false;
   }
 }

@@ -35,6 +35,21 @@ std::vector<std::pair<std::filesystem::path, std::filesystem::path>> twins() {
   return out;
 }
 
+template <class A>
+void checkAttribute(const A& a, const A& b) {
+  SCOPED_TRACE(b.tag.toUtf8());
+  EXPECT_EQ(a.tag, b.tag);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.flags, b.flags);
+  ASSERT_EQ(bool(a.mtext), bool(b.mtext));
+  if (!a.mtext) return;
+  EXPECT_EQ(a.mtext->contents, b.mtext->contents);
+  EXPECT_TRUE(a.mtext->location.isEqualTo(b.mtext->location));
+  EXPECT_DOUBLE_EQ(a.mtext->textHeight, b.mtext->textHeight);
+  EXPECT_EQ(a.mtext->attachment, b.mtext->attachment);
+  EXPECT_EQ(a.mtext->textStyleId, a.textStyleId);  // a DXF twin may leave both unset (standard)
+}
+
 }  // namespace
 
 TEST(DwgTwins, CountsAndLayoutsAgreeWithTheDxfTwin) {
@@ -69,7 +84,7 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   const std::string stem = std::string("acadsharp/samples/sample_") + version;
   OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
   OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
-  int compared = 0, differing = 0, missing = 0;
+  int compared = 0, differing = 0, missing = 0, shapes = 0;
   for (const OdDbObjectId& id : dxf->allObjectIds()) {
     auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
     if (!b) continue;
@@ -100,6 +115,28 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
       EXPECT_EQ(ma->columnHeights, mb->columnHeights) << std::hex << id.getHandle();
       EXPECT_EQ(ma->backgroundFlags, mb->backgroundFlags) << std::hex << id.getHandle();
     }
+    // Attribute tags, and the text of multi-line attributes (2018: an embedded MTEXT).
+    if (auto* ta = dynamic_cast<OdDbAttribute*>(a)) {
+      auto* tb = dynamic_cast<OdDbAttribute*>(b);
+      ASSERT_TRUE(tb);
+      checkAttribute(*ta, *tb);
+    }
+    if (auto* ta = dynamic_cast<OdDbAttributeDefinition*>(a)) {
+      auto* tb = dynamic_cast<OdDbAttributeDefinition*>(b);
+      ASSERT_TRUE(tb);
+      checkAttribute(*ta, *tb);
+      EXPECT_EQ(ta->prompt, tb->prompt) << std::hex << id.getHandle();
+    }
+    if (auto* sa = dynamic_cast<OdDbShape*>(a)) {
+      auto* sb = dynamic_cast<OdDbShape*>(b);
+      ASSERT_TRUE(sb);
+      ++shapes;
+      EXPECT_TRUE(sa->position.isEqualTo(sb->position)) << std::hex << id.getHandle();
+      EXPECT_DOUBLE_EQ(sa->size, sb->size);
+      EXPECT_DOUBLE_EQ(sa->rotation, sb->rotation);
+      EXPECT_DOUBLE_EQ(sa->widthFactor, sb->widthFactor);
+      EXPECT_GT(sa->shapeNumber, 0);  // the DXF twin names it instead
+    }
     // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
     if (a->layerId.getHandle() != b->layerId.getHandle()) {
       EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
@@ -109,5 +146,6 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   EXPECT_GT(compared, 300);
   EXPECT_LE(missing, compared / 10);
   EXPECT_EQ(differing, 0);
+  EXPECT_EQ(shapes, 1);
   }
 }
