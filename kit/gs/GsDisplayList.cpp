@@ -95,13 +95,15 @@ void GsDisplayList::append(const GsDisplayList& o) {
   const std::uint32_t base = std::uint32_t(m_points.size());
   const std::int32_t imgBase = std::int32_t(m_images.size());
   const std::int32_t ringBase = std::int32_t(m_ringSizes.size());
+  const std::vector<std::int32_t> glyphMap = mergeGlyphs(o);
   m_ringSizes.insert(m_ringSizes.end(), o.m_ringSizes.begin(), o.m_ringSizes.end());
   m_points.insert(m_points.end(), o.m_points.begin(), o.m_points.end());
   m_images.insert(m_images.end(), o.m_images.begin(), o.m_images.end());
   m_boxes.insert(m_boxes.end(), o.m_boxes.begin(), o.m_boxes.end());
   for (GsPrimitive p : o.m_prims) {
     p.first += base;
-    if (p.image >= 0) p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
+    if (p.kind == GsPrimitive::kGlyph) p.image = glyphMap[std::size_t(p.image)];
+    else if (p.image >= 0) p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);
@@ -112,5 +114,6 @@ std::size_t GsDisplayList::memoryBytes() const {
   std::size_t n = m_prims.capacity() * sizeof(GsPrimitive) + m_boxes.capacity() * sizeof(GsPrimitiveBox) +
                   m_points.capacity() * sizeof(OdGePoint3d);
   for (const auto& i : m_images) n += std::size_t(i.sizeInBytes());
+  n += m_ringSizes.capacity() * sizeof(std::uint32_t) + glyphBytes();
   return n;
 }

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QImage>
+#include <QPainterPath>
 
 #include "kit/ge/OdGeExtents3d.h"
 #include "kit/base/OdAciPalette.h"
+#include "kit/text/TextFont.h"
 
 // Colour of a primitive: an index of the device's logical palette, or a true colour.
 struct GsColor {
@@ -33,7 +36,8 @@ struct GsPrimitive {
     kRay,        // points[0] base, points[1] a second point; drawn to the view's edge
     kXLine,      // as a ray, both ways
     kImage,      // points: origin, end of the u edge, end of the v edge; image index in `image`
-    kRings       // filled area with holes (even-odd): `rings` rings from ring table entry `image`
+    kRings,      // filled area with holes (even-odd): `rings` rings from ring table entry `image`
+    kGlyph       // filled glyph `image` of the glyph table placed by points origin, origin + u, origin + v
   };
   Kind kind = kPolyline;
   std::int16_t lineweight = 0;  // hundredths of a millimetre; 0 thinnest
@@ -48,6 +52,13 @@ struct GsPrimitive {
 // Box of one primitive's points (world coordinates): centre and half sizes.
 struct GsPrimitiveBox {
   double cx = 0, cy = 0, cz = 0, hx = 0, hy = 0, hz = 0;
+};
+
+// A glyph outline kept once per list (font units, even-odd) with its box, for kGlyph primitives.
+struct GsGlyph {
+  TextGlyphPtr glyph;
+  QPainterPath path;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without
@@ -70,6 +81,9 @@ public:
   // the background drawn in the device's background colour unless its alpha is 0.
   void addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
+  // A filled glyph: its outline point (x, y) lands on origin + x * u + y * v.
+  void addGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                const Attributes& a);
   void append(const GsDisplayList& other);
 
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
@@ -79,6 +93,9 @@ public:
   const std::vector<QImage>& images() const { return m_images; }
   // Point counts of the rings of kRings primitives.
   const std::vector<std::uint32_t>& ringSizes() const { return m_ringSizes; }
+  const std::vector<GsGlyph>& glyphs() const { return m_glyphs; }
+  // The outline of a kGlyph primitive in world coordinates (for views that cannot map it whole).
+  std::vector<std::vector<OdGePoint3d>> glyphRings(const GsPrimitive& prim) const;
   // Extents of the finite geometry; rays and construction lines count (by their base points) only
   // in a list that has nothing else.
   const OdGeExtents3d& extents() const { return m_extents.isValidExtents() ? m_extents : m_rayBases; }
@@ -87,12 +104,18 @@ public:
 
 private:
   void add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext);
+  std::int32_t glyphIndex(const TextGlyphPtr& glyph);
+  // Takes the other list's glyphs; returns their indices in this list.
+  std::vector<std::int32_t> mergeGlyphs(const GsDisplayList& other);
+  std::size_t glyphBytes() const;
 
   std::vector<GsPrimitive> m_prims;
   std::vector<GsPrimitiveBox> m_boxes;
   std::vector<OdGePoint3d> m_points;
   std::vector<QImage> m_images;
   std::vector<std::uint32_t> m_ringSizes;
+  std::vector<GsGlyph> m_glyphs;
+  std::unordered_map<const TextGlyph*, std::int32_t> m_glyphIndex;
   OdGeExtents3d m_extents;
   OdGeExtents3d m_rayBases;
 };

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "kit/gs/GsRenderGlyphs.h"
+
 namespace {
 
 QColor toQColor(ODCOLORREF c) { return QColor(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c)); }
@@ -147,6 +149,14 @@ public:
         case GsPrimitive::kRay:
         case GsPrimitive::kXLine: drawRay(pp[0], pp[1], prim.kind == GsPrimitive::kXLine, color, prim.lineweight); break;
         case GsPrimitive::kRings: drawRings(list, prim, color); break;
+        case GsPrimitive::kGlyph:
+          if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
+            flushLines();
+            m_penSet = false;
+            const QPointF o = map(pp[0]);
+            gsFillGlyph(m_p, list.glyphs()[std::size_t(prim.image)], o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+          }
+          break;
         case GsPrimitive::kImage:
           if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
             drawImage(list.images()[std::size_t(prim.image)], pp, color);
@@ -199,6 +209,28 @@ private:
       ring = std::move(out);
     }
     return ring;
+  }
+
+  // Rings filled together (even-odd), their points already projected.
+  void fillRings(const std::vector<std::vector<OdGePoint3d>>& rings, const QColor& c) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const auto& ring : rings) {
+      QPolygonF poly;
+      bool allIn = true;
+      for (const OdGePoint3d& p : ring) {
+        poly << map(p);
+        allIn = allIn && inGuard(poly.back());
+      }
+      if (!allIn) poly = clipPolygon(poly, m_guard);
+      if (poly.size() >= 3) path.addPolygon(poly);
+    }
+    if (path.isEmpty()) return;
+    flushLines();
+    m_p.setPen(Qt::NoPen);
+    m_penSet = false;
+    m_p.setBrush(c);
+    m_p.drawPath(path);
   }
 
   // A primitive of a perspective view: cut to the depth range in eye coordinates, projected,
@@ -259,6 +291,7 @@ private:
         const auto& sizes = list.ringSizes();
         if (prim.image < 0 || std::size_t(prim.image) + prim.rings > sizes.size()) break;
         std::size_t at = 0;
+        std::vector<std::vector<OdGePoint3d>> projected;
         for (std::uint32_t r = 0; r < prim.rings; ++r) {
           std::size_t n = sizes[std::size_t(prim.image) + r];
           if (n > eye.size() - at) break;
@@ -266,10 +299,19 @@ private:
           at += n;
           ring = clipRingDepth(std::move(ring));
           for (auto& p : ring) p = project(p);
+          if (ring.size() >= 3) projected.push_back(std::move(ring));
+        }
+        fillRings(projected, color);
+        break;
+      }
+      case GsPrimitive::kGlyph:
+        for (auto& ring : list.glyphRings(prim)) {
+          for (auto& p : ring) p = m_eye.transform(p);
+          ring = clipRingDepth(std::move(ring));
+          for (auto& p : ring) p = project(p);
           if (ring.size() >= 3) drawPolygon(ring.data(), std::uint32_t(ring.size()), color);
         }
         break;
-      }
       case GsPrimitive::kImage:
         // Pictures keep their parallelogram: drawn when all three corners lie in front.
         if (eye.size() >= 3 && prim.image >= 0 && std::size_t(prim.image) < list.images().size() &&

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Filled glyphs go to the display list once each and are placed by a transform.
+constexpr auto kPlaced = TextGeometry::GlyphForm::kPlaced;
+
 void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform, const GsVectorizer::Traits& traits) {
   for (const TextGeometry::Run& run : g.runs) {
     GsVectorizer::Traits t = traits;
@@ -18,6 +21,7 @@ void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform,
     else if (run.aci >= 1 && run.aci <= 255)
       t.attrs.color = v.plotColor(GsColor::fromIndex(run.aci), t);
     for (const auto& s : run.strokes) v.emitPolyline(s, xform, t);
+    for (const auto& g : run.glyphs) v.emitGlyph(g.glyph, g.origin, g.u, g.v, xform, t);
     for (const auto& rings : run.fills) {
       std::vector<std::vector<OdGePoint3d>> world = rings;
       for (auto& ring : world)
@@ -48,6 +52,9 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
     for (const auto& f : run.fills)
       for (const auto& ring : f)
         for (const auto& p : ring) add(p);
+    for (const auto& gl : run.glyphs)
+      for (const auto& c : gl.glyph->contours)
+        for (const auto& p : c) add(gl.origin + gl.u * p.x + gl.v * p.y);
   }
   if (!(x1 >= x0) || !(y1 >= y0)) return;
   const double pad = std::max(0.0, (std::isfinite(m.backgroundScale) ? m.backgroundScale : 1.5) - 1) * m.textHeight / 2;
@@ -70,6 +77,12 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
 
 GsVectorizer::~GsVectorizer() = default;
 
+void GsVectorizer::emitGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u,
+                             const OdGeVector3d& v, const OdGeMatrix3d& xform, const Traits& t) {
+  if (!m_out) return;
+  m_out->addGlyph(glyph, xform.transform(origin), xform.transform(u), xform.transform(v), t.attrs);
+}
+
 TextFontResolver& GsVectorizer::fonts() {
   if (!m_fonts) m_fonts = std::make_unique<TextFontResolver>(m_db);
   return *m_fonts;
@@ -78,7 +91,7 @@ TextFontResolver& GsVectorizer::fonts() {
 bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& xform, const GsVectorizer::Traits& t) {
   switch (e.kind()) {
     case OdDbKind::kText:
-      emitText(v, layoutText(static_cast<const OdDbText&>(e), v.fonts()), xform, t);
+      emitText(v, layoutText(static_cast<const OdDbText&>(e), v.fonts(), nullptr, kPlaced), xform, t);
       return true;
     case OdDbKind::kShape:
       emitText(v, layoutShape(static_cast<const OdDbShape&>(e), v.fonts()), xform, t);
@@ -88,24 +101,24 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
       if (a.isInvisible()) return true;
       if (a.mtext) {
         // Several lines: laid out as the MTEXT it keeps.
-        TextGeometry g = layoutMText(*a.mtext, v.fonts());
+        TextGeometry g = layoutMText(*a.mtext, v.fonts(), kPlaced);
         emitMTextBackground(v, *a.mtext, g, xform, t);
         emitText(v, g, xform, t);
         return true;
       }
-      emitText(v, layoutText(a, v.fonts()), xform, t);
+      emitText(v, layoutText(a, v.fonts(), nullptr, kPlaced), xform, t);
       return true;
     }
     case OdDbKind::kAttributeDefinition: {
       // Outside a block an attribute definition shows its tag.
       const auto& d = static_cast<const OdDbAttributeDefinition&>(e);
       if (d.isInvisible()) return true;
-      emitText(v, layoutText(d, v.fonts(), &d.tag), xform, t);
+      emitText(v, layoutText(d, v.fonts(), &d.tag, kPlaced), xform, t);
       return true;
     }
     case OdDbKind::kMText: {
       const auto& m = static_cast<const OdDbMText&>(e);
-      TextGeometry g = layoutMText(m, v.fonts());
+      TextGeometry g = layoutMText(m, v.fonts(), kPlaced);
       emitMTextBackground(v, m, g, xform, t);
       emitText(v, g, xform, t);
       return true;

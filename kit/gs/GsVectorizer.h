@@ -71,6 +71,9 @@ public:
   void emitPolygon(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t);
   // Rings filled together (even-odd), already in world coordinates.
   void emitRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Traits& t);
+  // A filled glyph placed by origin and axes (see GsDisplayList::addGlyph), mapped by `xform`.
+  void emitGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                 const OdGeMatrix3d& xform, const Traits& t);
   // Fonts of this drawing (made on first use).
   TextFontResolver& fonts();
   // Colour as plotting shows it (the plot style table of a plot applied); unchanged on screen.

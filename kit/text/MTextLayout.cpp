@@ -423,8 +423,9 @@ private:
 
 }  // namespace
 
-TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts) {
+TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts, TextGeometry::GlyphForm form) {
   TextGeometry out;
+  out.form = form;
   MTextBuilder(text, fonts, out).build();
   return out;
 }

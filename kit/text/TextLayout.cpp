@@ -139,7 +139,7 @@ void layoutVertical(const OdDbText& text, const std::vector<TextChar>& chars, Te
 
 bool TextGeometry::empty() const {
   for (const Run& r : runs)
-    if (!r.strokes.empty() || !r.fills.empty()) return false;
+    if (!r.strokes.empty() || !r.fills.empty() || !r.glyphs.empty()) return false;
   return true;
 }
 
@@ -154,8 +154,10 @@ TextGeometry layoutString(const OdString& text, const TextFontPtr& font, TextFon
   return out;
 }
 
-TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown) {
+TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown,
+                        TextGeometry::GlyphForm form) {
   TextGeometry out;
+  out.form = form;
   double height = text.height;
   double wf = text.widthFactor > 0 && std::isfinite(text.widthFactor) ? text.widthFactor : 1;
   if (!(height > 0) || !std::isfinite(height) || height > 1e12) return out;

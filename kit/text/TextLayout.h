@@ -11,6 +11,16 @@
 // stroked lines of SHX glyphs, underlines and stack bars, and filled glyph outlines, grouped by
 // the colour MTEXT gave them inline.
 struct TextGeometry {
+  // How filled (TrueType) glyphs come out: as outline rings in world coordinates, or placed once
+  // each by a transform over the glyph's own outline (kept by the font), which costs no copies.
+  enum class GlyphForm { kRings, kPlaced };
+  // A filled glyph placed in the world: an outline point (x, y) of `glyph` lands on
+  // origin + x * u + y * v.
+  struct PlacedGlyph {
+    TextGlyphPtr glyph;
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+  };
   struct Run {
     int aci = -1;  // -1: the entity's colour; 0 by block; 256 by layer
     bool hasRgb = false;
@@ -18,18 +28,23 @@ struct TextGeometry {
     std::vector<std::vector<OdGePoint3d>> strokes;
     // Each entry: the rings of one glyph, filled even-odd.
     std::vector<std::vector<std::vector<OdGePoint3d>>> fills;
+    // Filled glyphs when the layout was asked for placed glyphs (instead of `fills`).
+    std::vector<PlacedGlyph> glyphs;
   };
   std::vector<Run> runs;
+  GlyphForm form = GlyphForm::kRings;
   bool empty() const;
 };
 
 // TEXT, ATTRIB and ATTDEF: alignment (with aligned and fit), height, width factor, oblique angle,
 // rotation, backward and upside-down generation, %% codes.
 // `shown` replaces the entity's string (an attribute definition outside its block shows its tag).
-TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown = nullptr);
+TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdString* shown = nullptr,
+                        TextGeometry::GlyphForm form = TextGeometry::GlyphForm::kRings);
 // MTEXT: attachment, direction, reference width (word wrapping), line spacing, paragraphs,
 // inline fonts, heights, widths, oblique angles, colours, under- and overlines, stacked fractions.
-TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts);
+TextGeometry layoutMText(const OdDbMText& text, TextFontResolver& fonts,
+                         TextGeometry::GlyphForm form = TextGeometry::GlyphForm::kRings);
 
 // SHAPE: the strokes of its shape, scaled so that the shape file's "above" height is its size.
 // Empty when no shape-file style of the drawing has the shape.

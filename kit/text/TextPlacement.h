@@ -60,7 +60,13 @@ public:
         for (const auto& q : s) pts.push_back(map(p, q));
         r.strokes.push_back(std::move(pts));
       }
-      if (!p.glyph->contours.empty()) {
+      if (!p.glyph->contours.empty() && m_out.form == TextGeometry::GlyphForm::kPlaced) {
+        // The same map as `map`, kept as origin and axes.
+        const OdGePoint3d o = local.transform(OdGePoint3d(p.x, p.y, 0));
+        const OdGeVector3d u = local.transform(OdGePoint3d(p.x + p.widthFactor * p.height, p.y, 0)) - o;
+        const OdGeVector3d v = local.transform(OdGePoint3d(p.x + p.shear * p.height, p.y + p.height, 0)) - o;
+        r.glyphs.push_back({p.glyph, o, u, v});
+      } else if (!p.glyph->contours.empty()) {
         std::vector<std::vector<OdGePoint3d>> rings;
         for (const auto& c : p.glyph->contours) {
           std::vector<OdGePoint3d> pts;
