@@ -1,5 +1,6 @@
 // MULTILEADER: its leader lines, landing and content as the annotation context stores them.
 #include "kit/db/OdDbDimension.h"
+#include "kit/base/OdError.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
@@ -51,6 +52,54 @@ void readLeaderRoot(DwgObjectFrame& f, OdDbMLeader::Leader& leader) {
     }
   }
   if (dwgIsR2010Plus(r.version())) r.BS();  // attachment direction
+}
+
+// Overrides of the style; its text style and block stand in where the content names none.
+void readStyleOverrides(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbMLeader& m) {
+  DwgBitReader& r = f.data;
+  DwgBitReader& h = f.handles;
+  const std::uint64_t self = f.common.handle;
+  r.BS();  // content type
+  const std::uint64_t textStyle = h.H(self).value;
+  if (m.textStyleId.isNull() && textStyle) m.textStyleId = ctx.id(textStyle);
+  r.BS();
+  r.BS();
+  r.BS();
+  r.BS();
+  color(r);
+  r.B();
+  const std::uint64_t block = h.H(self).value;
+  if (m.blockContentId.isNull() && block) m.blockContentId = ctx.id(block);
+  color(r);
+  r.BD3();
+  r.BD();
+  r.BS();
+  r.B();  // annotative
+  {
+    // Arrow heads by leader exist only before 2010.
+    const std::uint32_t arrows = dwgIsR2010Plus(r.version()) ? 0 : dwgCheckedCount(r.BL(), r, 1);
+    for (std::uint32_t i = 0; i < arrows; ++i) {
+      r.B();
+      h.H(self);
+    }
+    const std::uint32_t labels = dwgCheckedCount(r.BL(), r, 6);
+    for (std::uint32_t i = 0; i < labels; ++i) {
+      h.H(self);
+      r.TV();
+      r.BS();
+      r.BD();
+    }
+  }
+  r.B();   // text direction negative
+  r.BS();  // alignment in place editor
+  r.BS();  // justification
+  r.BD();  // scale factor
+  if (dwgIsR2010Plus(r.version())) {
+    r.BS();  // attachment direction
+    r.BS();  // top attachment
+    r.BS();  // bottom attachment
+  }
+  if (dwgIsR2013Plus(r.version())) r.B();  // extended to text
 }
 
 }  // namespace
@@ -137,44 +186,11 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD();  // landing distance
   m->arrowBlockId = ctx.id(h.H(self).value);
   m->arrowSize = r.BD();
-  if (dwgIsR2010Plus(r.version())) {
-    // The style overrides that follow are laid out differently from 2010 and are not needed to
-    // draw the leader: the entity is complete here.
-    out.object = m;
-    return true;
+  // The leader is complete here: a damaged tail of overrides costs only those.
+  try {
+    readStyleOverrides(f, ctx, *m);
+  } catch (const OdError&) {
   }
-  r.BS();  // style content type
-  h.H(self);  // style text style
-  r.BS();
-  r.BS();
-  r.BS();
-  r.BS();
-  color(r);
-  r.B();
-  h.H(self);  // style block
-  color(r);
-  r.BD3();
-  r.BD();
-  r.BS();
-  r.B();  // annotative
-  {
-    const std::uint32_t arrows = dwgCheckedCount(r.BL(), r, 1);
-    for (std::uint32_t i = 0; i < arrows; ++i) {
-      r.B();
-      h.H(self);
-    }
-    const std::uint32_t labels = dwgCheckedCount(r.BL(), r, 6);
-    for (std::uint32_t i = 0; i < labels; ++i) {
-      h.H(self);
-      r.TV();
-      r.BS();
-      r.BD();
-    }
-  }
-  r.B();
-  r.BS();
-  r.BS();
-  r.BD();
   out.object = m;
   return true;
 }

@@ -2,6 +2,7 @@
 // model space, paper space and blocks, the layouts, and per entity its kind, layer and colour.
 #include <gtest/gtest.h>
 
+#include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbEntityNames.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -84,7 +85,7 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   const std::string stem = std::string("acadsharp/samples/sample_") + version;
   OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
   OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
-  int compared = 0, differing = 0, missing = 0, shapes = 0;
+  int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0;
   for (const OdDbObjectId& id : dxf->allObjectIds()) {
     auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
     if (!b) continue;
@@ -137,6 +138,16 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
       EXPECT_DOUBLE_EQ(sa->widthFactor, sb->widthFactor);
       EXPECT_GT(sa->shapeNumber, 0);  // the DXF twin names it instead
     }
+    // Multileaders of 2010 and later are read to their end (the style overrides included).
+    if (auto* la = dynamic_cast<OdDbMLeader*>(a)) {
+      auto* lb = dynamic_cast<OdDbMLeader*>(b);
+      ASSERT_TRUE(lb);
+      ++leaders;
+      EXPECT_EQ(la->contentType, lb->contentType) << std::hex << id.getHandle();
+      EXPECT_EQ(la->textStyleId.getHandle(), lb->textStyleId.getHandle()) << std::hex << id.getHandle();
+      EXPECT_EQ(la->blockContentId.getHandle(), lb->blockContentId.getHandle()) << std::hex << id.getHandle();
+      EXPECT_EQ(la->leaders.size(), lb->leaders.size()) << std::hex << id.getHandle();
+    }
     // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
     if (a->layerId.getHandle() != b->layerId.getHandle()) {
       EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
@@ -147,5 +158,6 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   EXPECT_LE(missing, compared / 10);
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(shapes, 1);
+  EXPECT_GE(leaders, 10);
   }
 }
