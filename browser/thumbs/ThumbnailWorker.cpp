@@ -88,7 +88,8 @@ bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorke
     const QSize cell = job->style.cell;
     // Names differ by case on Linux: the path is the cache's key as it stands.
     QImage bitmap;
-    if (!m_pCache->Load(bitmap, path)) {
+    // A stored thumbnail of another cell size (the size changed without a reset) is made again.
+    if (!m_pCache->Load(bitmap, path) || (!bitmap.isNull() && bitmap.size() != cell)) {
       bitmap = MakeThumbnailBitmap(path, job->style, &worker->m_bStop);
       if (!bitmap.isNull()) m_pCache->Append(bitmap, path);
     }

@@ -10,6 +10,14 @@
 
 using namespace thumbfix;
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// Qt's own locks are futexes the sanitizer cannot see, so the event queue they guard (results
+// are queued to this thread) looks racy inside the Qt library; the code under test stays checked.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libQt6Core.so.6\n"; }
+#endif
+#endif
+
 namespace {
 
 class ThumbnailWorkersTest : public ::testing::Test {
@@ -85,6 +93,19 @@ TEST_F(ThumbnailWorkersTest, ShowingTheFolderAgainTakesTheCachedThumbnails) {
   RunToEnd(workers);
   EXPECT_EQ(WithThumbnails(), QStringList({"red.png"}));
   EXPECT_EQ(cache.Count(), 1);
+}
+
+TEST_F(ThumbnailWorkersTest, StoredThumbnailOfAnotherCellSizeIsMadeAgain) {
+  ASSERT_TRUE(WriteImage(Path("red.png"), Solid(30, 20, qRgb(255, 0, 0)), "PNG"));
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  RunToEnd(workers);
+  m_style.cell = QSize(80, 40);
+  List();
+  RunToEnd(workers);
+  ASSERT_EQ(WithThumbnails(), QStringList({"red.png"}));
+  EXPECT_EQ(m_model.Row(m_model.RowOfName("red.png")).thumbnail.size(), QSize(80, 40));
 }
 
 TEST_F(ThumbnailWorkersTest, ResultsOfAnEarlierListingAreDropped) {
