@@ -231,3 +231,22 @@ TEST(GsExtents, InfiniteLinesDoNotCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A filled area with a hole keeps its hole when seen in perspective.
+TEST(GsPerspective, FilledAreaKeepsItsHole) {
+  auto list = std::make_shared<GsDisplayList>();
+  auto square = [](double h) {
+    return std::vector<OdGePoint3d>{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  };
+  list->addRings({square(4), square(2)}, attrs(1));
+  OdGsDevicePtr dev = makeBitmapDevice(100, 100, list, false);
+  dev->viewAt(0)->setView(OdGePoint3d(0, 0, 20), OdGePoint3d(), OdGeVector3d(0, 1, 0), 10, 10, OdGsView::kPerspective);
+  dev->update();
+  QImage img = dev->frame().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(inkIn(img, QRect(45, 45, 10, 10)), 0) << "the hole";
+  EXPECT_GT(inkIn(img, QRect(13, 45, 10, 10)), 80) << "the ring between the squares";
+}
+
+}  // namespace
