@@ -6,6 +6,7 @@
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbMline.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
 #include "kit/db/OdDbViewport.h"
@@ -37,6 +38,12 @@ void DwgDatabaseBuilder::build() {
   // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place.
   for (const auto& [handle, d] : m_decoded)
     if (auto* m = dynamic_cast<OdDbMText*>(d.object.get()); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
+  // Multiline style elements of 2018 name their linetype by handle only.
+  for (const auto& [handle, d] : m_decoded)
+    if (auto* style = dynamic_cast<OdDbMlineStyle*>(d.object.get()))
+      for (OdDbMlineStyle::Element& e : style->elements)
+        if (auto lt = e.linetypeId.openAs<OdDbLinetypeTableRecord>(); lt && e.linetypeName.isEmpty())
+          e.linetypeName = lt->name;
   resolveHeaderNames();
   m_db->ensureLayouts();
 }

@@ -110,9 +110,8 @@ OdDbObjectPtr decodeMlineStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     int aci = r.CMC();
     e.color = OdCmColor::fromIndex(aci >= 0 && aci <= 257 ? aci : 256);
     if (dwgIsR2018Plus(r.version())) {
-      // 2018 names the linetype by handle; the builder does not resolve it, so the element
-      // keeps the default.
-      f.handles.H(f.common.handle);
+      // 2018 names the linetype by handle (the builder adds its name).
+      e.linetypeId = ctx.id(f.handles.H(f.common.handle).value);
       continue;
     }
     const int ltIndex = r.BS();

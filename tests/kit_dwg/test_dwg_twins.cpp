@@ -5,6 +5,7 @@
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbEntityNames.h"
 #include "kit/db/OdDbLayout.h"
+#include "kit/db/OdDbMline.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReader.h"
@@ -152,6 +153,21 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
     if (a->layerId.getHandle() != b->layerId.getHandle()) {
       EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
           << std::hex << id.getHandle();
+    }
+  }
+  // Multiline style elements: offsets and linetypes (2018 names them by handle).
+  for (const OdDbObjectId& id : dxf->allObjectIds()) {
+    auto* sb = dynamic_cast<OdDbMlineStyle*>(dxf->object(id.getHandle()));
+    auto* sa = sb ? dynamic_cast<OdDbMlineStyle*>(dwg->object(id.getHandle())) : nullptr;
+    if (!sa) continue;
+    ASSERT_EQ(sa->elements.size(), sb->elements.size());
+    for (std::size_t i = 0; i < sa->elements.size(); ++i) {
+      EXPECT_DOUBLE_EQ(sa->elements[i].offset, sb->elements[i].offset);
+      if (std::string_view(version) == "AC1032") {
+        EXPECT_FALSE(sa->elements[i].linetypeId.isNull());
+        EXPECT_EQ(sa->elements[i].linetypeId.getHandle(), sb->elements[i].linetypeId.getHandle());
+        EXPECT_EQ(sa->elements[i].linetypeName.iCompare(sb->elements[i].linetypeName), 0);
+      }
     }
   }
   EXPECT_GT(compared, 300);
