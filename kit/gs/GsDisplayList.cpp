@@ -44,24 +44,47 @@ void GsDisplayList::addPolygon(const OdGePoint3d* pts, std::size_t n, const Attr
 }
 
 void GsDisplayList::addRings(const std::vector<std::vector<OdGePoint3d>>& rings, const Attributes& a) {
-  std::vector<OdGePoint3d> all;
-  std::vector<std::uint32_t> sizes;
+  // The rings go straight into the point array: no gathered copy first.
+  std::size_t total = 0, kept = 0;
+  const std::vector<OdGePoint3d>* only = nullptr;
   for (const auto& r : rings) {
     if (r.size() < 3) continue;
-    all.insert(all.end(), r.begin(), r.end());
-    sizes.push_back(std::uint32_t(r.size()));
+    total += r.size();
+    ++kept;
+    only = &r;
   }
-  if (sizes.empty()) return;
-  if (sizes.size() == 1) {
-    addPolygon(all.data(), all.size(), a);
+  if (kept == 0) return;
+  if (kept == 1) {
+    addPolygon(only->data(), only->size(), a);
     return;
   }
-  std::size_t before = m_prims.size();
-  add(GsPrimitive::kRings, all.data(), all.size(), a, true);
-  if (m_prims.size() == before) return;
-  m_prims.back().image = std::int32_t(m_ringSizes.size());
-  m_prims.back().rings = std::uint32_t(sizes.size());
-  m_ringSizes.insert(m_ringSizes.end(), sizes.begin(), sizes.end());
+  if (m_points.size() + total > std::numeric_limits<std::uint32_t>::max()) return;
+  for (const auto& r : rings)
+    if (r.size() >= 3)
+      for (const auto& q : r)
+        if (!finite(q)) return;
+  GsPrimitive p;
+  p.kind = GsPrimitive::kRings;
+  p.color = a.color;
+  p.lineweight = a.lineweight;
+  p.layer = a.layer;
+  p.first = std::uint32_t(m_points.size());
+  p.count = std::uint32_t(total);
+  p.image = std::int32_t(m_ringSizes.size());
+  p.rings = std::uint32_t(kept);
+  OdGeExtents3d box;
+  for (const auto& r : rings) {
+    if (r.size() < 3) continue;
+    m_points.insert(m_points.end(), r.begin(), r.end());
+    m_ringSizes.push_back(std::uint32_t(r.size()));
+    for (const auto& q : r) box.addPoint(q);
+  }
+  m_extents.addExt(box);
+  const OdGePoint3d& mn = box.minPoint();
+  const OdGePoint3d& mx = box.maxPoint();
+  m_boxes.push_back({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2, (mx.x - mn.x) / 2, (mx.y - mn.y) / 2,
+                     (mx.z - mn.z) / 2});
+  m_prims.push_back(p);
 }
 
 void GsDisplayList::addPoint(const OdGePoint3d& p, const Attributes& a) { add(GsPrimitive::kPoint, &p, 1, a, true); }
