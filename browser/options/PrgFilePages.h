@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "browser/options/PropertySheet.h"
+#include "fw/PropertySheet.h"
 
 class QCheckBox;
 

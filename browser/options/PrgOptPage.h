@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "browser/options/PropertySheet.h"
+#include "fw/PropertySheet.h"
 
 class CColorSelector;
 class QCheckBox;

@@ -19,6 +19,12 @@ CPrgOptSheet::CPrgOptSheet(const QString& caption, QWidget* parent, unsigned sel
   AddPage(&m_filePage);
   AddPage(&m_anyFilePage);
   AddPage(&m_viewPage);
+  // Pages place their controls by dialog units, without layouts: each keeps its template's size.
+  const QSize pageSize = DialogUnitsToPixels(0, 0, 210, 154).size();
+  for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_optPage), static_cast<CPropertyPage*>(&m_filePage),
+                              static_cast<CPropertyPage*>(&m_anyFilePage), static_cast<CPropertyPage*>(&m_viewPage),
+                              static_cast<CPropertyPage*>(&m_plotPage)})
+    page->setMinimumSize(pageSize);
 }
 
 void CPrgOptSheet::LoadFromProfile(const QSize& thumbnailSize) {

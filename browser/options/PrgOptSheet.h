@@ -5,7 +5,7 @@
 #include "browser/options/PrgFilePages.h"
 #include "browser/options/PrgOptPage.h"
 #include "browser/options/PrgViewPage.h"
-#include "browser/options/PropertySheet.h"
+#include "fw/PropertySheet.h"
 
 // The options sheet "환경설정": general settings, image and drawing types, audio and video types
 // and the thumbnail size. The plot page is made but never added.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/options/PropertySheet.h"
+#include "fw/PropertySheet.h"
 
 class QLabel;
 class QSlider;

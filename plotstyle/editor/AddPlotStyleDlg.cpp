@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "plotstyle/editor/PsPropertySheet.h"
+#include "fw/PropertySheet.h"
 #include "plotstyle/editor/PsDialogLayout.h"
 #include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
@@ -42,7 +42,7 @@ CAddPlotStyleDlg::CAddPlotStyleDlg(QWidget* parent) : CDialog(201, parent) {
 
 CPsTbEditFormViewPage* CAddPlotStyleDlg::FindPage() const {
   QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  auto* sheet = qobject_cast<CPsPropertySheet*>(owner);
+  auto* sheet = qobject_cast<CPropertySheet*>(owner);
   if (!sheet) return qobject_cast<CPsTbEditFormViewPage*>(parentWidget());
   return qobject_cast<CPsTbEditFormViewPage*>(sheet->GetActivePage());
 }

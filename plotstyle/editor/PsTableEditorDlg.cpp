@@ -4,8 +4,9 @@
 #include "res/ResourceIds.h"
 
 CPsTableEditorDlg::CPsTableEditorDlg(QWidget* parent)
-    : CPsPropertySheet(QStringLiteral("Plot Style Table Editor"), parent, 0) {
+    : CPropertySheet(QStringLiteral("Plot Style Table Editor"), parent, 0) {
   setObjectName(QStringLiteral("PlotStyleTableEditor"));
+  SetButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
   AddPage(&m_generalPage);
   AddPage(&m_formViewPage);
 }
@@ -36,7 +37,7 @@ bool CPsTableEditorDlg::SetPlotStyleTable(OdPsPlotStyleTable* table) {
 }
 
 int CPsTableEditorDlg::DoModal() {
-  int result = CPsPropertySheet::DoModal();
+  int result = CPropertySheet::DoModal();
   if (result != int(IDOK)) RestoreGivenStyles();
   return result;
 }
@@ -49,6 +50,6 @@ void CPsTableEditorDlg::RestoreGivenStyles() {
 }
 
 bool CPsTableEditorDlg::OnInitDialog() {
-  CPsPropertySheet::OnInitDialog();
+  CPropertySheet::OnInitDialog();
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include "kit/base/OdString.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
-#include "plotstyle/editor/PsPropertySheet.h"
+#include "fw/PropertySheet.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "plotstyle/editor/PsTbEditGeneralPage.h"
 
@@ -17,7 +17,7 @@
 //   dlg.SetFileName(path);
 //   dlg.SetPlotStyleTable(table.get());   // may be null: the pages then fill nothing
 //   if (dlg.DoModal() == IDOK) table->assignFrom(dlg.GetPlotStyleTable().get());
-class CPsTableEditorDlg : public CPsPropertySheet {
+class CPsTableEditorDlg : public CPropertySheet {
   Q_OBJECT
 public:
   explicit CPsTableEditorDlg(QWidget* parent = nullptr);

@@ -15,7 +15,7 @@
 #include "plotstyle/editor/PsStyleNames.h"
 #include "plotstyle/editor/PsUpDown.h"
 
-CPsTbEditFormViewPage::CPsTbEditFormViewPage() : CPsPropertyPage(191, QStringLiteral("Form View")) {}
+CPsTbEditFormViewPage::CPsTbEditFormViewPage() : CPropertyPage(191, QStringLiteral("Form View")) {}
 
 CPsTbEditFormViewPage::~CPsTbEditFormViewPage() { OnDestroy(); }
 
@@ -118,7 +118,7 @@ void CPsTbEditFormViewPage::CreateControls() {
 }
 
 bool CPsTbEditFormViewPage::OnInitDialog() {
-  CPsPropertyPage::OnInitDialog();
+  CPropertyPage::OnInitDialog();
   if (!m_pTable) return false;
 
   m_colorItems = BuildColorItems();

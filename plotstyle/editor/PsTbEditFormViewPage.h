@@ -10,7 +10,7 @@
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdString.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
-#include "plotstyle/editor/PsPropertySheet.h"
+#include "fw/PropertySheet.h"
 
 class CBitmapComboBox;
 class CColorItem;
@@ -23,7 +23,7 @@ class QPushButton;
 
 // "Form View" page of the plot style table editor: the styles of the table and the properties of
 // the selected one. Every change is written into the style at once.
-class CPsTbEditFormViewPage : public CPsPropertyPage {
+class CPsTbEditFormViewPage : public CPropertyPage {
   Q_OBJECT
 public:
   CPsTbEditFormViewPage();

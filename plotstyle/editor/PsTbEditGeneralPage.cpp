@@ -12,7 +12,7 @@
 #include "plotstyle/editor/PsEditorBitmaps.h"
 #include "plotstyle/editor/PsEditorText.h"
 
-CPsTbEditGeneralPage::CPsTbEditGeneralPage() : CPsPropertyPage(189, QStringLiteral("General")) {}
+CPsTbEditGeneralPage::CPsTbEditGeneralPage() : CPropertyPage(189, QStringLiteral("General")) {}
 
 bool CPsTbEditGeneralPage::SetPlotStyleTable(OdPsPlotStyleTable* table) {
   if (!table) return false;
@@ -54,7 +54,7 @@ void CPsTbEditGeneralPage::CreateControls() {
 void CPsTbEditGeneralPage::DoDataExchange(bool) {}
 
 bool CPsTbEditGeneralPage::OnInitDialog() {
-  CPsPropertyPage::OnInitDialog();
+  CPropertyPage::OnInitDialog();
   if (!m_pTable) return false;
 
   m_editDescription->setText(PsToQString(m_pTable->getDescription()));

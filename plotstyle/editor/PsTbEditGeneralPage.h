@@ -2,7 +2,7 @@
 
 #include "kit/base/OdString.h"
 #include "plotstyle/OdPsPlotStyleTable.h"
-#include "plotstyle/editor/PsPropertySheet.h"
+#include "fw/PropertySheet.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,7 +10,7 @@ class QLineEdit;
 
 // "General" page of the plot style table editor: the table's file, description and the global
 // scale factor with its switch. Every edit goes into the table at once.
-class CPsTbEditGeneralPage : public CPsPropertyPage {
+class CPsTbEditGeneralPage : public CPropertyPage {
   Q_OBJECT
 public:
   CPsTbEditGeneralPage();
