@@ -12,6 +12,7 @@
 #include "kit/db/OdDbViewport.h"
 #include "kit/dwg/DwgObjectTypes.h"
 #include "kit/dwg/DwgWarnings.h"
+#include "kit/dwg/DwgXRecord.h"
 
 DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings)
     : m_file(file), m_db(db), m_warnings(warnings) {
@@ -38,6 +39,8 @@ void DwgDatabaseBuilder::build() {
   // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place.
   for (const auto& [handle, d] : m_decoded)
     if (auto* m = dynamic_cast<OdDbMText*>(d.object.get()); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
+  for (const auto& [handle, d] : m_decoded)
+    if (d.object && d.common.isEntity) dwgMultiLineAttributesFromRecords(*d.object);
   // Multiline style elements of 2018 name their linetype by handle only.
   for (const auto& [handle, d] : m_decoded)
     if (auto* style = dynamic_cast<OdDbMlineStyle*>(d.object.get()))

@@ -6,6 +6,7 @@
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbRasterImage.h"
 #include "kit/dwg/DwgDecoder.h"
+#include "kit/dwg/DwgXRecord.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
 namespace {
@@ -167,6 +168,7 @@ bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
     case DwgType::kPlaceholder: out.object = OdDbPlaceHolder::createObject(); return true;
     case DwgType::kMLineStyle: out.object = decodeMlineStyle(f, ctx); return true;
     case DwgType::kImageDef: out.object = decodeImageDef(f, ctx); return true;
+    case DwgType::kXRecord: out.object = dwgDecodeXRecord(f, ctx); return true;
     default: return false;
   }
 }

@@ -80,7 +80,8 @@ DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSe
         const std::uint64_t dh = r.MCu();
         const std::int64_t dl = r.MCs();
         handle += dh;
-        offset += dl;
+        // A damaged page can hold deltas that overflow the running offset.
+        if (__builtin_add_overflow(offset, dl, &offset)) throw OdError(eDwgObjectImproperlyRead, "offset overflow");
         if (offset < 0 || static_cast<std::uint64_t>(offset) >= objectBufferSize) {
           dropped = true;
           continue;

@@ -40,6 +40,13 @@ std::vector<std::pair<std::filesystem::path, std::filesystem::path>> twins() {
 template <class A>
 void checkAttribute(const A& a, const A& b) {
   SCOPED_TRACE(b.tag.toUtf8());
+  if (a.mtext && !b.mtext) {
+    // Before 2018 the multi-line text sits in a record of the extension dictionary, which the
+    // DXF reader leaves alone: its twin has the one-line stand-in (and a stand-in tag).
+    EXPECT_EQ(a.mtext->contents, b.text);
+    EXPECT_TRUE(b.tag.str().starts_with(a.tag.str()));
+    return;
+  }
   EXPECT_EQ(a.tag, b.tag);
   EXPECT_EQ(a.text, b.text);
   EXPECT_EQ(a.flags, b.flags);
