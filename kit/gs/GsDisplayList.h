@@ -37,7 +37,7 @@ struct GsPrimitive {
     kXLine,      // as a ray, both ways
     kImage,      // points: origin, end of the u edge, end of the v edge; image index in `image`
     kRings,      // filled area with holes (even-odd): `rings` rings from ring table entry `image`
-    kGlyph       // filled glyph `image` of the glyph table placed by points origin, origin + u, origin + v
+    kGlyph       // glyph `image` of the glyph table placed by points origin, origin + u, origin + v
   };
   Kind kind = kPolyline;
   std::int16_t lineweight = 0;  // hundredths of a millimetre; 0 thinnest
@@ -54,10 +54,12 @@ struct GsPrimitiveBox {
   double cx = 0, cy = 0, cz = 0, hx = 0, hy = 0, hz = 0;
 };
 
-// A glyph outline kept once per list (font units, even-odd) with its box, for kGlyph primitives.
+// A glyph kept once per list for kGlyph primitives: its outline (font units, even-odd), whether
+// it has strokes, and the box of both.
 struct GsGlyph {
   TextGlyphPtr glyph;
   QPainterPath path;
+  bool stroked = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
@@ -81,7 +83,7 @@ public:
   // the background drawn in the device's background colour unless its alpha is 0.
   void addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
-  // A filled glyph: its outline point (x, y) lands on origin + x * u + y * v.
+  // A glyph (filled outline, strokes or both): its point (x, y) lands on origin + x * u + y * v.
   void addGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
   void append(const GsDisplayList& other);
@@ -96,6 +98,8 @@ public:
   const std::vector<GsGlyph>& glyphs() const { return m_glyphs; }
   // The outline of a kGlyph primitive in world coordinates (for views that cannot map it whole).
   std::vector<std::vector<OdGePoint3d>> glyphRings(const GsPrimitive& prim) const;
+  // The strokes of a kGlyph primitive in world coordinates.
+  std::vector<std::vector<OdGePoint3d>> glyphStrokes(const GsPrimitive& prim) const;
   // Extents of the finite geometry; rays and construction lines count (by their base points) only
   // in a list that has nothing else.
   const OdGeExtents3d& extents() const { return m_extents.isValidExtents() ? m_extents : m_rayBases; }

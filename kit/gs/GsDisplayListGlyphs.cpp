@@ -1,5 +1,5 @@
-// Glyphs of filled text: each outline is kept once per list and placed by a transform, so that
-// a text costs a few points instead of a copy of every outline.
+// Glyphs of text: each outline and set of strokes is kept once per list and placed by a
+// transform, so that a text costs a few points per character instead of a copy of its geometry.
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +22,13 @@ std::int32_t GsDisplayList::glyphIndex(const TextGlyphPtr& glyph) {
     g.path.closeSubpath();
     for (const auto& p : c) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
-  if (!(x1 >= x0) || !(y1 >= y0)) return -1;  // nothing to fill
+  for (const auto& s : glyph->strokes)
+    for (const auto& p : s)
+      if (std::isfinite(p.x) && std::isfinite(p.y)) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        g.stroked = true;
+      }
+  if (!(x1 >= x0) || !(y1 >= y0)) return -1;  // nothing to draw
   g.x0 = x0, g.y0 = y0, g.x1 = x1, g.y1 = y1;
   const auto index = std::int32_t(m_glyphs.size());
   m_glyphs.push_back(std::move(g));
@@ -82,6 +88,23 @@ std::vector<std::vector<OdGePoint3d>> GsDisplayList::glyphRings(const GsPrimitiv
     rings.push_back(std::move(ring));
   }
   return rings;
+}
+
+std::vector<std::vector<OdGePoint3d>> GsDisplayList::glyphStrokes(const GsPrimitive& prim) const {
+  std::vector<std::vector<OdGePoint3d>> strokes;
+  if (prim.kind != GsPrimitive::kGlyph || prim.image < 0 || std::size_t(prim.image) >= m_glyphs.size() ||
+      prim.count < 3 || std::size_t(prim.first) + 3 > m_points.size())
+    return strokes;
+  const OdGePoint3d& o = m_points[prim.first];
+  const OdGeVector3d u = m_points[prim.first + 1] - o, v = m_points[prim.first + 2] - o;
+  for (const auto& s : m_glyphs[std::size_t(prim.image)].glyph->strokes) {
+    std::vector<OdGePoint3d> line;
+    line.reserve(s.size());
+    for (const auto& p : s)
+      if (std::isfinite(p.x) && std::isfinite(p.y)) line.push_back(o + u * p.x + v * p.y);
+    if (!line.empty()) strokes.push_back(std::move(line));
+  }
+  return strokes;
 }
 
 std::size_t GsDisplayList::glyphBytes() const {

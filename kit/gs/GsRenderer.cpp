@@ -151,10 +151,14 @@ public:
         case GsPrimitive::kRings: drawRings(list, prim, color); break;
         case GsPrimitive::kGlyph:
           if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
-            flushLines();
-            m_penSet = false;
-            const QPointF o = map(pp[0]);
-            gsFillGlyph(m_p, list.glyphs()[std::size_t(prim.image)], o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+            const GsGlyph& g = list.glyphs()[std::size_t(prim.image)];
+            if (!g.path.isEmpty()) {
+              flushLines();
+              m_penSet = false;
+              const QPointF o = map(pp[0]);
+              gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+            }
+            if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
           }
           break;
         case GsPrimitive::kImage:
@@ -305,6 +309,13 @@ private:
         break;
       }
       case GsPrimitive::kGlyph:
+        for (const auto& s : list.glyphStrokes(prim))
+          for (std::size_t k = 1; k < s.size(); ++k) {
+            OdGePoint3d a = m_eye.transform(s[k - 1]), b = m_eye.transform(s[k]);
+            if (!clipDepth(a, b)) continue;
+            const OdGePoint3d seg[2] = {project(a), project(b)};
+            drawPolyline(seg, 2, color, prim.lineweight);
+          }
         for (auto& ring : list.glyphRings(prim)) {
           for (auto& p : ring) p = m_eye.transform(p);
           ring = clipRingDepth(std::move(ring));
@@ -447,6 +458,18 @@ private:
     m_p.drawPath(path);
   }
 
+  // The strokes of a placed glyph, mapped to the world through a scratch buffer.
+  void drawGlyphStrokes(const GsGlyph& g, const OdGePoint3d* pp, const QColor& c, int lw) {
+    const OdGePoint3d& o = pp[0];
+    const OdGeVector3d u = pp[1] - o, v = pp[2] - o;
+    for (const auto& s : g.glyph->strokes) {
+      m_scratch.clear();
+      for (const auto& q : s)
+        if (std::isfinite(q.x) && std::isfinite(q.y)) m_scratch.push_back(o + u * q.x + v * q.y);
+      if (!m_scratch.empty()) drawPolyline(m_scratch.data(), std::uint32_t(m_scratch.size()), c, lw);
+    }
+  }
+
   void drawPoint(const OdGePoint3d& w, const QColor& c) {
     QPointF d = map(w);
     if (!inGuard(d)) return;
@@ -506,6 +529,7 @@ private:
   QRectF m_guard;
   double m_lwScale = 0;
   QPolygonF m_run;
+  std::vector<OdGePoint3d> m_scratch;
   QList<QLineF> m_lines;
   bool m_penSet = false;
   QColor m_penColor;

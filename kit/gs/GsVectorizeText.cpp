@@ -9,7 +9,7 @@
 
 namespace {
 
-// Filled glyphs go to the display list once each and are placed by a transform.
+// Glyphs go to the display list once each and are placed by a transform.
 constexpr auto kPlaced = TextGeometry::GlyphForm::kPlaced;
 
 void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform, const GsVectorizer::Traits& traits) {
@@ -52,9 +52,12 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
     for (const auto& f : run.fills)
       for (const auto& ring : f)
         for (const auto& p : ring) add(p);
-    for (const auto& gl : run.glyphs)
+    for (const auto& gl : run.glyphs) {
       for (const auto& c : gl.glyph->contours)
         for (const auto& p : c) add(gl.origin + gl.u * p.x + gl.v * p.y);
+      for (const auto& s : gl.glyph->strokes)
+        for (const auto& p : s) add(gl.origin + gl.u * p.x + gl.v * p.y);
+    }
   }
   if (!(x1 >= x0) || !(y1 >= y0)) return;
   const double pad = std::max(0.0, (std::isfinite(m.backgroundScale) ? m.backgroundScale : 1.5) - 1) * m.textHeight / 2;

@@ -11,10 +11,11 @@
 // stroked lines of SHX glyphs, underlines and stack bars, and filled glyph outlines, grouped by
 // the colour MTEXT gave them inline.
 struct TextGeometry {
-  // How filled (TrueType) glyphs come out: as outline rings in world coordinates, or placed once
-  // each by a transform over the glyph's own outline (kept by the font), which costs no copies.
+  // How glyphs come out: as strokes and outline rings in world coordinates, or placed once each
+  // by a transform over the glyph's own geometry (kept by the font), which costs no copies.
+  // Underlines and stack bars are strokes either way.
   enum class GlyphForm { kRings, kPlaced };
-  // A filled glyph placed in the world: an outline point (x, y) of `glyph` lands on
+  // A glyph placed in the world: a point (x, y) of its strokes and outline lands on
   // origin + x * u + y * v.
   struct PlacedGlyph {
     TextGlyphPtr glyph;
@@ -28,7 +29,7 @@ struct TextGeometry {
     std::vector<std::vector<OdGePoint3d>> strokes;
     // Each entry: the rings of one glyph, filled even-odd.
     std::vector<std::vector<std::vector<OdGePoint3d>>> fills;
-    // Filled glyphs when the layout was asked for placed glyphs (instead of `fills`).
+    // Glyphs when the layout was asked for placed glyphs (instead of their strokes and `fills`).
     std::vector<PlacedGlyph> glyphs;
   };
   std::vector<Run> runs;

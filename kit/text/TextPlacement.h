@@ -54,19 +54,21 @@ public:
         r.strokes.push_back({local.transform(OdGePoint3d(p.a.x, p.a.y, 0)), local.transform(OdGePoint3d(p.b.x, p.b.y, 0))});
         continue;
       }
+      if (m_out.form == TextGeometry::GlyphForm::kPlaced && (!p.glyph->contours.empty() || !p.glyph->strokes.empty())) {
+        // The same map as `map`, kept as origin and axes.
+        const OdGePoint3d o = local.transform(OdGePoint3d(p.x, p.y, 0));
+        const OdGeVector3d u = local.transform(OdGePoint3d(p.x + p.widthFactor * p.height, p.y, 0)) - o;
+        const OdGeVector3d v = local.transform(OdGePoint3d(p.x + p.shear * p.height, p.y + p.height, 0)) - o;
+        r.glyphs.push_back({p.glyph, o, u, v});
+        continue;
+      }
       for (const auto& s : p.glyph->strokes) {
         std::vector<OdGePoint3d> pts;
         pts.reserve(s.size());
         for (const auto& q : s) pts.push_back(map(p, q));
         r.strokes.push_back(std::move(pts));
       }
-      if (!p.glyph->contours.empty() && m_out.form == TextGeometry::GlyphForm::kPlaced) {
-        // The same map as `map`, kept as origin and axes.
-        const OdGePoint3d o = local.transform(OdGePoint3d(p.x, p.y, 0));
-        const OdGeVector3d u = local.transform(OdGePoint3d(p.x + p.widthFactor * p.height, p.y, 0)) - o;
-        const OdGeVector3d v = local.transform(OdGePoint3d(p.x + p.shear * p.height, p.y + p.height, 0)) - o;
-        r.glyphs.push_back({p.glyph, o, u, v});
-      } else if (!p.glyph->contours.empty()) {
+      if (!p.glyph->contours.empty()) {
         std::vector<std::vector<OdGePoint3d>> rings;
         for (const auto& c : p.glyph->contours) {
           std::vector<OdGePoint3d> pts;

@@ -9,6 +9,7 @@
 #include "kit/gs/GsViewPE.h"
 #include "kit/text/TextFont.h"
 #include "tests/kit_text/RenderRig.h"
+#include "tests/kit_text/ShxBuilder.h"
 #include "tests/kit_text/TextTestHost.h"
 
 using namespace rendertest;
@@ -143,4 +144,29 @@ TEST(GlyphRender, ManyTextsKeepTheDisplayListSmall) {
   EXPECT_LT(list->memoryBytes() / kTexts, 3072u);
   // Every text is there: the extents reach the last row of labels.
   EXPECT_GT(list->extents().maxPoint().y, 19 * 10 + 3);
+}
+
+// Stroked (SHX) characters are placed the same way: one primitive per character over one shared
+// glyph, drawn where the shape bytes put its strokes.
+TEST(GlyphRender, ShxCharactersShareTheirStrokes) {
+  Rig r;
+  r.host.put("hand.shx", shxbuild::shapes({{'L', shxbuild::letterL()}}));
+  const OdDbObjectId style = addStyle(r.db.get(), "HAND", "hand");
+  for (int i = 0; i < 3; ++i) {
+    auto t = OdDbText::createObject();
+    t->text = OdString("LL");
+    t->height = 20;
+    t->position = OdGePoint3d(10, 10 + 30 * i, 0);
+    t->textStyleId = style;
+    r.add(t);
+  }
+  GsVectorizer v(r.db.get());
+  GsDisplayListPtr list = v.vectorizeBlock(r.db->getModelSpaceId());
+  ASSERT_EQ(list->primitives().size(), 6u);
+  for (const auto& p : list->primitives()) EXPECT_EQ(p.kind, GsPrimitive::kGlyph);
+  EXPECT_EQ(list->glyphs().size(), 1u);
+  const QImage img = r.render(100, 100, 0, 0, 1);
+  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 85, 0, 1)));   // stem of the top row's first L
+  EXPECT_TRUE(ink(img, col(20, 0, 1), row(img, 70, 0, 1)));   // its foot
+  EXPECT_FALSE(ink(img, col(17, 0, 1), row(img, 80, 0, 1)));  // inside its corner
 }
