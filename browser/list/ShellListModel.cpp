@@ -188,3 +188,30 @@ int CShellListModel::RowOfName(const QString& name) const {
   }
   return -1;
 }
+
+bool CShellListModel::RemoveRow(int row) {
+  if (row < 0 || row >= rowCount()) return false;
+  const ShellListRow& r = m_rows[static_cast<size_t>(row)];
+  // The ".." row is put in before the fill and is not one of its items.
+  if (r.name != QLatin1String("..")) {
+    int& count = r.isFolder ? m_nFolders : m_nFiles;
+    if (count > 0) --count;
+  }
+  beginRemoveRows(QModelIndex(), row, row);
+  m_rows.erase(m_rows.begin() + row);
+  endRemoveRows();
+  return true;
+}
+
+bool CShellListModel::SetName(int row, const QString& name) {
+  if (row < 0 || row >= rowCount()) return false;
+  m_rows[static_cast<size_t>(row)].name = name;
+  emit dataChanged(index(row, 0), index(row, 0));
+  return true;
+}
+
+void CShellListModel::SetIcon(int row, const QIcon& icon) {
+  if (row < 0 || row >= rowCount()) return;
+  m_rows[static_cast<size_t>(row)].icon = icon;
+  emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+}

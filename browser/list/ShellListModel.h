@@ -52,6 +52,9 @@ public:
   // Inserts one entry as the fill does (folders after the fill's folders, files after its files).
   void InsertFilled(ShellListRow row);
   void BeginFill() { m_nFolders = m_nFiles = 0; }
+  // The folders and files the fill put in, less those removed since.
+  int FolderCount() const { return m_nFolders; }
+  int FileCount() const { return m_nFiles; }
 
   // Quicksort of rows first..last (last -1: the last row) by the texts of a column, compared
   // case-sensitively; false when the column does not exist or there is nothing to sort.
@@ -62,6 +65,12 @@ public:
   void SetDetails(int row, const std::array<QString, 3>& details);
   void SetThumbnail(int row, const QPixmap& pixmap);
   int RowOfName(const QString& name) const;
+  // Takes a row out, keeping the fill's folder and file counts; false for no such row.
+  bool RemoveRow(int row);
+  // Gives a row a new name in place (a sorted list is sorted again by its view); false for no
+  // such row.
+  bool SetName(int row, const QString& name);
+  void SetIcon(int row, const QIcon& icon);
 
 private:
   void SwapRows(int a, int b);

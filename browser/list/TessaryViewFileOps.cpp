@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "browser/TessaryDoc.h"
 #include "browser/fileops/NewFolderDlg.h"
 #include "browser/fileops/ShellFileOp.h"
 #include "browser/list/FileListHost.h"
@@ -58,6 +59,12 @@ private:
   Finish m_finish;
 };
 
+// True while anything is at the path, a dangling link included.
+bool PathIsThere(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 }  // namespace
 
 CTessaryView::CFileOpsCommands::CFileOpsCommands(CTessaryView* view) {
@@ -106,9 +113,36 @@ void CTessaryView::OnDeleteFiles() {
   op.SetOwnerWindow(this);
   op.SetFlags(kFileListOpFlags);
   for (int row : rows) op.AddPath(false, FullPath(row));
-  if (op.Delete() == 0) RereadFolderTree();
-  // The whole list is built again either way: the list model keeps its rows until a refresh.
-  if (m_pHost) m_pHost->RefreshList();
+  const bool done = op.Delete() == 0;
+  // Only the rows whose entries are gone leave the list: a delete stopped half-way keeps the rest.
+  const int current = CurrentIndex();
+  int currentAfter = current;
+  int firstRemoved = -1;
+  bool folderGone = false;
+  for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+    const int row = *it;
+    if (PathIsThere(FullPath(row))) continue;
+    folderGone = folderGone || Model()->Row(row).isFolder;
+    Model()->RemoveRow(row);
+    firstRemoved = row;
+    if (row == current) currentAfter = -1;
+    else if (row < current && currentAfter > 0) --currentAfter;
+  }
+  if (done || folderGone) RereadFolderTree();
+  if (firstRemoved < 0) return;
+  CopyNamesToDocument();
+  SetCurrentIndex(currentAfter);
+  if (current >= 0 && currentAfter < 0 && m_pHost) {
+    m_pHost->UpdatePreview(QString());
+    m_pHost->SetPreviewCaption(QString());
+    m_pHost->SetCommentPane(QString());
+  }
+  // The row that took the first deleted one's place is selected, as the keyboard would leave it.
+  Selection()->clearSelection();
+  const int count = Model()->rowCount();
+  if (count > 0) SelectRow(std::min(firstRemoved, count - 1));
+  if (m_pHost) m_pHost->SetStatusPane(2, ItemCountText(count));
+  UpdateSelectionCount();
 }
 
 void CTessaryView::OnNewFolder() {
@@ -177,8 +211,35 @@ void CTessaryView::OnEndLabelEdit(int row, const QString& text) {
   op.SetFlags(kFileListOpFlags);
   op.AddPath(false, oldPath);
   op.AddPath(true, newPath);
-  // The new name may have been changed to a free one: the next refresh shows it as it is.
-  if (op.Rename() == 0 && m_pHost) m_pHost->RefreshList();
+  // A name another row holds may end in a replaced entry or a free name chosen: the list is then
+  // read again to show what the folder holds.
+  const bool nameTaken = Model()->RowOfName(text) >= 0;
+  if (op.Rename() != 0) return;
+  if (nameTaken || PathIsThere(oldPath) || !PathIsThere(newPath)) {
+    if (m_pHost) m_pHost->RefreshList();
+    return;
+  }
+  // Rows are followed by name: sorting again may move the renamed row and those between its places.
+  const int current = CurrentIndex();
+  QString currentName = current >= 0 ? RowName(current) : QString();
+  if (current == row) currentName = text;
+  QStringList selectedNames;
+  for (int selected : SelectedRows()) selectedNames.append(selected == row ? text : RowName(selected));
+  Model()->SetName(row, text);
+  Model()->SetIcon(row, Icons().IconFor(text, Model()->Row(row).isFolder));
+  if (m_nSortColumn != -1) SortByColumn(m_nSortColumn, m_bSortAscending[static_cast<size_t>(m_nSortColumn)]);
+  const int moved = Model()->RowOfName(text);
+  const bool wasCurrent = current == row;
+  Selection()->clearSelection();
+  for (const QString& name : selectedNames) SelectRow(Model()->RowOfName(name), false);
+  if (current >= 0) SetCurrentIndex(Model()->RowOfName(currentName));
+  CopyNamesToDocument();
+  FillDetails();
+  if (wasCurrent && m_pHost) {
+    m_pHost->SetPreviewCaption(text);
+    m_pHost->UpdatePreview(FullPath(moved));
+    ShowCommentOf(text);
+  }
 }
 
 void CTessaryView::OnCopyFiles() {

@@ -91,7 +91,8 @@ TEST_F(ViewFileOpsTest, DeleteAsksFirstAndNoDeletesNothing) {
   EXPECT_TRUE(m_view->SendCommand(ID_DELETE_FILES));
   EXPECT_FALSE(Exists("a.dwg") || Exists("b.dwg") || Exists("c.png"));
   EXPECT_EQ(m_messages.Messages().size(), 2u);  // no question but the program's own
-  EXPECT_EQ(m_host.refreshes, 1);
+  EXPECT_EQ(m_host.refreshes, 0);  // the deleted rows leave the list; nothing is read again
+  for (const char* name : {"a.dwg", "b.dwg", "c.png"}) EXPECT_EQ(m_view->Model()->RowOfName(name), -1) << name;
   EXPECT_EQ(m_host.stops, 2);
 }
 
@@ -150,9 +151,9 @@ TEST_F(ViewFileOpsTest, NewFolderTakesTheTypedNameOrSaysItCannot) {
 TEST_F(ViewFileOpsTest, RenameEndsOnTheFileSystemOnlyWhenTheNameChanged) {
   struct Case {
     QString from, text, result;
-    bool refreshed;
+    bool refreshed;  // read again rather than renamed in place
   } const cases[] = {
-      {"a.dwg", "A.dwg", "A.dwg", true},        // letter case alone counts
+      {"a.dwg", "A.dwg", "A.dwg", false},       // letter case alone counts
       {"A.dwg", "A.dwg", "A.dwg", false},       // unchanged
       {"A.dwg", "", "A.dwg", false},            // cancelled
       {"A.dwg", "b.dwg", "b (2).dwg", true},    // onto another file: a free name
@@ -165,6 +166,9 @@ TEST_F(ViewFileOpsTest, RenameEndsOnTheFileSystemOnlyWhenTheNameChanged) {
     m_view->OnEndLabelEdit(m_view->Model()->RowOfName(c.from), c.text);
     EXPECT_TRUE(Exists(c.result));
     EXPECT_EQ(m_host.refreshes, refreshes + (c.refreshed ? 1 : 0));
+    if (!c.refreshed) {
+      EXPECT_GE(m_view->Model()->RowOfName(c.result), 0);
+    }
   }
   EXPECT_EQ(Read("b.dwg"), "b.dwg");
   EXPECT_EQ(Read("b (2).dwg"), "a.dwg");
@@ -234,4 +238,55 @@ TEST_F(ViewFileOpsTest, UpFolderStopsTheMediaAndGoesToTheParent) {
   EXPECT_TRUE(m_view->SendCommand(ID_UP_FOLDER));
   EXPECT_EQ(m_host.parents, 1);
   EXPECT_EQ(m_host.stops, 1);
+}
+
+// Deleting takes out exactly the rows whose entries went: the counts, the document's names, the
+// current row and the selection follow.
+TEST_F(ViewFileOpsTest, DeleteTakesOutTheDeletedRowsAndSelectsTheNext) {
+  m_messages.SetAnswer(IDYES);
+  CShellListModel* model = m_view->Model();
+  const int rows = model->rowCount();
+  const int files = model->FileCount();
+  m_doc.m_nCurIndex = model->RowOfName("c.png");
+  Select({"a.dwg", "b.dwg"});
+  EXPECT_TRUE(m_view->SendCommand(ID_DELETE_FILES));
+  EXPECT_EQ(model->rowCount(), rows - 2);
+  EXPECT_EQ(model->FileCount(), files - 2);
+  EXPECT_EQ(m_doc.m_arrNames.size(), model->rowCount());
+  EXPECT_FALSE(m_doc.m_arrNames.contains("a.dwg") || m_doc.m_arrNames.contains("b.dwg"));
+  ASSERT_GE(m_doc.m_nCurIndex, 0);
+  EXPECT_EQ(m_doc.m_arrNames[m_doc.m_nCurIndex], "c.png");  // the current row moved up with its file
+  const QList<int> selected = m_view->SelectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(model->Text(selected[0], 0), "c.png");
+
+  // A deleted folder leaves the list with its count.
+  const int folders = model->FolderCount();
+  Select({"other"});
+  EXPECT_TRUE(m_view->SendCommand(ID_DELETE_FILES));
+  EXPECT_EQ(model->RowOfName("other"), -1);
+  EXPECT_EQ(model->FolderCount(), folders - 1);
+  EXPECT_EQ(m_host.refreshes, 0);
+}
+
+// A rename in a list sorted by name puts the row in its sorted place, keeps it selected and current,
+// and the document's names follow.
+TEST_F(ViewFileOpsTest, RenameInASortedListMovesTheRowAndKeepsItChosen) {
+  m_view->m_nSortColumn = 0;
+  m_view->m_bSortAscending[0] = true;
+  Refresh();
+  CShellListModel* model = m_view->Model();
+  Select({"a.dwg"});
+  m_doc.m_nCurIndex = model->RowOfName("a.dwg");
+  m_view->OnEndLabelEdit(model->RowOfName("a.dwg"), "d.dwg");
+  EXPECT_EQ(m_host.refreshes, 0);
+  EXPECT_TRUE(Exists("d.dwg"));
+  EXPECT_EQ(model->RowOfName("a.dwg"), -1);
+  const int row = model->RowOfName("d.dwg");
+  ASSERT_GE(row, 0);
+  for (int r = 1; r < model->rowCount(); ++r) EXPECT_LE(model->Text(r - 1, 0), model->Text(r, 0));
+  EXPECT_EQ(m_view->SelectedRows(), QList<int>{row});
+  EXPECT_EQ(m_doc.m_nCurIndex, row);
+  ASSERT_EQ(m_doc.m_arrNames.size(), model->rowCount());
+  for (int r = 0; r < model->rowCount(); ++r) EXPECT_EQ(m_doc.m_arrNames[r], model->Text(r, 0));
 }

@@ -57,6 +57,39 @@ TEST_F(ListModelTest, FilterAndFoldersFirstWithParentRowLast) {
   for (const Case& c : cases) EXPECT_EQ(Fill(c.patterns), c.names) << c.patterns.join(',').toStdString();
 }
 
+// Removing rows keeps the fill's counts, so an entry put in afterwards still lands with its kind.
+TEST_F(ListModelTest, RemovedRowsLeaveTheCountsRightForLaterInserts) {
+  CShellListModel model;
+  ShellListRow parent;
+  parent.name = "..";
+  parent.isFolder = true;
+  model.InsertRow(0, parent);
+  model.AddPattern(".DIRECTORY");
+  model.AddPattern(".DWG");
+  model.FillFromFolder(m_dir.path(), {});
+  ASSERT_EQ(Names(model), QStringList({"plans.DWG", "sub", "a.dwg", "b.DWG", "c.Dwg", ".."}));
+  for (const char* name : {"sub", "b.DWG", ".."}) EXPECT_TRUE(model.RemoveRow(model.RowOfName(name))) << name;
+  EXPECT_FALSE(model.RemoveRow(-1));
+  EXPECT_FALSE(model.RemoveRow(model.rowCount()));
+  EXPECT_EQ(model.FolderCount(), 1);
+  EXPECT_EQ(model.FileCount(), 2);
+  ShellListRow folder;
+  folder.name = "new";
+  folder.isFolder = true;
+  model.InsertFilled(folder);
+  ShellListRow file;
+  file.name = "z.dwg";
+  model.InsertFilled(file);
+  EXPECT_EQ(Names(model), QStringList({"plans.DWG", "new", "a.dwg", "c.Dwg", "z.dwg"}));
+
+  EXPECT_TRUE(model.SetName(0, "Plans"));
+  EXPECT_FALSE(model.SetName(5, "none"));
+  EXPECT_EQ(model.RowOfName("Plans"), 0);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "Plans");
+  ASSERT_TRUE(model.SortByColumn(0, true));
+  EXPECT_EQ(Names(model), QStringList({"Plans", "a.dwg", "c.Dwg", "new", "z.dwg"}));
+}
+
 TEST(ListPatterns, AllOrEnabledInListOrder) {
   EXPECT_EQ(ListPatterns(true, [](const QString&) { return true; }), QStringList{".ALL"});
   const QStringList some = ListPatterns(false, [](const QString& p) { return p == ".PNG" || p == ".DWG" || p == ".DIRECTORY"; });
