@@ -4,6 +4,7 @@
 
 #include "kit/base/OdError.h"
 #include "kit/dwg/DwgFileHeader.h"
+#include "kit/dwg/DwgSections.h"
 #include "kit/dwg/DwgWarnings.h"
 
 namespace {
@@ -84,4 +85,27 @@ TEST(DwgFileHeader, CodePagesOfTheFormat) {
   EXPECT_EQ(dwgWindowsCodePage(39), 936);
   EXPECT_EQ(dwgWindowsCodePage(30), 1252);
   EXPECT_EQ(dwgWindowsCodePage(999), 0);
+}
+
+// An object map page whose offset deltas add up past the largest offset: the page counts as
+// damaged, the entries before stay.
+TEST(DwgObjectMap, OffsetsThatOverflowEndTheDamagedPage) {
+  std::vector<std::uint8_t> file = {0, 0};  // page size, filled in below
+  file.insert(file.end(), {0x01, 0x10});  // handle 1 at offset 16
+  for (int i = 0; i < 3; ++i) {
+    file.push_back(0x01);  // next handle
+    for (int k = 0; k < 8; ++k) file.push_back(0xFF);
+    file.push_back(0x3F);  // offset + (2^62 - 1)
+  }
+  file[1] = static_cast<std::uint8_t>(file.size());
+  file.insert(file.end(), {0, 0, 0, 2, 0, 0});  // page CRC, closing page
+  DwgWarnings warnings(nullptr);
+  const DwgSectionLocator locator{2, 0, static_cast<std::uint32_t>(file.size())};
+  DwgObjectMap map;
+  ASSERT_NO_THROW(map = dwgReadObjectMap(file, locator, 1000, warnings));
+  ASSERT_EQ(map.order, (std::vector<std::uint64_t>{1}));
+  EXPECT_EQ(map.offsets.at(1), 16u);
+  bool damaged = false;
+  for (const std::string& w : warnings.messages()) damaged = damaged || w.find("damaged") != std::string::npos;
+  EXPECT_TRUE(damaged);
 }
