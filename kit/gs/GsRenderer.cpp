@@ -553,7 +553,8 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
   }
   outline.closeSubpath();
   painter.save();
-  painter.setClipRect(clip);
+  // A caller's clip (the plot area of a printed page) still holds: the view only narrows it.
+  painter.setClipRect(clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   // Inside a clip outline; the rectangle still bounds what is drawn.
   if (!outline.isEmpty()) {
     QRectF b = outline.boundingRect().intersected(clip);

@@ -7,6 +7,7 @@
 
 #include "GsTestUtil.h"
 #include "kit/base/RxModule.h"
+#include "kit/gs/GsRenderer.h"
 #include "kit/gs/OdGiRasterImage.h"
 
 namespace {
@@ -34,6 +35,20 @@ TEST(GsDevice, LineLandsWhereItsCoordinatesSayAfterZoomExtents) {
     for (int y = 40; y < 60 && !ink; ++y)
       if (!isBackground(f.pixel(x, y))) ink = f.pixel(x, y);
   EXPECT_EQ(ink & 0xFFFFFF, 0xFF0000u) << "colour 1 is red";
+}
+
+TEST(GsDevice, ACallersClipStillHoldsWhenAViewIsDrawnIntoIt) {
+  OdGsDevicePtr dev = makeBitmapDevice(200, 100, diagonal());
+  dev->update();
+  QImage img(200, 100, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  {
+    QPainter painter(&img);
+    painter.setClipRect(QRect(0, 0, 100, 100));  // only the left half may get ink
+    gsRenderView(painter, *dev->viewAt(0), odcmAcadDarkPalette(), QPointF(0, 0), QRectF(0, 0, 200, 100));
+  }
+  EXPECT_GT(inkIn(img, QRect(0, 50, 100, 50)), 0) << "the line's left half is drawn";
+  EXPECT_EQ(inkIn(img, QRect(100, 0, 100, 100)), 0) << "nothing beyond the caller's clip";
 }
 
 TEST(GsDevice, InvertedRectangleMirrorsBothAxes) {
