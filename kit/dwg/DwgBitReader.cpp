@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/base/OdError.h"
+#include "kit/base/OdString.h"
 
 DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, DwgVersion version)
     : m_data(data), m_pos(0), m_end(static_cast<std::uint64_t>(size) * 8), m_version(version) {}
@@ -253,43 +254,11 @@ std::string DwgBitReader::TU() {
   if (len < 0) throw OdError(eDwgObjectImproperlyRead, "negative text length");
   const std::size_t n = static_cast<std::uint16_t>(len);
   need(static_cast<std::uint64_t>(n) * 16);
-  std::string out;
-  out.reserve(n);
-  auto put = [&out](std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
-  std::uint32_t pendingHigh = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t u = static_cast<std::uint16_t>(RS());
-    if (u >= 0xD800 && u < 0xDC00) {
-      if (pendingHigh) put(0xFFFD);
-      pendingHigh = u;
-      continue;
-    }
-    if (u >= 0xDC00 && u < 0xE000) {
-      put(pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00) : 0xFFFD);
-      pendingHigh = 0;
-      continue;
-    }
-    if (pendingHigh) put(0xFFFD);
-    pendingHigh = 0;
-    put(u);
-  }
-  if (pendingHigh) put(0xFFFD);
+  std::u16string units;
+  units.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) units.push_back(static_cast<char16_t>(RS()));
+  // Lone surrogates become U+FFFD in the conversion.
+  std::string out = OdString(std::move(units)).toUtf8();
   while (!out.empty() && out.back() == '\0') out.pop_back();
   return out;
 }
