@@ -1,4 +1,5 @@
 #include "kit/dwg/DwgFileHeader.h"
+#include "kit/dwg/DwgBytes.h"
 
 #include <cstring>
 
@@ -11,14 +12,9 @@ namespace {
 const std::uint8_t kLocatorSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
                                            0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 
-std::uint32_t readU32(const std::vector<std::uint8_t>& f, std::size_t at) {
-  return static_cast<std::uint32_t>(f[at]) | (static_cast<std::uint32_t>(f[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(f[at + 2]) << 16) | (static_cast<std::uint32_t>(f[at + 3]) << 24);
-}
+std::uint32_t readU32(const std::vector<std::uint8_t>& f, std::size_t at) { return dwgLe32(&f[at]); }
 
-std::uint16_t readU16(const std::vector<std::uint8_t>& f, std::size_t at) {
-  return static_cast<std::uint16_t>(f[at] | (f[at + 1] << 8));
-}
+std::uint16_t readU16(const std::vector<std::uint8_t>& f, std::size_t at) { return dwgLe16(&f[at]); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "kit/dwg/DwgR2004Container.h"
+#include "kit/dwg/DwgBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,11 +16,8 @@ constexpr std::uint32_t kDataPageType = 0x4163043B;
 constexpr std::size_t kHeaderAt = 0x80;
 constexpr std::size_t kHeaderSize = 0x6C;
 
-std::uint32_t u32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint64_t u64(const std::uint8_t* p) { return u32(p) | (static_cast<std::uint64_t>(u32(p + 4)) << 32); }
+std::uint32_t u32(const std::uint8_t* p) { return dwgLe32(p); }
+std::uint64_t u64(const std::uint8_t* p) { return dwgLe64(p); }
 
 [[noreturn]] void damaged(const std::string& what) { throw OdError(eDwgObjectImproperlyRead, OdString("DWG " + what)); }
 

@@ -1,4 +1,5 @@
 #include "kit/dwg/DwgR2007Container.h"
+#include "kit/dwg/DwgBytes.h"
 
 #include <cstring>
 #include <string_view>
@@ -16,11 +17,7 @@ constexpr std::size_t kDataK = 251;
 
 [[noreturn]] void damaged(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
 
-std::uint64_t u64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
+std::uint64_t u64(const std::uint8_t* p) { return dwgLe64(p); }
 
 std::uint64_t alignUp8(std::uint64_t v) { return (v + 7) & ~std::uint64_t{7}; }
 

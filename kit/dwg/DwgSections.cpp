@@ -1,4 +1,5 @@
 #include "kit/dwg/DwgSections.h"
+#include "kit/dwg/DwgBytes.h"
 
 #include <cstring>
 
@@ -15,8 +16,7 @@ DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint
   if (std::memcmp(file.data() + start, sentinel, 16) != 0)
     warnings.warn(std::string("DWG: ") + name + " section sentinel does not match");
   const std::uint8_t* p = file.data() + start + 16;
-  const std::uint64_t size = static_cast<std::uint64_t>(p[0]) | (static_cast<std::uint64_t>(p[1]) << 8) |
-                             (static_cast<std::uint64_t>(p[2]) << 16) | (static_cast<std::uint64_t>(p[3]) << 24);
+  const std::uint64_t size = dwgLe32(p);
   if (start + 20 + size > file.size())
     throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section runs past the end of the file"));
   DwgSectionData d;
@@ -44,8 +44,7 @@ DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const D
   if (std::memcmp(section.data(), sentinel, 16) != 0)
     warnings.warn(std::string("DWG: ") + name + " section sentinel does not match");
   const std::uint8_t* p = section.data() + 16;
-  const std::uint64_t size = static_cast<std::uint64_t>(p[0]) | (static_cast<std::uint64_t>(p[1]) << 8) |
-                             (static_cast<std::uint64_t>(p[2]) << 16) | (static_cast<std::uint64_t>(p[3]) << 24);
+  const std::uint64_t size = dwgLe32(p);
   if (size > section.size() - head)
     throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section runs past its pages"));
   DwgSectionData d;
