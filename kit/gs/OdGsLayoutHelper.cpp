@@ -60,7 +60,6 @@ bool isActiveName(const OdString& name) {
   return n == "*ACTIVE";
 }
 
-bool isDark(ODCOLORREF c) { return ODGETRED(c) + ODGETGREEN(c) + ODGETBLUE(c) < 3 * 128; }
 
 // The paper of a layout in paper-space units, placed so that the printable area starts at the
 // origin.
@@ -116,11 +115,7 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
   OdGsViewPtr sheet = device->createView();
   device->addView(sheet);
   sheet->setContents({paper});
-  const ODCOLORREF bg = device->getBackgroundColor();
-  // On a dark screen the sheet is a slightly lighter shade, so that colour 7 stays visible.
-  sheet->setSheet(paperOf(layout, db), isDark(bg) ? ODRGB(std::min(255u, ODGETRED(bg) + 32), std::min(255u, ODGETGREEN(bg) + 32),
-                                                          std::min(255u, ODGETBLUE(bg) + 32))
-                                                  : ODRGB(255, 255, 255), true);
+  sheet->setSheet(paperOf(layout, db), gsSheetColor(device->getBackgroundColor()), true);
   const OdDbObjectId overallId = layout.overallVportId();
   if (auto* ov = dynamic_cast<const OdDbViewport*>(db.object(overallId.getHandle()))) {
     double h = ov->viewHeight > 0 && std::isfinite(ov->viewHeight) ? ov->viewHeight : 1;
@@ -164,8 +159,24 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
 
 }  // namespace
 
+ODCOLORREF gsSheetColor(ODCOLORREF background) {
+  const bool dark = ODGETRED(background) + ODGETGREEN(background) + ODGETBLUE(background) < 3 * 128;
+  if (!dark) return ODRGB(255, 255, 255);
+  // On a dark screen the sheet is a slightly lighter shade, so that colour 7 stays visible.
+  return ODRGB(std::min(255u, ODGETRED(background) + 32), std::min(255u, ODGETGREEN(background) + 32),
+               std::min(255u, ODGETBLUE(background) + 32));
+}
+
 OdGsLayoutHelper::OdGsLayoutHelper(const OdGsDevicePtr& device, const OdDbObjectId& layoutId)
     : m_pDevice(device), m_layoutId(layoutId) {}
+
+void OdGsPaperLayoutHelper::setBackgroundColor(ODCOLORREF color) {
+  OdGsLayoutHelper::setBackgroundColor(color);
+  // The sheet follows the background: a device set up on a dark screen and then given a white
+  // background for plotting must not keep the dark sheet.
+  if (OdGsView* sheet = overallView(); sheet && sheet->hasSheet())
+    sheet->setSheet(sheet->sheet(), gsSheetColor(getBackgroundColor()), true);
+}
 
 void OdGsPaperLayoutHelper::setFrame(int viewIndex, const Frame& frame) {
   if (viewIndex < 0) return;

@@ -65,6 +65,8 @@ public:
   // The frame of view i (1..n) on the sheet.
   void setFrame(int viewIndex, const Frame& frame);
 
+  // Also gives the sheet the shade that goes with the new background.
+  void setBackgroundColor(ODCOLORREF color) override;
   void update(const OdGsDCRect* rect = nullptr) override;
   void render() override;
   // Places views 1..n on their frames as seen through view 0.
@@ -74,6 +76,10 @@ private:
   std::vector<Frame> m_frames;  // index = view index
 };
 using OdGsPaperLayoutHelperPtr = OdSmartPtr<OdGsPaperLayoutHelper>;
+
+// The colour of a layout's paper sheet on a background: white on light ones (plotting), a shade
+// lighter than the background on dark screens.
+ODCOLORREF gsSheetColor(ODCOLORREF background);
 
 // The database's side of the graphics system: views of a layout set up on a device.
 namespace OdDbGsManager {

@@ -182,3 +182,28 @@ TEST(GsLayouts, EmptyDrawingZoomsSanely) {
 }
 
 }  // namespace
+
+namespace {
+
+// Views set up on a dark screen device and then given a plotting background: the sheet goes white
+// and colour 7 draws black on it; back on dark, the sheet is the lighter screen shade again.
+TEST(GsLayouts, TheSheetFollowsTheBackgroundSetAfterTheViews) {
+  PaperRig r;
+  r.build();
+  addLine(*r.db, r.db->getPaperSpaceId(), OdGePoint3d(100, 90, 0), OdGePoint3d(200, 90, 0));
+  r.setUp(300, 100);
+  const QPoint blank(100, 50);  // between two frames, no ink
+  EXPECT_EQ(r.frame().pixel(blank) & 0xFFFFFFu, 0x202020u) << "the dark screen's sheet";
+
+  r.helper->setLogicalPalette(odcmAcadLightPalette(), 256);
+  r.helper->setBackgroundColor(ODRGB(255, 255, 255));
+  r.helper->update();
+  EXPECT_EQ(r.frame().pixel(blank) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_GT(countColour(r.frame(), QRect(120, 5, 60, 10), 0x000000u), 0) << "colour 7 prints black";
+
+  r.helper->setBackgroundColor(ODRGB(0, 0, 0));
+  r.helper->update();
+  EXPECT_EQ(r.frame().pixel(blank) & 0xFFFFFFu, 0x202020u);
+}
+
+}  // namespace
