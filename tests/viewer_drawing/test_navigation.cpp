@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include <QApplication>
@@ -215,6 +216,22 @@ TEST_F(Navigation, WheelZoomKeepsThePointUnderTheCursor) {
     now = device(under);
     EXPECT_NEAR(now.x(), at.x(), 1e-6);
     EXPECT_NEAR(now.y(), at.y(), 1e-6);
+  }
+}
+
+// A fine wheel or a touchpad sends many small turns: they zoom by the angle, so eight turns of
+// 15 units are one notch, and half a notch back undoes four of them.
+TEST_F(Navigation, WheelZoomFollowsTheAngleTurned) {
+  const QPoint at(100, 50);
+  struct Step {
+    int delta, times;
+    double factor;  // of the field width, after these turns
+  };
+  for (const Step& s : {Step{120, 1, 0.9}, Step{15, 8, 0.9}, Step{-60, 1, 1 / std::sqrt(0.9)}, Step{1, 120, 0.9},
+                        Step{240, 1, 0.81}, Step{-120, 3, 1 / 0.729}}) {
+    const double width = first()->fieldWidth();
+    for (int i = 0; i < s.times; ++i) wheel(at, s.delta);
+    EXPECT_NEAR(first()->fieldWidth() / width, s.factor, 1e-9) << s.delta << " x " << s.times;
   }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "fw/Profile.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfReader.h"
@@ -225,16 +227,156 @@ TEST_F(PrintDrawingTest, APaperLayoutPrintsItsSheetThroughBothPaths) {
   context.setDatabase(db.get());
   setupPrinter(60);
   const QImage vector = printToImage(false);
-  EXPECT_GT(inkPixels(vector), 0);
   printerDevice.release();
   const QImage bitmap = printToImage(true);
-  EXPECT_GT(inkPixels(bitmap), 0);
   // Both paths draw the same page: they differ in a few edge pixels at most.
   int differ = 0;
   for (int y = 0; y < vector.height(); y += 2)
     for (int x = 0; x < vector.width(); x += 2)
       if (isWhite(vector.pixel(x, y)) != isWhite(bitmap.pixel(x, y))) ++differ;
   EXPECT_LT(differ, inkPixels(vector) / 5 + 10);
+}
+
+bool isBlack(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+// A paper layout on A4 (210 x 297 mm, named as drawings name it, no margins): a red square at
+// (10,10)-(30,30) and a blue one at (60,110)-(80,130) in paper space, a colour-7 line between them.
+class PaperPrintTest : public PrintDrawingTest {
+protected:
+  void SetUp() override {
+    PrintDrawingTest::SetUp();
+    db = OdDbDatabase::createWithDefaults();
+    db->setTILEMODE(false);
+    context.setDatabase(db.get());
+    const OdDbObjectId ps = db->getPaperSpaceId();
+    auto square = [&](double x, double y, double size, int aci) {
+      auto solid = OdDbSolid::createObject();
+      solid->points[0] = OdGePoint3d(x, y, 0);
+      solid->points[1] = OdGePoint3d(x + size, y, 0);
+      solid->points[2] = OdGePoint3d(x, y + size, 0);
+      solid->points[3] = OdGePoint3d(x + size, y + size, 0);
+      solid->layerId = db->getLayerZeroId();
+      solid->color = OdCmColor::fromIndex(aci);
+      db->addEntity(ps, solid);
+    };
+    square(10, 10, 20, 1);
+    square(60, 110, 20, 5);
+    auto line = OdDbLine::createObject();
+    line->startPoint = OdGePoint3d(30, 30, 0);
+    line->endPoint = OdGePoint3d(60, 110, 0);
+    line->layerId = db->getLayerZeroId();
+    line->color = OdCmColor::fromIndex(7);
+    db->addEntity(ps, line);
+    auto layout = db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite);
+    ASSERT_TRUE(layout);
+    layout->setCanonicalMediaName(OdString("ISO_A4_(210.00_x_297.00_MM)"));
+    layout->setPlotPaperSize(210, 297);
+    layout->setPlotPaperMargins(0, 0, 0, 0);
+    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    layout->setPlotOrigin(0, 0);
+    layout->setPlotType(OdDbPlotSettings::kLayout);
+    layout->setUseStandardScale(true);
+    layout->setStdScaleType(16);  // 1:1
+    layout->setStdScale(1);
+    layout->setPlotCentered(false);
+  }
+  // A black pixel within two pixels of a point on the page (millimetres).
+  bool blackNear(const QImage& page, double xmm, double ymm) const {
+    const double k = printer.resolution() / 25.4;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (isBlack(page.pixel(int(xmm * k) + dx, int(ymm * k) + dy))) return true;
+    return false;
+  }
+  OdDbLayoutPtr layout() { return db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite); }
+  QImage printed(bool bitmap, bool preview) {
+    printerDevice.release();
+    return printToImage(bitmap, preview);
+  }
+};
+
+// The bounding box of what is not white.
+QRect inkBox(const QImage& page) {
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (!isWhite(page.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The layout at 1:1: the sheet is white wherever nothing is drawn, and colour 7 prints black,
+// through both paths, printed and previewed.
+TEST_F(PaperPrintTest, TheSheetIsWhiteAndColourSevenBlackOnEveryPath) {
+  setupPrinter(50);
+  for (bool bitmap : {false, true})
+    for (bool preview : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (bitmap ? "bitmap" : "vector") << (preview ? " preview" : " print"));
+      const QImage page = printed(bitmap, preview);
+      EXPECT_TRUE(isWhite(at(page, 105, 150))) << std::hex << at(page, 105, 150);
+      EXPECT_TRUE(isWhite(at(page, 150, 250)));
+      EXPECT_TRUE(isRed(at(page, 20, 297 - 20)));
+      EXPECT_TRUE(isBlue(at(page, 70, 297 - 120)));
+      EXPECT_TRUE(blackNear(page, 45, 297 - 70));
+    }
+}
+
+// "Extents" plots what paper space holds, fitted to the page, not the model's extents.
+TEST_F(PaperPrintTest, ExtentsOfAPaperLayoutFillThePage) {
+  {
+    auto l = layout();
+    l->setPlotType(OdDbPlotSettings::kExtents);
+    l->setStdScaleType(OdDbPlotSettings::kScaleToFit);
+  }
+  // Stored extents that say something else are not believed.
+  db->header().pExtMin = OdGePoint3d(0, 0, 0);
+  db->header().pExtMax = OdGePoint3d(1000, 1000, 0);
+  setupPrinter(50);
+  for (bool bitmap : {false, true}) {
+    SCOPED_TRACE(bitmap ? "bitmap" : "vector");
+    const QImage page = printed(bitmap, false);
+    const double k = 50 / 25.4;
+    // The paper extents are 70 x 120: fitted to the 297 mm height they are 173 mm wide.
+    const QRect box = inkBox(page);
+    EXPECT_NEAR(box.height(), 297 * k, 3);
+    EXPECT_NEAR(box.width(), 70 * 297 / 120.0 * k, 3);
+    EXPECT_TRUE(isRed(at(page, 10, 290)));
+  }
+}
+
+// Each rotation gives one page, printed or previewed, on either path; a quarter turn stands the
+// plot on its side on the portrait page (its top to the left for 90, to the right for 270).
+TEST_F(PaperPrintTest, RotationsGiveTheSamePageInPrintAndPreview) {
+  setupPrinter(40);
+  {
+    auto l = layout();
+    l->setPlotType(OdDbPlotSettings::kExtents);
+    l->setStdScaleType(OdDbPlotSettings::kScaleToFit);
+    l->setPlotCentered(true);
+  }
+  struct Where {
+    int rotation;
+    double redX, redY, blueX, blueY;  // the squares' centres, fractions of the page
+  };
+  // Extents 70 x 120 mm centred; red at its lower-left, blue at its upper-right.
+  for (const Where& w : {Where{0, 0.1, 0.9, 0.9, 0.1}, Where{1, 0.9, 0.9, 0.1, 0.1}, Where{2, 0.9, 0.1, 0.1, 0.9},
+                         Where{3, 0.1, 0.1, 0.9, 0.9}}) {
+    layout()->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(w.rotation));
+    const QImage reference = printed(false, false);
+    const QRect box = inkBox(reference);
+    auto inBox = [&](const QImage& page, double fx, double fy) {
+      return page.pixel(box.left() + int(fx * box.width()), box.top() + int(fy * box.height()));
+    };
+    for (bool bitmap : {false, true})
+      for (bool preview : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "rotation " << w.rotation << (bitmap ? " bitmap" : " vector")
+                                        << (preview ? " preview" : " print"));
+        const QImage page = printed(bitmap, preview);
+        EXPECT_NEAR(inkBox(page).center().x(), reference.width() / 2, 3);
+        EXPECT_NEAR(inkBox(page).center().y(), reference.height() / 2, 3);
+        EXPECT_TRUE(isRed(inBox(page, w.redX, w.redY)));
+        EXPECT_TRUE(isBlue(inBox(page, w.blueX, w.blueY)));
+      }
+  }
 }
 
 }  // namespace

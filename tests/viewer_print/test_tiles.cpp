@@ -1,40 +1,15 @@
+#include <cmath>
 #include <vector>
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "kit/gs/GsDisplayList.h"
 #include "kit/gs/OdGiRasterImage.h"
 #include "viewer/print/PrintTileRenderer.h"
 
 namespace {
-
-QRgb encode(long x, long y) {
-  return qRgb(int(x & 255), int(y & 255), int((((x >> 8) & 15) << 4) | ((y >> 8) & 15)));
-}
-
-// A bitmap device whose rendering shows, in every pixel, where that pixel lies in the whole output
-// (the view's viewport is the whole output placed on the device).
-class PositionDevice : public OdGsDevice {
-public:
-  PositionDevice() {
-    addView(createView());
-    properties()->putAt(u"RasterImage", OdRxObjectPtr());
-  }
-  void update(const OdGsDCRect*) override {
-    OdGsDCRect size, vp;
-    getSize(size);
-    viewAt(0)->getViewport(vp);
-    const long w = std::labs(size.m_max.x - size.m_min.x), h = std::labs(size.m_max.y - size.m_min.y);
-    const long vx = std::min(vp.m_min.x, vp.m_max.x), vy = std::min(vp.m_min.y, vp.m_max.y);
-    QImage image(int(w), int(h), QImage::Format_RGB32);
-    for (int j = 0; j < image.height(); ++j)
-      for (int i = 0; i < image.width(); ++i) image.setPixel(i, j, encode(i - vx, j - vy));
-    properties()->putAt(u"RasterImage", OdRxObjectPtr(OdGiRasterImagePtr::createObject(image)));
-    ++updates;
-  }
-  int updates = 0;
-};
 
 TEST(PrintTiles, PlanCountsOverlapsAndOrder) {
   // 2500 x 800 on paper: the kit's rectangle has its top (maximum y) above its bottom.
@@ -83,41 +58,68 @@ TEST(PrintTiles, BlocksCoverTheRectangleExactlyOnce) {
   }
 }
 
-TEST(PrintTiles, EveryPixelOnThePageComesFromItsPlaceInTheOutput) {
+// Long diagonals and a circle through a real device: a page in tiles is the picture one rendering
+// of the whole output gives, upright and inverted (the device rectangle of a turned plot), and
+// nothing lands beyond the rectangle. Each tile sees the whole output through a window, so lines
+// are clipped and thinned out as in one rendering; what is left is the painter's own rounding
+// where a thin line leaves a tile, which moves a pixel by at most one.
+TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
+  auto list = std::make_shared<GsDisplayList>();
+  GsDisplayList::Attributes a;
+  a.color = GsColor::fromIndex(7);
+  for (int i = 0; i <= 12; ++i) {
+    const OdGePoint3d line[2] = {OdGePoint3d(0.3, i * 17.1, 0), OdGePoint3d(250.7, 213 - i * 11.3, 0)};
+    list->addPolyline(line, 2, a);
+  }
+  std::vector<OdGePoint3d> arc;
+  for (int i = 0; i <= 400; ++i)
+    arc.emplace_back(125 + 110 * std::cos(i * 0.0157), 106 + 90 * std::sin(i * 0.0157), 0);
+  list->addPolyline(arc.data(), arc.size(), a);
+
   struct Rect {
     long left, top, right, bottom;
   };
-  for (const Rect& r : {Rect{7, 3, 257, 213}, Rect{257, 213, 7, 3}, Rect{0, 0, 90, 90}}) {
-    OdSmartPtr<PositionDevice> device = OdSmartPtr<PositionDevice>::createObject();
+  for (const Rect& r : {Rect{7, 3, 257, 213}, Rect{257, 213, 7, 3}}) {
+    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    device->setBackgroundColor(ODRGB(255, 255, 255));
+    device->setLogicalPalette(odcmAcadLightPalette(), 256);
+    OdGsViewPtr view = device->createView();
+    device->addView(view);
+    view->setContents({list});
+    view->setView(OdGePoint3d(125, 106, 1), OdGePoint3d(125, 106, 0), OdGeVector3d(0, 1, 0), 250, 213);
+
+    const long w = std::labs(r.right - r.left), h = std::labs(r.top - r.bottom);
+    device->onSize(PlanPrintTiles(r.left, r.top, r.right, r.bottom, 64, 48).full);
+    device->update();
+    const QImage whole = device->frame().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(whole.size(), QSize(int(w), int(h)));
+
     QImage page(300, 260, QImage::Format_RGB32);
-    page.fill(Qt::white);
+    page.fill(Qt::blue);
     {
       QPainter painter(&page);
-      PrintDeviceInTiles(painter, r.left, r.top, r.right, r.bottom, device.get(), 100, 100);
+      PrintDeviceInTiles(painter, r.left, r.top, r.right, r.bottom, device.get(), 64, 48);
     }
     const long nl = std::min(r.left, r.right), nt = std::min(r.top, r.bottom);
-    const long w = std::labs(r.right - r.left), h = std::labs(r.top - r.bottom);
-    EXPECT_EQ(device->updates, int(((w + 99) / 100) * ((h + 99) / 100)));
-    for (long y = 0; y < h; ++y)
-      for (long x = 0; x < w; ++x)
-        ASSERT_EQ(page.pixel(int(nl + x), int(nt + y)), encode(x, y)) << "at " << x << "," << y << " of " << w << "x" << h;
+    const QImage tiled = page.copy(int(nl), int(nt), int(w), int(h));
+    auto inkNear = [](const QImage& img, int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (img.rect().contains(x + dx, y + dy) && img.pixel(x + dx, y + dy) != qRgb(255, 255, 255)) return true;
+      return false;
+    };
+    int ink = 0, moved = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inTiled = tiled.pixel(x, y) != qRgb(255, 255, 255), inWhole = whole.pixel(x, y) != qRgb(255, 255, 255);
+        ink += inWhole;
+        if (inTiled == inWhole) continue;
+        ++moved;
+        ASSERT_TRUE(inTiled ? inkNear(whole, x, y) : inkNear(tiled, x, y)) << "a kink at " << x << "," << y;
+      }
+    EXPECT_LT(moved, ink / 50) << "rectangle " << r.left << "," << r.top;
+    EXPECT_EQ(page.pixel(int(nl + w), int(nt)), qRgb(0, 0, 255)) << "nothing beyond the rectangle";
   }
-}
-
-TEST(PrintTiles, DeviceWithoutImageLeavesTheTileBlankAndOtherObjectsRaise) {
-  OdGsDevicePtr device = OdGsDevicePtr::createObject();
-  device->addView(device->createView());
-  QImage page(50, 50, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter painter(&page);
-    PrintDeviceInTiles(painter, 0, 0, 50, 50, device.get(), 100, 100);
-  }
-  EXPECT_EQ(page.pixel(25, 25), qRgb(255, 255, 255));
-  device->properties()->putAt(u"RasterImage", OdRxObjectPtr(device.get()));
-  CPrintTileRenderer renderer(device.get(), OdGsDCRect(0, 50, 50, 0));
-  EXPECT_THROW(renderer.RenderTile(OdGsDCRect(0, 50, 50, 0)), OdError_NotThatKindOfClass);
-  device->properties()->remove(u"RasterImage");  // no reference cycle
 }
 
 }  // namespace

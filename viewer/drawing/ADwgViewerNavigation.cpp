@@ -1,6 +1,7 @@
 // The drawing view's zoom commands, pan arithmetic, keys and previous/next drawing.
 #include <QKeyEvent>
 #include <QContextMenuEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/MainFrame.h"
@@ -111,7 +112,10 @@ void CADwgViewerView::OnMouseWheel(unsigned, short delta, QPoint screenPoint) {
   // The point under the cursor goes to the centre, the zoom keeps the centre, and the point
   // goes back under the cursor.
   Pan(cx - client.x(), cy - client.y());
-  view->zoom(delta > 0 ? 1.0 / kZoomStep : kZoomStep);
+  // By the angle turned: 120 units (one notch) is one zoom step, and the many small events of a
+  // fine wheel or a touchpad add up to the same. A runaway value is held to ten steps.
+  const double steps = std::clamp(delta / 120.0, -10.0, 10.0);
+  view->zoom(std::pow(1.0 / kZoomStep, steps));
   Pan(client.x() - cx, client.y() - cy);
   update();
 }

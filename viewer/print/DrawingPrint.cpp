@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QTransform>
 #include <QPrinter>
 
 #include "fw/Profile.h"
@@ -54,6 +55,10 @@ bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {
     if (OdSmartPtr<OdGsModule> gdi = gsModule(u"WinGDI.gs")) device = gdi->createDevice();
   }
   if (!device) return false;
+  // Plotting colours go on before the views are set up: the layout's sheet takes its shade from
+  // the background the device has then.
+  device->setLogicalPalette(odcmAcadLightPalette(), 256);
+  device->setBackgroundColor(0xFFFFFF);
   job.context->enableGsModel(true);
   // The table goes in before the views are set up: their display lists are made with it.
   if (job.preparePlotStyles) job.preparePlotStyles(nullptr, true);
@@ -66,7 +71,7 @@ bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {
 }
 
 PlotViewData readViewObject(const OdRxObject* object) {
-  OdAbstractViewPEPtr pe = odDbAbstractViewPE(object);
+  OdAbstractViewPEPtr pe = odAbstractViewPE(object);
   PlotViewData v;
   v.target = pe->target(object);
   v.direction = pe->direction(object);
@@ -89,6 +94,8 @@ OdDbObjectPtr viewObject(OdDbDatabase& db, const OdDbLayout& layout, bool model)
     return id.safeOpenObject();
   }
   if (model) return db.getViewportTableId().safeOpenAs<OdDbViewportTable>()->getActiveViewportId().safeOpenObject();
+  // A layout that was never shown has no viewport of its own yet: the sheet's view stands in.
+  if (layout.overallVportId().isNull()) return OdDbObjectPtr();
   return layout.overallVportId().safeOpenObject();
 }
 
@@ -112,6 +119,22 @@ PlotFitInput readPlotSettings(const OdDbLayout& layout) {
   }
   layout.getPlotWindowArea(in.windowXMin, in.windowYMin, in.windowXMax, in.windowYMax);
   return in;
+}
+
+// The extents of what a view draws (its sheet left out), in the eye coordinates of the view object.
+bool drawnExtents(const OdGsView& view, const OdGeMatrix3d& worldToEye, OdGeExtents3d& eye) {
+  OdGeExtents3d world;
+  for (const GsDisplayListPtr& list : view.contents())
+    if (list) world.addExt(list->extents());
+  if (!world.isValidExtents()) return false;
+  eye = OdGeExtents3d();
+  for (int i = 0; i < 8; ++i) {
+    const OdGePoint3d corner((i & 1) ? world.maxPoint().x : world.minPoint().x,
+                             (i & 2) ? world.maxPoint().y : world.minPoint().y,
+                             (i & 4) ? world.maxPoint().z : world.minPoint().z);
+    eye.addPoint(worldToEye.transform(corner));
+  }
+  return eye.isValidExtents();
 }
 
 }  // namespace
@@ -139,7 +162,11 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   OdDbLayoutPtr layout = helper->layoutId().safeOpenAs<OdDbLayout>();
   in = readPlotSettings(*layout);
   in.printer = PrinterMetricsOf(*job.printer);
-  in.preview = job.preview;
+  // Only a paper the layout names says which way round the sheet goes; a layout made up for a
+  // drawing that stores none keeps the printer's page as it is.
+  double paperWidth = 0, paperHeight = 0;
+  if (!layout->getCanonicalMediaName().isEmpty()) layout->getPlotPaperSize(paperWidth, paperHeight);
+  in.pageTurn = PlotPageTurn(in.printer, paperWidth, paperHeight);
   if (painter.hasClipping()) {
     const QRect g = painter.clipBoundingRect().toAlignedRect();
     in.hasClipBox = true;
@@ -154,13 +181,24 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   const OdGePoint2d limMax = model ? job.db->getLIMMAX() : layout->limMax;
   in.limMinX = limMin.x, in.limMinY = limMin.y, in.limMaxX = limMax.x, in.limMaxY = limMax.y;
   OdDbObjectPtr object = viewObject(*job.db, *layout, model);
-  in.view = readViewObject(object.get());
+  in.view = object ? readViewObject(object.get()) : readViewObject(device->viewAt(0));
+  // Extents are what the device draws, not the stored $EXTMIN/$EXTMAX (or $PEXTMIN/$PEXTMAX),
+  // which may be missing, inverted or stale, and which are model space for a paper viewport.
+  in.view.hasExtents = drawnExtents(*device->viewAt(0), in.view.worldToEye, in.view.extents);
 
   const PlotFitResult fit = ComputePlotFit(in);
   OdGsView* view = device->viewAt(0);
   view->setView(fit.position, fit.target, fit.upVector, fit.fieldWidth, fit.fieldHeight,
                 fit.perspective ? OdGsView::kPerspective : OdGsView::kParallel);
   view->setViewport(OdGePoint2d(0, 0), OdGePoint2d(1, 1));
+  // The plot is drawn upright into its frame; the painter turns the frame onto the page.
+  const PlotAffine& a = fit.pageFromFrame;
+  struct Saved {
+    QPainter& p;
+    explicit Saved(QPainter& painter) : p(painter) { p.save(); }
+    ~Saved() { p.restore(); }
+  } saved(painter);
+  painter.setTransform(QTransform(a.m11, a.m12, a.m21, a.m22, a.dx, a.dy), true);
   painter.setClipRect(QRect(int(fit.clip.left), int(fit.clip.top), int(fit.clip.right - fit.clip.left),
                             int(fit.clip.bottom - fit.clip.top)),
                       Qt::IntersectClip);

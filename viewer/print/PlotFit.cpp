@@ -13,31 +13,81 @@ namespace {
 
 struct Margins {
   double left, right, top, bottom, offsetX, offsetY;
-  PlotOrientation orientation = PlotOrientation::kNone;
 };
 
-Margins rotateMargins(const PlotFitInput& in) {
+// The layout's margins and plot origin belong to the paper; the plot frame is the paper turned
+// clockwise once for each counter-clockwise quarter of the plot. Turning once: the paper's left
+// edge becomes the top, its top the right, its right the bottom and its bottom the left. The
+// origin is given as the page setup shows it: x and y trade places on a quarter turn.
+Margins frameMargins(const PlotFitInput& in, int rotation) {
   Margins m{in.marginLeft, in.marginRight, in.marginTop, in.marginBottom, in.offsetX, in.offsetY};
-  const Margins o = m;
-  if (in.preview) {
-    switch (in.rotation) {
-      case 1: m = {o.top, o.bottom, o.right, o.left, o.offsetY, o.offsetX}; break;
-      case 2: m = {o.right, o.left, o.bottom, o.top, o.offsetX, o.offsetY}; break;
-      case 3: m = {o.bottom, o.top, o.left, o.right, o.offsetY, o.offsetX}; break;
-      default: break;
-    }
-    return m;
-  }
-  int r = in.rotation;
-  if ((r == 1 || r == 3) && in.printerLandscapeAngle == 270) r = 4 - r;
-  switch (r) {
-    case 0: m.orientation = PlotOrientation::kRotate0; break;
-    case 1: m = {o.bottom, o.top, o.left, o.right, -o.offsetY, -o.offsetX, PlotOrientation::kRotate90}; break;
-    case 2: m = {o.right, o.left, o.top, o.bottom, -o.offsetX, -o.offsetY, PlotOrientation::kRotate180}; break;
-    case 3: m = {o.bottom, o.top, o.right, o.left, o.offsetY, o.offsetX, PlotOrientation::kRotate270}; break;
-    default: break;
-  }
+  for (int i = 0; i < rotation; ++i) m = {m.bottom, m.top, m.left, m.right, m.offsetY, m.offsetX};
   return m;
+}
+
+// One quarter turn of the page (the plot turns counter-clockwise on it): the frame is the page
+// height wide, and a frame point (u, v) lies on the page at (v, H - u). Physical pixels.
+PrinterMetrics turnOnce(const PrinterMetrics& p) {
+  PrinterMetrics f;
+  f.physicalWidth = p.physicalHeight;
+  f.physicalHeight = p.physicalWidth;
+  f.physicalOffsetX = p.physicalHeight - p.physicalOffsetY - p.printableHeight;
+  f.physicalOffsetY = p.physicalOffsetX;
+  f.printableWidth = p.printableHeight;
+  f.printableHeight = p.printableWidth;
+  f.pixelsPerInchX = p.pixelsPerInchY;
+  f.pixelsPerInchY = p.pixelsPerInchX;
+  return f;
+}
+
+PlotAffine compose(const PlotAffine& a, const PlotAffine& b) {  // a after b
+  PlotAffine r;
+  r.m11 = a.m11 * b.m11 + a.m21 * b.m12;
+  r.m12 = a.m12 * b.m11 + a.m22 * b.m12;
+  r.m21 = a.m11 * b.m21 + a.m21 * b.m22;
+  r.m22 = a.m12 * b.m21 + a.m22 * b.m22;
+  r.dx = a.m11 * b.dx + a.m21 * b.dy + a.dx;
+  r.dy = a.m12 * b.dx + a.m22 * b.dy + a.dy;
+  return r;
+}
+
+PlotAffine translation(double x, double y) {
+  PlotAffine t;
+  t.dx = x, t.dy = y;
+  return t;
+}
+
+// The page's metrics turned by q quarters, and the map from the frame's painter coordinates
+// (origin on its printable corner) to the page's.
+PrinterMetrics turnPage(const PrinterMetrics& page, int q, PlotAffine& pageFromFrame) {
+  PrinterMetrics m = page;
+  PlotAffine physical;  // frame physical -> page physical
+  for (int i = 0; i < q; ++i) {
+    PlotAffine one;
+    one.m11 = 0, one.m12 = -1, one.m21 = 1, one.m22 = 0, one.dx = 0, one.dy = m.physicalHeight;
+    physical = compose(physical, one);
+    m = turnOnce(m);
+  }
+  pageFromFrame = compose(translation(-page.physicalOffsetX, -page.physicalOffsetY),
+                          compose(physical, translation(m.physicalOffsetX, m.physicalOffsetY)));
+  return m;
+}
+
+PlotRect mapRect(const PlotAffine& a, const PlotRect& r) {
+  const double x0 = a.mapX(double(r.left), double(r.top)), y0 = a.mapY(double(r.left), double(r.top));
+  const double x1 = a.mapX(double(r.right), double(r.bottom)), y1 = a.mapY(double(r.right), double(r.bottom));
+  return {PlotTrunc(std::min(x0, x1)), PlotTrunc(std::min(y0, y1)), PlotTrunc(std::max(x0, x1)),
+          PlotTrunc(std::max(y0, y1))};
+}
+
+PlotAffine inverse(const PlotAffine& a) {
+  const double det = a.m11 * a.m22 - a.m21 * a.m12;
+  PlotAffine r;
+  if (det == 0) return r;
+  r.m11 = a.m22 / det, r.m21 = -a.m21 / det, r.m12 = -a.m12 / det, r.m22 = a.m11 / det;
+  r.dx = -(r.m11 * a.dx + r.m21 * a.dy);
+  r.dy = -(r.m12 * a.dx + r.m22 * a.dy);
+  return r;
 }
 
 // The rotation part of a matrix (its translation dropped).
@@ -55,21 +105,34 @@ OdGePoint3d projectOntoPlane(const OdGePoint3d& p, const OdGePoint3d& origin, co
 
 }  // namespace
 
+int PlotPageTurn(const PrinterMetrics& page, double paperWidth, double paperHeight) {
+  if (!(paperWidth > 0) || !(paperHeight > 0) || paperWidth == paperHeight) return 0;
+  if (!(page.physicalWidth > 0) || !(page.physicalHeight > 0) || page.physicalWidth == page.physicalHeight) return 0;
+  return (paperWidth > paperHeight) != (page.physicalWidth > page.physicalHeight) ? 1 : 0;
+}
+
 PlotFitResult ComputePlotFit(const PlotFitInput& in) {
   PlotFitResult out;
-  const PrinterMetrics& pm = in.printer;
+  const int rotation = in.rotation >= 0 && in.rotation <= 3 ? in.rotation : 0;
+  out.quarterTurns = ((rotation - in.pageTurn) % 4 + 4) % 4;
+  const PrinterMetrics pm = turnPage(in.printer, out.quarterTurns, out.pageFromFrame);
+  out.frame = pm;
   const double kx = pm.kx() > 0 ? pm.kx() : 1, ky = pm.ky() > 0 ? pm.ky() : 1;
 
-  Margins m = rotateMargins(in);
-  out.orientation = m.orientation;
-  out.rotated = m.orientation == PlotOrientation::kRotate90 || m.orientation == PlotOrientation::kRotate180;
+  Margins m = frameMargins(in, rotation);
   double s = in.scale > 0 && std::isfinite(in.scale) ? in.scale : 1;
   bool scaleToFit = in.scaleToFit, centred = in.centred;
   double imageX = in.imageOriginX, imageY = in.imageOriginY;
 
-  // The margins never reach into the unprintable edge.
+  // The margins never reach into the unprintable edges: a plot scaled to fit must land wholly
+  // where the printer puts ink. The layout's own area keeps its origin, so only its left and
+  // top margins are held back.
   m.left = std::max(m.left, pm.physicalOffsetX / kx);
   m.top = std::max(m.top, pm.physicalOffsetY / ky);
+  if (in.plotType != 5 && pm.printableWidth > 0 && pm.printableHeight > 0) {
+    m.right = std::max(m.right, std::max(0.0, pm.physicalWidth - pm.physicalOffsetX - pm.printableWidth) / kx);
+    m.bottom = std::max(m.bottom, std::max(0.0, pm.physicalHeight - pm.physicalOffsetY - pm.printableHeight) / ky);
+  }
   double L = m.left - pm.physicalOffsetX / kx;
   double R = pm.physicalWidth / kx - pm.physicalOffsetX / kx - m.right;
   double T = m.top - pm.physicalOffsetY / ky;
@@ -83,7 +146,7 @@ PlotFitResult ComputePlotFit(const PlotFitInput& in) {
          PlotTrunc(pm.physicalWidth - pm.physicalOffsetX - right),
          PlotTrunc(pm.physicalHeight - pm.physicalOffsetY - bottom)};
   } else {
-    const PlotRect& G = in.clipBox;
+    const PlotRect G = mapRect(inverse(out.pageFromFrame), in.clipBox);
     ys = pm.printableHeight > 0 ? double(G.bottom - G.top) / pm.printableHeight : 1;
     xs = pm.printableWidth > 0 ? double(G.right - G.left) / pm.printableWidth : 1;
     P.left = G.left + PlotTrunc((left - pm.physicalOffsetX) * xs);
@@ -152,27 +215,13 @@ PlotFitResult ComputePlotFit(const PlotFitInput& in) {
   if (centred) {
     m.offsetX = ((R - L) - wmm * s) / 2;
     m.offsetY = ((B - T) - hmm * s) / 2;
-    if (out.rotated) {
-      m.offsetX = -m.offsetX;
-      m.offsetY = -m.offsetY;
-    }
   }
-  if (out.rotated) {
-    L = R - wmm * s;
-    B = T + hmm * s;
-  } else {
-    R = L + wmm * s;
-    T = B - hmm * s;
-  }
+  R = L + wmm * s;
+  T = B - hmm * s;
 
   if (in.plotType != 5) {
-    if (out.rotated) {
-      Q.left = PlotTrunc(Q.right - (R - L) * xs * kx);
-      Q.bottom = PlotTrunc((B - T) * ys * ky + Q.top);
-    } else {
-      Q.right = PlotTrunc((R - L) * xs * kx + Q.left);
-      Q.top = PlotTrunc(Q.bottom - (B - T) * ys * ky);
-    }
+    Q.right = PlotTrunc((R - L) * xs * kx + Q.left);
+    Q.top = PlotTrunc(Q.bottom - (B - T) * ys * ky);
     const long dx = PlotTrunc(xs * m.offsetX * kx), dy = PlotTrunc(-(ys * m.offsetY * ky));
     Q = {Q.left + dx, Q.top + dy, Q.right + dx, Q.bottom + dy};
   }
@@ -185,8 +234,7 @@ PlotFitResult ComputePlotFit(const PlotFitInput& in) {
 
   const long xL = PlotTrunc((L + m.offsetX) * kx), xR = PlotTrunc((R + m.offsetX) * kx);
   const long yT = PlotTrunc((T - m.offsetY) * ky), yB = PlotTrunc((B - m.offsetY) * ky);
-  out.deviceRect = out.rotated ? OdGsDCRect(OdGsDCPoint{xR, yT}, OdGsDCPoint{xL, yB})
-                               : OdGsDCRect(OdGsDCPoint{xL, yB}, OdGsDCPoint{xR, yT});
+  out.deviceRect = OdGsDCRect(OdGsDCPoint{xL, yB}, OdGsDCPoint{xR, yT});
   out.L = L, out.R = R, out.T = T, out.B = B;
   out.offsetX = m.offsetX, out.offsetY = m.offsetY, out.scale = s;
   out.xs = xs, out.ys = ys;

@@ -40,9 +40,9 @@ struct PlotViewData {
 // The plot settings of the layout, by role (margins and offsets in millimetres).
 struct PlotFitInput {
   PrinterMetrics printer;
-  bool preview = false;
-  // What the printer answers for its landscape turn: 90, or 270 when it turns the other way.
-  int printerLandscapeAngle = 90;
+  // Quarter turns of the printer's page against the layout's paper (1: a landscape page for a
+  // portrait paper, or the other way round); the plot is turned back by them.
+  int pageTurn = 0;
   // Bounding box of the output's clip region, when it has one (a preview's page on screen).
   bool hasClipBox = false;
   PlotRect clipBox;
@@ -52,18 +52,27 @@ struct PlotFitInput {
   double imageOriginX = 0, imageOriginY = 0;
   double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
   int plotType = 0;  // 0 display, 1 extents, 2 limits, 3 view, 4 window, 5 layout
-  int rotation = 0;  // quarter turns
+  int rotation = 0;  // quarter turns of the plot on the paper, counter-clockwise
   double scale = 1;  // standard scale value or numerator / denominator
   double windowXMin = 0, windowYMin = 0, windowXMax = 0, windowYMax = 0;
   double limMinX = 0, limMinY = 0, limMaxX = 0, limMaxY = 0;
   PlotViewData view;
 };
 
-enum class PlotOrientation { kNone, kRotate0, kRotate90, kRotate180, kRotate270 };
+// An affine map of painter coordinates: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct PlotAffine {
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+  double mapX(double x, double y) const { return m11 * x + m21 * y + dx; }
+  double mapY(double x, double y) const { return m12 * x + m22 * y + dy; }
+};
 
+// The plot is worked out on the page turned so that the plot stands upright on it (the plot
+// frame); every rectangle of the result is in the frame's painter coordinates, and pageFromFrame
+// maps them onto the printer's page.
 struct PlotFitResult {
-  PlotOrientation orientation = PlotOrientation::kNone;
-  bool rotated = false;  // Rotate90 or Rotate180: the device rectangle is inverted in both axes
+  int quarterTurns = 0;  // counter-clockwise turns of the plot on the printer's page
+  PlotAffine pageFromFrame;
+  PrinterMetrics frame;  // the printer's page as the frame sees it
   double L = 0, R = 0, T = 0, B = 0;  // the plot area, millimetres from the printable origin
   double offsetX = 0, offsetY = 0, scale = 1;
   double xs = 1, ys = 1;
@@ -79,6 +88,10 @@ struct PlotFitResult {
 };
 
 PlotFitResult ComputePlotFit(const PlotFitInput& in);
+
+// The quarter turns of the printer's page against a paper of the given size (millimetres; zero
+// when unknown): 1 when one is landscape and the other portrait.
+int PlotPageTurn(const PrinterMetrics& page, double paperWidth, double paperHeight);
 
 // Truncation toward zero, bounded so that absurd values never overflow.
 long PlotTrunc(double v);

@@ -10,6 +10,12 @@
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdVariant.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+// A tile larger than this is not rendered (bounded memory whatever the caller asks).
+constexpr long kMaxTileSide = 8192 + 64;
+}  // namespace
 
 CPrintTileRenderer::CPrintTileRenderer(OdGsDevice* device, const OdGsDCRect& fullRect) { SetDevice(device, fullRect); }
 
@@ -20,19 +26,24 @@ void CPrintTileRenderer::SetDevice(OdGsDevice* device, const OdGsDCRect& fullRec
 
 OdGiRasterImagePtr CPrintTileRenderer::RenderTile(const OdGsDCRect& tile) {
   if (!m_device) return OdGiRasterImagePtr();
-  const long mx = std::min(tile.m_min.x, tile.m_max.x), my = std::min(tile.m_min.y, tile.m_max.y);
-  const OdGsDCRect deviceRect(OdGsDCPoint{tile.m_min.x - mx, tile.m_min.y - my},
-                              OdGsDCPoint{tile.m_max.x - mx, tile.m_max.y - my});
-  const OdGsDCRect viewRect(OdGsDCPoint{m_full.m_min.x - mx, m_full.m_min.y - my},
-                            OdGsDCPoint{m_full.m_max.x - mx, m_full.m_max.y - my});
-  m_device->onSize(deviceRect);
-  for (int i = 0; i < m_device->numViews(); ++i) m_device->viewAt(i)->setViewport(viewRect);
-  m_device->update();
-  OdRxObjectPtr held = m_device->properties()->getAt(u"RasterImage");
-  if (auto* value = dynamic_cast<OdRxVariantValue*>(held.get()))
-    held = value->value().type() == OdVariant::kObject ? value->value().getObject() : OdRxObjectPtr();
-  if (!held) return OdGiRasterImagePtr();
-  return OdGiRasterImagePtr::cast(held);
+  const long x0 = std::min(tile.m_min.x, tile.m_max.x), y0 = std::min(tile.m_min.y, tile.m_max.y);
+  const long w = std::labs(tile.m_max.x - tile.m_min.x), h = std::labs(tile.m_max.y - tile.m_min.y);
+  if (w <= 0 || h <= 0 || w > kMaxTileSide || h > kMaxTileSide) return OdGiRasterImagePtr();
+  QImage image(int(w), int(h), QImage::Format_RGB32);
+  if (image.isNull()) return OdGiRasterImagePtr();
+  // The whole output is drawn through a window onto this tile: every tile sees the same lines,
+  // clipped and thinned out the same way as one rendering of the whole output would, so tiles
+  // join without kinks.
+  m_device->onSize(m_full);
+  OdGsDevice* target = m_device.get();
+  if (auto* paper = dynamic_cast<OdGsPaperLayoutHelper*>(target)) paper->placeViewports();
+  if (auto* layout = dynamic_cast<OdGsLayoutHelper*>(target)) target = layout->underlyingDevice().get();
+  {
+    QPainter painter(&image);
+    painter.translate(double(-x0), double(-y0));
+    target->renderTo(painter);
+  }
+  return OdGiRasterImagePtr::createObject(image);
 }
 
 PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int cx, int cy) {
@@ -67,32 +78,20 @@ void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bott
   const PrintTilePlan plan = PlanPrintTiles(left, top, right, bottom, cx, cy);
   CPrintTileRenderer renderer(device, plan.full);
   device->onSize(plan.full);
-
-  // The tile's pixels as a bottom-up 24-bit section, one overlap wider on each side.
-  const long ax = std::labs(plan.ox), ay = std::labs(plan.oy);
-  const int width = int(cx + 2 * ax);
-  const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-  std::vector<std::uint8_t> section, line;
-  try {
-    section.resize(stride * std::size_t(cy));
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  const long normLeft = std::min(left, right), normTop = std::min(top, bottom);
+  const long w = std::labs(right - left), h = std::labs(top - bottom);
+  // Tiles go to a PDF or a printer as they are: no lossy compression of lines and text.
+  dc.setRenderHint(QPainter::LosslessImageRendering, true);
   for (const PrintTile& tile : plan.tiles) {
-    OdGiRasterImagePtr image = renderer.RenderTile(tile.rect);
+    // The block of the page this tile fills, in the output's own coordinates (top-left 0, 0),
+    // one pixel larger inside the page so that a scaled preview shows no hairline between
+    // blocks (the pixel is the neighbour's, drawn the same).
+    const long bx = tile.destX - normLeft, by = tile.destY - normTop;
+    const long bw = std::min<long>(cx + 1, w - bx), bh = std::min<long>(cy + 1, h - by);
+    if (bw <= 0 || bh <= 0) continue;
+    OdGiRasterImagePtr image = renderer.RenderTile(OdGsDCRect(OdGsDCPoint{bx, by + bh}, OdGsDCPoint{bx + bw, by}));
     if (!image) continue;
-    std::memset(section.data(), 0xFF, section.size());
-    line.assign(image->scanLineSize(), 0);
-    const unsigned copyBytes = std::min<unsigned>(image->scanLineSize(), unsigned(stride));
-    // The tile image has the overlap below and above: its scan lines from the overlap on are the block.
-    for (int i = 0; i < cy; ++i) {
-      const unsigned scan = unsigned(ay) + unsigned(i);
-      if (scan >= image->pixelHeight()) break;
-      image->scanLines(line.data(), scan, 1);
-      std::memcpy(section.data() + std::size_t(i) * stride, line.data(), copyBytes);
-    }
-    const QImage bits(section.data(), width, cy, qsizetype(stride), QImage::Format_BGR888);
-    dc.drawImage(QPoint(int(tile.destX), int(tile.destY)), bits.mirrored(false, true), QRect(int(ax), 0, cx, cy));
+    dc.drawImage(QPoint(int(tile.destX), int(tile.destY)), image->image());
   }
   renderer.ReleaseDevice();
 }

@@ -13,8 +13,9 @@ class CPrintTileRenderer {
 public:
   CPrintTileRenderer(OdGsDevice* device, const OdGsDCRect& fullRect);
   void SetDevice(OdGsDevice* device, const OdGsDCRect& fullRect);
-  // The tile's rendering; null when the device leaves none. Raises OdError_NotThatKindOfClass when
-  // the device's "RasterImage" holds another kind of object.
+  // The part of the whole output inside the tile (a rectangle in the device coordinates of the
+  // full rectangle), pixel for pixel as one rendering of the whole output shows it; null when the
+  // tile is empty or too large.
   OdGiRasterImagePtr RenderTile(const OdGsDCRect& tile);
   void ReleaseDevice() { m_device.release(); }
 
