@@ -1,5 +1,8 @@
 #include "kit/plot/PlotDeviceCatalog.h"
 
+#include "kit/plot/PlotMediaNames.h"
+
+#include <algorithm>
 #include <mutex>
 
 #include <QPageLayout>
@@ -42,6 +45,8 @@ PlotDevice noneDevice() {
   user.height = 279.4;
   user.inches = true;
   d.media.push_back(user);
+  // The papers drawings name, then the rest of Qt's sizes under Qt's keys.
+  for (const PlotMedia& m : odStandardPlotMedia()) d.media.push_back(m);
   for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
     if (id == int(QPageSize::Custom)) continue;
     QPageSize size(static_cast<QPageSize::PageSizeId>(id));
@@ -75,6 +80,15 @@ PlotDevice printerDevice(const QPrinterInfo& info) {
 }
 
 }  // namespace
+
+QPageSize odPlotMediaPageSize(const PlotMedia& media) {
+  if (!(media.width > 0) || !(media.height > 0)) return QPageSize();
+  // Qt's own size when the paper is one (A4, Letter, ...), in its upright form.
+  const QSizeF mm(std::min(media.width, media.height), std::max(media.width, media.height));
+  return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+}
+
+bool odPlotMediaIsLandscape(const PlotMedia& media) { return media.width > media.height; }
 
 std::vector<PlotDevice> odPlotSystemDevices() {
   std::vector<PlotDevice> devices{noneDevice()};

@@ -5,6 +5,8 @@
 
 #include "kit/base/OdString.h"
 
+class QPageSize;
+
 // One paper a device offers: its canonical (stored) name, its shown name, its size and the
 // printable margins, in millimetres, and whether its sizes are defined in inches.
 struct PlotMedia {
@@ -28,6 +30,11 @@ std::vector<PlotDevice> odPlotSystemDevices();
 using PlotDeviceSource = std::function<std::vector<PlotDevice>()>;
 void odSetPlotDeviceSource(PlotDeviceSource source);
 std::vector<PlotDevice> odPlotDevices();
+
+// The Qt page size of a paper (its upright form; a standard id when it is one); invalid when the
+// paper has no size.
+QPageSize odPlotMediaPageSize(const PlotMedia& media);
+bool odPlotMediaIsLandscape(const PlotMedia& media);
 
 // The media every device accepts without a size of its own.
 inline constexpr const char16_t* kNoneDeviceName = u"None";

@@ -9,6 +9,7 @@
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/plot/PlotMediaNames.h"
 #include "kit/plot/PlotStdScales.h"
 
 namespace {
@@ -38,6 +39,14 @@ std::vector<std::string> styleFolders() {
   return folders;
 }
 
+// The layout already names this paper and stores its size: its margins and units stay too.
+bool keepsStoredPaper(const OdDbPlotSettings& settings, const PlotMedia& media) {
+  if (media.canonicalName.iCompare(settings.getCanonicalMediaName()) != 0) return false;
+  double w = 0, h = 0;
+  settings.getPlotPaperSize(w, h);
+  return std::fabs(w - media.width) < 0.5 && std::fabs(h - media.height) < 0.5;
+}
+
 }  // namespace
 
 const std::vector<PlotDevice>& PlotSettingsValidatorImpl::devices() {
@@ -47,16 +56,32 @@ const std::vector<PlotDevice>& PlotSettingsValidatorImpl::devices() {
 
 const PlotDevice* PlotSettingsValidatorImpl::findDevice(const OdString& name) {
   if (name.isEmpty()) return nullptr;
+  const bool none = odIsNoneDeviceName(name);
   for (const PlotDevice& d : devices())
-    if (d.name.iCompare(name) == 0) return &d;
+    if (d.name.iCompare(name) == 0 || (none && odIsNoneDeviceName(d.name))) return &d;
   return nullptr;
 }
 
-const PlotMedia* PlotSettingsValidatorImpl::findMedia(const PlotDevice& device, const OdString& canonical) {
-  if (canonical.isEmpty()) return nullptr;
+std::optional<PlotMedia> PlotSettingsValidatorImpl::findMedia(const PlotDevice& device, const OdString& canonical) {
+  if (canonical.isEmpty()) return std::nullopt;
   for (const PlotMedia& m : device.media)
-    if (m.canonicalName.iCompare(canonical) == 0) return &m;
-  return nullptr;
+    if (m.canonicalName.iCompare(canonical) == 0) return m;
+  PlotMedia named;
+  if (odIsNoneDeviceName(device.name) && odPlotMediaFromName(canonical, named)) return named;
+  return std::nullopt;
+}
+
+std::vector<PlotMedia> PlotSettingsValidatorImpl::mediaList(const OdDbPlotSettings* settings) {
+  std::vector<PlotMedia> list;
+  const PlotDevice* d = settings ? findDevice(settings->getPlotCfgName()) : nullptr;
+  if (!d) return list;
+  list = d->media;
+  const OdString own = settings->getCanonicalMediaName();
+  const bool listed =
+      std::any_of(list.begin(), list.end(), [&](const PlotMedia& m) { return m.canonicalName.iCompare(own) == 0; });
+  if (!listed)
+    if (std::optional<PlotMedia> m = findMedia(*d, own)) list.push_back(*m);
+  return list;
 }
 
 void PlotSettingsValidatorImpl::applyMedia(OdDbPlotSettings* settings, const PlotMedia& media) {
@@ -71,15 +96,19 @@ OdResult PlotSettingsValidatorImpl::setPlotCfgName(OdDbPlotSettings* settings, c
   if (!settings) return eNullObjectPointer;
   const PlotDevice* d = findDevice(device);
   if (!d) return eInvalidInput;
-  const PlotMedia* media = nullptr;
+  const OdString stored = settings->getCanonicalMediaName();
+  std::optional<PlotMedia> media;
   if (!canonicalMedia.isEmpty()) {
     media = findMedia(*d, canonicalMedia);
     if (!media) return eInvalidInput;
   } else {
-    media = findMedia(*d, settings->getCanonicalMediaName());
-    if (!media && !d->media.empty()) media = &d->media.front();
+    media = findMedia(*d, stored);
+    if (!media && !d->media.empty()) media = d->media.front();
   }
-  settings->setPlotCfgName(d->name);
+  // The layout's own device and paper stay as the drawing stores them, margins and all.
+  const bool sameDevice = findDevice(settings->getPlotCfgName()) == d;
+  if (sameDevice && media && keepsStoredPaper(*settings, *media)) return eOk;
+  settings->setPlotCfgName(sameDevice ? settings->getPlotCfgName() : d->name);
   if (media) applyMedia(settings, *media);
   return eOk;
 }
@@ -88,8 +117,9 @@ OdResult PlotSettingsValidatorImpl::setCanonicalMediaName(OdDbPlotSettings* sett
   if (!settings) return eNullObjectPointer;
   const PlotDevice* d = findDevice(settings->getPlotCfgName());
   if (!d) return eInvalidInput;
-  const PlotMedia* media = findMedia(*d, canonicalMedia);
+  const std::optional<PlotMedia> media = findMedia(*d, canonicalMedia);
   if (!media) return eInvalidInput;
+  if (keepsStoredPaper(*settings, *media)) return eOk;
   applyMedia(settings, *media);
   return eOk;
 }
@@ -191,22 +221,20 @@ std::vector<OdString> PlotSettingsValidatorImpl::plotDeviceList() {
 
 std::vector<OdString> PlotSettingsValidatorImpl::canonicalMediaNameList(const OdDbPlotSettings* settings) {
   std::vector<OdString> names;
-  if (!settings) return names;
-  if (const PlotDevice* d = findDevice(settings->getPlotCfgName()))
-    for (const PlotMedia& m : d->media) names.push_back(m.canonicalName);
+  for (const PlotMedia& m : mediaList(settings)) names.push_back(m.canonicalName);
   return names;
 }
 
 OdString PlotSettingsValidatorImpl::getLocaleMediaName(const OdDbPlotSettings* settings, int index) {
-  const PlotDevice* d = settings ? findDevice(settings->getPlotCfgName()) : nullptr;
-  if (!d || index < 0 || std::size_t(index) >= d->media.size()) throw OdError_InvalidIndex();
-  return d->media[std::size_t(index)].localeName;
+  const std::vector<PlotMedia> list = mediaList(settings);
+  if (index < 0 || std::size_t(index) >= list.size()) throw OdError_InvalidIndex();
+  return list[std::size_t(index)].localeName;
 }
 
 OdString PlotSettingsValidatorImpl::getLocaleMediaName(const OdDbPlotSettings* settings,
                                                        const OdString& canonicalMedia) {
   if (const PlotDevice* d = settings ? findDevice(settings->getPlotCfgName()) : nullptr)
-    if (const PlotMedia* m = findMedia(*d, canonicalMedia)) return m->localeName;
+    if (std::optional<PlotMedia> m = findMedia(*d, canonicalMedia)) return m->localeName;
   return canonicalMedia;
 }
 

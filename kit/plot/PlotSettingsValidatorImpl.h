@@ -34,7 +34,10 @@ public:
 private:
   const std::vector<PlotDevice>& devices();
   const PlotDevice* findDevice(const OdString& name);
-  static const PlotMedia* findMedia(const PlotDevice& device, const OdString& canonical);
+  // A paper of the device, or for "None" any paper a canonical name describes.
+  static std::optional<PlotMedia> findMedia(const PlotDevice& device, const OdString& canonical);
+  // The device's papers, with the layout's own paper added when "None" knows it only by its name.
+  std::vector<PlotMedia> mediaList(const OdDbPlotSettings* settings);
   static void applyMedia(OdDbPlotSettings* settings, const PlotMedia& media);
 
   std::optional<std::vector<PlotDevice>> m_devices;

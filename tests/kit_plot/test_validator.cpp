@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,10 @@
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include <QPageSize>
+
 #include "kit/plot/PlotDeviceCatalog.h"
+#include "kit/plot/PlotMediaNames.h"
 #include "kit/plot/PlotSettingsValidatorImpl.h"
 #include "kit/plot/PlotSettingsValidatorModule.h"
 
@@ -152,6 +156,72 @@ TEST_F(Validator, WritesInsideATransactionAreUndoneByAbort) {
   db->abortTransaction();
   auto after = db->findLayoutNamed(OdString("Layout1")).openAs<OdDbLayout>();
   EXPECT_EQ(after->getPlotCfgName(), OdString("None"));
+}
+
+// Canonical names carry the paper's size: any of them is a paper of the device "None" (also
+// called "none_device"), and Qt knows the standard ones by their own ids.
+TEST(PlotMediaNames, CanonicalNamesGiveTheirPaperAndQtPageSize) {
+  struct Name {
+    const char* canonical;
+    bool known;
+    double width, height;
+    bool inches;
+    QPageSize::PageSizeId qt;
+  };
+  for (const Name& n : {Name{"ISO_A4_(210.00_x_297.00_MM)", true, 210, 297, false, QPageSize::A4},
+                        Name{"ISO_A3_(420.00_x_297.00_MM)", true, 420, 297, false, QPageSize::A3},
+                        Name{"ISO_A3_(420.00_x_297.00_MM)_(420.00_x_297.00_MM)", true, 420, 297, false, QPageSize::A3},
+                        Name{"ANSI_A_(8.50_x_11.00_Inches)", true, 215.9, 279.4, true, QPageSize::Letter},
+                        Name{"ANSI_B_(17.00_x_11.00_Inches)", true, 431.8, 279.4, true, QPageSize::Tabloid},
+                        Name{"ARCH_D_(24.00_x_36.00_Inches)", true, 609.6, 914.4, true, QPageSize::ArchD},
+                        Name{"UserDefinedMetric_(891.00_x_420.00MM)", true, 891, 420, false, QPageSize::Custom},
+                        Name{"Letter", false, 0, 0, false, QPageSize::Custom},
+                        Name{"ISO_A4_(210.00_x_-297.00_MM)", false, 0, 0, false, QPageSize::Custom},
+                        Name{"ISO_A4_(1e9_x_297_MM)", false, 0, 0, false, QPageSize::Custom},
+                        Name{"X_(10_x_10_furlongs)", false, 0, 0, false, QPageSize::Custom}}) {
+    SCOPED_TRACE(n.canonical);
+    PlotMedia m;
+    ASSERT_EQ(odPlotMediaFromName(OdString(n.canonical), m), n.known);
+    if (!n.known) continue;
+    EXPECT_NEAR(m.width, n.width, 1e-9);
+    EXPECT_NEAR(m.height, n.height, 1e-9);
+    EXPECT_EQ(m.inches, n.inches);
+    EXPECT_EQ(odPlotMediaPageSize(m).id(), n.qt);
+  }
+  EXPECT_TRUE(odIsNoneDeviceName(OdString("none_device")));
+  EXPECT_TRUE(odIsNoneDeviceName(OdString("NONE")));
+  EXPECT_FALSE(odIsNoneDeviceName(OdString("Laser")));
+  const std::vector<PlotMedia> standard = odStandardPlotMedia();
+  for (const char* name : {"ISO_A4_(297.00_x_210.00_MM)", "ANSI_E_(34.00_x_44.00_Inches)", "ARCH_E1_(30.00_x_42.00_Inches)"})
+    EXPECT_TRUE(std::any_of(standard.begin(), standard.end(),
+                            [&](const PlotMedia& m) { return m.canonicalName == OdString(name); }))
+        << name;
+}
+
+// A layout's own device and paper, as a drawing stores them, are accepted as they are: its
+// margins stay, and the paper shows in the device's list.
+TEST_F(Validator, TheLayoutsOwnDeviceAndPaperAreKeptAsStored) {
+  layout->setPlotCfgName(OdString("none_device"));
+  layout->setCanonicalMediaName(OdString("ISO_A2_(420.00_x_594.00_MM)"));
+  layout->setPlotPaperSize(420, 594);
+  layout->setPlotPaperMargins(7.5, 20, 7.5, 20);
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("none_device"), OdString("ISO_A2_(420.00_x_594.00_MM)")), eOk);
+  ASSERT_EQ(validator.setCanonicalMediaName(layout.get(), OdString("ISO_A2_(420.00_x_594.00_MM)")), eOk);
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("none_device"));
+  double l, b, r, t;
+  layout->getPlotPaperMargins(l, b, r, t);
+  EXPECT_EQ(b, 20);
+  const std::vector<OdString> list = validator.canonicalMediaNameList(layout.get());
+  ASSERT_EQ(list.back(), OdString("ISO_A2_(420.00_x_594.00_MM)"));
+  EXPECT_EQ(validator.getLocaleMediaName(layout.get(), int(list.size()) - 1), OdString("ISO A2 (420.00 x 594.00 MM)"));
+  // Another paper is the user's choice and brings its own margins.
+  ASSERT_EQ(validator.setCanonicalMediaName(layout.get(), OdString("ANSI_A_(8.50_x_11.00_Inches)")), eOk);
+  layout->getPlotPaperMargins(l, b, r, t);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(layout->plotPaperUnits(), OdDbPlotSettings::kInches);
+  // A printer does not take a paper by its name alone.
+  EXPECT_EQ(validator.setPlotCfgName(layout.get(), OdString("Laser"), OdString("ISO_A2_(420.00_x_594.00_MM)")),
+            eInvalidInput);
 }
 
 TEST(ValidatorModule, LoadsByNameAndSystemDevicesStartWithNone) {

@@ -2,11 +2,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "kit/services/OdDbHostAppServices.h"
 
@@ -51,6 +53,56 @@ TEST_F(PageSetupDialog, UnknownDeviceOpensAsNoneWithItsUserMedia) {
   EXPECT_EQ(items(d->m_cbDevice), (QStringList{"None", "Laser"}));
   EXPECT_EQ(d->m_cbPaper->currentText(), QStringLiteral("none_user_media"));
   EXPECT_EQ(text(*d, 1274), QStringLiteral("none_user_media"));
+}
+
+// Devices and papers as real drawings store them: shown as the device "None" with the paper's
+// own name, and kept (margins and units too) when OK is pressed without choosing another; a
+// device this computer does not have is kept as well, though the dialog shows "None" meanwhile.
+TEST_F(PageSetupDialog, RealDrawingsKeepTheirDeviceAndPaperUnlessTheUserChoosesOthers) {
+  struct Stored {
+    const char *device, *media;
+    double width, height, margin;
+    OdDbPlotSettings::PlotPaperUnits units;
+    const char *shownDevice, *shownPaper;
+  };
+  for (const Stored& c : {Stored{"none_device", "ISO_A4_(210.00_x_297.00_MM)", 210, 297, 7.5, OdDbPlotSettings::kMillimeters,
+                                 "None", "ISO A4 (210.00 x 297.00 MM)"},
+                          Stored{"none_device", "ANSI_A_(8.50_x_11.00_Inches)", 215.9, 279.4, 6.35,
+                                 OdDbPlotSettings::kInches, "None", "ANSI A (8.50 x 11.00 Inches)"},
+                          Stored{"None", "ISO_A3_(420.00_x_297.00_MM)_(420.00_x_297.00_MM)", 420, 297, 3,
+                                 OdDbPlotSettings::kMillimeters, "None", "ISO A3 (420.00 x 297.00 MM) (420.00 x 297.00 MM)"},
+                          Stored{"DWG To PDF.pc3", "ISO_A3_(420.00_x_297.00_MM)", 420, 297, 5.79,
+                                 OdDbPlotSettings::kMillimeters, "None", "none_user_media"}}) {
+    SCOPED_TRACE(c.media);
+    OdDbLayoutPtr layout = layoutNamed("Layout1");
+    layout->setPlotCfgName(OdString(c.device));
+    layout->setCanonicalMediaName(OdString(c.media));
+    layout->setPlotPaperSize(c.width, c.height);
+    layout->setPlotPaperMargins(c.margin, c.margin * 2, c.margin * 3, c.margin * 4);
+    layout->setPlotPaperUnits(c.units);
+    auto d = open(layout.get());
+    EXPECT_EQ(d->m_cbDevice->currentText(), QString::fromLatin1(c.shownDevice));
+    EXPECT_EQ(d->m_cbPaper->currentText(), QString::fromLatin1(c.shownPaper));
+    d->OnOK();
+    double w, h, l, b, r, t;
+    layout->getPlotPaperSize(w, h);
+    layout->getPlotPaperMargins(l, b, r, t);
+    EXPECT_EQ(layout->getPlotCfgName(), OdString(c.device));
+    EXPECT_EQ(layout->getCanonicalMediaName(), OdString(c.media));
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    EXPECT_EQ(l, c.margin);
+    EXPECT_EQ(t, c.margin * 4);
+    EXPECT_EQ(layout->plotPaperUnits(), c.units);
+  }
+  // Choosing another paper is the user's change: OK keeps it.
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("none_device"));
+  layout->setCanonicalMediaName(OdString("ISO_A4_(210.00_x_297.00_MM)"));
+  auto d = open(layout.get());
+  choose(d->m_cbPaper, QStringLiteral("A4"));
+  d->OnOK();
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4"));
 }
 
 TEST_F(PageSetupDialog, ChangingDeviceAndPaperWritesTheLayout) {
@@ -272,6 +324,32 @@ TEST_F(PageSetupDialog, EditButtonOpensTheEditorOnTheFoundFile) {
   db->setAppServices(nullptr);
   ::unsetenv("DDPLOTSTYLEPATHS");
   std::filesystem::remove_all(folder);
+}
+
+// Shown on a real drawing's layout, every control the dialog shows lies wholly inside its parent
+// and inside the dialog. TESSARY_SHOW_SECONDS keeps it on screen (for a look under a window
+// manager).
+TEST_F(PageSetupDialog, ShownControlsLieInsideTheirParents) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("none_device"));
+  layout->setCanonicalMediaName(OdString("ISO_A3_(420.00_x_297.00_MM)"));
+  auto d = open(layout.get());
+  d->show();
+  QApplication::processEvents();
+  int checked = 0;
+  for (QWidget* w : d->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(d.get()) || w->isWindow() || !w->parentWidget()) continue;
+    const QRect inParent = w->geometry();
+    EXPECT_TRUE(w->parentWidget()->rect().contains(inParent))
+        << w->objectName().toStdString() << " " << w->metaObject()->className();
+    const QRect inDialog(w->mapTo(d.get(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(d->rect().contains(inDialog)) << w->objectName().toStdString();
+    EXPECT_GT(w->width(), 0);
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+  const int seconds = qEnvironmentVariableIntValue("TESSARY_SHOW_SECONDS");
+  if (seconds > 0) QTest::qWait(seconds * 1000);
 }
 
 TEST_F(PageSetupDialog, WithoutALayoutTheDialogStaysUnfilled) {

@@ -12,6 +12,7 @@
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/plot/PlotDeviceCatalog.h"
+#include "kit/plot/PlotMediaNames.h"
 #include "kit/plot/PlotSettingsValidatorModule.h"
 #include "res/ResourceIds.h"
 
@@ -137,11 +138,18 @@ bool CPageSetupDlg::OnInitDialog() {
   m_pValidator = odPlotSettingsValidator();
   if (!m_pValidator) return true;
   m_pValidator->refreshLists(m_pLayout);
+  m_stored.device = m_pLayout->getPlotCfgName();
+  m_stored.media = m_pLayout->getCanonicalMediaName();
+  m_pLayout->getPlotPaperSize(m_stored.width, m_stored.height);
+  m_pLayout->getPlotPaperMargins(m_stored.left, m_stored.bottom, m_stored.right, m_stored.top);
+  m_stored.units = m_pLayout->plotPaperUnits();
   ValidateDeviceAndMedia(m_pLayout->getPlotCfgName(), m_pLayout->getCanonicalMediaName());
   FillDeviceList();
-  m_cbDevice->setCurrentIndex(m_cbDevice->findText(toQ(m_pLayout->getPlotCfgName())));
+  m_cbDevice->setCurrentIndex(DeviceIndex(m_pLayout->getPlotCfgName()));
   UpdateData(false);
   OnSelchangeDevice();
+  m_initDevice = m_pLayout->getPlotCfgName();
+  m_initMedia = m_pLayout->getCanonicalMediaName();
   UpdatePlotArea(true);
   UpdateOffsetAndPaper();
   UpdateScale(true);
@@ -156,7 +164,24 @@ bool CPageSetupDlg::OnInitDialog() {
 
 void CPageSetupDlg::OnOK() {
   UpdateData(true);
+  // The device or paper the drawing stores fell back to another when the dialog opened, and the
+  // user chose none since: the drawing's own stay.
+  const bool fellBack = m_initDevice != m_stored.device || m_initMedia != m_stored.media;
+  if (Ready() && fellBack && m_pLayout->getPlotCfgName() == m_initDevice &&
+      m_pLayout->getCanonicalMediaName() == m_initMedia && !m_stored.device.isEmpty()) {
+    m_pLayout->setPlotCfgName(m_stored.device);
+    m_pLayout->setCanonicalMediaName(m_stored.media);
+    m_pLayout->setPlotPaperSize(m_stored.width, m_stored.height);
+    m_pLayout->setPlotPaperMargins(m_stored.left, m_stored.bottom, m_stored.right, m_stored.top);
+    m_pLayout->setPlotPaperUnits(m_stored.units);
+  }
   done(QDialog::Accepted);
+}
+
+int CPageSetupDlg::DeviceIndex(const OdString& device) const {
+  const int index = m_cbDevice->findText(toQ(device), Qt::MatchFixedString);
+  if (index >= 0 || !odIsNoneDeviceName(device)) return index;
+  return m_cbDevice->findText(toQ(OdString(kNoneDeviceName)), Qt::MatchFixedString);
 }
 
 bool CPageSetupDlg::IsModelLayout() const { return m_pLayout && m_pLayout->modelType(); }

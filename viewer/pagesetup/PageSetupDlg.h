@@ -102,6 +102,18 @@ public:
   double m_dWindowMinX = 0, m_dWindowMinY = 0, m_dWindowMaxX = 0, m_dWindowMaxY = 0;
 
 private:
+  // The device and paper the drawing stores, as they were before the dialog: kept on OK when the
+  // user chose no other device or paper, so that a device or paper the validator does not know
+  // (another computer's printer) is not replaced by the one it fell back to.
+  struct StoredPaper {
+    OdString device, media;
+    double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
+    OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
+  };
+  StoredPaper m_stored;
+  OdString m_initDevice, m_initMedia;
+  int DeviceIndex(const OdString& device) const;
+
   static PlotStyleEditorRunner& EditorRunner();
   void BuildControls();
   QLineEdit* Edit(unsigned id) const;

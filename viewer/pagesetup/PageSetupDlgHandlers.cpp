@@ -31,7 +31,7 @@ void CPageSetupDlg::OnSelchangeDevice() {
   UpdateData(true);
   if (!Ready()) return;
   ValidateDeviceAndMedia(toOd(m_cbDevice->currentText()), m_pLayout->getCanonicalMediaName());
-  m_cbDevice->setCurrentIndex(m_cbDevice->findText(toQ(m_pLayout->getPlotCfgName())));
+  m_cbDevice->setCurrentIndex(DeviceIndex(m_pLayout->getPlotCfgName()));
   FillPaperList();
   const QString shown = toQ(m_pValidator->getLocaleMediaName(m_pLayout, m_pLayout->getCanonicalMediaName()));
   const int index = m_cbPaper->findText(shown);
