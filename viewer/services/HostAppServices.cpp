@@ -11,6 +11,7 @@
 #include "fw/Notifier.h"
 #include "res/ResourceIds.h"
 #include "viewer/services/AcadProfile.h"
+#include "viewer/services/StandardPlotStyles.h"
 #include "viewer/services/SystemServices.h"
 
 namespace {
@@ -136,4 +137,6 @@ void CHostAppServices::SetPlotStylePaths() {
   // unsetenv, not putenv("X="): glibc keeps an empty variable for the latter.
   if (folder.isEmpty()) ::unsetenv("DDPLOTSTYLEPATHS");
   else ::setenv("DDPLOTSTYLEPATHS", folder.toUtf8().c_str(), 1);
+  // A new user gets the standard tables, so that page setup has tables to offer and edit.
+  if (!folder.isEmpty()) EnsureStandardPlotStyleTables(QString::fromStdString(folder.toUtf8()));
 }
