@@ -7,6 +7,7 @@
 // standard output and returns the process exit code.
 int benchOpen(const std::vector<std::string>& args);
 int benchRender(const std::vector<std::string>& args);
+int benchPlot(const std::vector<std::string>& args);
 
 // JSON helpers shared by the commands.
 std::string benchJsonString(const std::string& utf8);

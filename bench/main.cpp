@@ -18,6 +18,11 @@ const Command kCommands[] = {
 #ifdef TESSARY_BENCH_RENDER
     {"render", benchRender, "render FILE --size WxH --out PNG [--layout NAME] [--plot]   render a layout to a PNG"},
 #endif
+#ifdef TESSARY_BENCH_PLOT
+    {"plot", benchPlot,
+     "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
+     "[--fit]   print a layout onto a page image"},
+#endif
 };
 
 int usage() {

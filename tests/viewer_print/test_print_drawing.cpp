@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTest>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -377,6 +380,34 @@ TEST_F(PaperPrintTest, RotationsGiveTheSamePageInPrintAndPreview) {
         EXPECT_TRUE(isBlue(inBox(page, w.blueX, w.blueY)));
       }
   }
+}
+
+// The preview window on a rotated paper layout: its controls lie inside their parents, and the
+// page it shows is the printed one. TESSARY_SHOW_SECONDS keeps it on screen for a look.
+TEST_F(PaperPrintTest, ThePreviewWindowShowsThePage) {
+  setupPrinter(40);
+  layout()->setPlotRotation(OdDbPlotSettings::k90degrees);
+  CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 1);
+  QPrintPreviewDialog dialog(&printer);
+  int pages = 0;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
+    QPainter painter(target);
+    DrawingPrintJob job = makeJob(true);
+    job.printer = target;
+    printerDevice.release();
+    EXPECT_TRUE(PrintDrawing(painter, job));
+    ++pages;
+  });
+  dialog.resize(900, 700);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_GE(pages, 1);
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&dialog) || w->isWindow() || !w->parentWidget()) continue;
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->metaObject()->className();
+  }
+  const int seconds = qEnvironmentVariableIntValue("TESSARY_SHOW_SECONDS");
+  if (seconds > 0) QTest::qWait(seconds * 1000);
 }
 
 }  // namespace

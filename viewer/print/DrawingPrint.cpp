@@ -62,7 +62,9 @@ bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {
   job.context->enableGsModel(true);
   // The table goes in before the views are set up: their display lists are made with it.
   if (job.preparePlotStyles) job.preparePlotStyles(nullptr, true);
-  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), job.context);
+  OdGsLayoutHelperPtr helper = job.layoutId.isNull()
+                                   ? OdDbGsManager::setupActiveLayoutViews(device.get(), job.context)
+                                   : OdDbGsManager::setupLayoutViews(job.layoutId, device.get(), job.context);
   if (!helper) return false;
   *job.printerDevice = OdGsDevicePtr(helper.get());
   (*job.printerDevice)->setLogicalPalette(odcmAcadLightPalette(), 256);
@@ -147,7 +149,7 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   if (!job.db || !job.context || !job.printerDevice || !job.printer) return false;
   storeScreenView(*job.db, job.screenDevice);
 
-  bool bitmap = PrintViaBitmapDevice();
+  bool bitmap = job.bitmapPath < 0 ? PrintViaBitmapDevice() : job.bitmapPath != 0;
   if (!*job.printerDevice) {
     if (!makePrinterDevice(job, bitmap)) return false;
   } else {

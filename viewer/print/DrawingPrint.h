@@ -18,6 +18,10 @@ struct DrawingPrintJob {
   OdGsDevicePtr* printerDevice = nullptr;  // made by the first print, kept for the later ones
   QPrinter* printer = nullptr;
   bool preview = false;
+  // The layout to print; null: the active one (what the drawing view shows).
+  OdDbObjectId layoutId;
+  // -1: the profile decides between the vector and the bitmap path; 0 vector; 1 bitmap.
+  int bitmapPath = -1;
   // Loads the layout's plot style table into the context (layout null: the active layout).
   std::function<void(const OdDbLayout* layout, bool force)> preparePlotStyles;
 };

@@ -1,0 +1,217 @@
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include "bench/BenchCommands.h"
+#include "kit/base/OdError.h"
+#include "kit/base/OdMemoryStream.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbLayout.h"
+#include "kit/gs/GsModule.h"
+#include "kit/plot/PlotDeviceCatalog.h"
+#include "kit/plot/PlotMediaNames.h"
+#include "kit/services/OdDbHostAppServices.h"
+#include "viewer/print/DrawingPrint.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PlotArgs {
+  std::string file, out, layout, paper, area;
+  int dpi = 150;
+  bool bitmap = false, fit = false;
+};
+
+bool parseArgs(const std::vector<std::string>& args, PlotArgs& p) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&](std::string& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--out") {
+      if (!next(p.out)) return false;
+    } else if (a == "--layout") {
+      if (!next(p.layout)) return false;
+    } else if (a == "--paper") {
+      if (!next(p.paper)) return false;
+    } else if (a == "--area") {
+      if (!next(p.area)) return false;
+      if (p.area != "display" && p.area != "extents" && p.area != "limits" && p.area != "window") return false;
+    } else if (a == "--dpi") {
+      if (!next(v)) return false;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), p.dpi);
+      if (r.ec != std::errc() || p.dpi < 10 || p.dpi > 1200) return false;
+    } else if (a == "--bitmap") {
+      p.bitmap = true;
+    } else if (a == "--fit") {
+      p.fit = true;
+    } else if (p.file.empty()) {
+      p.file = a;
+    } else {
+      return false;
+    }
+  }
+  return !p.file.empty() && !p.out.empty();
+}
+
+// A paper by canonical name ("ISO_A4_(210.00_x_297.00_MM)") or by Qt's key ("A4", "Letter").
+bool paperNamed(const std::string& name, PlotMedia& media) {
+  if (odPlotMediaFromName(OdString(name), media)) return true;
+  for (int id = 0; id < int(QPageSize::LastPageSize); ++id) {
+    QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+    if (!size.isValid() || size.key().compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0) continue;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    media.canonicalName = OdString(name);
+    media.width = mm.width();
+    media.height = mm.height();
+    return true;
+  }
+  return false;
+}
+
+// The colour most pixels of the middle third of the page have: the sheet where nothing is drawn.
+QRgb sheetColour(const QImage& page) {
+  std::map<QRgb, int> counts;
+  for (int y = page.height() / 3; y < 2 * page.height() / 3; y += 2)
+    for (int x = page.width() / 3; x < 2 * page.width() / 3; x += 2) ++counts[page.pixel(x, y) & 0xFFFFFFu];
+  if (counts.empty()) return 0;
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The box of everything that is not white paper.
+QRect inkBox(const QImage& page) {
+  int x0 = page.width(), y0 = page.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x)
+      if ((row[x] & 0xFFFFFFu) != 0xFFFFFFu) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+}  // namespace
+
+// Prints a layout through the program's own print routine (vector path, or with --bitmap the
+// tiled bitmap path) onto an image of the page, writes it as PNG and prints one JSON line.
+int benchPlot(const std::vector<std::string>& args) {
+  PlotArgs pa;
+  if (!parseArgs(args, pa)) {
+    std::fprintf(stderr,
+                 "usage: tessary-bench plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] "
+                 "[--area display|extents|limits|window] [--fit]\n");
+    return 2;
+  }
+  int argc = 1;
+  char name[] = "tessary-bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  gsRegisterModules();
+  OdDbHostAppServices host;
+  std::string error, layoutName, paperName;
+  bool ok = false;
+  double plotMs = -1;
+  QSize pagePx;
+  QRect ink;
+  QRgb sheet = 0;
+  try {
+    std::ifstream in(pa.file, std::ios::binary);
+    if (!in) throw OdError_FileException(eCantOpenFile, OdString(pa.file));
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
+    data.clear();
+    OdDbDatabasePtr db = host.readFile(stream.get());
+
+    OdDbObjectId layoutId = pa.layout.empty() ? db->currentLayoutId() : db->findLayoutNamed(OdString(pa.layout));
+    if (layoutId.isNull()) throw OdError(eKeyNotFound, OdString(pa.layout));
+    OdDbLayoutPtr layout = layoutId.safeOpenAs<OdDbLayout>(OdDb::kForWrite);
+    layoutName = layout->getLayoutName().toUtf8();
+    if (!pa.area.empty())
+      layout->setPlotType(pa.area == "display"   ? OdDbPlotSettings::kDisplay
+                          : pa.area == "extents" ? OdDbPlotSettings::kExtents
+                          : pa.area == "limits"  ? OdDbPlotSettings::kLimits
+                                                 : OdDbPlotSettings::kWindow);
+    if (pa.fit) {
+      layout->setUseStandardScale(true);
+      layout->setStdScaleType(OdDbPlotSettings::kScaleToFit);
+    }
+
+    // The page: the paper asked for, else the layout's, else A4; upright, as a printer takes it.
+    PlotMedia media;
+    if (!pa.paper.empty()) {
+      if (!paperNamed(pa.paper, media)) throw OdError(eInvalidInput, OdString("unknown paper " + pa.paper));
+    } else if (!paperNamed(layout->getCanonicalMediaName().toUtf8(), media)) {
+      paperNamed("A4", media);
+    }
+    paperName = media.canonicalName.toUtf8();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(pa.dpi);
+    printer.setPageSize(QPageSize(QSizeF(media.width, media.height), QPageSize::Millimeter, QString(),
+                                  QPageSize::FuzzyMatch));
+    printer.setPageOrientation(media.width > media.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+    QImage page(printer.paperRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
+    if (page.isNull()) throw OdError(eOutOfMemory);
+    page.fill(Qt::white);
+    pagePx = page.size();
+    OdGiContextForDbDatabase context;
+    context.setDatabase(db.get());
+    context.setPlotGeneration(true);
+    OdGsDevicePtr device;
+    DrawingPrintJob job;
+    job.db = db.get();
+    job.context = &context;
+    job.printerDevice = &device;
+    job.printer = &printer;
+    job.layoutId = layoutId;
+    job.bitmapPath = pa.bitmap ? 1 : 0;
+    layout.release();
+    const auto t0 = Clock::now();
+    {
+      QPainter painter(&page);
+      const QRectF paint = printer.pageRect(QPrinter::DevicePixel);
+      painter.translate(paint.topLeft());
+      if (!PrintDrawing(painter, job)) throw OdError(eNotInitializedYet);
+    }
+    plotMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!page.save(QString::fromStdString(pa.out), "PNG")) throw OdError(eFileWriteError);
+    ink = inkBox(page);
+    sheet = sheetColour(page);
+    ok = true;
+  } catch (const OdError& e) {
+    error = e.description().toUtf8();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
+              "\"peak_rss_kb\":%ld,\"ink_bbox\":%s,\"sheet_rgb\":[%d,%d,%d]}\n",
+              benchJsonString(pa.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
+              benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
+              plotMs < 0 ? "null" : std::to_string(int(plotMs + 0.5)).c_str(), benchPeakRssKb(),
+              ink.isNull() ? "null"
+                           : ("[" + std::to_string(ink.left()) + "," + std::to_string(ink.top()) + "," +
+                              std::to_string(ink.right()) + "," + std::to_string(ink.bottom()) + "]")
+                                 .c_str(),
+              qRed(sheet), qGreen(sheet), qBlue(sheet));
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}
