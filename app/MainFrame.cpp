@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,11 +14,13 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
+#include "app/FramePlacement.h"
 #include "app/MainFrameFilters.h"
 #include "app/ProgramOptions.h"
 #include "browser/preview/PreviewBar.h"
 #include "browser/tree/DirectoryBar.h"
 #include "browser/tree/ShellTreeCtrl.h"
+#include "fw/Notifier.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
 #include "uikit/KvSizingControlBar.h"
@@ -67,6 +70,7 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   // The bars go before the frame's own members; the tree must not ask a half-destroyed frame.
   if (m_pDirBar) m_pDirBar->SetRefreshTarget(nullptr);
+  SaveFramePlacement(*this);
   delete m_pViewerToolBar;
   m_pViewerToolBar = nullptr;
   SaveComments();
@@ -90,6 +94,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
   CKvToolBar::m_bAltCustomization = true;
   if (!CreateBars()) return -1;
   CreateListHost();
+  RestoreFramePlacement(*this);  // the size set in the constructor stays when nothing is stored
   return 0;
 }
 
@@ -114,6 +119,12 @@ bool CMainFrame::CreateBars() {
   m_pPathCombo->setObjectName(QString::number(IDC_PATH_COMBO));
   m_pPathCombo->setEditable(true);
   m_pPathCombo->setInsertPolicy(QComboBox::NoInsert);
+  // Earlier folders are offered in a list under the edit, never filled into what is typed: Enter
+  // goes to exactly the typed folder. Names differ by case here.
+  auto* completer = new QCompleter(m_pPathCombo->model(), m_pPathCombo);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  m_pPathCombo->setCompleter(completer);
   m_pPathCombo->setMinimumWidth(200);
   m_pPathCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_pPathCombo->setFont(font);
@@ -202,8 +213,33 @@ QString CMainFrame::NormalizeTypedPath(const QString& text) {
   return path;
 }
 
+QString CMainFrame::ExpandTypedPath(const QString& text) {
+  const QString path = text.trimmed();
+  if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) return QDir::homePath() + path.mid(1);
+  return path;
+}
+
+bool CMainFrame::IsRootFolderName(const QString& text) const {
+  if (!m_pDirBar) return false;
+  QString name = text;
+  if (name.endsWith(QLatin1Char('/'))) name.chop(1);
+  const CShellTreeCtrl* tree = m_pDirBar->m_pTree;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (tree->topLevelItem(i)->text(0) == name) return true;
+  return false;
+}
+
 void CMainFrame::OnPathComboOK() {
-  if (m_pPathCombo) NavigateToFolder(NormalizeTypedPath(m_pPathCombo->currentText()));
+  if (!m_pPathCombo) return;
+  const QString typed = ExpandTypedPath(m_pPathCombo->currentText());
+  // A relative path has no folder to start from: it is refused and the list stays where it is.
+  if (!typed.isEmpty() && !typed.startsWith(QLatin1Char('/')) && !IsRootFolderName(typed)) {
+    Notify(this, QStringLiteral("%1\n전체 경로를 입력하십시오. (예: /home/user/도면)").arg(typed),
+           QStringLiteral("경로명"), MB_OK | MB_ICONWARNING);
+    UpdatePathCombo(CurrentFolder());
+    return;
+  }
+  NavigateToFolder(NormalizeTypedPath(typed));
 }
 
 void CMainFrame::OnPathComboSelChange() { OnPathComboOK(); }

@@ -49,6 +49,10 @@ public:
   void SelectFolderQuietly(const QString& path);
   // The path as the combo hands it on: cleaned, ending with "/".
   static QString NormalizeTypedPath(const QString& text);
+  // "~" and "~/..." name the home folder; other text is returned trimmed.
+  static QString ExpandTypedPath(const QString& text);
+  // True when the text (one trailing "/" allowed) is the name of a root item of the tree.
+  bool IsRootFolderName(const QString& text) const;
 
   // Refresh of the file list: SendRefreshList runs it now (or, inside a refresh, once after it);
   // PostRefreshList queues one, however often it is asked before it runs.
@@ -78,6 +82,9 @@ public:
   void OnBackToFiles();
   // Leaving a viewer this way shows the browser's bars again first.
   void OnClose() override;
+  // The title follows the document; in a viewer, status pane 0 then describes the file shown.
+  void OnUpdateFrameTitle(bool bAddToTitle) override;
+  void UpdateViewerStatus();
   // Adds to the command line's history (only while a drawing shows it).
   void AppendCommandHistory(const QString& text);
 
@@ -141,4 +148,5 @@ private:
   int m_nRefreshCount = 0;
   bool m_bInRefresh = false;
   bool m_bRefreshPosted = false;
+  bool m_bViewerStatusQueued = false;
 };

@@ -10,8 +10,16 @@ CPreviewBar* FramePreviewBar(const CMainFrame& frame) { return dynamic_cast<CPre
 void UpdateFramePreview(CMainFrame& frame, const QString& path) {
   CPreviewBar* bar = FramePreviewBar(frame);
   if (!bar) return;
+  // No file (nothing selected, the shown one deleted): the pane and its description empty.
+  if (path.isEmpty()) {
+    bar->StopPlayer();
+    bar->ClearPicture();
+    frame.SetStatusPane(0, QString());
+    return;
+  }
   const std::optional<QString> description = bar->ShowFile(path, ProgramOptions::PreviewPaneShowsDrawings() != 0);
-  if (description) frame.SetStatusPane(0, *description);
+  // A file with no description (a media file) leaves no other file's description behind.
+  frame.SetStatusPane(0, description.value_or(QString()));
   if (bar->Mode() == PREVIEW_MODE_MEDIA) {
     if (CView* view = frame.GetActiveView()) view->setFocus();
   }

@@ -9,6 +9,8 @@
 #include "browser/list/FileListHost.h"
 #include "browser/list/ListRefresh.h"
 #include "browser/list/TessaryView.h"
+#include "browser/tree/DirectoryBar.h"
+#include "browser/tree/ShellTreeCtrl.h"
 
 namespace {
 
@@ -102,6 +104,9 @@ void CMainFrame::OnRefreshList() {
   SaveComments();
   LoadComments();
   const QString folder = CurrentFolder();
+  // A refresh (F5, entering a folder) reads the folder's subfolders again: folders made or
+  // removed outside the program show in the tree and can be entered.
+  if (m_pDirBar) m_pDirBar->m_pTree->SyncChildren(m_pDirBar->m_pTree->currentItem());
   // The combo follows the tree whichever view is shown.
   UpdatePathCombo(folder);
   auto* view = dynamic_cast<CTessaryView*>(GetActiveView());

@@ -206,3 +206,36 @@ void CMainFrame::OnClose() {
 void CMainFrame::AppendCommandHistory(const QString& text) {
   if (m_pCommandLineBar && m_pCommandLineBar->History()) m_pCommandLineBar->History()->AppendHistory(text);
 }
+
+void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
+  CSDIFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+  // The viewers name their new file before they read it: the description follows once they have.
+  if (m_bViewerStatusQueued) return;
+  m_bViewerStatusQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [self = QPointer<CMainFrame>(this)] {
+        if (!self) return;
+        self->m_bViewerStatusQueued = false;
+        self->UpdateViewerStatus();
+      },
+      Qt::QueuedConnection);
+}
+
+void CMainFrame::UpdateViewerStatus() {
+  CView* active = GetActiveView();
+  CDocument* doc = GetActiveDocument();
+  if (!active || !doc) return;
+  // Pane 0 describes the file a viewer shows, as the preview pane describes the chosen one.
+  if (dynamic_cast<CADwgViewerView*>(active)) {
+    SetStatusPane(0, GetFileExt(doc->GetTitle()).toUpper() + QStringLiteral(" 파일"));
+  } else if (auto* image = dynamic_cast<CImagePreView*>(active)) {
+    QString text;
+    if (image->m_image.IsValid())
+      text = QStringLiteral("%1 x %2 x %3").arg(image->m_image.GetWidth()).arg(image->m_image.GetHeight()).arg(
+          image->m_image.GetBpp());
+    else if (image->m_picture.IsValid())
+      text = QStringLiteral("%1 x %2 x 24").arg(image->m_picture.GetWidth()).arg(image->m_picture.GetHeight());
+    SetStatusPane(0, text);
+  }
+}

@@ -63,7 +63,9 @@ int FrameFileTypeSwitch(const char* key) {
 int SheetFileTypeSwitch(const char* key) {
   const FileTypeSwitch* s = FindFileTypeSwitch(key);
   if (!s || s->sheetDefault < 0) return 0;
-  return ReadInt(kSection, key, s->sheetDefault);
+  // The sheet shows what the list is using: a missing key reads as the frame reads it, so OK
+  // without changes changes nothing.
+  return ReadInt(kSection, key, s->frameDefault >= 0 ? s->frameDefault : s->sheetDefault);
 }
 
 int SheetPreview() { return ReadInt(kSection, kPreview, 1); }

@@ -53,7 +53,8 @@ const std::vector<FileTypeSwitch>& FileTypeSwitches();
 const FileTypeSwitch* FindFileTypeSwitch(const char* key);
 // The main frame's reading of one switch (its default); 0 for keys the frame does not read.
 int FrameFileTypeSwitch(const char* key);
-// The options sheet's reading of one switch (its default); 0 for keys the sheet does not read.
+// The options sheet's reading of one switch; a missing key takes the frame's default where the
+// frame reads it (the sheet's own otherwise); 0 for keys the sheet does not read.
 int SheetFileTypeSwitch(const char* key);
 int SheetPreview();                     // options sheet: 1
 unsigned SheetBackground();             // options sheet: 0

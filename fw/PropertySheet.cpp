@@ -23,6 +23,10 @@ bool CPropertyPage::CreatePage() {
   if (!m_bControls) {
     CreateControls();
     m_bControls = true;
+    // Controls made after the sheet showed are not shown with it: show those the page did not
+    // hide on purpose.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
   }
   m_bCreated = true;
   return OnInitDialog();

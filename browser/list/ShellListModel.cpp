@@ -136,19 +136,33 @@ int CShellListModel::FillFromFolder(const QString& folder, const IconFor& iconFo
 
 void CShellListModel::SwapRows(int a, int b) {
   std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+  std::swap(m_sortOrigin[static_cast<size_t>(a)], m_sortOrigin[static_cast<size_t>(b)]);
 }
 
 bool CShellListModel::SortByColumn(int column, bool ascending, int first, int last) {
   if (column < 0 || column >= kColumns) return false;
   if (last == -1) last = rowCount() - 1;
   if (first < 0 || last >= rowCount() || last <= first) return false;
+  // A layout change, not a data change: selection and current item move with their rows.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  m_sortOrigin.resize(m_rows.size());
+  for (size_t i = 0; i < m_sortOrigin.size(); ++i) m_sortOrigin[i] = static_cast<int>(i);
   SortRange(column, ascending, first, last);
-  // One notice for the whole range: a swap-by-swap notice costs the shown list a repaint each.
-  emit dataChanged(index(first, 0), index(last, kColumns - 1));
+  std::vector<int> newRowOf(m_sortOrigin.size());
+  for (size_t i = 0; i < m_sortOrigin.size(); ++i) newRowOf[static_cast<size_t>(m_sortOrigin[i])] = static_cast<int>(i);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& old : before)
+    after.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+  changePersistentIndexList(before, after);
+  m_sortOrigin.clear();
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   return true;
 }
 
-void CShellListModel::SortRange(int column, bool ascending, int first, int last) {  const QString pivot = Text((first + last) / 2, column);
+void CShellListModel::SortRange(int column, bool ascending, int first, int last) {
+  const QString pivot = Text((first + last) / 2, column);
   int lo = first, hi = last;
   while (lo <= hi) {
     if (ascending) {

@@ -77,6 +77,7 @@ private:
   void SortRange(int column, bool ascending, int first, int last);
 
   std::vector<ShellListRow> m_rows;
+  std::vector<int> m_sortOrigin;  // during a sort: the row each place held before it
   QStringList m_patterns;
   int m_nFolders = 0;
   int m_nFiles = 0;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -28,6 +29,20 @@ public:
   }
 };
 
+// Icon and thumbnail flows scroll by rows, as file managers do: an arrow click moves one row, a
+// wheel notch a few. Qt's icon mode would scroll them by single pixels.
+class CRowScrollListView : public QListView {
+public:
+  using QListView::QListView;
+
+protected:
+  void updateGeometries() override {
+    QListView::updateGeometries();
+    if (viewMode() == QListView::IconMode && gridSize().height() > 0)
+      verticalScrollBar()->setSingleStep(gridSize().height());
+  }
+};
+
 int g_listViewMode = VIEW_MODE_THUMBNAILS;
 QSize g_thumbnailCell(184, 84);
 }  // namespace
@@ -39,7 +54,7 @@ void SetThumbnailCellSize(const QSize& size) { g_thumbnailCell = size; }
 
 CShellListView::CShellListView() {
   m_pModel = new CShellListModel(this);
-  m_pListView = new QListView(this);
+  m_pListView = new CRowScrollListView(this);
   m_pTreeView = new QTreeView(this);
   m_pListView->setModel(m_pModel);
   m_pTreeView->setModel(m_pModel);

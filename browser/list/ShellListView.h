@@ -43,7 +43,8 @@ public:
   void AddPattern(const QString& pattern);
   // Lists the folder with the current patterns, then sorts again by the last clicked column.
   int FillFromFolder(const QString& folder);
-  bool SortByColumn(int column, bool ascending, int first = 0, int last = -1);
+  // Sorts rows by a column; the selection and the current item move with their rows.
+  virtual bool SortByColumn(int column, bool ascending, int first = 0, int last = -1);
   // A header click: flips that column's direction and sorts by it.
   void OnColumnClick(int column);
 

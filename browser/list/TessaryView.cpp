@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLocale>
+#include <QPersistentModelIndex>
 
 #include "browser/TessaryDoc.h"
 #include "browser/list/CommentDlg.h"
@@ -63,6 +65,9 @@ CTessaryView::CTessaryView() {
     ui->Enable(upper.endsWith(QLatin1String(".DWG")) || upper.endsWith(QLatin1String(".DXF")) ||
                upper.endsWith(QLatin1String(".DWF")));
   });
+  // However the selection changes (mouse, keyboard, a click on empty space, a command), the
+  // status bar counts it; when it empties, nothing is current any more.
+  connect(Selection(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
   MapCommand(ID_EDIT_COMMENT, [this] { OnFileComment(); });
   MapUpdate(ID_EDIT_COMMENT, [this](CCmdUI* ui) { ui->Enable(!SelectedRows().isEmpty()); });
 }
@@ -98,6 +103,15 @@ bool CTessaryView::SendCommand(unsigned id) {
   CCmdUI ui(id);
   if (!OnCmdMsg(id, &ui) || !ui.m_bEnabled) return false;
   return OnCmdMsg(id, nullptr);
+}
+
+bool CTessaryView::SortByColumn(int column, bool ascending, int first, int last) {
+  const int current = CurrentIndex();
+  const QPersistentModelIndex kept = current >= 0 ? Model()->index(current, 0) : QModelIndex();
+  if (!CShellListView::SortByColumn(column, ascending, first, last)) return false;
+  if (current >= 0) SetCurrentIndex(kept.isValid() ? kept.row() : -1);
+  CopyNamesToDocument();
+  return true;
 }
 
 void CTessaryView::SetViewMode(int mode) {
@@ -202,20 +216,41 @@ void CTessaryView::UpdateSelectionCount() {
   if (m_pHost) m_pHost->SetStatusPane(1, SelectionCountText(static_cast<int>(SelectedRows().size())));
 }
 
+void CTessaryView::OnSelectionChanged() {
+  if (m_bReselecting) return;
+  if (Selection()->hasSelection()) {
+    UpdateSelectionCount();
+    return;
+  }
+  ClearCurrent();
+  UpdateSelectionCount();
+}
+
+void CTessaryView::ShowPreview(const QString& path) {
+  m_strShownPath = path;
+  if (m_pHost) m_pHost->UpdatePreview(path);
+}
+
+void CTessaryView::ClearCurrent() {
+  SetCurrentIndex(-1);
+  m_strShownPath.clear();
+  if (!m_pHost) return;
+  m_pHost->UpdatePreview(QString());
+  m_pHost->SetPreviewCaption(QString());
+  m_pHost->SetCommentPane(QString());
+}
+
 void CTessaryView::OnItemClicked(const QModelIndex& index) {
   if (!m_pHost) return;
   m_pHost->StopMediaPlayer();
   const int row = index.isValid() ? index.row() : -1;
   if (row >= 0 && row != CurrentIndex()) {
     m_pHost->SetPreviewCaption(RowName(row));
-    m_pHost->UpdatePreview(FullPath(row));
+    ShowPreview(FullPath(row));
     SetCurrentIndex(row);
     ShowCommentOf(RowName(row));
   } else {
-    SetCurrentIndex(-1);
-    m_pHost->UpdatePreview(QString());
-    m_pHost->SetPreviewCaption(QString());
-    m_pHost->SetCommentPane(QString());
+    ClearCurrent();
   }
   UpdateSelectionCount();
 }
@@ -258,7 +293,7 @@ void CTessaryView::OnListKeyRelease(QKeyEvent*) {
   if (!m_pHost) return;
   const QList<int> rows = SelectedRows();
   if (!rows.isEmpty() && rows.first() != CurrentIndex()) {
-    m_pHost->UpdatePreview(FullPath(rows.first()));
+    ShowPreview(FullPath(rows.first()));
     SetCurrentIndex(rows.first());
     ShowCommentOf(RowName(rows.first()));
   }

@@ -45,6 +45,9 @@ public:
   void OpenRow(int row);
   // Runs a command through the enabling test, as a menu would.
   bool SendCommand(unsigned id);
+  // Sorts as the list does, then makes the document follow: its current index stays on its row and
+  // its names take the new order, so that previous and next follow the screen.
+  bool SortByColumn(int column, bool ascending, int first = 0, int last = -1) override;
   // Sets the mode, shows it and asks for a refresh.
   void SetViewMode(int mode);
 
@@ -88,6 +91,10 @@ private:
   QString RowName(int row) const;
   void ShowCommentOf(const QString& name);
   void UpdateSelectionCount();
+  void OnSelectionChanged();
+  // No row is current: the preview, its caption and the comment bar are emptied.
+  void ClearCurrent();
+  void ShowPreview(const QString& path);
   int CurrentIndex() const;
   void SetCurrentIndex(int index);
 
@@ -104,6 +111,8 @@ private:
   void RereadFolderTree();
   CFileOpsCommands m_fileOpsCommands{this};
   QWidget* m_pLabelEdit = nullptr;
+  bool m_bReselecting = false;
+  QString m_strShownPath;  // the file the preview was last asked to show  // a command puts the selection back itself
 };
 
 // The status bar texts of the selection and of the whole list.

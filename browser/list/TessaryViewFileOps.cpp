@@ -31,7 +31,6 @@ class CLabelEditor : public QLineEdit {
 public:
   using Finish = std::function<void(const QString& text)>;
   CLabelEditor(QWidget* parent, Finish finish) : QLineEdit(parent), m_finish(std::move(finish)) {
-    connect(this, &QLineEdit::returnPressed, this, [this] { End(text()); });
   }
   void End(const QString& result) {
     if (!m_finish) return;
@@ -46,6 +45,12 @@ protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
       End(QString());
+      return;
+    }
+    // The line edit lets Enter go on to the list, which would open the row: it ends the edit only.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->accept();
+      End(text());
       return;
     }
     QLineEdit::keyPressEvent(event);
@@ -119,6 +124,7 @@ void CTessaryView::OnDeleteFiles() {
   int currentAfter = current;
   int firstRemoved = -1;
   bool folderGone = false;
+  m_bReselecting = true;
   for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
     const int row = *it;
     if (PathIsThere(FullPath(row))) continue;
@@ -128,20 +134,21 @@ void CTessaryView::OnDeleteFiles() {
     if (row == current) currentAfter = -1;
     else if (row < current && currentAfter > 0) --currentAfter;
   }
+  if (firstRemoved >= 0) {
+    // The row that took the first deleted one's place is selected, as the keyboard would leave it.
+    Selection()->clearSelection();
+    const int count = Model()->rowCount();
+    if (count > 0) SelectRow(std::min(firstRemoved, count - 1));
+  }
+  m_bReselecting = false;
   if (done || folderGone) RereadFolderTree();
   if (firstRemoved < 0) return;
   CopyNamesToDocument();
   SetCurrentIndex(currentAfter);
-  if (current >= 0 && currentAfter < 0 && m_pHost) {
-    m_pHost->UpdatePreview(QString());
-    m_pHost->SetPreviewCaption(QString());
-    m_pHost->SetCommentPane(QString());
-  }
-  // The row that took the first deleted one's place is selected, as the keyboard would leave it.
-  Selection()->clearSelection();
-  const int count = Model()->rowCount();
-  if (count > 0) SelectRow(std::min(firstRemoved, count - 1));
-  if (m_pHost) m_pHost->SetStatusPane(2, ItemCountText(count));
+  // The preview never goes on showing a file that is gone, whichever row showed it.
+  if ((current >= 0 && currentAfter < 0) || (!m_strShownPath.isEmpty() && !PathIsThere(m_strShownPath)))
+    ClearCurrent();
+  if (m_pHost) m_pHost->SetStatusPane(2, ItemCountText(Model()->rowCount()));
   UpdateSelectionCount();
 }
 
@@ -230,14 +237,16 @@ void CTessaryView::OnEndLabelEdit(int row, const QString& text) {
   if (m_nSortColumn != -1) SortByColumn(m_nSortColumn, m_bSortAscending[static_cast<size_t>(m_nSortColumn)]);
   const int moved = Model()->RowOfName(text);
   const bool wasCurrent = current == row;
+  m_bReselecting = true;
   Selection()->clearSelection();
   for (const QString& name : selectedNames) SelectRow(Model()->RowOfName(name), false);
+  m_bReselecting = false;
   if (current >= 0) SetCurrentIndex(Model()->RowOfName(currentName));
   CopyNamesToDocument();
   FillDetails();
   if (wasCurrent && m_pHost) {
     m_pHost->SetPreviewCaption(text);
-    m_pHost->UpdatePreview(FullPath(moved));
+    ShowPreview(FullPath(moved));
     ShowCommentOf(text);
   }
 }

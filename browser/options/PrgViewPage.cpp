@@ -53,6 +53,9 @@ bool CPrgViewPage::OnInitDialog() {
   m_sliderHeight->setValue(m_nThumbHeight);
   m_sliderWidth->setValue(m_nThumbWidth);
   UpdateSample();
+  // A slider moved by the keyboard or a click on its track counts as much as a drag.
+  connect(m_sliderWidth, &QSlider::valueChanged, this, [this] { OnSliderReleased(); });
+  connect(m_sliderHeight, &QSlider::valueChanged, this, [this] { OnSliderReleased(); });
   return true;
 }
 

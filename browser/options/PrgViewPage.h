@@ -21,7 +21,7 @@ public:
 
   void CreateControls() override;
   bool OnInitDialog() override;
-  // The sliders' values become the size when a slider lets the mouse go.
+  // The sliders' values become the size whenever a slider moves.
   void OnSliderReleased();
   void UpdateSample();
   void OnDeleteCache();

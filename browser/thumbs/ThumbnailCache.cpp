@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "browser/thumbs/CacheFolderLock.h"
 #include "imaging/Dib.h"
 
 namespace {
@@ -43,12 +44,26 @@ CThumbnailCache& CThumbnailCache::Shared() {
 bool CThumbnailCache::OpenLocked() {
   if (m_file && m_file->isOpen()) return true;
   if (!QDir().mkpath(m_baseFolder)) return false;
-  // A folder only this process made (mkdtemp, mode 0700), so nobody else's file is ever used.
-  auto folder = std::make_unique<QTemporaryDir>(m_baseFolder + QStringLiteral("/thumbs-XXXXXX"));
+  // Folders of runs that were killed are swept once, before this run makes its own.
+  if (!m_bSwept) {
+    m_bSwept = true;
+    CacheFolderLock::RemoveStale(m_baseFolder);
+  }
+  // A folder only this process made (mkdtemp, mode 0700), so nobody else's file is ever used; its
+  // lock tells later runs that it is in use.
+  auto folder = std::make_unique<QTemporaryDir>(m_baseFolder + QLatin1Char('/') +
+                                                QLatin1String(CacheFolderLock::kFolderPrefix) +
+                                                QStringLiteral("XXXXXX"));
   if (!folder->isValid()) return false;
+  const int lockFd = CacheFolderLock::Hold(folder->path());
+  if (lockFd < 0) return false;
   auto file = std::make_unique<QFile>(folder->filePath(kFileName));
-  if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+  if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    CacheFolderLock::Release(lockFd);
+    return false;
+  }
   file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  m_lockFd = lockFd;
   m_folder = std::move(folder);
   m_file = std::move(file);
   return true;
@@ -62,6 +77,8 @@ void CThumbnailCache::RemoveLocked() {
     m_file.reset();
   }
   m_folder.reset();  // removes the private folder
+  CacheFolderLock::Release(m_lockFd);
+  m_lockFd = -1;
 }
 
 bool CThumbnailCache::Load(QImage& bitmap, const QString& key) {

@@ -17,8 +17,9 @@ class QTemporaryDir;
 //
 // The file lives in a folder of its own that this process creates (mode 0700) below the user's
 // cache folder, is created exclusively and kept open while in use, and is deleted by this process
-// only. Every record read is checked against the file and against sane sizes. All members are
-// safe to call from several threads.
+// only; a lock held on a file in that folder marks it as in use, and folders of runs that were
+// killed are removed before the first one of a run is made. Every record read is checked against
+// the file and against sane sizes. All members are safe to call from several threads.
 class CThumbnailCache {
 public:
   // Largest record (length field) and picture side the reader accepts; thumbnails are far smaller.
@@ -67,4 +68,6 @@ private:
   std::unique_ptr<QTemporaryDir> m_folder;
   std::unique_ptr<QFile> m_file;
   QHash<QString, qint64> m_index;
+  int m_lockFd = -1;      // held while the private folder exists
+  bool m_bSwept = false;  // folders of killed runs removed
 };

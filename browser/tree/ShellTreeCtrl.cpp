@@ -110,12 +110,53 @@ bool CShellTreeCtrl::GetSelectedPath(QString& path) {
 void CShellTreeCtrl::RefreshSelected() {
   QTreeWidgetItem* item = currentItem();
   if (!item) return;
-  qDeleteAll(item->takeChildren());
-  item->setData(0, ExpandedOnceRole, false);
-  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-  EnsureFilled(item);
-  setCurrentItem(item);
+  SyncChildren(item);
   viewport()->update();
+}
+
+void CShellTreeCtrl::SyncChildren(QTreeWidgetItem* item) {
+  if (!item) return;
+  if (!item->data(0, ExpandedOnceRole).toBool()) {
+    EnsureFilled(item);
+    return;
+  }
+  // The folders as they are now; children that stay keep their own filled levels.
+  QStringList paths;
+  QStringList texts;
+  if (IsFileSystemItem(item)) {
+    const QString folder = ItemPath(item);
+    for (const QString& name : FolderModel::SubFolders(folder)) {
+      paths << FolderModel::ChildPath(folder, name);
+      texts << name;
+    }
+  } else {
+    paths = FolderModel::MountPoints();
+    texts = paths;
+  }
+  QTreeWidgetItem* current = currentItem();
+  const bool wasInSelectPath = m_bInSelectPath;
+  m_bInSelectPath = true;  // dropping a child is no choice of the user's
+  for (int i = item->childCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* child = item->child(i);
+    if (paths.contains(ItemPath(child))) continue;
+    // A selected folder that went away leaves the selection on its parent.
+    for (QTreeWidgetItem* up = current; up; up = up->parent())
+      if (up == child) current = item;
+    delete item->takeChild(i);
+  }
+  QStringList known;
+  for (int i = 0; i < item->childCount(); ++i) known << ItemPath(item->child(i));
+  bool added = false;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (known.contains(paths[i])) continue;
+    NewItem(item, texts[i], paths[i], true);
+    added = true;
+  }
+  if (added) SortChildren(item);
+  if (current && current != currentItem()) setCurrentItem(current);
+  m_bInSelectPath = wasInSelectPath;
+  item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
+                                                       : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 QTreeWidgetItem* CShellTreeCtrl::FindRootItem(int n) {
@@ -142,18 +183,23 @@ void CShellTreeCtrl::SelectItem(QTreeWidgetItem* item) {
 bool CShellTreeCtrl::SelectChildByName(QTreeWidgetItem* parent, const QString& name, int mode) {
   if (!parent) return false;
   EnsureFilled(parent);
-  for (int i = 0; i < parent->childCount(); ++i) {
-    QTreeWidgetItem* child = parent->child(i);
-    const QString key = mode == ByMountPoint && IsFileSystemItem(child) ? ItemPath(child) : child->text(0);
-    if (key != name) continue;
-    m_bInSelectPath = false;
-    SelectItem(child);
-    return true;
+  // A folder made since the level was read is looked for again on the disk before giving up.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) SyncChildren(parent);
+    for (int i = 0; i < parent->childCount(); ++i) {
+      QTreeWidgetItem* child = parent->child(i);
+      const QString key = mode == ByMountPoint && IsFileSystemItem(child) ? ItemPath(child) : child->text(0);
+      if (key != name) continue;
+      m_bInSelectPath = false;
+      SelectItem(child);
+      return true;
+    }
   }
   return false;
 }
 
 void CShellTreeCtrl::SelectPath(const QString& typed) {
+  QTreeWidgetItem* before = currentItem();
   m_bInSelectPath = true;
   QTreeWidgetItem* computer = FindRootItem(0);
   if (!computer) {
@@ -162,12 +208,14 @@ void CShellTreeCtrl::SelectPath(const QString& typed) {
     return;
   }
   setCurrentItem(computer);
+  bool found = false;
   QString path = typed;
   if (CPathChecker(path).Exists()) {
     path = QDir::cleanPath(path);
     const QString mount = FolderModel::MountPointOf(path, FolderModel::MountPoints());
     expandItem(computer);
     if (!mount.isEmpty() && SelectChildByName(computer, mount, ByMountPoint)) {
+      found = true;
       for (const QString& part : FolderModel::PartsBelow(path, mount))
         if (!SelectChildByName(currentItem(), part, ByText)) break;
     }
@@ -179,8 +227,14 @@ void CShellTreeCtrl::SelectPath(const QString& typed) {
       m_bInSelectPath = false;
       expandItem(item);
       SelectItem(item);
+      found = true;
       break;
     }
+  }
+  // A path that names nothing leaves the tree on the folder the list shows.
+  if (!found && before) {
+    m_bInSelectPath = true;
+    setCurrentItem(before);
   }
   m_bInSelectPath = false;
 }

@@ -25,11 +25,16 @@ public:
   bool GetSelectedPath(QString& path);
   // Reads the selected folder's subfolders again.
   void RefreshSelected();
+  // Brings a filled item's children up to date with the disk: folders made since are added,
+  // folders gone are dropped, the others keep their own filled levels. An item never filled is
+  // filled now.
+  void SyncChildren(QTreeWidgetItem* item);
   // The root item counted n among those outside the file system; null when none.
   QTreeWidgetItem* FindRootItem(int n);
   // Selects the child of parent whose mount point (mode 0) or text (mode 1) is name, exactly.
   bool SelectChildByName(QTreeWidgetItem* parent, const QString& name, int mode);
-  // Selects the deepest folder of an absolute path that exists, or the root item named path.
+  // Selects the deepest folder of an absolute path that exists, or the root item named path; a
+  // path that names neither leaves the selection where it was.
   void SelectPath(const QString& path);
 
   static QString ItemPath(const QTreeWidgetItem* item);

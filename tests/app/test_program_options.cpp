@@ -42,8 +42,9 @@ TEST_F(ProgramOptionsTest, FileTypeDefaultsOfTheFrameAndTheSheet) {
     int frame;
     int sheet;
   };
-  for (const Case& c : {Case{"ALL", 0, 0}, Case{"DIR", 1, 0}, Case{"DWG", 1, 1}, Case{"DXF", 0, 0},
-                        Case{"AVI", 0, 1}, Case{"MPG", 0, 1}, Case{"MPEG", 1, 1}, Case{"ICO", 0, 1},
+  // The sheet reads a missing key as the frame does, so it shows what the list is using.
+  for (const Case& c : {Case{"ALL", 0, 0}, Case{"DIR", 1, 1}, Case{"DWG", 1, 1}, Case{"DXF", 0, 0},
+                        Case{"AVI", 0, 0}, Case{"MPG", 0, 0}, Case{"MPEG", 1, 1}, Case{"ICO", 0, 1},
                         Case{"JNG", 1, 0}, Case{"MNG", 1, 1}, Case{"WAV", 1, 1}, Case{"NOPE", 0, 0}}) {
     EXPECT_EQ(FrameFileTypeSwitch(c.key), c.frame) << c.key;
     EXPECT_EQ(SheetFileTypeSwitch(c.key), c.sheet) << c.key;
@@ -52,17 +53,15 @@ TEST_F(ProgramOptionsTest, FileTypeDefaultsOfTheFrameAndTheSheet) {
   EXPECT_STREQ(FileTypeSwitches().front().key, "ALL");
 }
 
-TEST_F(ProgramOptionsTest, FirstRunOkOfTheSheetChangesWhatTheFrameLists) {
-  // Before: folders shown, AVI and MPG hidden.
-  EXPECT_EQ(FrameFileTypeSwitch("DIR"), 1);
-  EXPECT_EQ(FrameFileTypeSwitch("AVI"), 0);
-  // The sheet stores what it showed: every key it reads, with its own defaults.
+TEST_F(ProgramOptionsTest, FirstRunOkOfTheSheetKeepsWhatTheFrameLists) {
+  // The sheet stores what it showed: every key it reads.
   for (const FileTypeSwitch& s : FileTypeSwitches())
     if (s.sheetDefault >= 0) CProfile::WriteInt(kSection, s.key, SheetFileTypeSwitch(s.key));
   CProfile::WriteInt(kSection, kZoomExtend, 0);
-  EXPECT_EQ(FrameFileTypeSwitch("DIR"), 0);
-  EXPECT_EQ(FrameFileTypeSwitch("AVI"), 1);
-  EXPECT_EQ(FrameFileTypeSwitch("MPG"), 1);
+  // Folders stay shown, AVI, MPG and DXF stay hidden.
+  EXPECT_EQ(FrameFileTypeSwitch("DIR"), 1);
+  EXPECT_EQ(FrameFileTypeSwitch("AVI"), 0);
+  EXPECT_EQ(FrameFileTypeSwitch("MPG"), 0);
   EXPECT_EQ(FrameFileTypeSwitch("DXF"), 0);
   // JNG is the frame's alone and keeps its default; ICO stays unread by the frame.
   EXPECT_FALSE(CProfile::Has(kSection, "JNG"));

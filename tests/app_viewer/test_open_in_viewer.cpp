@@ -372,3 +372,30 @@ TEST_F(OpenInViewerTest, RepeatedOpeningsDoNotPileUpToolBarRows) {
 }
 
 }  // namespace
+
+TEST_F(OpenInViewerTest, TheStatusBarDescribesTheFileEachViewerShows) {
+  QImage wide(12, 5, QImage::Format_Indexed8);
+  wide.setColorCount(2);
+  wide.fill(0);
+  ASSERT_TRUE(wide.save(m_folder + QStringLiteral("/pid.png")));
+  m_frame->NavigateToFolder(m_folder);
+  QApplication::processEvents();
+  // Whatever the preview said last must not stay with a viewer's file.
+  m_frame->SetStatusPane(0, QStringLiteral("DWG 파일"));
+  OpenDrawingAt("b.dxf");
+  EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(0), QStringLiteral("DXF 파일"));
+  m_frame->OnBackToFiles();
+
+  Doc()->m_nCurIndex = static_cast<int>(Doc()->m_arrNames.indexOf(QStringLiteral("pic.png")));
+  m_frame->OpenInViewer(m_folder, Path("pic.png"), FILE_KIND_IMAGE);
+  QApplication::processEvents();
+  auto* view = dynamic_cast<CImagePreView*>(m_frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const QString first = m_frame->m_pStatusBar->GetPaneText(0);
+  EXPECT_TRUE(first.startsWith(QStringLiteral("8 x 4 x "))) << first.toStdString();
+  view->OnNextFile();
+  QApplication::processEvents();
+  EXPECT_EQ(Doc()->GetTitle(), Path("pid.png"));
+  const QString second = m_frame->m_pStatusBar->GetPaneText(0);
+  EXPECT_TRUE(second.startsWith(QStringLiteral("12 x 5 x "))) << second.toStdString();
+}

@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "browser/TessaryDoc.h"
@@ -29,8 +33,10 @@ public:
   void SetStatusPane(int pane, const QString& text) override { status[pane] = text; }
   void SetCommentPane(const QString& text) override { comment = text; }
   CommentMap* Comments() override { return &store.Map(); }
+  void UpdatePreview(const QString& path) override { previewed = path; }
 
   QString folder;
+  QString previewed;
   int refreshes = 0, parents = 0;
   QStringList opened, children;
   QString status[3];
@@ -272,4 +278,87 @@ TEST_F(TessaryViewTest, DoubleClicksOpenByKindAndFoldersByName) {
                                         QString("2:%1/p.png").arg(m_dir.path())}));
   EXPECT_EQ(m_host.children, QStringList{"old.dwg"});
   EXPECT_TRUE(m_external.isEmpty());
+}
+
+TEST_F(TessaryViewTest, TheSelectionCountAndTheCurrentFileFollowEverySelectionChange) {
+  m_host.store.SwitchTo(m_host.folder);
+  m_host.store.Map()["p.png"] = "site photo";
+  Refresh();
+  m_view->SetViewMode(VIEW_MODE_LARGE_ICONS);
+  Refresh();
+  m_view->resize(600, 400);
+  m_view->show();
+  QApplication::processEvents();
+  struct Case {
+    const char* how;
+    std::function<void()> change;
+    QString count;
+    bool current;  // a file stays current (previewed, its comment shown)
+  } const cases[] = {
+      {"click", [&] { m_view->SelectRow(RowOf("p.png")); m_view->Click(RowOf("p.png")); }, "1 객체 선택", true},
+      {"two rows by the selection alone",
+       [&] {
+         m_view->Selection()->select(m_view->Model()->index(RowOf("a.dwg"), 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+       },
+       "2 객체 선택", true},
+      {"click on empty space",
+       [&] {
+         QWidget* viewport = m_view->IconView()->viewport();
+         const QPoint empty(viewport->width() - 5, viewport->height() - 5);
+         ASSERT_FALSE(m_view->IconView()->indexAt(empty).isValid());
+         QMouseEvent press(QEvent::MouseButtonPress, empty, viewport->mapToGlobal(empty), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(viewport, &press);
+         QMouseEvent release(QEvent::MouseButtonRelease, empty, viewport->mapToGlobal(empty), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier);
+         QApplication::sendEvent(viewport, &release);
+       },
+       "0 객체 선택", false},
+      {"click again", [&] { m_view->SelectRow(RowOf("p.png")); m_view->Click(RowOf("p.png")); }, "1 객체 선택", true},
+      {"selection cleared", [&] { m_view->Selection()->clearSelection(); }, "0 객체 선택", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.change();
+    EXPECT_EQ(m_host.status[1], c.count);
+    if (c.current) {
+      EXPECT_EQ(m_doc.m_nCurIndex, RowOf("p.png"));
+      EXPECT_EQ(m_host.previewed, m_dir.filePath("p.png"));
+      EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : site photo"));
+    } else {
+      EXPECT_EQ(m_doc.m_nCurIndex, -1);
+      EXPECT_TRUE(m_host.previewed.isEmpty());
+      EXPECT_TRUE(m_host.comment.isEmpty());
+    }
+  }
+}
+
+TEST_F(TessaryViewTest, ThumbnailsScrollByRows) {
+  for (int i = 0; i < 60; ++i) {
+    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("f%1.dwg").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  m_view->SetViewMode(VIEW_MODE_THUMBNAILS);
+  Refresh();
+  m_view->resize(640, 400);
+  m_view->show();
+  QApplication::processEvents();
+  QListView* list = m_view->IconView();
+  QScrollBar* bar = list->verticalScrollBar();
+  const int row = list->gridSize().height();
+  ASSERT_GT(row, GetThumbnailCellSize().height());
+  ASSERT_GT(bar->maximum(), 3 * row);
+  // The arrow moves one row.
+  bar->setValue(0);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(bar->value(), row);
+  // A wheel notch moves a few rows, never less than one.
+  bar->setValue(0);
+  const QPointF at(50, 50);
+  QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list->viewport(), &wheel);
+  EXPECT_GE(bar->value(), row);
+  EXPECT_LE(bar->value(), 5 * row);
 }

@@ -1,8 +1,13 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "browser/options/PrgOptSheet.h"
@@ -28,21 +33,21 @@ protected:
 
 }  // namespace
 
-TEST_F(OptionPagesTest, AFirstRunShowsTheSheetDefaultsAndOkStoresThemAll) {
+TEST_F(OptionPagesTest, AFirstRunShowsWhatTheListUsesAndOkStoresItAll) {
   m_sheet.LoadFromProfile(QSize(184, 84));
-  EXPECT_EQ(m_sheet.m_filePage.Switch("DIR"), 0);
+  EXPECT_EQ(m_sheet.m_filePage.Switch("DIR"), 1);
   EXPECT_EQ(m_sheet.m_filePage.Switch("DWG"), 1);
   EXPECT_EQ(m_sheet.m_filePage.Switch("DXF"), 0);
   EXPECT_EQ(m_sheet.m_filePage.Switch("ICO"), 1);
-  EXPECT_EQ(m_sheet.m_anyFilePage.Switch("AVI"), 1);
-  EXPECT_EQ(m_sheet.m_anyFilePage.Switch("MPG"), 1);
+  EXPECT_EQ(m_sheet.m_anyFilePage.Switch("AVI"), 0);
+  EXPECT_EQ(m_sheet.m_anyFilePage.Switch("MPG"), 0);
   EXPECT_EQ(m_sheet.m_optPage.m_bPreview, 1);
   m_sheet.StoreToProfile();
   const std::pair<const char*, int> expected[] = {
-      {"BkColor", 0}, {"PREVIEW", 1}, {"ALL", 0},  {"DIR", 0},  {"DWG", 1},  {"DWF", 1},  {"DXF", 0},
+      {"BkColor", 0}, {"PREVIEW", 1}, {"ALL", 0},  {"DIR", 1},  {"DWG", 1},  {"DWF", 1},  {"DXF", 0},
       {"JPG", 1},     {"GIF", 1},     {"BMP", 1},  {"TIF", 1},  {"TIFF", 1}, {"ICO", 1},  {"JPEG", 1},
       {"MNG", 1},     {"PCX", 1},     {"PNG", 1},  {"TGA", 1},  {"DIB", 1},  {"WMF", 1},  {"EMF", 1},
-      {"PSD", 1},     {"3DS", 1},     {"AVI", 1},  {"ASF", 1},  {"MPG", 1},  {"MPEG", 1}, {"MOV", 1},
+      {"PSD", 1},     {"3DS", 1},     {"AVI", 0},  {"ASF", 1},  {"MPG", 0},  {"MPEG", 1}, {"MOV", 1},
       {"WMV", 1},     {"MP3", 1},     {"WAV", 1},  {"ImageSizeX", 184},      {"ImageSizeY", 84},
       {"ZoomExtend", 0}};
   for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), value) << key;
@@ -108,9 +113,43 @@ TEST_F(OptionPagesTest, TheSampleCellIsDrawnToScaleInItsArea) {
               QRect(area.x() + (area.width() - sw) / 2 + 2, area.y() + (area.height() - sh) / 2 + 2, sw, sh));
     EXPECT_EQ(page.m_sample->text(), QStringLiteral("%1 x %2").arg(c.w).arg(c.h));
   }
-  // A slider moved without a release changes nothing yet.
-  page.m_sliderWidth->setValue(100);
-  EXPECT_EQ(m_sheet.ThumbnailSize(), QSize(132, 62));
+}
+
+TEST_F(OptionPagesTest, TheSizeFollowsTheSlidersHoweverTheyMoveAndOkStoresIt) {
+  m_sheet.LoadFromProfile(QSize(184, 84));
+  m_sheet.SetActivePage(3);
+  CPrgViewPage& page = m_sheet.m_viewPage;
+  struct Case {
+    const char* how;
+    QSlider* slider;
+    std::function<void(QSlider*)> move;
+    QSize expected;
+  } const cases[] = {
+      {"track click", page.m_sliderWidth, [](QSlider* s) { s->triggerAction(QAbstractSlider::SliderPageStepSub); },
+       QSize(174, 84)},
+      {"arrow key", page.m_sliderWidth,
+       [](QSlider* s) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+         QApplication::sendEvent(s, &key);
+       },
+       QSize(173, 84)},
+      {"end key", page.m_sliderHeight,
+       [](QSlider* s) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+         QApplication::sendEvent(s, &key);
+       },
+       QSize(173, 40)},
+  };
+  for (const Case& c : cases) {
+    c.move(c.slider);
+    EXPECT_EQ(m_sheet.ThumbnailSize(), c.expected) << c.how;
+    EXPECT_EQ(page.m_sample->text(), QStringLiteral("%1 x %2").arg(c.expected.width()).arg(c.expected.height()))
+        << c.how;
+  }
+  m_sheet.DoDataExchange(true);
+  m_sheet.StoreToProfile();
+  EXPECT_EQ(Stored("ImageSizeX"), 173);
+  EXPECT_EQ(Stored("ImageSizeY"), 40);
 }
 
 TEST_F(OptionPagesTest, BrowsingSetsTheFontFolderAndTheCacheButtonResets) {
@@ -139,4 +178,52 @@ TEST_F(OptionPagesTest, WithoutAResetterTheFileListsCacheIsEmptied) {
   if (cache.Count() == 0) GTEST_SKIP() << "no cache folder to write to";
   ResetThumbnailCache();
   EXPECT_EQ(cache.Count(), 0);
+}
+
+TEST_F(OptionPagesTest, EveryPageShowsEachOfItsControlsInsideItself) {
+  struct Case {
+    int page;
+    std::vector<unsigned> ids;
+  } const cases[] = {
+      {0, {CPrgOptPage::IDC_PREVIEW, CPrgOptPage::IDC_FONTDIR, CPrgOptPage::IDC_BROWSE_FONTDIR}},
+      {1, {1007, 1013, 1008, 1029, 1009, 1010, 1011, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1012, 1021, 1022,
+           1023, 1024}},
+      {2, {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028}},
+      {3, {CPrgViewPage::IDC_SAMPLE_AREA, CPrgViewPage::IDC_SLIDER_WIDTH, CPrgViewPage::IDC_SLIDER_HEIGHT,
+           CPrgViewPage::IDC_SAMPLE, CPrgViewPage::IDC_DELETE_CACHE}},
+  };
+  m_sheet.LoadFromProfile(QSize(132, 62));
+  // Shown first, as a user opens it: pages made later must still show what they make.
+  m_sheet.show();
+  QApplication::processEvents();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_sheet.SetActivePage(c.page));
+    QApplication::processEvents();
+    CPropertyPage* page = m_sheet.GetPage(c.page);
+    ASSERT_TRUE(page->isVisible()) << c.page;
+    for (unsigned id : c.ids) {
+      QWidget* control = page->GetDlgItem(id);
+      ASSERT_NE(control, nullptr) << c.page << "/" << id;
+      EXPECT_TRUE(control->isVisible()) << c.page << "/" << id;
+      EXPECT_FALSE(control->geometry().isEmpty()) << c.page << "/" << id;
+      EXPECT_TRUE(page->rect().contains(control->geometry())) << c.page << "/" << id;
+    }
+  }
+  // The sample stands in its area and shows the size the list uses.
+  const CPrgViewPage& view = m_sheet.m_viewPage;
+  EXPECT_TRUE(view.m_sampleArea->geometry().adjusted(0, 0, 2, 2).contains(view.m_sample->geometry()));
+  EXPECT_EQ(view.m_sample->text(), QStringLiteral("132 x 62"));
+  // Hidden on purpose: the colour selector and the file types the list never shows.
+  EXPECT_FALSE(m_sheet.m_optPage.GetDlgItem(CPrgOptPage::IDC_BKCOLOR)->isVisible());
+  for (unsigned id : {1025u, 1026u, 1027u}) EXPECT_FALSE(m_sheet.m_filePage.Check(id)->isVisible()) << id;
+  // A picture for a person to look at: TESSARY_OPTION_SHOTS=<folder>.
+  const QString shots = qEnvironmentVariable("TESSARY_OPTION_SHOTS");
+  if (!shots.isEmpty()) {
+    for (const Case& c : cases) {
+      m_sheet.SetActivePage(c.page);
+      QApplication::processEvents();
+      m_sheet.grab().save(QDir(shots).filePath(QStringLiteral("options-page%1.png").arg(c.page)));
+    }
+  }
+  m_sheet.hide();
 }

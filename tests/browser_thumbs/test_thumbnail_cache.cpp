@@ -2,9 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <ctime>
+#include <utime.h>
+#include <vector>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "browser/thumbs/CacheFolderLock.h"
 #include "browser/thumbs/ThumbnailCache.h"
 
 namespace {
@@ -199,4 +203,59 @@ TEST_F(ThumbnailCacheFile, RecordDamagedOnDiskIsFoundButGivesNoPicture) {
   QImage out = Pattern(2, 2, QImage::Format_RGB32);
   EXPECT_TRUE(cache.Load(out, "k"));
   EXPECT_TRUE(out.isNull());
+}
+
+TEST_F(ThumbnailCacheFile, FoldersOfRunsThatAreGoneAreRemovedAndHeldOnesKept) {
+  const QDir base(m_base.path());
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  struct Case {
+    const char* name;
+    enum { kUnheldLock, kHeldLock, kNoLockOld, kNoLockNew, kLink } kind;
+    bool removed;
+  } const cases[] = {
+      {"thumbs-killed1", Case::kUnheldLock, true},   // its process died (SIGTERM, SIGKILL, a crash)
+      {"thumbs-running", Case::kHeldLock, false},    // another instance still uses it
+      {"thumbs-oldrun", Case::kNoLockOld, true},     // an hour old and never locked
+      {"thumbs-justmade", Case::kNoLockNew, false},  // may be about to get its lock
+      {"thumbs-link", Case::kLink, false},           // never followed
+      {"other-folder", Case::kUnheldLock, false},    // not one of the cache's folders
+  };
+  std::vector<int> held;
+  for (const Case& c : cases) {
+    const QString folder = base.filePath(c.name);
+    if (c.kind == Case::kLink) {
+      ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+      QFile(elsewhere.filePath("Cash.tmp")).open(QIODevice::WriteOnly);
+      continue;
+    }
+    ASSERT_TRUE(base.mkdir(c.name));
+    QFile(QDir(folder).filePath("Cash.tmp")).open(QIODevice::WriteOnly);
+    if (c.kind == Case::kUnheldLock || c.kind == Case::kHeldLock) {
+      const int fd = CacheFolderLock::Hold(folder);
+      ASSERT_GE(fd, 0);
+      if (c.kind == Case::kHeldLock) held.push_back(fd);
+      else CacheFolderLock::Release(fd);
+    }
+    if (c.kind == Case::kNoLockOld) {
+      const QByteArray path = QFile::encodeName(folder);
+      const time_t hourAgo = time(nullptr) - 3600;
+      const utimbuf times{hourAgo, hourAgo};
+      ASSERT_EQ(utime(path.constData(), &times), 0);
+    }
+  }
+  CThumbnailCache cache(m_base.path());
+  cache.Append(Pattern(4, 4, QImage::Format_RGB32), "k");  // the first thumbnail of a run sweeps
+  ASSERT_FALSE(cache.FilePath().isEmpty());
+  for (const Case& c : cases)
+    EXPECT_EQ(QFileInfo(base.filePath(c.name)).exists() || QFileInfo(base.filePath(c.name)).isSymLink(), !c.removed)
+        << c.name;
+  EXPECT_TRUE(QFile::exists(elsewhere.filePath("Cash.tmp")));
+  // A second instance sweeping the same folder leaves the first one's folder alone.
+  CThumbnailCache second(m_base.path());
+  second.Append(Pattern(4, 4, QImage::Format_RGB32), "k");
+  EXPECT_TRUE(QFile::exists(cache.FilePath()));
+  QImage out;
+  EXPECT_TRUE(cache.Load(out, "k") && !out.isNull());
+  for (int fd : held) CacheFolderLock::Release(fd);
 }

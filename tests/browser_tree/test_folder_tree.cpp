@@ -97,7 +97,8 @@ TEST_F(FolderTreeTest, AnUnknownRelativePathLeavesTheFoldersAlone) {
   const QString before = m_bar->m_strCurFolder;
   m_bar->m_pTree->SelectPath(QStringLiteral("nowhere/at/all/"));
   EXPECT_EQ(m_bar->m_strCurFolder, before);
-  EXPECT_EQ(m_bar->m_pTree->currentItem(), m_bar->m_pTree->FindRootItem(0));
+  // The tree stays on the folder the list shows, so the list still enters its folders.
+  EXPECT_EQ(m_bar->m_pTree->currentItem()->data(0, CShellTreeCtrl::PathRole).toString(), before);
 }
 
 TEST_F(FolderTreeTest, SelectionChangesRefreshUnlessSelecting) {
