@@ -6,8 +6,9 @@
 inline constexpr char kPsCtbHead[] = "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec";
 inline constexpr char kPsStbHead[] = "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcodec";
 inline constexpr std::uint32_t kPsHeadTextSize = 48;
-inline constexpr std::uint8_t kPsCtbMark[4] = {0x31, 0xB1, 0x48, 0x49};
-inline constexpr std::uint8_t kPsStbMark[4] = {0x20, 0x2E, 0x5A, 0x74};
+// Bytes 48-51 hold the Adler-32 of the compressed body, little-endian, as every table other programs
+// write does; the reader ignores them, so tables with any value there still read.
+inline constexpr std::uint32_t kPsChecksumOffset = 48;
 inline constexpr std::uint32_t kPsTextLengthOffset = 52;
 inline constexpr std::uint32_t kPsHeadSize = 60;
 

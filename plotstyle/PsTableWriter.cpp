@@ -122,7 +122,8 @@ void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table, i
   std::uint8_t head[kPsHeadSize];
   const bool colorDependent = table->getAciTableAvailable();
   std::memcpy(head, colorDependent ? kPsCtbHead : kPsStbHead, kPsHeadTextSize);
-  std::memcpy(head + kPsHeadTextSize, colorDependent ? kPsCtbMark : kPsStbMark, 4);
+  const auto checksum = adler32(adler32(0, nullptr, 0), body.data(), static_cast<uInt>(body.size()));
+  putU32(head + kPsChecksumOffset, static_cast<std::uint32_t>(checksum));
   putU32(head + kPsTextLengthOffset, static_cast<std::uint32_t>(text.size()));
   putU32(head + kPsTextLengthOffset + 4, static_cast<std::uint32_t>(body.size()));
   stream->putBytes(head, kPsHeadSize);

@@ -21,6 +21,17 @@ using Bytes = std::vector<std::uint8_t>;
 inline const char kCtbHead[] = "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec\x31\xB1\x48\x49";
 inline const char kStbHead[] = "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcodec\x20\x2E\x5A\x74";
 
+// The Adler-32 of a table file's compressed body, which real tables carry at bytes 48-51.
+inline std::uint32_t bodyChecksum(const Bytes& file) {
+  if (file.size() < 60) return 0;
+  return static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), file.data() + 60, static_cast<uInt>(file.size() - 60)));
+}
+inline std::uint32_t storedChecksum(const Bytes& file) {
+  if (file.size() < 52) return 0;
+  return std::uint32_t(file[48]) | std::uint32_t(file[49]) << 8 | std::uint32_t(file[50]) << 16 |
+         std::uint32_t(file[51]) << 24;
+}
+
 // Brings the services module up by name, as the program's callers do.
 inline OdPsPlotStyleServicesPtr loadServices() {
   odrxRegisterStaticModule(kPlotStyleServicesModuleName, CreatePlotStyleServicesModule);

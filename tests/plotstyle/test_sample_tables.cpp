@@ -52,7 +52,11 @@ TEST_F(SampleTables, EveryRealTableReadsAndSurvivesARoundTrip) {
     if (ext != ".ctb" && ext != ".stb") continue;
     SCOPED_TRACE(entry.path().string());
     ++count;
-    OdPsPlotStyleTablePtr t = loadFrom(readFile(entry.path()));
+    const Bytes original = readFile(entry.path());
+    // Real tables carry the body's checksum where a fixed mark was once assumed.
+    ASSERT_GE(original.size(), 60u);
+    EXPECT_EQ(storedChecksum(original), bodyChecksum(original));
+    OdPsPlotStyleTablePtr t = loadFrom(original);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->getAciTableAvailable(), ext == ".ctb");
     EXPECT_GT(t->getStyleCount(), 0u);
@@ -62,7 +66,8 @@ TEST_F(SampleTables, EveryRealTableReadsAndSurvivesARoundTrip) {
     }
 
     const Bytes again = save(t);
-    EXPECT_EQ(std::string(again.begin(), again.begin() + 52), std::string(ext == ".ctb" ? kCtbHead : kStbHead, 52));
+    EXPECT_EQ(std::string(again.begin(), again.begin() + 48), std::string(ext == ".ctb" ? kCtbHead : kStbHead, 48));
+    EXPECT_EQ(storedChecksum(again), bodyChecksum(again));
     OdPsPlotStyleTablePtr back = loadFrom(again);
     ASSERT_TRUE(back);
     expectSameTables(*t, *back);

@@ -131,7 +131,8 @@ OdSmartPtr<OdPsPlotStyleTableImpl> goldenStbTable() {
 
 void expectHead(const Bytes& file, const char* head) {
   ASSERT_GE(file.size(), 60u);
-  EXPECT_EQ(std::string(file.begin(), file.begin() + 52), std::string(head, 52));
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 48), std::string(head, 48));
+  EXPECT_EQ(storedChecksum(file), bodyChecksum(file));
   // zlib stream at the default level
   EXPECT_EQ(file[60], 0x78);
   EXPECT_EQ(file[61], 0x9C);

@@ -1,5 +1,6 @@
 #include "util/qt/FontByFace.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -13,11 +14,29 @@ void InstallFaceSubstitutions() {
   Q_UNUSED(done);
 }
 
+int CharacterHeightForCell(const QFont& face, int cell) {
+  if (cell <= 1) return 1;
+  QFont font(face);
+  auto cellOf = [&font](int pixels) {
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+  };
+  // Start from the face's own ratio of character to cell, then settle on the largest size whose
+  // cell still fits; a face's metrics are not linear at small sizes.
+  const int atCell = cellOf(cell);
+  int pixels = atCell > 0 ? qBound(1, (cell * cell + atCell / 2) / atCell, cell) : cell;
+  for (int guard = 0; guard < 8 && pixels > 1 && cellOf(pixels) > cell; ++guard) --pixels;
+  for (int guard = 0; guard < 8 && pixels < cell && cellOf(pixels + 1) <= cell; ++guard) ++pixels;
+  return pixels;
+}
+
 QFont CreateFontByFace(const QString& face, int height, int width, int weight) {
   InstallFaceSubstitutions();
   // A logical font holds 31 characters of its face name.
   QFont font(face.left(31));
-  if (height != 0) font.setPixelSize(height < 0 ? -height : height);
+  if (height < 0) font.setPixelSize(-height);
+  if (height > 0) font.setPixelSize(CharacterHeightForCell(font, height));
   // An average character is about half the cell height; a different width stretches the face.
   if (height != 0 && width > 0) {
     const int natural = (height < 0 ? -height : height) / 2;
