@@ -81,6 +81,7 @@ void CAddPlotStyleDlg::OnNameChange() {
   for (unsigned i = 0; i < count; ++i) {
     if (LowerAscii(PsToQString(table->getStyleAt(i)->getName()).toUtf8()) != lowered) continue;
     m_labelExists->setText(QStringLiteral("A style named <%1> already exists.").arg(text));
+    PsFitToContents(m_labelExists);
     m_labelExists->setVisible(true);
     m_labelHint->setVisible(true);
     m_buttonOK->setEnabled(false);

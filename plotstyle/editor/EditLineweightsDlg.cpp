@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "plotstyle/editor/PsDialogLayout.h"
@@ -21,11 +23,17 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 
-// The typed text goes to the dialog, which sets the row's text itself.
+// Only the value column is a label to edit; the "In Use" mark is not. The typed text goes to the
+// dialog, which sets the row's text itself.
 class LabelEditDelegate : public QStyledItemDelegate {
 public:
   explicit LabelEditDelegate(CEditLineweightsDlg* dialog) : QStyledItemDelegate(dialog), m_dialog(dialog) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() != 0) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    if (index.column() != 0) return;
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       QString text = line->text();
       m_dialog->OnEndLabelEdit(index.row(), &text);
@@ -179,7 +187,10 @@ void CEditLineweightsDlg::OnEndLabelEdit(int row, const QString* newText) {
   if (!newText) return;
   LineweightEntry* entry = RowEntry(row);
   if (!entry) return;
-  double number = PsScanDouble(*newText).value_or(0.0);
+  // A slip of the keyboard must not turn a width into 0: a text that is no number keeps the value.
+  const std::optional<double> typed = PsScanDouble(*newText);
+  if (!typed || !std::isfinite(*typed)) return;
+  const double number = *typed;
   m_list->topLevelItem(row)->setText(0, PsFormatFixed(number, 4));
   entry->value = m_radioInches->isChecked() ? number * 25.4 : number;
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
 
 #include "plotstyle/editor/PsDialogLayout.h"
 #include "plotstyle/editor/PsEditorBitmaps.h"
@@ -26,6 +27,7 @@ void CPsTbEditGeneralPage::CreateControls() {
   PsSetTemplateSize(this, 300, 266);
   m_picture = PsPlaceControl<QLabel>(this, 1249, 16, 13, 16, 16);
   m_picture->setPixmap(QPixmap::fromImage(PsLoadEditorBitmap(kBitmapColorTable)));
+  PsFitToContents(m_picture);
   PsPlaceControl<QLabel>(this, 1200, 50, 10, 80, 9, QStringLiteral("Plot style table file name:"));
   m_labelFileName = PsPlaceControl<QLabel>(this, 1193, 66, 21, 56, 8, QStringLiteral("File name"));
   auto* separator = PsPlaceControl<QLabel>(this, -1, 7, 36, 289, 8, QString(184, QLatin1Char('-')));
@@ -65,9 +67,15 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
   if (m_editScaleFactor->text() == factor) OnScaleFactorChange();
   else m_editScaleFactor->setText(factor);
 
+  // The path is compacted to the room the page has for it, 630 pixels at most, right of "Path:".
+  if (QWidget* caption = GetDlgItem(1202))
+    m_labelPath->move(std::max(m_labelPath->x(), caption->geometry().right() + 5), m_labelPath->y());
   QString path = PsToQString(m_sFileName);
-  m_labelPath->setText(CompactPath(path, QFontMetrics(m_labelPath->font()), 630));
+  const int pathRoom = std::min(630, width() - m_labelPath->x() - m_labelPath->margin() * 2 - 4);
+  m_labelPath->setText(CompactPath(path, QFontMetrics(m_labelPath->font()), std::max(pathRoom, 0)));
+  PsFitToContents(m_labelPath);
   m_labelFileName->setText(FileNamePart(path));
+  PsFitToContents(m_labelFileName);
 
   bool colourDependent = m_pTable->getAciTableAvailable();
   if (colourDependent) m_labelKind->setText(QStringLiteral("Legacy (can be used to import old DWGs)"));
@@ -75,6 +83,7 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
       QPixmap::fromImage(PsLoadEditorBitmap(colourDependent ? kBitmapColorTable : kBitmapNamedTable));
   picture.setMask(picture.createMaskFromColor(Qt::white));
   m_picture->setPixmap(picture);
+  PsFitToContents(m_picture);
   m_picture->setProperty("bitmapId", colourDependent ? int(kBitmapColorTable) : int(kBitmapNamedTable));
   return true;
 }

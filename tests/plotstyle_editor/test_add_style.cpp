@@ -1,6 +1,7 @@
 #include <QLabel>
 
 #include "EditorTestSupport.h"
+#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/AddPlotStyleDlg.h"
 
 namespace {
@@ -34,6 +35,23 @@ AddStyleRun stateOf(CAddPlotStyleDlg& d) {
   r.linesShown = !item<QLabel>(&d, 1246)->isHidden() && !item<QLabel>(&d, 1247)->isHidden();
   r.existsLine = item<QLabel>(&d, 1246)->text();
   return r;
+}
+
+// The "already exists" line names the text whole, whatever it holds.
+TEST(AddStyle, ExistsLineShowsTheNameAsPlainText) {
+  for (const char* name : {"Style 2", "b", "<i>", "Heavy Lines 0.70"}) {
+    SCOPED_TRACE(name);
+    auto table = namedTable({name});
+    runAddStyle(table.get(), [&](CAddPlotStyleDlg& d) {
+      d.show();
+      item<QLineEdit>(&d, 1245)->setText(name);
+      EXPECT_EQ(item<QLabel>(&d, 1246)->text(), QString("A style named <%1> already exists.").arg(name));
+      for (unsigned id : {1244u, 1245u, 1246u, 1247u, unsigned(IDOK), unsigned(IDCANCEL)})
+        ExpectShownWhole(d.findChild<QWidget*>(QString::number(id)));
+      ShootScreenIfAsked(&d, QStringLiteral("add-style-%1").arg(QString::fromUtf8(name).length()));
+      return int(IDCANCEL);
+    });
+  }
 }
 
 TEST(AddStyle, ProposesStyleNAndChecksNamesInAnyCase) {

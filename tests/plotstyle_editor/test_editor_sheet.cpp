@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "EditorTestSupport.h"
+#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/PsTbEditGeneralPage.h"
 
 namespace {
@@ -106,6 +107,42 @@ TEST(GeneralPage, ShowsTheTableAndItsKind) {
       EXPECT_EQ(item<QLineEdit>(g, 1194)->text(), "Monochrome for plotting");
       EXPECT_EQ(item<QLabel>(g, 1201)->text(), "Number of styles: 0");
       EXPECT_EQ(item<QLabel>(g, 1203)->text(), "Version: 1.0");
+      return int(IDCANCEL);
+    });
+    s.dlg.DoModal();
+  }
+}
+
+TEST(GeneralPage, NamesArePlainTextAndLabelsFitThem) {
+  struct Case {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"mono.ctb", "mono.ctb"},
+      {"/data/Plot Styles/a rather long plot style table name.ctb", "a rather long plot style table name.ctb"},
+      {"/data/<b>.ctb", "<b>.ctb"},
+      {"/data/출력 스타일 <흑백>.stb", "출력 스타일 <흑백>.stb"},
+      {"/data/with a very long folder name/and another very long folder name/and more folders/mono.ctb",
+       "mono.ctb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DialogScript script;
+    auto table = namedTable();
+    Sheet s(table.get(), c.path);
+    script.on(0, [&](CDialog* d) {
+      d->show();
+      QWidget* g = &s.general();
+      EXPECT_EQ(item<QLabel>(g, 1193)->text(), c.name);
+      for (unsigned id : {1249u, 1200u, 1193u, 1243u, 1204u, 1196u}) ExpectShownWhole(g->findChild<QWidget*>(QString::number(id)));
+      EXPECT_GE(item<QLabel>(g, 1249)->width(), 32);
+      EXPECT_GE(item<QLabel>(g, 1249)->height(), 32);
+      ShootScreenIfAsked(d, QStringLiteral("general-%1").arg(&c - cases));
+      if (&c == cases) {
+        CPsTbEditFormViewPage& page = openFormView(s.dlg);
+        for (QLabel* label : page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) ExpectShownWhole(label);
+        ShootScreenIfAsked(d, QStringLiteral("form-view"));
+      }
       return int(IDCANCEL);
     });
     s.dlg.DoModal();

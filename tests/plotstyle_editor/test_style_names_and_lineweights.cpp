@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "EditorTestSupport.h"
+#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/EditLineweightsDlg.h"
 #include "plotstyle/editor/PsStyleNames.h"
 
@@ -87,8 +90,8 @@ TEST(EditLineweights, InchesShowAndTakeValuesInInches) {
     EXPECT_DOUBLE_EQ(lw.dlg.EntryAt(1)->value, 12.7);
     lw.mm()->click();
     EXPECT_EQ(rowTexts(lw.dlg), QStringList({"25.4000", "12.7000"}));
-    QString junk = "thick";
-    lw.dlg.OnEndLabelEdit(0, &junk);
+    QString zero = "0";
+    lw.dlg.OnEndLabelEdit(0, &zero);  // 0 is a number: taken as it is
     EXPECT_EQ(rowTexts(lw.dlg)[0], "0.0000");
     EXPECT_DOUBLE_EQ(lw.dlg.EntryAt(0)->value, 0.0);
     lw.dlg.OnEndLabelEdit(0, nullptr);  // an abandoned edit changes nothing
@@ -100,6 +103,67 @@ TEST(EditLineweights, InchesShowAndTakeValuesInInches) {
   EXPECT_EQ(table->lineweights(), (std::vector<double>{0.0, 12.7}));
   // The style referred to 25.4 (position 0); that value became 0 and stayed in row 0.
   EXPECT_EQ(recordOf(table->getStyleAt(0)).lineweight, 1.0);
+}
+
+TEST(EditLineweights, TextsThatAreNoNumberKeepTheValue) {
+  for (const char* typed : {"thick", "", "  ", "nan", "inf", "-"}) {
+    SCOPED_TRACE(typed);
+    DialogScript script;
+    auto table = lineweightTable({1});
+    Lineweights lw(table.get());
+    script.on(204, [&](CDialog*) {
+      QString text = QString::fromUtf8(typed);
+      lw.dlg.OnEndLabelEdit(0, &text);
+      EXPECT_EQ(rowTexts(lw.dlg)[0], "0.5000");
+      EXPECT_DOUBLE_EQ(lw.dlg.EntryAt(0)->value, 0.5);
+      return int(IDOK);
+    });
+    ASSERT_EQ(lw.dlg.DoModal(), int(IDOK));
+    EXPECT_EQ(table->lineweights(), (std::vector<double>{0.13, 0.25, 0.50}));
+    EXPECT_EQ(recordOf(table->getStyleAt(0)).lineweight, 3.0);  // still 0.50
+  }
+}
+
+// An open editor is a shown line edit inside the list; a closed one is hidden until deleted.
+bool editing(const QTreeWidget* list) {
+  for (const QLineEdit* editor : list->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return true;
+  return false;
+}
+
+// Once editing is on, F2 or a click on the selected row edits only the value, never the use mark.
+TEST(EditLineweights, TheInUseCellOpensNoEditor) {
+  DialogScript script;
+  auto table = lineweightTable({1});
+  Lineweights lw(table.get(), 1);
+  script.on(204, [&](CDialog* d) {
+    d->show();
+    emit item<QPushButton>(&lw.dlg, 1251)->clicked();
+    QTreeWidget* list = lw.dlg.List();
+    auto* opened = list->findChild<QLineEdit*>();
+    EXPECT_TRUE(opened);
+    if (opened) QTest::keyClick(opened, Qt::Key_Escape);  // leave the edit the button started
+    EXPECT_FALSE(editing(list));
+
+    list->setCurrentItem(list->topLevelItem(0), 1);
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_FALSE(editing(list));
+    const QRect markCell = list->visualItemRect(list->topLevelItem(0)).adjusted(list->columnWidth(0), 0, 0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, markCell.center());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_FALSE(editing(list));
+
+    // The value cell still edits.
+    for (QWidget* control : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) ExpectShownWhole(control);
+    list->setCurrentItem(list->topLevelItem(0), 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_TRUE(editing(list));
+    ShootScreenIfAsked(d, QStringLiteral("edit-lineweights"));
+    return int(IDOK);
+  });
+  ASSERT_EQ(lw.dlg.DoModal(), int(IDOK));
+  EXPECT_EQ(table->lineweights(), (std::vector<double>{0.13, 0.25, 0.50}));
+  EXPECT_EQ(recordOf(table->getStyleAt(0)).lineweight, 3.0);
 }
 
 TEST(EditLineweights, SortKeepsStylesOnTheirWidths) {
