@@ -44,8 +44,9 @@ QIcon CommandIcon(unsigned id) {
     case ID_NEXT_FILE: return standard(QStyle::SP_MediaSeekForward);
     case ID_FILE_PRINT: return LabelIcon(QStringLiteral("P"));
     case ID_FILE_PRINT_PREVIEW: return LabelIcon(QStringLiteral("PV"));
-    case ID_ZOOM_ALL:
-    case ID_IMAGE_ZOOM_ALL: return LabelIcon(QStringLiteral("A"));
+    case ID_ZOOM_ALL: return LabelIcon(QStringLiteral("A"));
+    // The image's "zoom all" shows it at its actual size.
+    case ID_IMAGE_ZOOM_ALL: return LabelIcon(QStringLiteral("1:1"));
     case ID_ZOOM_WINDOW: return LabelIcon(QStringLiteral("W"));
     case ID_ZOOM_IN:
     case ID_IMAGE_ZOOM_IN: return LabelIcon(QStringLiteral("+"));

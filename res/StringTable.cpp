@@ -28,6 +28,22 @@ const std::map<unsigned, const char*>& Strings() {
       {ID_BACK_TO_FILES, "파일 창으로 돌아갑니다\n파일 창"},
       {ID_FASTGO_ADD, "현재 폴더를 빨리가기메뉴에 등록합니다.\n빨리가기등록"},
       {ID_FASTGO_EDIT, "빨리가기 메뉴를 편집합니다\n빨리가기메뉴 편집"},
+      // The image view's commands.
+      {ID_IMAGE_ZOOM_IN, "확대합니다.\n확대"},
+      {ID_IMAGE_ZOOM_OUT, "축소합니다\n축소"},
+      {ID_IMAGE_ZOOM_ALL, "전체크기로 봅니다\n전체 확대"},
+      {ID_IMAGE_SAVE_AS, "다른이름으로 저장합니다.\n다른이름으로 저장"},
+      {ID_IMAGE_FIT, "이미지 크기를 화면에 맞춥니다\n이미지크기맞춤"},
+      // The drawing view's zoom commands and the print commands of both viewers.
+      {ID_ZOOM_ALL, "도면 전체를 화면에 맞춥니다\n전체 보기"},
+      {ID_ZOOM_WINDOW, "사각형으로 지정한 영역을 확대합니다\n창 확대"},
+      {ID_ZOOM_IN, "확대합니다\n확대"},
+      {ID_ZOOM_OUT, "축소합니다\n축소"},
+      {ID_ZOOM_MOVE, "끌어서 화면을 이동합니다\n이동"},
+      {ID_FILE_PRINT, "현재 파일을 인쇄합니다\n인쇄"},
+      {ID_FILE_PRINT_PREVIEW, "인쇄될 모양을 미리 봅니다\n인쇄 미리 보기"},
+      {ID_FILE_PRINT_SETUP, "프린터와 인쇄 옵션을 바꿉니다\n인쇄 설정"},
+      {ID_FILE_PAGE_SETUP, "페이지 설정을 바꿉니다\n페이지 설정"},
       {ID_PREV_FILE, "이전파일로 이동합니다\n이전 파일로 이동 (PageUp)"},
       {ID_NEXT_FILE, "이후파일로 이동합니다\n이후 파일로 이동 (PageDn)"},
       // Two entries hold a backslash where the others hold a line break.

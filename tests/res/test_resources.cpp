@@ -92,3 +92,34 @@ TEST(Resources, ToolBarsAndStrings) {
   EXPECT_EQ(LoadStringRes(ID_INDICATOR_PANE2), QStringLiteral(" "));
   EXPECT_EQ(WM_REFRESH_LIST, 1201u);
 }
+
+// Every button of the viewer tool bars has a status line and a tooltip; those the viewers' tables
+// give are theirs word for word.
+TEST(Resources, ViewerToolBarButtonsSayWhatTheyDo) {
+  struct Case {
+    unsigned id;
+    const char* prompt;
+    const char* tip;
+  } cases[] = {
+      {ID_BACK_TO_FILES, "파일 창으로 돌아갑니다", "파일 창"},
+      {ID_IMAGE_ZOOM_ALL, "전체크기로 봅니다", "전체 확대"},
+      {ID_IMAGE_ZOOM_IN, "확대합니다.", "확대"},
+      {ID_IMAGE_ZOOM_OUT, "축소합니다", "축소"},
+      {ID_IMAGE_SAVE_AS, "다른이름으로 저장합니다.", "다른이름으로 저장"},
+      {ID_IMAGE_FIT, "이미지 크기를 화면에 맞춥니다", "이미지크기맞춤"},
+      {ID_PREV_FILE, "이전파일로 이동합니다", "이전 파일로 이동 (PageUp)"},
+      {ID_NEXT_FILE, "이후파일로 이동합니다", "이후 파일로 이동 (PageDn)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandPrompt(c.id), QString::fromUtf8(c.prompt)) << c.id;
+    EXPECT_EQ(CommandToolTip(c.id), QString::fromUtf8(c.tip)) << c.id;
+  }
+  for (unsigned bar : {IDR_DWG_TOOLBAR, IDR_IMAGE_TOOLBAR}) {
+    ASSERT_NE(FindToolBarRes(bar), nullptr);
+    for (unsigned id : FindToolBarRes(bar)->buttons) {
+      if (id == 0) continue;
+      EXPECT_FALSE(CommandPrompt(id).trimmed().isEmpty()) << bar << " " << id;
+      EXPECT_FALSE(CommandToolTip(id).trimmed().isEmpty()) << bar << " " << id;
+    }
+  }
+}
