@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "res/ResourceIds.h"
 #include "uikit/KvURLLinkButton.h"
@@ -63,6 +64,22 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   m_pNoticeEdit->setReadOnly(true);
   m_btnHomePage->setText(QString::fromUtf8("Velmora 아이티 홈페이지"));
   Place(m_btnHomePage, IDC_ABOUT_HOMEPAGE, 189, 137, 77, 16);
+  FitLinks();
+}
+
+void CAboutDlg::FitLinks() {
+  // The two links share the bottom row; each gets the width its text needs, the home page link
+  // keeps to the right edge, and the box widens when the row cannot hold both.
+  const int margin = DialogUnitsToPixels(0, 0, 3, 0).width();
+  const int gap = DialogUnitsToPixels(0, 0, 5, 0).width();
+  const int homeWidth = std::max(m_btnHomePage->width(), m_btnHomePage->sizeHint().width());
+  const int mailWidth = std::max(m_btnMail->width(), m_btnMail->sizeHint().width());
+  const int needed = m_btnMail->x() + mailWidth + gap + homeWidth + margin;
+  if (needed > width()) setFixedSize(needed, height());
+  m_btnHomePage->setGeometry(width() - margin - homeWidth, m_btnHomePage->y(), homeWidth, m_btnHomePage->height());
+  m_btnMail->resize(mailWidth, m_btnMail->height());
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->pixmap().isNull()) label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
 bool CAboutDlg::OnInitDialog() {

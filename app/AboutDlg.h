@@ -21,6 +21,8 @@ public:
   QString m_strNotice;              // edit 1001
 
 private:
+  void FitLinks();
+
   QPlainTextEdit* m_pNoticeEdit;
 };
 

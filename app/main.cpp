@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "app/QtKorean.h"
 #include "app/TessaryApp.h"
 #include "fw/FrameWnd.h"
 #include "util/qt/FontByFace.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // QCoreApplication adopts the environment's locale; files never get decimal commas.
   std::setlocale(LC_NUMERIC, "C");
   InstallFaceSubstitutions();
+  InstallKoreanQtTexts(qtApp);
 
   CTessaryApp theApp;
   QStringList args = QCoreApplication::arguments();

@@ -20,6 +20,7 @@
 #include "res/ResourceIds.h"
 #include "uikit/CommandEvent.h"
 #include "uikit/KvURLLinkButton.h"
+#include "tests/common/ShownWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,12 @@ TEST_F(StartupTest, AboutBoxFromEveryView) {
       EXPECT_TRUE(mail->text().startsWith(QString::fromUtf8("프로그램에 대한 문의 (")));
       EXPECT_TRUE(notice->isReadOnly());
       EXPECT_TRUE(notice->toPlainText().contains(QString::fromUtf8("Velmora 아이티")));
+      dialog->show();
+      for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) ExpectShownWhole(control);
+      // The two links share their row without covering each other.
+      EXPECT_FALSE(home->geometry().intersects(mail->geometry()));
+      ShootScreenIfAsked(dialog, QStringLiteral("about-%1").arg(shown));
+      dialog->hide();
     }
     return 1;
   });
