@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -45,7 +46,65 @@ bool isOutlineFormat(FcPattern* font) {
   return f == "TrueType" || f == "CFF";
 }
 
+// The family of an installed font file, from fontconfig's own list; empty when it is not there.
+std::string familyOfFile(FcConfig* config, const std::string& file) {
+  static std::map<std::string, std::string> known;
+  if (auto it = known.find(file); it != known.end()) return it->second;
+  std::string family;
+  if (FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem)) {
+    for (int i = 0; i < fonts->nfont && family.empty(); ++i) {
+      FcChar8* path = nullptr;
+      FcChar8* name = nullptr;
+      if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) == FcResultMatch && path &&
+          file == reinterpret_cast<const char*>(path) &&
+          FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name)
+        family = reinterpret_cast<const char*>(name);
+    }
+  }
+  known.emplace(file, family);
+  return family;
+}
+
 }  // namespace
+
+bool odFindTrueTypeFileForChar(const std::string& nearFile, char32_t ch, std::string& fileName) {
+  // Controls, surrogates and what lies past Unicode have no glyph in any face.
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return false;
+  std::lock_guard<std::mutex> g(g_lock);
+  FcConfig* config = ownConfig();
+  if (!config) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  bool found = false;
+  if (pattern && wanted && FcCharSetAddChar(wanted, ch)) {
+    const std::string family = nearFile.empty() ? std::string() : familyOfFile(config, nearFile);
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result)) {
+      for (int i = 0; i < sorted->nfont && !found; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch && index != 0) continue;
+        if (!isOutlineFormat(font) || FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, ch) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file ||
+            !*file)
+          continue;
+        fileName = reinterpret_cast<const char*>(file);
+        found = true;
+      }
+      FcFontSetDestroy(sorted);
+    }
+  }
+  if (wanted) FcCharSetDestroy(wanted);
+  if (pattern) FcPatternDestroy(pattern);
+  return found;
+}
 
 bool odFindTrueTypeFile(const OdString& face, bool bold, bool italic, OdString& fileName) {
   std::string family = face.toUtf8();

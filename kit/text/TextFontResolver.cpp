@@ -15,6 +15,8 @@ namespace {
 std::mutex g_filesLock;
 std::map<std::string, std::shared_ptr<const ShxFont>> g_shxFiles;
 std::map<std::string, TextFontPtr> g_fonts;
+// The face file fontconfig gives for (near face file, character); empty when none has it.
+std::map<std::pair<std::string, char32_t>, std::string> g_withChar;
 
 std::string lowerAscii(std::string s) {
   for (char& c : s)
@@ -331,11 +333,44 @@ TextFontPtr TextFontResolver::trueTypeFallback() {
   return cachedFont("ttf|" + file, [&]() -> TextFontPtr { return TrueTypeTextFont::load(file); });
 }
 
+TextFontPtr TextFontResolver::faceWithChar(const TextFontPtr& font, char32_t ch) {
+  const std::pair<const TextFont*, char32_t> key{font.get(), ch};
+  if (auto it = m_withChar.find(key); it != m_withChar.end()) return it->second;
+  // Fontconfig's answer holds for the process: the installed faces do not change under us.
+  const std::string nearFile = font && font->isTrueType() ? font->description() : std::string();
+  std::string file;
+  bool known = false;
+  {
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    if (auto it = g_withChar.find({nearFile, ch}); it != g_withChar.end()) {
+      file = it->second;
+      known = true;
+    }
+  }
+  if (!known) {
+    if (!odFindTrueTypeFileForChar(nearFile, ch, file)) file.clear();
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    g_withChar.emplace(std::make_pair(nearFile, ch), file);
+  }
+  TextFontPtr face;
+  if (!file.empty() && (!font || file != font->description()))
+    face = cachedFont("ttf|" + file, [&]() -> TextFontPtr { return TrueTypeTextFont::load(file); });
+  m_withChar.emplace(key, face);
+  return face;
+}
+
 TextGlyphPtr TextFontResolver::glyph(const TextFontPtr& font, char32_t ch, bool vertical) {
   if (font)
     if (TextGlyphPtr g = font->glyph(ch, vertical)) return g;
+  // A character the font lacks comes from the next installed face that has it. SHX text first
+  // tries the SHX fallback, whose strokes match it; TrueType text the faces fontconfig puts next.
   TextFontPtr shx = shxFallback();
-  if (shx && shx != font)
+  const bool shxFirst = !font || !font->isTrueType();
+  if (shxFirst && shx && shx != font)
+    if (TextGlyphPtr g = shx->glyph(ch, vertical)) return g;
+  if (TextFontPtr face = faceWithChar(font, ch))
+    if (TextGlyphPtr g = face->glyph(ch, vertical)) return g;
+  if (!shxFirst && shx && shx != font)
     if (TextGlyphPtr g = shx->glyph(ch, vertical)) return g;
   TextFontPtr ttf = trueTypeFallback();
   if (ttf && ttf != font)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -28,7 +30,8 @@ public:
   // Fallbacks for characters the chosen font does not have.
   TextFontPtr shxFallback();
   TextFontPtr trueTypeFallback();
-  // A glyph of `ch` from the font, else from the fallbacks; null when none has it.
+  // A glyph of `ch` from the font, else from the next installed face that has it; null when none
+  // has it.
   TextGlyphPtr glyph(const TextFontPtr& font, char32_t ch, bool vertical = false);
 
   // A compiled shape file (linetype shapes) by its style's file name; null when not found.
@@ -51,6 +54,14 @@ private:
   std::string mapped(const OdString& name);
   TextFontPtr makeShx(const std::string& primary, const std::string& bigFont);
   TextFontPtr trueTypeByFace(const OdString& face, bool bold, bool italic);
+  // The installed face fontconfig puts first for a character `font` lacks; null when none has it.
+  TextFontPtr faceWithChar(const TextFontPtr& font, char32_t ch);
+
+  struct FontCharHash {
+    std::size_t operator()(const std::pair<const TextFont*, char32_t>& k) const noexcept {
+      return std::hash<const void*>()(k.first) ^ (std::size_t(k.second) * 0x9E3779B97F4A7C15ull);
+    }
+  };
 
   const OdDbDatabase* m_db;
   int m_codePage;
@@ -59,6 +70,7 @@ private:
   std::unordered_map<std::string, std::string> m_located;
   std::unordered_map<OdDbHandle, TextFontPtr> m_styles;
   std::map<std::string, TextFontPtr> m_named;
+  std::unordered_map<std::pair<const TextFont*, char32_t>, TextFontPtr, FontCharHash> m_withChar;
   bool m_shxFallbackDone = false;
   TextFontPtr m_shxFallback;
 };
