@@ -115,8 +115,9 @@ bool CMainFrame::CreateViewerToolBar(unsigned toolBarId) {
                                   AFX_IDW_TOOLBAR))
     return false;
   if (!m_pViewerToolBar->LoadToolBar(toolBarId)) return false;
-  // A row of its own under the path row; no gripper.
-  insertToolBarBreak(m_pViewerToolBar);
+  // The path row keeps only the banner's place in a viewer, which would leave an empty band:
+  // the viewer's buttons take that row, left of the banner. No gripper.
+  if (m_pReBar) insertToolBar(m_pReBar, m_pViewerToolBar);
   m_pViewerToolBar->setMovable(false);
   return true;
 }

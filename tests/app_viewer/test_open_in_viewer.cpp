@@ -36,6 +36,7 @@
 #include "viewer/image/ImagePreView.h"
 
 #include "tests/common/RunningFrame.h"
+#include "tests/common/ShownWhole.h"
 #include "tests/imaging/MetafileFixtures.h"
 
 namespace {
@@ -144,8 +145,15 @@ TEST_F(OpenInViewerTest, DrawingGetsItsMenuToolBarAndCommandLineWithTheBrowserBa
   EXPECT_EQ(m_frame->m_pViewerToolBar->ResourceId(), IDR_DWG_TOOLBAR);
   EXPECT_TRUE(m_frame->m_pViewerToolBar->isVisibleTo(m_frame));
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  EXPECT_GE(m_frame->m_pViewerToolBar->geometry().top(), m_frame->m_pReBar->geometry().bottom())
-      << "a row of its own under the banner's row";
+  // The buttons share the banner's row: no band above them is left empty.
+  EXPECT_EQ(m_frame->m_pViewerToolBar->geometry().top(), m_frame->m_pReBar->geometry().top());
+  EXPECT_LT(m_frame->m_pViewerToolBar->geometry().right(), m_frame->m_pReBar->geometry().left());
+  EXPECT_LE(m_frame->centralWidget()->geometry().top(),
+            std::max(m_frame->m_pViewerToolBar->geometry().bottom(), m_frame->m_pReBar->geometry().bottom()) + 1)
+      << "no empty tool bar band above the drawing";
+  for (QAction* button : m_frame->m_pViewerToolBar->actions())
+    if (QWidget* w = m_frame->m_pViewerToolBar->widgetForAction(button)) ExpectShownWhole(w);
+  ShootScreenIfAsked(m_frame, QStringLiteral("drawing-viewer"));
   ASSERT_NE(m_frame->m_pCommandLineBar, nullptr);
   EXPECT_EQ(m_frame->dockWidgetArea(m_frame->m_pCommandLineBar), Qt::BottomDockWidgetArea);
   EXPECT_EQ(m_frame->m_pCommandLineBar->windowTitle(), QStringLiteral("Command"));
@@ -224,6 +232,9 @@ TEST_F(OpenInViewerTest, ImageGetsItsOwnMenuAndToolBarButNoCommandLine) {
   EXPECT_EQ(m_frame->m_pViewerToolBar->ResourceId(), IDR_IMAGE_TOOLBAR);
   EXPECT_EQ(m_frame->m_pCommandLineBar, nullptr);
   EXPECT_EQ(BrowserBars(), std::vector<bool>(6, false));
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(m_frame->m_pViewerToolBar->geometry().top(), m_frame->m_pReBar->geometry().top());
+  ShootScreenIfAsked(m_frame, QStringLiteral("image-viewer"));
   m_frame->OnBackToFiles();
   EXPECT_EQ(BrowserBars(), std::vector<bool>(6, true));
   EXPECT_EQ(m_frame->m_pViewerToolBar, nullptr);

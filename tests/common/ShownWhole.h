@@ -45,7 +45,7 @@ inline void ShootScreenIfAsked(QWidget* window, const QString& name) {
   window->activateWindow();
   QElapsedTimer wait;
   wait.start();
-  while (wait.elapsed() < 700) {
+  while (wait.elapsed() < 1200) {
     QCoreApplication::processEvents();
     QThread::msleep(20);
   }
