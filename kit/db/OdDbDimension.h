@@ -84,9 +84,14 @@ public:
   OdGeVector3d textDirection{1, 0, 0};
   OdGeVector3d textNormal{0, 0, 1};
   double textHeight = 0, textWidth = 0, textRotation = 0;
-  int textAttachment = 1;
+  double textDefinedHeight = 0;
+  double lineSpacingFactor = 1;
+  int lineSpacingStyle = 1;
+  int textAttachment = 1;      // MTEXT attachment point of the text at textLocation
   OdDbObjectId textStyleId;
   OdCmColor textColor;
+  bool textFrame = false;      // a rectangle around the text, landingGap away from it
+  double landingGap = 0;
   // Block content
   OdDbObjectId blockContentId;
   OdGePoint3d blockPosition;

@@ -67,7 +67,7 @@ void readStyleOverrides(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbMLea
   r.BS();
   r.BS();
   color(r);
-  r.B();
+  m.textFrame = r.B();
   const std::uint64_t block = h.H(self).value;
   if (m.blockContentId.isNull() && block) m.blockContentId = ctx.id(block);
   color(r);
@@ -118,7 +118,7 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
   r.BD3();  // content base point
   m->textHeight = r.BD();
   m->arrowSize = r.BD();
-  r.BD();  // landing gap
+  m->landingGap = r.BD();
   r.BS();  // left attachment
   r.BS();  // right attachment
   r.BS();  // text alignment
@@ -132,9 +132,9 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
     m->textDirection = dwgVec(r.BD3());
     m->textRotation = r.BD();
     m->textWidth = r.BD();
-    r.BD();  // boundary height
-    r.BD();  // line spacing factor
-    r.BS();  // line spacing style
+    m->textDefinedHeight = r.BD();
+    m->lineSpacingFactor = r.BD();
+    m->lineSpacingStyle = r.BS();
     m->textColor = color(r);
     m->textAttachment = r.BS();
     r.BS();  // flow direction

@@ -8,6 +8,7 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
   auto m = OdDbMLeader::createObject();
   enum { kTop, kContext, kLeader, kLine } state = kTop;
   bool textSet = false;
+  int dogleg = -1;  // the entity's own switch, when present, holds for every leader
   for (const auto& g : gs) {
     if (g.code == 300) { state = kContext; continue; }
     if (g.code == 301) { state = kTop; continue; }
@@ -42,7 +43,12 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
         switch (g.code) {
           case 40: m->scale = g.real(); break;
           case 41: m->textHeight = g.real(); break;
+          case 44: m->textDefinedHeight = g.real(); break;
+          case 45: m->lineSpacingFactor = g.real(); break;
           case 140: m->arrowSize = g.real(); break;
+          case 145: m->landingGap = g.real(); break;
+          case 170: m->lineSpacingStyle = g.int32(); break;
+          case 171: m->textAttachment = g.int32(); break;
           case 304: m->text = ctx.str(g); textSet = true; break;
           case 340: m->textStyleId = ctx.idOf(g.handle()); break;
           case 42: m->textRotation = g.real(); break;
@@ -68,6 +74,8 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
           case 342: m->arrowBlockId = ctx.idOf(g.handle()); break;
           case 42: if (m->arrowSize == 0) m->arrowSize = g.real(); break;
           case 172: m->contentType = g.int32(); break;
+          case 291: dogleg = g.int32() != 0; break;
+          case 292: m->textFrame = g.int32() != 0; break;
           case 343: if (m->textStyleId.isNull()) m->textStyleId = ctx.idOf(g.handle()); break;
           case 344: if (m->blockContentId.isNull()) m->blockContentId = ctx.idOf(g.handle()); break;
           default: break;
@@ -76,6 +84,8 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
     }
   }
   if (!textSet && m->contentType == 2) m->contentType = 0;
+  if (dogleg >= 0)
+    for (auto& l : m->leaders) l.hasDogleg = dogleg != 0;
   return m;
 }
 

@@ -162,44 +162,27 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
   }
 }
 
-void GsVectorizer::drawAnnotations(const OdDbEntity& e, const Traits& t, const Context& ctx) {
-  const OdGeMatrix3d& m = ctx.xform;
-  auto arrow = [&](const OdGePoint3d& tip, const OdGePoint3d& toward, double size) {
-    OdGeVector3d d = toward - tip;
-    if (!(size > 0) || d.isZeroLength(1e-300)) return;
-    d = d.normal() * size;
-    OdGeVector3d side(-d.y / 6, d.x / 6, 0);
-    emitPolygon({tip, tip + d + side, tip + d - side}, m, t);
-  };
-  if (e.kind() == OdDbKind::kLeader) {
-    const auto& l = static_cast<const OdDbLeader&>(e);
-    std::vector<OdGePoint3d> pts = l.vertices;
-    if (pts.size() >= 3 && l.isSplined) {
-      std::vector<OdGePoint3d> smooth;
-      gstess::appendThrough(smooth, pts, 12);
-      pts.swap(smooth);
-    }
-    if (l.hasArrowHead && l.vertices.size() >= 2) {
-      double size = 0.18;
-      if (auto* ds = dynamic_cast<const OdDbDimStyleTableRecord*>(m_db->object(l.dimStyleId.getHandle())))
-        size = ds->real(41, 0.18) * std::max(ds->real(40, 1.0), 1e-9);
-      arrow(l.vertices[0], l.vertices[1], size);
-    }
-    emitPolyline(std::move(pts), m, t);
-  } else if (e.kind() == OdDbKind::kMLeader) {
-    const auto& ml = static_cast<const OdDbMLeader&>(e);
-    if (ml.leaderType == 0) return;
-    for (const auto& leader : ml.leaders) {
-      for (const auto& line : leader.lines) {
-        std::vector<OdGePoint3d> pts = line.vertices;
-        pts.push_back(leader.lastLeaderLinePoint);
-        if (pts.size() >= 2) arrow(pts[0], pts[1], ml.arrowSize * ml.scale);
-        emitPolyline(std::move(pts), m, t);
-      }
-      if (leader.hasDogleg && leader.doglegLength > 0)
-        emitPolyline({leader.lastLeaderLinePoint,
-                      leader.lastLeaderLinePoint + leader.doglegDirection.normal() * (leader.doglegLength * ml.scale)},
-                     m, t);
-    }
+void GsVectorizer::emitArrow(const OdGePoint3d& tip, const OdGePoint3d& toward, double size, const OdGeMatrix3d& xform,
+                             const Traits& t) {
+  OdGeVector3d d = toward - tip;
+  if (!(size > 0) || !std::isfinite(size) || d.isZeroLength(1e-300)) return;
+  d = d.normal() * size;
+  OdGeVector3d side(-d.y / 6, d.x / 6, 0);
+  emitPolygon({tip, tip + d + side, tip + d - side}, xform, t);
+}
+
+void GsVectorizer::drawLeader(const OdDbLeader& l, const Traits& t, const Context& ctx) {
+  std::vector<OdGePoint3d> pts = l.vertices;
+  if (pts.size() >= 3 && l.isSplined) {
+    std::vector<OdGePoint3d> smooth;
+    gstess::appendThrough(smooth, pts, 12);
+    pts.swap(smooth);
   }
+  if (l.hasArrowHead && l.vertices.size() >= 2) {
+    double size = 0.18;
+    if (auto* ds = dynamic_cast<const OdDbDimStyleTableRecord*>(m_db->object(l.dimStyleId.getHandle())))
+      size = ds->real(41, 0.18) * std::max(ds->real(40, 1.0), 1e-9);
+    emitArrow(l.vertices[0], l.vertices[1], size, ctx.xform, t);
+  }
+  emitPolyline(std::move(pts), ctx.xform, t);
 }

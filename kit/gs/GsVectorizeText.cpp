@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbText.h"
 #include "kit/text/TextFontResolver.h"
 #include "kit/text/TextLayout.h"
@@ -31,20 +32,30 @@ void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform,
   }
 }
 
-// The background mask of MTEXT: a rectangle around the text in its own axes, drawn first.
-void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry& g, const OdGeMatrix3d& xform,
-                         const GsVectorizer::Traits& traits) {
-  if (!(m.backgroundFlags & 3) || g.empty()) return;
-  OdGeVector3d z = m.normal.length() > 1e-12 ? m.normal.normal() : OdGeVector3d(0, 0, 1);
-  OdGeVector3d x = m.direction.length() > 1e-12 ? m.direction.normal() : OdGeVector3d(1, 0, 0);
-  OdGeVector3d y = z.crossProduct(x);
-  if (y.length() < 1e-12) return;
-  y = y.normal();
+// The rectangle that holds laid-out text, in the axes of an MTEXT (x along its direction).
+struct TextBox {
+  OdGePoint3d origin;
+  OdGeVector3d x, y;
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  bool valid() const { return x1 >= x0 && y1 >= y0; }
+  std::vector<OdGePoint3d> corners(double pad) const {
+    return {origin + x * (x0 - pad) + y * (y0 - pad), origin + x * (x1 + pad) + y * (y0 - pad),
+            origin + x * (x1 + pad) + y * (y1 + pad), origin + x * (x0 - pad) + y * (y1 + pad)};
+  }
+};
+
+TextBox textBox(const OdDbMText& m, const TextGeometry& g) {
+  TextBox b;
+  b.origin = m.location;
+  OdGeVector3d z = m.normal.length() > 1e-12 ? m.normal.normal() : OdGeVector3d(0, 0, 1);
+  b.x = m.direction.length() > 1e-12 ? m.direction.normal() : OdGeVector3d(1, 0, 0);
+  b.y = z.crossProduct(b.x);
+  if (b.y.length() < 1e-12) return b;
+  b.y = b.y.normal();
   auto add = [&](const OdGePoint3d& p) {
     OdGeVector3d d = p - m.location;
-    double u = d.dotProduct(x), w = d.dotProduct(y);
-    x0 = std::min(x0, u), x1 = std::max(x1, u), y0 = std::min(y0, w), y1 = std::max(y1, w);
+    double u = d.dotProduct(b.x), w = d.dotProduct(b.y);
+    b.x0 = std::min(b.x0, u), b.x1 = std::max(b.x1, u), b.y0 = std::min(b.y0, w), b.y1 = std::max(b.y1, w);
   };
   for (const auto& run : g.runs) {
     for (const auto& s : run.strokes)
@@ -59,9 +70,16 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
         for (const auto& p : s) add(gl.origin + gl.u * p.x + gl.v * p.y);
     }
   }
-  if (!(x1 >= x0) || !(y1 >= y0)) return;
+  return b;
+}
+
+// The background mask of MTEXT: a rectangle around the text in its own axes, drawn first.
+void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry& g, const OdGeMatrix3d& xform,
+                         const GsVectorizer::Traits& traits) {
+  if (!(m.backgroundFlags & 3) || g.empty()) return;
+  const TextBox box = textBox(m, g);
+  if (!box.valid()) return;
   const double pad = std::max(0.0, (std::isfinite(m.backgroundScale) ? m.backgroundScale : 1.5) - 1) * m.textHeight / 2;
-  x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
   GsVectorizer::Traits t = traits;
   t.linetype = nullptr;
   if (m.backgroundFlags & 2) {
@@ -71,9 +89,44 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
     if (c.isByColor()) t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
     else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
   }
-  v.emitPolygon({m.location + x * x0 + y * y0, m.location + x * x1 + y * y0, m.location + x * x1 + y * y1,
-                 m.location + x * x0 + y * y1},
-                xform, t);
+  v.emitPolygon(box.corners(pad), xform, t);
+}
+
+// A multileader's text content is an MTEXT of its own placed by the leader's context data.
+OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->location = ml.textLocation;
+  m->normal = ml.textNormal;
+  m->direction = ml.textDirection;
+  if (m->direction.length() < 1e-12) m->direction = OdGeVector3d(std::cos(ml.textRotation), std::sin(ml.textRotation), 0);
+  m->textHeight = ml.textHeight;
+  m->width = ml.textWidth > 0 ? ml.textWidth : 0;
+  m->definedHeight = ml.textDefinedHeight > 0 ? ml.textDefinedHeight : 0;
+  if (ml.textAttachment >= 1 && ml.textAttachment <= 9)
+    m->attachment = static_cast<OdDbMText::AttachmentPoint>(ml.textAttachment);
+  m->lineSpacingStyle = ml.lineSpacingStyle;
+  if (ml.lineSpacingFactor > 0 && std::isfinite(ml.lineSpacingFactor)) m->lineSpacingFactor = ml.lineSpacingFactor;
+  m->contents = ml.text;
+  m->textStyleId = ml.textStyleId;
+  return m;
+}
+
+void emitMLeaderText(GsVectorizer& v, const OdDbMLeader& ml, const OdGeMatrix3d& xform, const GsVectorizer::Traits& traits) {
+  if (ml.contentType != 2 || ml.text.isEmpty() || !(ml.textHeight > 0)) return;
+  OdDbMTextPtr m = mleaderText(ml);
+  TextGeometry g = layoutMText(*m, v.fonts(), kPlaced);
+  GsVectorizer::Traits t = traits;
+  const OdCmColor& c = ml.textColor;
+  if (c.isByColor()) t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
+  else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
+  if (ml.textFrame && !g.empty()) {
+    const TextBox box = textBox(*m, g);
+    const double gap = std::isfinite(ml.landingGap) ? std::fabs(ml.landingGap) : 0;
+    GsVectorizer::Traits ft = t;
+    ft.linetype = nullptr;
+    if (box.valid()) v.emitPolyline(box.corners(gap), xform, ft, true);
+  }
+  emitText(v, g, xform, t);
 }
 
 }  // namespace
@@ -119,6 +172,9 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
       emitText(v, layoutText(d, v.fonts(), &d.tag, kPlaced), xform, t);
       return true;
     }
+    case OdDbKind::kMLeader:
+      emitMLeaderText(v, static_cast<const OdDbMLeader&>(e), xform, t);
+      return true;
     case OdDbKind::kMText: {
       const auto& m = static_cast<const OdDbMText&>(e);
       TextGeometry g = layoutMText(m, v.fonts(), kPlaced);

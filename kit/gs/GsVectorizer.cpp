@@ -296,8 +296,10 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
       drawAreas(e, t, ctx);
       break;
     case OdDbKind::kLeader:
+      drawLeader(static_cast<const OdDbLeader&>(e), t, ctx);
+      break;
     case OdDbKind::kMLeader:
-      drawAnnotations(e, t, ctx);
+      drawMLeader(static_cast<const OdDbMLeader&>(e), t, ctx);
       break;
     case OdDbKind::kAttributeDefinition:
       if (ctx.inBlock) break;  // a block's attribute definitions show through its inserts' attributes

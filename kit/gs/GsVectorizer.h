@@ -12,6 +12,8 @@
 
 class OdDbBlockReference;
 class OdDbHatch;
+class OdDbLeader;
+class OdDbMLeader;
 class OdDbLinetypeTableRecord;
 class OdDbRasterImage;
 class OdPsPlotStyleTable;
@@ -105,7 +107,10 @@ private:
   void drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawPolylines(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx);
-  void drawAnnotations(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawLeader(const OdDbLeader& l, const Traits& t, const Context& ctx);
+  void drawMLeader(const OdDbMLeader& ml, const Traits& t, const Context& ctx);
+  void emitArrow(const OdGePoint3d& tip, const OdGePoint3d& toward, double size, const OdGeMatrix3d& xform,
+                 const Traits& t);
   void drawHatch(const OdDbHatch& h, const Traits& t, const Context& ctx);
   void drawRasterImage(const OdDbRasterImage& r, const Traits& t, const Context& ctx);
   void applyPlotStyle(Traits& t) const;

@@ -5,6 +5,7 @@
 #include "GsTestUtil.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/OdGsLayoutHelper.h"
@@ -129,6 +130,46 @@ const Case kCases[] = {
        });
      },
      {{"band interior", QRect(40, 45, 20, 10), true}, {"outside the band", QRect(40, 0, 20, 30), false}}},
+    {"multileader with framed text",
+     [](OdDbDatabase& db) {
+       add<OdDbLine>(db, [](OdDbLine& l) { l.endPoint = OdGePoint3d(40, 0, 0); });
+       add<OdDbMLeader>(db, [&](OdDbMLeader& m) {
+         m.leaders.emplace_back();
+         m.leaders[0].lastLeaderLinePoint = OdGePoint3d(6, 8, 0);
+         m.leaders[0].lines.push_back({{OdGePoint3d(2, 2, 0)}});
+         m.text = OdString("HH");
+         m.textLocation = OdGePoint3d(10, 10, 0);
+         m.textHeight = 4;
+         m.textStyleId = db.getTextStyleTableId().safeOpenAs<OdDbSymbolTable>()->getAt(OdString("Standard"));
+         m.textFrame = true;
+         m.landingGap = 3;
+       });
+     },
+     // 40 x 13 units at 2.5 px a unit: the text's caps at x 10-17, y 6-10; the frame 3 units out.
+     {{"text", QRect(26, 43, 14, 7), true},
+      {"left side of the frame", QRect(17, 45, 4, 4), true},
+      {"gap between frame and text", QRect(22, 45, 3, 4), false}}},
+    {"multileader with a block as its content",
+     [](OdDbDatabase& db) {
+       auto btr = OdDbBlockTableRecord::createObject();
+       btr->name = OdString("TAG");
+       OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
+       add<OdDbSolid>(db, [](OdDbSolid& s) {
+         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(1, 0, 0);
+         s.points[2] = OdGePoint3d(0, 1, 0); s.points[3] = OdGePoint3d(1, 1, 0);
+       }, bid);
+       add<OdDbMLeader>(db, [&](OdDbMLeader& m) {
+         m.leaders.emplace_back();
+         m.leaders[0].lastLeaderLinePoint = OdGePoint3d(18, 18, 0);
+         m.leaders[0].lines.push_back({{OdGePoint3d(0, 0, 0)}});
+         m.contentType = 1;
+         m.blockContentId = bid;
+         m.blockPosition = OdGePoint3d(20, 20, 0);
+         m.blockScale = OdGeScale3d(2, 2, 2);
+       });
+     },
+     // 22 x 22 units: the block's square covers the top-right corner.
+     {{"block content", QRect(92, 2, 6, 6), true}, {"leader middle", QRect(45, 45, 10, 10), true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vectorizer, GsEntities, ::testing::ValuesIn(kCases),
