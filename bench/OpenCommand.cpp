@@ -39,12 +39,15 @@ bool readWhole(const std::string& path, std::string& data) {
 }  // namespace
 
 // Reads each file as the viewer does (whole file in memory, then the kit's read-from-stream) and
-// prints {"file","ok","error","version","open_ms","peak_rss_kb","entities","layouts"} per file.
+// prints {"file","ok","error","version","open_ms","peak_rss_kb","entities","layouts","warnings",
+// "warning_texts"} per file: the number of read warnings and the first ten of them.
 int benchOpen(const std::vector<std::string>& files) {
   OdDbHostAppServices host;
   int failures = 0;
   for (const std::string& path : files) {
     std::string error, version = "", entities = "{\"model\":{},\"paper\":{},\"blocks\":{}}", layouts = "[]";
+    std::string warningTexts = "[]";
+    unsigned long long warnings = 0;
     bool ok = false;
     double ms = -1;
     auto t0 = std::chrono::steady_clock::now();
@@ -69,6 +72,12 @@ int benchOpen(const std::vector<std::string>& files) {
         first = false;
       }
       layouts += "]";
+      warnings = db->readWarningCount();
+      warningTexts = "[";
+      const auto& texts = db->readWarnings();
+      for (std::size_t i = 0; i < texts.size() && i < 10; ++i)
+        warningTexts += (i ? "," : "") + benchJsonString(texts[i].toUtf8());
+      warningTexts += "]";
       ok = true;
     } catch (const OdError& e) {
       error = e.description().toUtf8();
@@ -81,11 +90,11 @@ int benchOpen(const std::vector<std::string>& files) {
     auto r = std::to_chars(msText, msText + sizeof msText - 1, ms, std::chars_format::fixed, 1);
     *r.ptr = '\0';
     std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
-                "\"entities\":%s,\"layouts\":%s}\n",
+                "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
                 benchJsonString(path).c_str(), ok ? "true" : "false",
                 ok ? "null" : benchJsonString(error).c_str(),
                 version.empty() ? "null" : benchJsonString(version).c_str(), msText, benchPeakRssKb(),
-                entities.c_str(), layouts.c_str());
+                entities.c_str(), layouts.c_str(), warnings, warningTexts.c_str());
     std::fflush(stdout);
   }
   return failures ? 1 : 0;

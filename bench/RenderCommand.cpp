@@ -1,5 +1,6 @@
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -43,7 +44,15 @@ struct RenderArgs {
   std::string file, out, layout;
   int width = 1024, height = 768;
   bool plot = false;
+  double zoom = 1;              // after zooming to the extents
+  bool hasAt = false;           // the view's centre, in world x,y
+  double atX = 0, atY = 0;
 };
+
+bool parseNumber(const std::string& s, double& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
 
 bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,6 +69,14 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
       if (!next(r.out)) return false;
     } else if (a == "--layout") {
       if (!next(r.layout)) return false;
+    } else if (a == "--zoom") {
+      if (!next(v) || !parseNumber(v, r.zoom) || !(r.zoom > 0)) return false;
+    } else if (a == "--at") {
+      auto comma = v.npos;
+      if (!next(v) || (comma = v.find(',')) == v.npos || !parseNumber(v.substr(0, comma), r.atX) ||
+          !parseNumber(v.substr(comma + 1), r.atY))
+        return false;
+      r.hasAt = true;
     } else if (a == "--plot") {
       r.plot = true;
     } else if (r.file.empty()) {
@@ -80,7 +97,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseArgs(args, ra)) {
-    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot]\n");
+    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y]\n");
     return 2;
   }
   gsRegisterModules();
@@ -121,6 +138,11 @@ int benchRender(const std::vector<std::string>& args) {
     helper->onSize(OdGsDCRect(0, ra.width, ra.height, 0));
     OdGsView* view = helper->viewAt(0);
     odAbstractViewPE(view)->zoomExtents(view);
+    if (ra.hasAt) {
+      const OdGePoint3d at(ra.atX, ra.atY, 0);
+      view->setView(at + view->eyeDirection(), at, view->upVector(), view->fieldWidth(), view->fieldHeight());
+    }
+    if (ra.zoom != 1) view->zoom(ra.zoom);
     helper->update();
     renderMs = msSince(t0);
 

@@ -38,7 +38,7 @@ enum class OdDbKind : std::uint16_t {
   kLine, kPoint, kCircle, kArc, kEllipse, kPolyline, k2dPolyline, k3dPolyline, kPolyFaceMesh, kPolygonMesh,
   kSpline, kText, kMText, kAttribute, kAttributeDefinition, kBlockReference, kMInsertBlock, kDimension,
   kLeader, kHatch, kSolid, kTrace, kFace, kXline, kRay, kMline, kRasterImage, kWipeout, kViewport,
-  kMLeader, kTable, kShape, kProxyEntity, kUnknownEntity,
+  kMLeader, kTable, kShape, kSubDMesh, kProxyEntity, kUnknownEntity,
   // table records and tables
   kLayerTableRecord, kLinetypeTableRecord, kTextStyleTableRecord, kBlockTableRecord,
   kViewportTableRecord, kViewTableRecord, kDimStyleTableRecord, kUCSTableRecord, kRegAppTableRecord,

@@ -72,6 +72,7 @@ std::vector<OdDbObjectId> OdDbDatabase::allObjectIds() const {
 
 void OdDbDatabase::addReadWarning(const OdString& text) {
   // A damaged file can produce one warning per object; keep the list bounded.
+  ++m_warningCount;
   if (m_warnings.size() < 1000) m_warnings.push_back(text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,9 +89,13 @@ public:
   // names (fonts, images) are also looked for in its folder.
   const OdString& getFilename() const { return m_fileName; }
   void setFilename(const OdString& path) { m_fileName = path; }
-  // Warnings of the reader (damaged or skipped objects), in order.
+  // Warnings of the reader (damaged or skipped objects), in order; the first thousand are kept,
+  // the count is exact.
   const std::vector<OdString>& readWarnings() const { return m_warnings; }
+  std::uint64_t readWarningCount() const { return m_warningCount; }
   void addReadWarning(const OdString& text);
+  // Warnings a reader counted without keeping their texts.
+  void countReadWarnings(std::uint64_t more) { m_warningCount += more; }
 
   // --- tables and dictionaries ---
   OdDbObjectId getBlockTableId() const { return id(m_blockTable); }
@@ -164,6 +169,7 @@ private:
   OdString m_fileVersion;
   OdString m_fileName;
   std::vector<OdString> m_warnings;
+  std::uint64_t m_warningCount = 0;
   std::vector<Transaction> m_transactions;
   OdDbHandle m_blockTable = 0, m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0,
              m_viewportTable = 0, m_viewTable = 0, m_dimStyleTable = 0, m_ucsTable = 0, m_regAppTable = 0,

@@ -50,8 +50,12 @@ OdDbObjectPtr decodeFace(DwgBitReader& r) {
     p.z = zIsZero ? 0.0 : r.RD();
     e->points[0] = p;
     for (int i = 1; i < 4; ++i) {
+      // One statement each: the order of constructor arguments is unspecified.
       const OdGePoint3d& d = e->points[i - 1];
-      e->points[i] = OdGePoint3d(r.DD(d.x), r.DD(d.y), r.DD(d.z));
+      const double x = r.DD(d.x);
+      const double y = r.DD(d.y);
+      const double z = r.DD(d.z);
+      e->points[i] = OdGePoint3d(x, y, z);
     }
     if (!noFlags) e->invisibleEdges = r.BS();
   } else {

@@ -92,7 +92,7 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
   const bool known = dwgDecodeCurveEntity(f, ctx, out) || dwgDecodeTextEntity(f, ctx, out) ||
                      dwgDecodePolylineEntity(f, ctx, out) || dwgDecodeDimensionEntity(f, ctx, out) ||
                      dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
-                     dwgDecodeMLeaderEntity(f, ctx, out) ||
+                     dwgDecodeMLeaderEntity(f, ctx, out) || dwgDecodeMeshEntity(f, ctx, out) ||
                      dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
   if (!known && out.typeName == "DBCOLOR") {
     out.isColor = true;

@@ -63,6 +63,7 @@ bool dwgDecodeDimensionEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
 bool dwgDecodeBlockEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeHatchEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
+bool dwgDecodeMeshEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeTableRecord(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out);
 

@@ -26,6 +26,7 @@ int dwgTypeOfClassName(const char* n) {
       {"DICTIONARYVAR", DwgType::kDictionaryVar},
       {"ACAD_TABLE", DwgType::kTable},
       {"MULTILEADER", DwgType::kMLeader},
+      {"MESH", DwgType::kMesh},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

@@ -21,7 +21,7 @@ enum : int {
   // Types that only exist as classes of the drawing get numbers of their own here.
   kImage = 0x1001, kImageDef = 0x1002, kWipeout = 0x1003, kDictionaryWithDefault = 0x1004,
   kPlotSettings = 0x1005, kImageDefReactor = 0x1006, kRasterVariables = 0x1007, kDictionaryVar = 0x1008,
-  kTable = 0x1009, kMLeader = 0x100A
+  kTable = 0x1009, kMLeader = 0x100A, kMesh = 0x100B
 };
 }  // namespace DwgType
 

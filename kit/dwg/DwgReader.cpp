@@ -12,5 +12,6 @@ OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host) {
   DwgDatabaseBuilder builder(file, db.get(), warnings);
   builder.build();
   for (const std::string& w : warnings.messages()) db->addReadWarning(OdString(w));
+  db->countReadWarnings(warnings.count() - warnings.messages().size());
   return db;
 }

@@ -86,7 +86,8 @@ OdDbObjectPtr decodeLtype(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   for (OdDbLinetypeDash& d : lt->dashes) {
     d.length = r.BD();
     d.shapeNumber = r.BS();
-    d.offset = OdGeVector2d(r.RD(), r.RD());
+    const double x = r.RD();  // read in order: argument evaluation order is unspecified
+    d.offset = OdGeVector2d(x, r.RD());
     d.scale = r.BD();
     d.rotation = r.BD();
     const int shapeFlag = r.BS();

@@ -11,6 +11,7 @@
 
 OdSmartPtr<OdDbEntity> dxfBuildHatch(DxfReaderContext& ctx, const DxfGroups& gs);
 OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& gs);
+OdSmartPtr<OdDbEntity> dxfBuildMesh(const DxfGroups& gs);
 void dxfViewportFromXData(OdDbViewport& vp);
 
 void dxfAppendChunk(const DxfGroup& g, std::string& out) {
@@ -241,6 +242,7 @@ OdSmartPtr<OdDbEntity> dxfBuildComplex(DxfReaderContext& ctx, std::string_view t
   if (t == "VIEWPORT") return buildViewport(ctx, gs);
   if (t == "MULTILEADER" || t == "MLEADER") return dxfBuildMLeader(ctx, gs);
   if (t == "ACAD_TABLE") return buildTable(ctx, gs);
+  if (t == "MESH") return dxfBuildMesh(gs);
   if (t == "ACAD_PROXY_ENTITY") return buildProxy(gs);
   return nullptr;
 }

@@ -11,12 +11,21 @@
 
 namespace {
 
+// LINE, and 3DLINE of R9-R10 files. Files before R11 may give the height as an elevation (38)
+// instead of z coordinates.
 OdSmartPtr<OdDbEntity> buildLine(const DxfGroups& gs) {
   auto e = OdDbLine::createObject();
+  bool z0 = false, z1 = false;
+  double elevation = 0;
   for (const auto& g : gs) {
+    if (g.code == 30) z0 = true;
+    else if (g.code == 31) z1 = true;
     if (dxfCoord(g, 10, e->startPoint) || dxfCoord(g, 11, e->endPoint) || dxfCoord(g, 210, e->normal)) continue;
     if (g.code == 39) e->thickness = g.real();
+    else if (g.code == 38) elevation = g.real();
   }
+  if (!z0) e->startPoint.z = elevation;
+  if (!z1) e->endPoint.z = elevation;
   return e;
 }
 

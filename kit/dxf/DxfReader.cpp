@@ -132,9 +132,18 @@ namespace {
 void readSections(DxfReaderContext& ctx) {
   DxfGroup g;
   bool any = false;
+  bool inStrayRun = false;
   while (ctx.reader.next(g)) {
     if (g.code == 999) continue;
-    if (g.code != 0) throw OdError(eDxfInvalidGroupCode, OdString::format("group %d at %zu", g.code, ctx.reader.position()));
+    if (g.code != 0) {
+      // Some writers put header variables after the header's ENDSEC: skipped, one warning a run.
+      if (!any) throw OdError(eDxfInvalidGroupCode, OdString::format("group %d at %zu", g.code, ctx.reader.position()));
+      if (!inStrayRun)
+        ctx.warn(OdString::format("group %d at %zu outside any section skipped", g.code, ctx.reader.position()));
+      inStrayRun = true;
+      continue;
+    }
+    inStrayRun = false;
     std::string_view v = g.raw;
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
     if (v == "EOF") break;

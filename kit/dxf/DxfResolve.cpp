@@ -1,6 +1,7 @@
 #include "kit/dxf/DxfResolve.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kit/db/OdDbBlockReference.h"
@@ -98,6 +99,66 @@ void readMTextColumnXData(OdDbDatabase& db) {
   }
 }
 
+// References by handle to objects the file lacks (seen in files of other programs' converters)
+// fall back to the drawing's defaults, with one warning for each missing handle.
+class ReferenceRepair {
+public:
+  explicit ReferenceRepair(DxfReaderContext& ctx) : m_ctx(ctx), m_db(*ctx.db) {
+    auto lookup = [&](const OdDbObjectId& table, const char* name) {
+      auto t = table.openAs<OdDbSymbolTable>();
+      return t ? t->getAt(OdString(name)) : OdDbObjectId();
+    };
+    m_layer0 = m_db.getLayerZeroId();
+    m_byLayer = m_db.getLinetypeByLayerId();
+    m_standard = lookup(m_db.getTextStyleTableId(), "Standard");
+    m_dimStandard = lookup(m_db.getDimStyleTableId(), "Standard");
+  }
+
+  void entity(OdDbEntity& e) {
+    fix<OdDbLayerTableRecord>(e.layerId, m_layer0, "layer");
+    fix<OdDbLinetypeTableRecord>(e.linetypeId, m_byLayer, "linetype");
+    fix<OdDbObject>(e.plotStyleNameId, OdDbObjectId(), "plot style");
+    fix<OdDbObject>(e.materialId, OdDbObjectId(), "material");
+    if (auto* t = dynamic_cast<OdDbText*>(&e)) fix<OdDbTextStyleTableRecord>(t->textStyleId, m_standard, "text style");
+    if (auto* m = dynamic_cast<OdDbMText*>(&e)) fix<OdDbTextStyleTableRecord>(m->textStyleId, m_standard, "text style");
+    if (auto* d = dynamic_cast<OdDbDimension*>(&e)) {
+      fix<OdDbDimStyleTableRecord>(d->dimStyleId, m_dimStandard, "dimension style");
+      fix<OdDbBlockTableRecord>(d->blockTableRecord, OdDbObjectId(), "block");
+    }
+    if (auto* l = dynamic_cast<OdDbLeader*>(&e)) fix<OdDbDimStyleTableRecord>(l->dimStyleId, m_dimStandard, "dimension style");
+    if (auto* r = dynamic_cast<OdDbBlockReference*>(&e)) fix<OdDbBlockTableRecord>(r->blockTableRecord, OdDbObjectId(), "block");
+    if (auto* m = dynamic_cast<OdDbMLeader*>(&e)) {
+      fix<OdDbTextStyleTableRecord>(m->textStyleId, m_standard, "text style");
+      fix<OdDbBlockTableRecord>(m->blockContentId, OdDbObjectId(), "block");
+      fix<OdDbBlockTableRecord>(m->arrowBlockId, OdDbObjectId(), "block");
+      fix<OdDbLinetypeTableRecord>(m->leaderLinetypeId, m_byLayer, "linetype");
+      fix<OdDbObject>(m->styleId, OdDbObjectId(), "multileader style");
+    }
+  }
+
+private:
+  template <class T>
+  void fix(OdDbObjectId& id, const OdDbObjectId& fallback, const char* what) {
+    if (id.isNull() || dynamic_cast<T*>(m_db.object(id.getHandle()))) return;
+    if (m_warned.insert(id.getHandle()).second)
+      m_ctx.warn(OdString::format("%s %llX not in the file: the default is used", what,
+                                  static_cast<unsigned long long>(id.getHandle())));
+    id = fallback;
+  }
+
+  DxfReaderContext& m_ctx;
+  OdDbDatabase& m_db;
+  OdDbObjectId m_layer0, m_byLayer, m_standard, m_dimStandard;
+  std::unordered_set<OdDbHandle> m_warned;
+};
+
+void repairReferences(DxfReaderContext& ctx) {
+  OdDbDatabase& db = *ctx.db;
+  ReferenceRepair repair(ctx);
+  for (const OdDbObjectId& id : db.allObjectIds())
+    if (auto* e = dynamic_cast<OdDbEntity*>(db.object(id.getHandle()))) repair.entity(*e);
+}
+
 }  // namespace
 
 void dxfResolve(DxfReaderContext& ctx) {
@@ -112,5 +173,6 @@ void dxfResolve(DxfReaderContext& ctx) {
   ctx.pendingBlockRefs.clear();
   checkBlockCycles(db);
   fillDefaultStyles(db);
+  repairReferences(ctx);
   readMTextColumnXData(db);
 }

@@ -27,6 +27,23 @@ QPainterPath ringsPath(const std::vector<HatchRing>& rings) {
   return path;
 }
 
+// The gradient kinds by name: "LINEAR", "CYLINDER", "SPHERICAL", "HEMISPHERICAL", "CURVED" and
+// their "INV" forms, which swap the two colours.
+struct GradientShape {
+  bool radial = false, cylinder = false, hemispherical = false, curved = false, inverted = false;
+};
+
+GradientShape gradientShape(const OdString& name) {
+  const QString kind = QString::fromStdU16String(name.upper().str());
+  GradientShape s;
+  s.inverted = kind.startsWith("INV") || kind.startsWith("GR_INV");
+  s.cylinder = kind.contains("CYLINDER");
+  s.hemispherical = kind.contains("HEMISPHER");
+  s.curved = kind.contains("CURVED");
+  s.radial = kind.contains("SPHER") || s.curved;
+  return s;
+}
+
 ODCOLORREF gradientColor(const OdCmColor& c, ODCOLORREF fallback) {
   if (c.isByColor()) return ODRGB(c.red(), c.green(), c.blue());
   if (c.isByACI()) {
@@ -66,7 +83,7 @@ void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context&
   };
 
   if (h.isGradient) {
-    // Bands across the gradient's direction, each clipped to the boundary.
+    // Strips or rings of colour, each clipped to the boundary.
     ODCOLORREF base = t.attrs.color.resolve(odcmAcadLightPalette());
     ODCOLORREF c1 = h.gradientColors.empty() ? base : gradientColor(h.gradientColors[0], base);
     ODCOLORREF c2;
@@ -80,42 +97,83 @@ void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context&
       c2 = gradientColor(h.gradientColors[1], base);
     }
     const QPainterPath area = ringsPath(rings);
+    const GradientShape shape = gradientShape(h.gradientName);
     const double a = std::isfinite(h.gradientAngle) ? h.gradientAngle : 0;
     const double dx = std::cos(a), dy = std::sin(a);
-    double lo = 1e300, hi = -1e300;
+    // The boundary's extent along the gradient's direction (u) and across it (v).
+    double ulo = 1e300, uhi = -1e300, vlo = 1e300, vhi = -1e300;
     for (const auto& r : rings)
       for (const auto& p : r) {
-        lo = std::min(lo, p.x * dx + p.y * dy);
-        hi = std::max(hi, p.x * dx + p.y * dy);
+        const double u = p.x * dx + p.y * dy, v = -p.x * dy + p.y * dx;
+        ulo = std::min(ulo, u), uhi = std::max(uhi, u), vlo = std::min(vlo, v), vhi = std::max(vhi, v);
       }
-    const QRectF box = area.boundingRect();
-    const double reach = std::hypot(box.width(), box.height()) + 1;
-    const QPointF centre = box.center();
-    const double c0 = centre.x() * -dy + centre.y() * dx;
-    const QString kind = QString::fromStdU16String(h.gradientName.upper().str());
-    for (int i = 0; i < kGradientBands && budgetLeft(); ++i) {
-      const double u0 = lo + (hi - lo) * i / kGradientBands, u1 = lo + (hi - lo) * (i + 1) / kGradientBands;
-      double f = (i + 0.5) / kGradientBands;
-      if (kind.contains("CYLINDER") || kind.contains("SPHER") || kind.contains("CURVED")) f = 1 - std::fabs(2 * f - 1);
-      if (kind.startsWith("INV")) f = 1 - f;
+    const double shift = std::isfinite(h.gradientShift) ? std::clamp(h.gradientShift, -1.0, 1.0) : 0;
+    auto colourAt = [&](double f) {
+      if (shape.inverted) f = 1 - f;
       auto mix = [&](unsigned p, unsigned q) { return unsigned(std::lround(p + (double(q) - p) * f)); };
-      ODCOLORREF c = ODRGB(mix(ODGETRED(c1), ODGETRED(c2)), mix(ODGETGREEN(c1), ODGETGREEN(c2)),
-                           mix(ODGETBLUE(c1), ODGETBLUE(c2)));
-      QPolygonF band;
-      const double pad = (hi - lo) / kGradientBands * 0.02;
-      for (auto [u, v] : {std::pair{u0 - pad, -reach}, std::pair{u1 + pad, -reach}, std::pair{u1 + pad, reach},
-                          std::pair{u0 - pad, reach}})
-        band << QPointF(u * dx - (v + c0) * dy, u * dy + (v + c0) * dx);
-      QPainterPath bandPath;
-      bandPath.addPolygon(band);
-      bandPath.closeSubpath();
       Traits bt = plain;
-      bt.attrs.color = plotColor(GsColor::fromRgb(c), t);
-      for (const QPolygonF& poly : area.intersected(bandPath).toFillPolygons()) {
+      bt.attrs.color = plotColor(GsColor::fromRgb(ODRGB(mix(ODGETRED(c1), ODGETRED(c2)), mix(ODGETGREEN(c1), ODGETGREEN(c2)),
+                                                        mix(ODGETBLUE(c1), ODGETBLUE(c2)))),
+                                 t);
+      return bt;
+    };
+    // A piece may have holes (a ring, an island of the boundary): its outlines are filled even-odd.
+    auto emitPiece = [&](const QPainterPath& piece, const Traits& bt) {
+      std::vector<std::vector<OdGePoint3d>> world;
+      for (const QPolygonF& poly : area.intersected(piece).toSubpathPolygons()) {
         std::vector<OdGePoint3d> w;
         for (const QPointF& p : poly) w.push_back(toWorld(OdGePoint2d(p.x(), p.y())));
-        if (w.size() >= 3) emitPolygon(std::move(w), OdGeMatrix3d(), bt);
+        if (w.size() >= 3) world.push_back(std::move(w));
       }
+      if (!world.empty()) emitRings(world, bt);
+    };
+    auto xyOf = [&](double u, double v) { return QPointF(u * dx - v * dy, u * dy + v * dx); };
+    if (!shape.radial) {
+      // Strips across the direction: linear runs from the first colour to the second, a cylinder
+      // has the second in its middle.
+      const double reach = (vhi - vlo) + (uhi - ulo) + 1;
+      const double pad = (uhi - ulo) / kGradientBands * 0.02;
+      for (int i = 0; i < kGradientBands && budgetLeft(); ++i) {
+        const double u0 = ulo + (uhi - ulo) * i / kGradientBands, u1 = ulo + (uhi - ulo) * (i + 1) / kGradientBands;
+        double f = (i + 0.5) / kGradientBands;
+        if (shape.cylinder) f = 1 - std::fabs(2 * f - 1);
+        QPolygonF band;
+        for (auto [u, v] : {std::pair{u0 - pad, vlo - reach}, std::pair{u1 + pad, vlo - reach},
+                            std::pair{u1 + pad, vhi + reach}, std::pair{u0 - pad, vhi + reach}})
+          band << xyOf(u, v);
+        QPainterPath bandPath;
+        bandPath.addPolygon(band);
+        bandPath.closeSubpath();
+        emitPiece(bandPath, colourAt(f));
+      }
+      return;
+    }
+    // Rings about a centre: the middle (spherical), the bottom middle (hemispherical) or a point
+    // far below (curved), moved along the direction by the shift; the second colour is at the centre.
+    const double height = vhi - vlo;
+    double cu = (ulo + uhi) / 2 - shift * (uhi - ulo) / 2, cv = (vlo + vhi) / 2;
+    if (shape.hemispherical) cv = vlo;
+    if (shape.curved) cv = vlo - height;
+    const QPointF centre = xyOf(cu, cv);
+    double dmin = 1e300, dmax = 0;
+    for (const auto& r : rings)
+      for (const auto& p : r) {
+        const double d = std::hypot(p.x - centre.x(), p.y - centre.y());
+        dmin = std::min(dmin, d), dmax = std::max(dmax, d);
+      }
+    dmin = shape.curved ? std::min(dmin, height) : 0;
+    if (!(dmax > dmin)) dmax = dmin + 1;
+    for (int i = 0; i < kGradientBands && budgetLeft(); ++i) {
+      const double r0 = dmin + (dmax - dmin) * i / kGradientBands, r1 = dmin + (dmax - dmin) * (i + 1) / kGradientBands;
+      QPainterPath ring;
+      const double outer = i + 1 == kGradientBands ? r1 * 1.01 + 1e-9 : r1 * 1.0005;
+      ring.addEllipse(centre, outer, outer);
+      if (i > 0) {  // the first ring is a whole disc: it also covers what lies nearer than dmin
+        QPainterPath hole;
+        hole.addEllipse(centre, r0, r0);
+        ring = ring.subtracted(hole);
+      }
+      emitPiece(ring, colourAt(1 - (i + 0.5) / kGradientBands));
     }
     return;
   }

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsVectorizer.h"
@@ -139,6 +142,22 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
           emitPolyline({p.vertices[std::size_t(ia)], p.vertices[std::size_t(ib)]}, m, t);
         }
       }
+      break;
+    }
+    case OdDbKind::kSubDMesh: {
+      // The wireframe of the level-0 faces; an edge two faces share is drawn once.
+      const auto& mesh = static_cast<const OdDbSubDMesh&>(e);
+      const std::size_t nv = mesh.vertices.size();
+      std::unordered_set<std::uint64_t> drawn;
+      mesh.forEachFace([&](std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < count && budgetLeft(); ++k) {
+          const std::int32_t a = mesh.faceList[first + k], b = mesh.faceList[first + (k + 1) % count];
+          if (a < 0 || b < 0 || std::size_t(a) >= nv || std::size_t(b) >= nv || a == b) continue;
+          const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::uint32_t(std::max(a, b));
+          if (drawn.insert(key).second)
+            emitPolyline({mesh.vertices[std::size_t(a)], mesh.vertices[std::size_t(b)]}, m, t);
+        }
+      });
       break;
     }
     case OdDbKind::kMline: {

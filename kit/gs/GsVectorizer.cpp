@@ -283,6 +283,7 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::k3dPolyline:
     case OdDbKind::kPolygonMesh:
     case OdDbKind::kPolyFaceMesh:
+    case OdDbKind::kSubDMesh:
     case OdDbKind::kMline:
       drawPolylines(e, t, ctx);
       break;

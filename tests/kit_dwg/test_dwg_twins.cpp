@@ -4,6 +4,7 @@
 
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbEntityNames.h"
+#include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -93,7 +94,7 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   const std::string stem = std::string("acadsharp/samples/sample_") + version;
   OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
   OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
-  int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0;
+  int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0, meshes = 0;
   for (const OdDbObjectId& id : dxf->allObjectIds()) {
     auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
     if (!b) continue;
@@ -155,12 +156,42 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
       EXPECT_EQ(la->textStyleId.getHandle(), lb->textStyleId.getHandle()) << std::hex << id.getHandle();
       EXPECT_EQ(la->blockContentId.getHandle(), lb->blockContentId.getHandle()) << std::hex << id.getHandle();
       EXPECT_EQ(la->leaders.size(), lb->leaders.size()) << std::hex << id.getHandle();
+      // What places and frames the text.
+      EXPECT_EQ(la->textAttachment, lb->textAttachment) << std::hex << id.getHandle();
+      EXPECT_EQ(la->textFrame, lb->textFrame) << std::hex << id.getHandle();
+      EXPECT_DOUBLE_EQ(la->landingGap, lb->landingGap) << std::hex << id.getHandle();
+      EXPECT_DOUBLE_EQ(la->lineSpacingFactor, lb->lineSpacingFactor) << std::hex << id.getHandle();
+    }
+    // Meshes keep their cage; 3D faces their corners and invisible edges.
+    if (auto* ma = dynamic_cast<OdDbSubDMesh*>(a)) {
+      auto* mb = dynamic_cast<OdDbSubDMesh*>(b);
+      ASSERT_TRUE(mb);
+      ++meshes;
+      ASSERT_EQ(ma->vertices.size(), mb->vertices.size()) << std::hex << id.getHandle();
+      for (std::size_t i = 0; i < ma->vertices.size(); ++i)
+        EXPECT_TRUE(ma->vertices[i].isEqualTo(mb->vertices[i], 1e-9)) << std::hex << id.getHandle();
+      EXPECT_EQ(ma->faceList, mb->faceList) << std::hex << id.getHandle();
+    }
+    if (auto* fa = dynamic_cast<OdDbFace*>(a)) {
+      auto* fb = dynamic_cast<OdDbFace*>(b);
+      ASSERT_TRUE(fb);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(fa->points[i].isEqualTo(fb->points[i], 1e-9)) << std::hex << id.getHandle();
+      EXPECT_EQ(fa->invisibleEdges, fb->invisibleEdges) << std::hex << id.getHandle();
     }
     // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
     if (a->layerId.getHandle() != b->layerId.getHandle()) {
       EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
           << std::hex << id.getHandle();
     }
+  }
+  // Linetype dashes: shape and text offsets.
+  for (const OdDbObjectId& id : dxf->allObjectIds()) {
+    auto* lb = dynamic_cast<OdDbLinetypeTableRecord*>(dxf->object(id.getHandle()));
+    auto* la = lb ? dynamic_cast<OdDbLinetypeTableRecord*>(dwg->object(id.getHandle())) : nullptr;
+    if (!la) continue;
+    ASSERT_EQ(la->dashes.size(), lb->dashes.size()) << la->name.toUtf8();
+    for (std::size_t i = 0; i < la->dashes.size(); ++i)
+      EXPECT_TRUE(la->dashes[i].offset.isEqualTo(lb->dashes[i].offset)) << la->name.toUtf8() << " " << i;
   }
   // Multiline style elements: offsets and linetypes (2018 names them by handle).
   for (const OdDbObjectId& id : dxf->allObjectIds()) {
@@ -182,5 +213,6 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(shapes, 1);
   EXPECT_GE(leaders, 10);
+  EXPECT_EQ(meshes, 2);  // the gear and the sphere
   }
 }

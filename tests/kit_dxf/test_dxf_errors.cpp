@@ -5,6 +5,7 @@
 
 #include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/services/OdDbHostAppServices.h"
@@ -106,6 +107,59 @@ TEST(DxfTolerated, EveryPrefixOfAFixtureFailsCleanlyOrReads) {
     } catch (const OdError&) {
     }
   }
+}
+
+TEST(DxfTolerated, StrayGroupsBetweenSectionsAreSkippedWithAWarning) {
+  // Old writers put header variables after the header's ENDSEC.
+  auto db = odReadDxfData(sec("HEADER", "9\n$ACADVER\n1\nAC1009\n") + "9\n$INSBASE\n10\n0.0\n20\n0.0\n9\n$EXTMIN\n10\n0\n" +
+                          sec("ENTITIES", kLine) + "0\nEOF\n");
+  auto line = firstOf<OdDbLine>(*db);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->endPoint.isEqualTo({3, 4, 0}));
+  ASSERT_EQ(db->readWarnings().size(), 1u);
+  EXPECT_NE(db->readWarnings()[0].toUtf8().find("group 9"), std::string::npos);
+}
+
+TEST(DxfTolerated, LinesKeepTheirHeights) {
+  struct Case {
+    const char* what;
+    std::string record;
+    OdGePoint3d start, end;
+  };
+  const Case cases[] = {
+      {"LINE with z", "0\nLINE\n8\n0\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n", {1, 2, 3}, {4, 5, 6}},
+      {"3DLINE of R10", "0\n3DLINE\n8\n0\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n", {1, 2, 3}, {4, 5, 6}},
+      {"LINE at an elevation", "0\nLINE\n8\n0\n38\n7\n10\n1\n20\n2\n11\n4\n21\n5\n", {1, 2, 7}, {4, 5, 7}},
+      {"3DLINE with one z and an elevation", "0\n3DLINE\n8\n0\n38\n7\n10\n1\n20\n2\n11\n4\n21\n5\n31\n6\n",
+       {1, 2, 7}, {4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    auto db = odReadDxfData(sec("ENTITIES", c.record));
+    auto line = firstOf<OdDbLine>(*db);
+    ASSERT_TRUE(line) << c.what;
+    EXPECT_TRUE(line->startPoint.isEqualTo(c.start)) << c.what;
+    EXPECT_TRUE(line->endPoint.isEqualTo(c.end)) << c.what;
+  }
+}
+
+TEST(DxfTolerated, MeshKeepsItsCageAfterProxyGraphics) {
+  // As files of 2000 keep it: proxy graphics (92, 310) in AcDbEntity, then the mesh: a quad and a
+  // triangle, then an edge list whose 90 groups are not faces.
+  auto db = odReadDxfData(sec("ENTITIES",
+                              "0\nMESH\n8\n0\n100\nAcDbEntity\n92\n4\n310\n00000000\n100\nAcDbSubDMesh\n"
+                              "71\n2\n72\n0\n91\n0\n92\n5\n"
+                              "10\n0\n20\n0\n30\n0\n10\n1\n20\n0\n30\n0\n10\n1\n20\n1\n30\n0\n"
+                              "10\n0\n20\n1\n30\n0\n10\n2\n20\n2\n30\n5\n"
+                              "93\n9\n90\n4\n90\n0\n90\n1\n90\n2\n90\n3\n90\n3\n90\n1\n90\n2\n90\n4\n"
+                              "94\n1\n90\n0\n90\n1\n95\n0\n"));
+  auto mesh = firstOf<OdDbSubDMesh>(*db);
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->vertices.size(), 5u);
+  EXPECT_TRUE(mesh->vertices[4].isEqualTo({2, 2, 5}));
+  std::vector<std::size_t> sizes;
+  mesh->forEachFace([&](std::size_t, std::size_t n) { sizes.push_back(n); });
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 3}));
+  EXPECT_EQ(mesh->dxfName(), OdString("MESH"));
 }
 
 TEST(DxfServices, ReadFileSniffsDxfAndBinary) {

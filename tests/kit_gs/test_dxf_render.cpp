@@ -49,6 +49,34 @@ TEST(GsDxfRender, FrozenAndOffLayersAreAbsentAndTheLineLandsOnItsCoordinates) {
   EXPECT_GT(countColour(plot, QRect(196, 10, 8, 80), 0x000000), 50);
 }
 
+TEST(GsDxfRender, ReferencesToObjectsTheFileLacksFallBackToDefaults) {
+  // A converter's file: a multileader naming a text style, linetype and block by handles that are
+  // not in the file, a line with a missing plot style, and a layout whose block record is missing.
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n5\n20\n8\n0\n390\nF00\n10\n0\n20\n0\n11\n40\n21\n0\n"
+      "0\nMULTILEADER\n5\n21\n8\n0\n100\nAcDbMLeader\n300\nCONTEXT_DATA{\n41\n4\n290\n1\n304\nHH\n"
+      "340\nF01\n12\n10\n22\n10\n32\n0\n13\n1\n23\n0\n33\n0\n171\n1\n"
+      "302\nLEADER{\n10\n6\n20\n8\n30\n0\n304\nLEADER_LINE{\n10\n2\n20\n2\n30\n0\n305\n}\n303\n}\n301\n}\n"
+      "340\nF02\n170\n1\n341\nF03\n342\nF04\n172\n2\n343\nF01\n"
+      "0\nENDSEC\n"
+      "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n3\nACAD_LAYOUT\n350\nD\n"
+      "0\nDICTIONARY\n5\nD\n330\nC\n3\nLost\n350\nE\n"
+      "0\nLAYOUT\n5\nE\n330\nD\n100\nAcDbLayout\n1\nLost\n70\n1\n71\n1\n330\nF05\n"
+      "0\nENDSEC\n0\nEOF\n";
+  OdDbDatabasePtr db = odReadDxfData(dxf);
+  std::string warnings;
+  for (const OdString& w : db->readWarnings()) warnings += w.toUtf8() + "\n";
+  for (const char* handle : {"F00", "F01", "F03"}) EXPECT_NE(warnings.find(handle), std::string::npos) << handle;
+  for (const OdDbObjectId& id : db->layoutIdsInTabOrder()) {
+    QImage img;
+    ASSERT_NO_THROW(img = renderLayout(db.get(), id, 100, 100));
+  }
+  QImage model = renderLayout(db.get(), OdDbObjectId(), 100, 100);
+  ASSERT_FALSE(model.isNull());
+  EXPECT_GT(inkIn(model, QRect(20, 0, 30, 45)), 0) << "the multileader's text in the Standard style";
+}
+
 TEST(GsDxfRender, EverySampleDrawingRendersEveryLayout) {
   SKIP_WITHOUT_SAMPLES();
   int files = 0;

@@ -7,6 +7,7 @@
 #include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbFaces.h"
+#include "kit/db/OdDbHatch.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/OdGsLayoutHelper.h"
 
@@ -170,9 +171,88 @@ const Case kCases[] = {
      },
      // 22 x 22 units: the block's square covers the top-right corner.
      {{"block content", QRect(92, 2, 6, 6), true}, {"leader middle", QRect(45, 45, 10, 10), true}}},
+    {"mesh shows the edges of its faces",
+     [](OdDbDatabase& db) {
+       add<OdDbSubDMesh>(db, [](OdDbSubDMesh& m) {
+         m.vertices = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(0, 10, 0),
+                       OdGePoint3d(5, 5, 0)};
+         m.faceList = {3, 0, 1, 4, 3, 2, 3, 4};  // two triangles meeting at the middle
+       });
+     },
+     {{"bottom edge", QRect(40, 95, 20, 5), true},
+      {"edge from a corner to the middle", QRect(22, 72, 6, 6), true},
+      {"left edge belongs to no face", QRect(0, 40, 4, 20), false}}},
+    {"3D face with every edge visible",
+     [](OdDbDatabase& db) {
+       add<OdDbFace>(db, [](OdDbFace& f) {
+         f.points[0] = OdGePoint3d(0, 0, 0); f.points[1] = OdGePoint3d(10, 0, 0);
+         f.points[2] = OdGePoint3d(10, 10, 0); f.points[3] = OdGePoint3d(0, 10, 0);
+       });
+     },
+     {{"bottom", QRect(40, 95, 20, 5), true}, {"right", QRect(95, 40, 5, 20), true},
+      {"top", QRect(40, 0, 20, 5), true}, {"left", QRect(0, 40, 5, 20), true},
+      {"inside", QRect(20, 20, 60, 60), false}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vectorizer, GsEntities, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace
+
+namespace {
+
+// Gradient kinds on a 10 x 10 square from blue (ACI 5) to yellow (ACI 2): the red channel tells
+// how far a pixel is toward the second colour.
+struct GradientCase {
+  const char* kind;
+  struct Probe {
+    const char* what;
+    QPoint at;
+    int redMin, redMax;
+  };
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const GradientCase& c, std::ostream* os) { *os << c.kind; }
+
+class GsGradients : public ::testing::TestWithParam<GradientCase> {};
+
+TEST_P(GsGradients, ColoursFollowTheKind) {
+  const GradientCase& c = GetParam();
+  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
+  add<OdDbHatch>(*db, [&](OdDbHatch& h) {
+    h.isGradient = true;
+    h.solidFill = true;
+    h.gradientName = OdString(c.kind);
+    h.gradientColors = {OdCmColor::fromIndex(5), OdCmColor::fromIndex(2)};
+    OdDbHatch::Loop loop;
+    loop.flags = OdDbHatch::kPolyline | OdDbHatch::kExternal;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{10, 0}, std::pair{10, 10}, std::pair{0, 10}})
+      loop.polyline.push_back({OdGePoint2d(x, y), 0.0});
+    h.loops.push_back(loop);
+  });
+  QImage img = render(*db);
+  for (const auto& p : c.probes) {
+    const int red = qRed(img.pixel(p.at));
+    EXPECT_GE(red, p.redMin) << c.kind << ": " << p.what;
+    EXPECT_LE(red, p.redMax) << c.kind << ": " << p.what;
+  }
+}
+
+constexpr int kBlue = 90, kYellow = 200;  // reds below: first colour side; above: second colour side
+const GradientCase kGradientCases[] = {
+    {"LINEAR", {{"left", {3, 50}, 0, kBlue}, {"right", {96, 50}, kYellow, 255}}},
+    {"CYLINDER", {{"left", {3, 50}, 0, kBlue}, {"right", {96, 50}, 0, kBlue}, {"top middle", {50, 3}, kYellow, 255}}},
+    {"INVCYLINDER", {{"left", {3, 50}, kYellow, 255}, {"middle", {50, 50}, 0, kBlue}}},
+    {"SPHERICAL",
+     {{"centre", {50, 50}, kYellow, 255}, {"corner", {3, 3}, 0, kBlue}, {"top middle", {50, 3}, 0, kYellow - 1}}},
+    {"INVSPHERICAL", {{"centre", {50, 50}, 0, kBlue}, {"corner", {96, 96}, kYellow, 255}}},
+    {"HEMISPHERICAL",
+     {{"bottom middle", {50, 96}, kYellow, 255}, {"top corner", {3, 3}, 0, kBlue}, {"centre", {50, 50}, kBlue, kYellow}}},
+    {"CURVED", {{"bottom middle", {50, 96}, kYellow, 255}, {"top middle", {50, 3}, 0, kBlue}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vectorizer, GsGradients, ::testing::ValuesIn(kGradientCases),
+                         [](const ::testing::TestParamInfo<GradientCase>& i) { return std::string(i.param.kind); });
 
 }  // namespace
