@@ -89,11 +89,19 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
   DwgDecoded out;
   out.common = f.common;
   out.typeName = dwgTypeName(f.common);
-  const bool known = dwgDecodeCurveEntity(f, ctx, out) || dwgDecodeTextEntity(f, ctx, out) ||
-                     dwgDecodePolylineEntity(f, ctx, out) || dwgDecodeDimensionEntity(f, ctx, out) ||
-                     dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
-                     dwgDecodeMLeaderEntity(f, ctx, out) || dwgDecodeMeshEntity(f, ctx, out) ||
-                     dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
+  bool known = false;
+  try {
+    known = dwgDecodeCurveEntity(f, ctx, out) || dwgDecodeTextEntity(f, ctx, out) ||
+            dwgDecodePolylineEntity(f, ctx, out) || dwgDecodeDimensionEntity(f, ctx, out) ||
+            dwgDecodeBlockEntity(f, ctx, out) || dwgDecodeHatchEntity(f, ctx, out) ||
+            dwgDecodeMLeaderEntity(f, ctx, out) || dwgDecodeMeshEntity(f, ctx, out) ||
+            dwgDecodeTableRecord(f, ctx, out) || dwgDecodeNonEntityObject(f, ctx, out);
+  } catch (const OdError& e) {
+    // The reader's warning names the type of what it skips.
+    const std::string what = e.what();
+    const std::size_t colon = what.find(": ");
+    throw OdError(e.code(), OdString(out.typeName + ": " + (colon == std::string::npos ? what : what.substr(colon + 2))));
+  }
   if (!known && out.typeName == "DBCOLOR") {
     out.isColor = true;
     out.color = f.data.color();

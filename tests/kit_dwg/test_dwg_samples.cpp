@@ -163,5 +163,6 @@ TEST(DwgSamples, DamagedObjectsAreSkippedWithWarnings) {
   const long after = total(odDbCountEntities(*db).model);
   EXPECT_LT(after, before);
   EXPECT_GT(after, before - 200);
-  EXPECT_FALSE(db->readWarnings().empty());
+  ASSERT_FALSE(db->readWarnings().empty());
+  EXPECT_EQ(db->readWarningCount(), db->readWarnings().size());
 }
