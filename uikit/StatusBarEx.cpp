@@ -76,6 +76,9 @@ void CStatusBarEx::SetPaneInfo(int index, unsigned id, unsigned style, int width
     addPermanentWidget(m_panes[i].label, m_panes[i].label->maximumWidth() == QWIDGETSIZE_MAX ? 1 : 0);
     m_panes[i].label->show();
   }
+  // Taking a widget out of a status bar hides it, and Qt's bookkeeping of the re-added panes can
+  // leave an earlier one hidden: every pane shows once the order is back.
+  for (Pane& each : m_panes) each.label->show();
 }
 
 CPaneInfo* CStatusBarEx::GetPaneInfoEx(int index) {
@@ -97,4 +100,9 @@ QString CStatusBarEx::GetPaneText(int index) const {
 unsigned CStatusBarEx::GetItemID(int index) const {
   if (index < 0 || index >= GetCount()) return 0;
   return m_panes[index].id;
+}
+
+QWidget* CStatusBarEx::PaneWidget(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return m_panes[index].label;
 }

@@ -44,6 +44,8 @@ public:
   QString GetPaneText(int index) const;
   int GetCount() const { return static_cast<int>(m_panes.size()); }
   unsigned GetItemID(int index) const;
+  // The widget that shows a pane; null for no such pane.
+  QWidget* PaneWidget(int index) const;
 
 private:
   struct Pane {

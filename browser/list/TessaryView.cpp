@@ -293,6 +293,8 @@ void CTessaryView::OnListKeyRelease(QKeyEvent*) {
   if (!m_pHost) return;
   const QList<int> rows = SelectedRows();
   if (!rows.isEmpty() && rows.first() != CurrentIndex()) {
+    // The caption names the file the picture shows.
+    m_pHost->SetPreviewCaption(RowName(rows.first()));
     ShowPreview(FullPath(rows.first()));
     SetCurrentIndex(rows.first());
     ShowCommentOf(RowName(rows.first()));

@@ -18,7 +18,7 @@ protected:
   void SetUp() override {
     CProfile::SetFileForTesting(m_settings.filePath("Tessary.conf"));
     QWidget earlier;
-    earlier.setGeometry(30, 40, 640, 480);
+    earlier.setGeometry(8, 40, 784, 480);
     SaveFramePlacement(earlier);
     RunningFrameTest::SetUp();
   }
@@ -28,18 +28,18 @@ protected:
 
 TEST_F(FramePlacementTest, NothingStoredKeepsTheFirstRunSizeAndClosingStoresTheWindow) {
   EXPECT_EQ(m_frame->size(), QSize(1200, 800));
-  m_frame->setGeometry(50, 60, 700, 500);
+  m_frame->setGeometry(10, 60, 780, 500);
   delete m_frame;
   m_frame = nullptr;
   QWidget next;
   ASSERT_TRUE(RestoreFramePlacement(next));
-  EXPECT_EQ(next.size(), QSize(700, 500));
-  EXPECT_EQ(next.geometry().topLeft(), QPoint(50, 60));
+  EXPECT_EQ(next.size(), QSize(780, 500));
+  EXPECT_EQ(next.geometry().topLeft(), QPoint(10, 60));
 }
 
 TEST_F(StoredPlacementTest, TheNextRunOpensWhereTheLastOneWas) {
-  EXPECT_EQ(m_frame->size(), QSize(640, 480));
-  EXPECT_EQ(m_frame->geometry().topLeft(), QPoint(30, 40));
+  EXPECT_EQ(m_frame->size(), QSize(784, 480));
+  EXPECT_EQ(m_frame->geometry().topLeft(), QPoint(8, 40));
 }
 
 TEST(FramePlacement, DamagedOrMissingSettingsLeaveTheWindowAlone) {

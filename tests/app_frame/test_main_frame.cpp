@@ -215,3 +215,21 @@ TEST_F(MainFrameTest, ClipboardKeysInThePathComboStayInTheEdit) {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit->text(), QStringLiteral("/abc"));
 }
+
+TEST_F(MainFrameTest, EveryStatusPaneIsShownSideBySideInItsBar) {
+  m_frame->show();
+  QApplication::processEvents();
+  CStatusBarEx* bar = m_frame->m_pStatusBar;
+  ASSERT_EQ(bar->GetCount(), 3);
+  int right = -1;
+  for (int i = 0; i < 3; ++i) {
+    m_frame->SetStatusPane(i, QStringLiteral("pane %1").arg(i));
+    QWidget* pane = bar->PaneWidget(i);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible()) << i;
+    EXPECT_GE(pane->width(), 250) << i;
+    EXPECT_TRUE(bar->rect().contains(pane->geometry())) << i;
+    EXPECT_GT(pane->x(), right) << i << ": panes in order, none over another";
+    right = pane->geometry().right();
+  }
+}
