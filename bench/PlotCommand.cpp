@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct PlotArgs {
-  std::string file, out, layout, paper, area;
+  std::string file, out, layout, paper, area, pdf;
   int dpi = 150;
   bool bitmap = false, fit = false;
 };
@@ -48,6 +48,8 @@ bool parseArgs(const std::vector<std::string>& args, PlotArgs& p) {
       if (!next(p.out)) return false;
     } else if (a == "--layout") {
       if (!next(p.layout)) return false;
+    } else if (a == "--pdf") {
+      if (!next(p.pdf)) return false;
     } else if (a == "--paper") {
       if (!next(p.paper)) return false;
     } else if (a == "--area") {
@@ -110,13 +112,14 @@ QRect inkBox(const QImage& page) {
 }  // namespace
 
 // Prints a layout through the program's own print routine (vector path, or with --bitmap the
-// tiled bitmap path) onto an image of the page, writes it as PNG and prints one JSON line.
+// tiled bitmap path) onto an image of the page, writes it as PNG (and with --pdf the same page
+// through the PDF printer) and prints one JSON line.
 int benchPlot(const std::vector<std::string>& args) {
   PlotArgs pa;
   if (!parseArgs(args, pa)) {
     std::fprintf(stderr,
                  "usage: tessary-bench plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] "
-                 "[--area display|extents|limits|window] [--fit]\n");
+                 "[--area display|extents|limits|window] [--fit] [--pdf PDF]\n");
     return 2;
   }
   int argc = 1;
@@ -194,6 +197,16 @@ int benchPlot(const std::vector<std::string>& args) {
     }
     plotMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (!page.save(QString::fromStdString(pa.out), "PNG")) throw OdError(eFileWriteError);
+    if (!pa.pdf.empty()) {
+      // The same page through the PDF printer, as the print command sends it.
+      printer.setOutputFileName(QString::fromStdString(pa.pdf));
+      QPainter painter;
+      if (!painter.begin(&printer)) throw OdError(eFileWriteError);
+      device.release();
+      const bool printed = PrintDrawing(painter, job);
+      painter.end();
+      if (!printed) throw OdError(eNotInitializedYet);
+    }
     ink = inkBox(page);
     sheet = sheetColour(page);
     ok = true;

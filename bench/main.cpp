@@ -21,7 +21,7 @@ const Command kCommands[] = {
 #ifdef TESSARY_BENCH_PLOT
     {"plot", benchPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
-     "[--fit]   print a layout onto a page image"},
+     "[--fit] [--pdf PDF]   print a layout onto a page image"},
 #endif
 };
 

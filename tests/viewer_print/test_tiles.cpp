@@ -118,7 +118,9 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
         ASSERT_TRUE(inTiled ? inkNear(whole, x, y) : inkNear(tiled, x, y)) << "a kink at " << x << "," << y;
       }
     EXPECT_LT(moved, ink / 50) << "rectangle " << r.left << "," << r.top;
-    EXPECT_EQ(page.pixel(int(nl + w), int(nt)), qRgb(0, 0, 255)) << "nothing beyond the rectangle";
+    for (const QPoint beyond : {QPoint(int(nl + w), int(nt)), QPoint(int(nl), int(nt - 1)), QPoint(int(nl - 1), int(nt + h - 1)),
+                                QPoint(int(nl + w - 1), int(nt + h))})
+      EXPECT_EQ(page.pixel(beyond), qRgb(0, 0, 255)) << "nothing beyond the rectangle";
   }
 }
 

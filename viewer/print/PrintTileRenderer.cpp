@@ -38,6 +38,9 @@ OdGiRasterImagePtr CPrintTileRenderer::RenderTile(const OdGsDCRect& tile) {
   OdGsDevice* target = m_device.get();
   if (auto* paper = dynamic_cast<OdGsPaperLayoutHelper*>(target)) paper->placeViewports();
   if (auto* layout = dynamic_cast<OdGsLayoutHelper*>(target)) target = layout->underlyingDevice().get();
+  // Parts of the tile outside the output (past its edges) are blank paper, not stale memory.
+  const ODCOLORREF paper = target->getBackgroundColor();
+  image.fill(QColor(int(ODGETRED(paper)), int(ODGETGREEN(paper)), int(ODGETBLUE(paper))));
   {
     QPainter painter(&image);
     painter.translate(double(-x0), double(-y0));
@@ -86,12 +89,13 @@ void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bott
     // The block of the page this tile fills, in the output's own coordinates (top-left 0, 0),
     // one pixel larger inside the page so that a scaled preview shows no hairline between
     // blocks (the pixel is the neighbour's, drawn the same).
-    const long bx = tile.destX - normLeft, by = tile.destY - normTop;
-    const long bw = std::min<long>(cx + 1, w - bx), bh = std::min<long>(cy + 1, h - by);
+    // Tiles at the far edges reach past the output: only the part inside it is drawn.
+    const long bx = std::max(0L, tile.destX - normLeft), by = std::max(0L, tile.destY - normTop);
+    const long bw = std::min(tile.destX - normLeft + cx + 1, w) - bx, bh = std::min(tile.destY - normTop + cy + 1, h) - by;
     if (bw <= 0 || bh <= 0) continue;
     OdGiRasterImagePtr image = renderer.RenderTile(OdGsDCRect(OdGsDCPoint{bx, by + bh}, OdGsDCPoint{bx + bw, by}));
     if (!image) continue;
-    dc.drawImage(QPoint(int(tile.destX), int(tile.destY)), image->image());
+    dc.drawImage(QPoint(int(normLeft + bx), int(normTop + by)), image->image());
   }
   renderer.ReleaseDevice();
 }
