@@ -7,6 +7,7 @@
 #include "app/StaticModules.h"
 #include "app/ViewClasses.h"
 #include "browser/TessaryDoc.h"
+#include "browser/thumbs/ThumbnailCache.h"
 #include "fw/FrameWnd.h"
 #include "fw/Notifier.h"
 #include "fw/SDIDocTemplate.h"
@@ -93,6 +94,8 @@ bool CTessaryApp::InitInstance() {
 
   m_pMainWnd->show();
   m_pMainWnd->update();
+  // Thumbnail cache folders of runs that were killed go now, not only when this run makes one.
+  CThumbnailCache::Shared().SweepStaleFolders();
 
   CKvToolBar::ResetAll();
   if (GetKeyboardManager()) GetKeyboardManager()->ResetAll();

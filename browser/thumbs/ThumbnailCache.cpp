@@ -45,10 +45,7 @@ bool CThumbnailCache::OpenLocked() {
   if (m_file && m_file->isOpen()) return true;
   if (!QDir().mkpath(m_baseFolder)) return false;
   // Folders of runs that were killed are swept once, before this run makes its own.
-  if (!m_bSwept) {
-    m_bSwept = true;
-    CacheFolderLock::RemoveStale(m_baseFolder);
-  }
+  SweepLocked();
   // A folder only this process made (mkdtemp, mode 0700), so nobody else's file is ever used; its
   // lock tells later runs that it is in use.
   auto folder = std::make_unique<QTemporaryDir>(m_baseFolder + QLatin1Char('/') +
@@ -67,6 +64,17 @@ bool CThumbnailCache::OpenLocked() {
   m_folder = std::move(folder);
   m_file = std::move(file);
   return true;
+}
+
+void CThumbnailCache::SweepStaleFolders() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  SweepLocked();
+}
+
+void CThumbnailCache::SweepLocked() {
+  if (m_bSwept) return;
+  m_bSwept = true;
+  CacheFolderLock::RemoveStale(m_baseFolder);
 }
 
 void CThumbnailCache::RemoveLocked() {

@@ -46,6 +46,10 @@ public:
   // Empties the index and deletes the file: the thumbnail size changed, or the user asked.
   void Reset();
 
+  // Removes the folders that runs which are gone left behind (once per cache; the first file of
+  // the run does it otherwise). The program calls it at start.
+  void SweepStaleFolders();
+
   // The file's path while it exists, else empty.
   QString FilePath() const;
   int Count() const;
@@ -61,6 +65,7 @@ public:
 
 private:
   bool OpenLocked();
+  void SweepLocked();
   void RemoveLocked();
 
   mutable std::mutex m_lock;

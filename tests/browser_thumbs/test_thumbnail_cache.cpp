@@ -245,13 +245,14 @@ TEST_F(ThumbnailCacheFile, FoldersOfRunsThatAreGoneAreRemovedAndHeldOnesKept) {
     }
   }
   CThumbnailCache cache(m_base.path());
-  cache.Append(Pattern(4, 4, QImage::Format_RGB32), "k");  // the first thumbnail of a run sweeps
-  ASSERT_FALSE(cache.FilePath().isEmpty());
+  cache.SweepStaleFolders();  // at start, before any thumbnail
   for (const Case& c : cases)
     EXPECT_EQ(QFileInfo(base.filePath(c.name)).exists() || QFileInfo(base.filePath(c.name)).isSymLink(), !c.removed)
         << c.name;
   EXPECT_TRUE(QFile::exists(elsewhere.filePath("Cash.tmp")));
-  // A second instance sweeping the same folder leaves the first one's folder alone.
+  cache.Append(Pattern(4, 4, QImage::Format_RGB32), "k");
+  ASSERT_FALSE(cache.FilePath().isEmpty());
+  // A second instance sweeping with its first thumbnail leaves the first one's folder alone.
   CThumbnailCache second(m_base.path());
   second.Append(Pattern(4, 4, QImage::Format_RGB32), "k");
   EXPECT_TRUE(QFile::exists(cache.FilePath()));
