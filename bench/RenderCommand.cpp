@@ -43,6 +43,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 struct RenderArgs {
   std::string file, out, layout;
   int width = 1024, height = 768;
+  int threads = 0;  // 0: all cores
   bool plot = false;
   double zoom = 1;              // after zooming to the extents
   bool hasAt = false;           // the view's centre, in world x,y
@@ -77,6 +78,10 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
           !parseNumber(v.substr(comma + 1), r.atY))
         return false;
       r.hasAt = true;
+    } else if (a == "--threads") {
+      if (!next(v) || std::from_chars(v.data(), v.data() + v.size(), r.threads).ec != std::errc() || r.threads < 0 ||
+          r.threads > 256)
+        return false;
     } else if (a == "--plot") {
       r.plot = true;
     } else if (r.file.empty()) {
@@ -90,14 +95,17 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
 
 }  // namespace
 
-// Renders the active (or the named) layout zoomed to its extents through the screen device, on
+// Renders the active (or the named) layout zoomed to its extents through the screen device (its
+// bands drawn on --threads threads, all cores when 0 or not given), on
 // the view's black background or, with --plot, as printing renders (white, light palette), and
 // writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","peak_rss_kb"};
 // redraw_ms is a zoom-and-pan redraw from the kept display lists.
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseArgs(args, ra)) {
-    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y]\n");
+    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
+                         "[--threads N]
+");
     return 2;
   }
   gsRegisterModules();
@@ -124,6 +132,7 @@ int benchRender(const std::vector<std::string>& args) {
     auto module = OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs").get()));
     if (!module) throw OdError(eNotInitializedYet);
     OdGsDevicePtr device = module->createDevice();
+    device->setRenderThreads(unsigned(ra.threads));
     device->setBackgroundColor(ra.plot ? ODRGB(255, 255, 255) : ODRGB(0, 0, 0));
     device->setLogicalPalette(ra.plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
     OdGsLayoutHelperPtr helper;

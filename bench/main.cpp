@@ -16,7 +16,9 @@ struct Command {
 const Command kCommands[] = {
     {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
 #ifdef TESSARY_BENCH_RENDER
-    {"render", benchRender, "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y]   render a layout to a PNG"},
+    {"render", benchRender,
+     "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N]   render a layout "
+     "to a PNG"},
 #endif
 #ifdef TESSARY_BENCH_PLOT
     {"plot", benchPlot,

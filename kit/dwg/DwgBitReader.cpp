@@ -64,15 +64,16 @@ std::uint8_t DwgBitReader::B3() {
 std::uint8_t DwgBitReader::RC() { return readBits8(8); }
 
 std::int16_t DwgBitReader::RS() {
-  const unsigned lo = RC();
-  const unsigned hi = RC();
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  std::uint8_t b[2];
+  rawBytes(b, 2);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
 }
 
 std::int32_t DwgBitReader::RL() {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(RC()) << (8 * i);
-  return static_cast<std::int32_t>(v);
+  std::uint8_t b[4];
+  rawBytes(b, 4);
+  return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                   std::uint32_t(b[3]) << 24);
 }
 
 double DwgBitReader::RD() {
@@ -84,8 +85,18 @@ double DwgBitReader::RD() {
 }
 
 void DwgBitReader::rawBytes(std::uint8_t* out, std::size_t count) {
+  if (count == 0) return;
   need(static_cast<std::uint64_t>(count) * 8);
-  for (std::size_t i = 0; i < count; ++i) out[i] = RC();
+  const std::uint8_t* from = m_data + (m_pos >> 3);
+  const unsigned offset = static_cast<unsigned>(m_pos & 7);
+  if (offset == 0) {
+    std::memcpy(out, from, count);
+  } else {
+    // Each byte straddles two: the window check above covers the last one's bits too.
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = static_cast<std::uint8_t>((from[i] << offset) | (from[i + 1] >> (8 - offset)));
+  }
+  m_pos += static_cast<std::uint64_t>(count) * 8;
 }
 
 std::int16_t DwgBitReader::BS() {
@@ -244,7 +255,7 @@ std::string DwgBitReader::TV() {
   const std::size_t n = static_cast<std::uint16_t>(len);
   need(static_cast<std::uint64_t>(n) * 8);
   std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(RC());
+  rawBytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
   while (!s.empty() && s.back() == '\0') s.pop_back();
   return s;
 }

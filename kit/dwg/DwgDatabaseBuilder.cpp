@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kit/base/OdError.h"
+#include "kit/base/OdParallel.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbMline.h"
@@ -14,8 +15,8 @@
 #include "kit/dwg/DwgWarnings.h"
 #include "kit/dwg/DwgXRecord.h"
 
-DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings)
-    : m_file(file), m_db(db), m_warnings(warnings) {
+DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads)
+    : m_file(file), m_db(db), m_warnings(warnings), m_threads(threads) {
   m_ctx.version = file.version();
   m_ctx.codePage = file.header().windowsCodePage;
   m_ctx.db = db;
@@ -23,8 +24,8 @@ DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, Dw
 }
 
 DwgDecoded* DwgDatabaseBuilder::find(std::uint64_t h) {
-  auto it = m_decoded.find(h);
-  return it == m_decoded.end() ? nullptr : &it->second;
+  auto it = m_index.find(h);
+  return it == m_index.end() ? nullptr : &m_decoded[it->second].second;
 }
 
 void DwgDatabaseBuilder::build() {
@@ -53,24 +54,51 @@ void DwgDatabaseBuilder::build() {
 
 void DwgDatabaseBuilder::decodeAll() {
   const DwgObjectMap& map = m_file.objectMap();
-  std::uint64_t damaged = 0;
-  for (std::uint64_t h : map.order) {
-    const std::uint64_t offset = map.offsets.at(h);
-    try {
-      DwgDecoded d =
-          dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), offset, m_file.classes(), m_ctx, h);
-      if (!d.crcOk) ++m_crcMismatches;
-      if (d.object || d.common.isEntity || !d.entries.empty() || d.isVertex) {
-        // Owned entities are indexed once here so that blocks find theirs without rescanning.
-        if (d.common.isEntity) m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
+  // Objects decode independently from their offsets, so slices of the map are decoded on all
+  // cores; the index, the owners' lists and the warnings are then made in map order, as a
+  // one-by-one read makes them. Only objects that decoded are kept, so a map that names one
+  // object many times costs no more than the file.
+  constexpr std::size_t kSlice = 16384, kPerTask = 64;
+  // Room for every object the map names, as far as the buffer could hold them (no object takes
+  // less than a few bytes): growing the array later would move every record.
+  const std::size_t expected = std::min<std::size_t>(map.order.size(), m_file.objectDataSize() / 8 + 1);
+  m_decoded.reserve(expected);
+  m_index.reserve(expected);
+  std::vector<DwgDecoded> slice;
+  std::vector<std::string> errors;
+  std::vector<std::uint8_t> ok;
+  for (std::size_t start = 0; start < map.order.size(); start += kSlice) {
+    const std::size_t n = std::min(kSlice, map.order.size() - start);
+    slice.resize(n);
+    errors.assign(n, std::string());
+    ok.assign(n, 0);
+    odParallelFor((n + kPerTask - 1) / kPerTask, m_threads, [&](std::size_t task) {
+      for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
+        const std::uint64_t h = map.order[start + i];
+        try {
+          slice[i] = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h),
+                                     m_file.classes(), m_ctx, h);
+          ok[i] = 1;
+        } catch (const OdError& e) {
+          errors[i] = e.what();
+        }
       }
-      m_decoded.emplace(h, std::move(d));
-    } catch (const OdError& e) {
-      ++damaged;
-      m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + e.what() + ")");
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t h = map.order[start + i];
+      if (!ok[i]) {
+        m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + errors[i] + ")");
+        continue;
+      }
+      DwgDecoded& d = slice[i];
+      if (!d.crcOk) ++m_crcMismatches;
+      // Owned entities are indexed once here so that blocks find theirs without rescanning.
+      if (d.common.isEntity) m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
+      // A handle the map lists twice keeps its first object.
+      if (!m_index.emplace(h, std::uint32_t(m_decoded.size())).second) continue;
+      m_decoded.emplace_back(h, std::move(d));
     }
   }
-  (void)damaged;
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
 }
 

@@ -17,7 +17,8 @@ class DwgWarnings;
 // their blocks, and the header variables.
 class DwgDatabaseBuilder {
 public:
-  DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings);
+  // Objects are decoded on `threads` threads (0: all cores).
+  DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads = 0);
   void build();
 
 private:
@@ -45,8 +46,11 @@ private:
   const DwgFile& m_file;
   OdDbDatabase* m_db;
   DwgWarnings& m_warnings;
+  unsigned m_threads = 0;
   DwgDecodeContext m_ctx;
-  std::unordered_map<std::uint64_t, DwgDecoded> m_decoded;
+  // Decoded objects in map order (damaged ones left out), found by handle through the index.
+  std::vector<std::pair<std::uint64_t, DwgDecoded>> m_decoded;
+  std::unordered_map<std::uint64_t, std::uint32_t> m_index;
   // Entities by owner in map order (model and paper space entities without an owner handle are
   // filed under ~2 and ~1).
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_byOwner;

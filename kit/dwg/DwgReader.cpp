@@ -4,12 +4,12 @@
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgWarnings.h"
 
-OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host) {
+OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host, unsigned threads) {
   DwgWarnings warnings(host);
   DwgFile file(stream, warnings);
   OdDbDatabasePtr db = OdDbDatabasePtr::createObject();
   db->setAppServices(host);
-  DwgDatabaseBuilder builder(file, db.get(), warnings);
+  DwgDatabaseBuilder builder(file, db.get(), warnings, threads);
   builder.build();
   for (const std::string& w : warnings.messages()) db->addReadWarning(OdString(w));
   db->countReadWarnings(warnings.count() - warnings.messages().size());

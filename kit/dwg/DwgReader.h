@@ -9,4 +9,5 @@ class OdDbHostAppServices;
 // mismatches, damaged objects that were skipped) go to host->warning and to the database's read
 // warnings; host may be null. Raises OdError: eEndOfFile for a truncated file,
 // eUnsupportedFileFormat for other DWG versions, eBadDwgHeader for a file that is not a DWG.
-OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host);
+// Objects are decoded on `threads` threads (0: all cores); the database is the same for any number.
+OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host, unsigned threads = 0);

@@ -117,11 +117,10 @@ public:
     const std::size_t count = list.primitives().size();
     for (std::size_t i = 0; i < count; ++i) {
       const GsPrimitive& prim = list.primitives()[i];
-      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
       const OdGePoint3d* pp = pts.data() + prim.first;
-      QColor color = toQColor(prim.color.resolve(m_palette));
       if (m_persp) {
-        drawPerspective(list, prim, pp, color);
+        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+        drawPerspective(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
         continue;
       }
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
@@ -135,41 +134,50 @@ public:
         if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
             cy - hy > m_guard.bottom())
           continue;
+        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+        const QColor color = toQColor(prim.color.resolve(m_palette));
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
           setPen(color, 0);
           flushLines();
           m_p.drawPoint(QPointF(cx, cy));
           continue;
         }
+        drawPrimitive(list, prim, pp, color);
+        continue;
       }
-      switch (prim.kind) {
-        case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
-        case GsPrimitive::kPolygon: drawPolygon(pp, prim.count, color); break;
-        case GsPrimitive::kPoint: drawPoint(pp[0], color); break;
-        case GsPrimitive::kRay:
-        case GsPrimitive::kXLine: drawRay(pp[0], pp[1], prim.kind == GsPrimitive::kXLine, color, prim.lineweight); break;
-        case GsPrimitive::kRings: drawRings(list, prim, color); break;
-        case GsPrimitive::kGlyph:
-          if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
-            const GsGlyph& g = list.glyphs()[std::size_t(prim.image)];
-            if (!g.path.isEmpty()) {
-              flushLines();
-              m_penSet = false;
-              const QPointF o = map(pp[0]);
-              gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
-            }
-            if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
-          }
-          break;
-        case GsPrimitive::kImage:
-          if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
-            drawImage(list.images()[std::size_t(prim.image)], pp, color);
-          break;
-      }
+      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+      drawPrimitive(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
     }
   }
 
 private:
+  void drawPrimitive(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, const QColor& color) {
+    switch (prim.kind) {
+      case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
+      case GsPrimitive::kPolygon: drawPolygon(pp, prim.count, color); break;
+      case GsPrimitive::kPoint: drawPoint(pp[0], color); break;
+      case GsPrimitive::kRay:
+      case GsPrimitive::kXLine: drawRay(pp[0], pp[1], prim.kind == GsPrimitive::kXLine, color, prim.lineweight); break;
+      case GsPrimitive::kRings: drawRings(list, prim, color); break;
+      case GsPrimitive::kGlyph:
+        if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
+          const GsGlyph& g = list.glyphs()[std::size_t(prim.image)];
+          if (!g.path.isEmpty()) {
+            flushLines();
+            m_penSet = false;
+            const QPointF o = map(pp[0]);
+            gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+          }
+          if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
+        }
+        break;
+      case GsPrimitive::kImage:
+        if (prim.image >= 0 && std::size_t(prim.image) < list.images().size())
+          drawImage(list.images()[std::size_t(prim.image)], pp, color);
+        break;
+    }
+  }
+
   // Eye point seen through the camera: x and y divided by depth (z is left 0).
   OdGePoint3d project(const OdGePoint3d& eye) const {
     const double k = m_dist / (m_dist - eye.z);

@@ -9,21 +9,22 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-int arcSegments(double r, double sweep, double deviation) {
+int arcSegments(double r, double sweep, const Chords& chords) {
   double a = std::fabs(sweep);
   if (!std::isfinite(a) || !std::isfinite(r) || r <= 0) return 1;
   a = std::min(a, kTwoPi);
+  const double deviation = chords.deviation;
   double step = 0.5;  // radians; never coarser than about 12 chords per circle
   if (deviation > 0 && deviation < r) step = std::min(step, 2.0 * std::acos(1.0 - deviation / r));
-  // Never finer than 128 chords per circle: the display list stays small for huge radii.
-  step = std::max(step, kTwoPi / 128);
+  // A bounded number of chords per circle: the display list stays small for huge radii.
+  step = std::max(step, kTwoPi / std::clamp(chords.perCircle, 16, kMaxSegmentsPerCurve));
   int n = int(std::ceil(a / step));
   return std::clamp(n, std::max(1, int(a / (kTwoPi / 8)) + 1), kMaxSegmentsPerCurve);
 }
 
 void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& c, double r, double a0, double sweep,
-               double deviation, bool skipFirst) {
-  int n = arcSegments(r, sweep, deviation);
+               const Chords& chords, bool skipFirst) {
+  int n = arcSegments(r, sweep, chords);
   for (int i = skipFirst ? 1 : 0; i <= n; ++i) {
     double a = a0 + sweep * i / n;
     out.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a), c.z);
@@ -31,9 +32,9 @@ void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& c, double r, do
 }
 
 void appendEllipse(std::vector<OdGePoint3d>& out, const OdGePoint3d& c, const OdGeVector3d& major,
-                   const OdGeVector3d& minor, double p0, double p1, double deviation) {
+                   const OdGeVector3d& minor, double p0, double p1, const Chords& chords) {
   double sweep = p1 - p0;
-  int n = arcSegments(major.length(), sweep, deviation);
+  int n = arcSegments(major.length(), sweep, chords);
   for (int i = 0; i <= n; ++i) {
     double p = p0 + sweep * i / n;
     out.push_back(c + major * std::cos(p) + minor * std::sin(p));
@@ -41,7 +42,7 @@ void appendEllipse(std::vector<OdGePoint3d>& out, const OdGePoint3d& c, const Od
 }
 
 void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& a, const OdGePoint3d& b, double bulge,
-                 double deviation) {
+                 const Chords& chords) {
   OdGeVector3d chord = b - a;
   double len = std::hypot(chord.x, chord.y);
   if (!std::isfinite(bulge) || std::fabs(bulge) < 1e-10 || len < 1e-300) {
@@ -59,7 +60,7 @@ void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& a, const OdGe
   OdGePoint3d centre = mid + perp * (sign * h);
   double a0 = std::atan2(a.y - centre.y, a.x - centre.x);
   std::size_t before = out.size();
-  appendArc(out, centre, std::fabs(r), a0, sweep, deviation, true);
+  appendArc(out, centre, std::fabs(r), a0, sweep, chords, true);
   if (out.size() > before) out.back() = b;  // exact end point
   // Keep the elevation along the segment (linear in z).
   for (std::size_t i = before; i < out.size(); ++i) {

@@ -11,20 +11,28 @@ namespace gstess {
 
 constexpr int kMaxSegmentsPerCurve = 4096;
 
+// How finely curves are cut: the largest distance between a curve and its chords, and the most
+// chords a whole circle gets however large it is (more for lists made for a closer look).
+struct Chords {
+  double deviation = 0;
+  int perCircle = 128;
+  Chords(double d, int n = 128) : deviation(d), perCircle(n) {}  // NOLINT: a plain tolerance converts
+};
+
 // Number of chords for a sweep of `sweep` radians on a radius r.
-int arcSegments(double r, double sweep, double deviation);
+int arcSegments(double r, double sweep, const Chords& chords);
 
 // Points of an arc in the xy plane (counter-clockwise from a0 by sweep; negative sweeps clockwise).
 void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& centre, double r, double a0, double sweep,
-               double deviation, bool skipFirst = false);
+               const Chords& chords, bool skipFirst = false);
 
 // Elliptical arc: centre, major axis vector, minor axis vector, parameters from p0 to p1.
 void appendEllipse(std::vector<OdGePoint3d>& out, const OdGePoint3d& centre, const OdGeVector3d& major,
-                   const OdGeVector3d& minor, double p0, double p1, double deviation);
+                   const OdGeVector3d& minor, double p0, double p1, const Chords& chords);
 
 // A bulged segment from a to b (bulge = tan(included angle / 4)); b is appended, a is not.
 void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& a, const OdGePoint3d& b, double bulge,
-                 double deviation);
+                 const Chords& chords);
 
 // A NURBS curve; false when the knots, weights or degree do not fit the control points.
 bool appendNurbs(std::vector<OdGePoint3d>& out, int degree, const std::vector<double>& knots,

@@ -13,7 +13,7 @@
 
 #include "kit/gs/GsVectorizeText.h"
 
-std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, double dev) {
+std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, const gstess::Chords& dev) {
   std::vector<OdGePoint3d> pts;
   if (loop.isPolyline()) {
     const auto& v = loop.polyline;

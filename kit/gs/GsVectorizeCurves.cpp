@@ -45,7 +45,7 @@ void GsVectorizer::drawPointEntity(const OdGePoint3d& p, const Traits& t, const 
 
 void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx) {
   const OdGeMatrix3d& m = ctx.xform;
-  const double dev = localDeviation(m);
+  const gstess::Chords dev = localDeviation(m);
   switch (e.kind()) {
     case OdDbKind::kLine: {
       const auto& l = static_cast<const OdDbLine&>(e);
@@ -89,10 +89,12 @@ void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Contex
     case OdDbKind::kSpline: {
       const auto& s = static_cast<const OdDbSpline&>(e);
       std::vector<OdGePoint3d> pts;
-      int samples = int(std::min<std::size_t>(s.controlPoints.size() * 16 + 16, gstess::kMaxSegmentsPerCurve));
+      // A closer look samples finer, as for arcs.
+      int samples = int(std::min<std::size_t>((s.controlPoints.size() * 16 + 16) << std::clamp(m_options.detail, 0, 8),
+                                              gstess::kMaxSegmentsPerCurve));
       if (!gstess::appendNurbs(pts, s.degree, s.knots, s.controlPoints, s.weights, samples)) {
         pts.clear();
-        if (s.fitPoints.size() >= 2) gstess::appendThrough(pts, s.fitPoints, 16);
+        if (s.fitPoints.size() >= 2) gstess::appendThrough(pts, s.fitPoints, 16 << std::clamp(m_options.detail, 0, 2));
         else pts = s.controlPoints;  // damaged knots: show the frame rather than nothing
       }
       emitPolyline(std::move(pts), m, t);

@@ -57,7 +57,7 @@ ODCOLORREF gradientColor(const OdCmColor& c, ODCOLORREF fallback) {
 
 void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context& ctx) {
   const OdGeMatrix3d x = ctx.xform * OdGeMatrix3d::planeToWorld(h.normal);
-  const double dev = localDeviation(x);
+  const gstess::Chords dev = localDeviation(x);
   std::vector<HatchRing> rings;
   for (const auto& loop : h.loops) {
     auto pts = gsHatchLoop(loop, h.elevation, dev);

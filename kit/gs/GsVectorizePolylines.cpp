@@ -22,7 +22,7 @@ void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const s
                                     bool closed, const OdGeMatrix3d& xform, const Traits& t) {
   const std::size_t n = pts.size();
   if (n == 0) return;
-  const double dev = localDeviation(xform);
+  const gstess::Chords dev = localDeviation(xform);
   const bool fill = m_db->getFILLMODE();
   if (!widthsMatter(startW, endW)) {
     const std::size_t segs = closed ? n : n - 1;

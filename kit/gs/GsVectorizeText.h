@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kit/db/OdDbHatch.h"
+#include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsVectorizer.h"
 
 // Draws TEXT, MTEXT, ATTRIB and ATTDEF with their fonts (the vectorizer's default text hook).
@@ -10,4 +11,4 @@ bool gsDrawTextEntity(GsVectorizer& vectorizer, const OdDbEntity& entity, const 
                       const GsVectorizer::Traits& traits);
 
 // The boundary of one hatch loop as a closed chain in the hatch's plane (OCS, at elevation z).
-std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, double dev);
+std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, const gstess::Chords& dev);

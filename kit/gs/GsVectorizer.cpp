@@ -46,6 +46,9 @@ GsVectorizer::GsVectorizer(const OdDbDatabase* db, Options options) : m_db(db), 
   }
   if (!(size > 0) || !std::isfinite(size)) size = 100;
   m_deviation = size / 5000.0;
+  const int detail = std::clamp(m_options.detail, 0, 8);
+  m_deviation /= double(1 << (2 * detail));
+  m_chordsPerCircle = 128 << detail;
   double pd = m_db ? m_db->getPDSIZE() : 0;
   m_pointSize = pd > 0 ? pd : (pd < 0 ? size * (-pd) / 100.0 : size * 0.05);
 }
@@ -147,9 +150,9 @@ bool GsVectorizer::budgetLeft() const {
   return !m_truncated && m_out && m_out->points().size() < m_options.maxPoints;
 }
 
-double GsVectorizer::localDeviation(const OdGeMatrix3d& xform) const {
+gstess::Chords GsVectorizer::localDeviation(const OdGeMatrix3d& xform) const {
   double s = xform.scale();
-  return (s > 1e-300 && std::isfinite(s)) ? m_deviation / s : m_deviation;
+  return gstess::Chords((s > 1e-300 && std::isfinite(s)) ? m_deviation / s : m_deviation, m_chordsPerCircle);
 }
 
 void GsVectorizer::emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t,

@@ -9,6 +9,7 @@
 
 #include "kit/db/OdDbDatabase.h"
 #include "kit/gs/GsDisplayList.h"
+#include "kit/gs/GsTessellate.h"
 
 class OdDbBlockReference;
 class OdDbHatch;
@@ -36,6 +37,9 @@ public:
     const OdPsPlotStyleTable* plotStyles = nullptr;
     // Multiplies every linetype scale (paper viewports scaling their patterns to paper).
     double linetypeFactor = 1;
+    // Lists for a closer look: each step cuts curves to a quarter of the chord error, with up to
+    // twice the chords per circle (0: as fine as the drawing's whole extents need on screen).
+    int detail = 0;
   };
 
   // What an entity is drawn with after by-layer and by-block resolution.
@@ -64,7 +68,7 @@ public:
   const std::unordered_map<OdDbHandle, std::int32_t>& layerTags() const { return m_layerTags; }
   // Starts from another vectorizer's tags, so that lists of one drawing freeze alike.
   void setLayerTags(const std::unordered_map<OdDbHandle, std::int32_t>& tags) { m_layerTags = tags; }
-  // The chord tolerance in world units used for curves.
+  // The chord tolerance in world units used for curves (the detail level applied).
   double deviation() const { return m_deviation; }
   bool wasTruncated() const { return m_truncated; }
 
@@ -121,7 +125,7 @@ private:
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
                         const OdGeMatrix3d& xform, const Traits& t);
   bool budgetLeft() const;
-  double localDeviation(const OdGeMatrix3d& xform) const;
+  gstess::Chords localDeviation(const OdGeMatrix3d& xform) const;
   double estimateSize() const;
 
   const OdDbDatabase* m_db;
@@ -131,6 +135,7 @@ private:
   std::unordered_map<OdDbHandle, std::int32_t> m_layerTags;
   std::unordered_set<OdDbHandle> m_blockStack;
   double m_deviation = 1e-3;
+  int m_chordsPerCircle = 128;
   double m_pointSize = 1;
   bool m_truncated = false;
   std::size_t m_counter = 0;

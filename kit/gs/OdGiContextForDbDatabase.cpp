@@ -25,6 +25,7 @@ GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId) {
   if (it != m_blocks.end()) return it->second;
   GsDisplayListPtr list = m_vectorizer->vectorizeBlock(blockId);
   m_blocks.emplace(blockId.getHandle(), list);
+  remember(list, blockId.getHandle(), 1, 0);
   return list;
 }
 
@@ -57,7 +58,45 @@ GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId, double linet
   scaled.setLayerTags(m_vectorizer->layerTags());
   GsDisplayListPtr list = scaled.vectorizeBlock(blockId);
   m_scaledBlocks.emplace(std::make_pair(blockId.getHandle(), key), list);
+  remember(list, blockId.getHandle(), key, 0);
   return list;
+}
+
+void GsDrawingCache::remember(const GsDisplayListPtr& list, OdDbHandle block, double linetypeFactor, int detail) {
+  if (list) m_origins[list.get()] = Origin{block, linetypeFactor, detail, list};
+}
+
+GsDisplayListPtr GsDrawingCache::plain(const Origin& o) {
+  OdDbObjectId id(const_cast<OdDbDatabase*>(m_db), o.block);
+  return o.linetypeFactor == 1 ? block(id) : block(id, o.linetypeFactor);
+}
+
+GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double worldPerPixel) {
+  constexpr int kMaxDetail = 6;
+  auto it = m_origins.find(list.get());
+  if (it == m_origins.end() || it->second.list.lock() != list || !(worldPerPixel > 0) || !std::isfinite(worldPerPixel))
+    return list;
+  const Origin origin = it->second;
+  // Each level quarters the chord error; the first one within a pixel is wanted.
+  int detail = 0;
+  for (double dev = m_vectorizer->deviation(); dev > worldPerPixel && detail < kMaxDetail; dev /= 4) ++detail;
+  if (detail == origin.detail) return list;
+  if (detail == 0) return plain(origin);
+  const auto key = std::make_pair(origin.block, origin.linetypeFactor);
+  if (auto d = m_detailed.find(key); d != m_detailed.end() && m_origins[d->second.get()].detail == detail)
+    return d->second;
+  // A view may be zoomed far in on a huge drawing: the finer list is made once per level reached.
+  GsVectorizer::Options options = m_vectorizer->options();
+  options.linetypeFactor = origin.linetypeFactor;
+  options.detail = detail;
+  GsDisplayListPtr base = plain(origin);  // the main vectorizer meets the block's layers first
+  GsVectorizer fine(m_db, options);
+  fine.setLayerTags(m_vectorizer->layerTags());
+  GsDisplayListPtr made = fine.vectorizeBlock(OdDbObjectId(const_cast<OdDbDatabase*>(m_db), origin.block));
+  if (!made || fine.wasTruncated()) return origin.detail > detail ? list : base;
+  m_detailed[key] = made;
+  remember(made, origin.block, origin.linetypeFactor, detail);
+  return made;
 }
 
 std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) { return m_vectorizer->layerTag(layerId.getHandle()); }

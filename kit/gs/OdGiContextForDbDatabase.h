@@ -22,6 +22,11 @@ public:
   // The same with linetype patterns scaled by a factor (paper viewports); a few factors are
   // kept, others share the plain list.
   GsDisplayListPtr block(const OdDbObjectId& blockId, double linetypeFactor);
+  // A list this cache made, or one like it cut finely enough for a view that shows `worldPerPixel`
+  // drawing units per pixel: chords stay within about a pixel of their curves. Finer lists are
+  // made on demand, one per block besides the plain one; a list that would not fit its bound
+  // gives way to the coarser one, so nothing is lost.
+  GsDisplayListPtr forScreen(const GsDisplayListPtr& list, double worldPerPixel);
   std::int32_t layerTag(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
@@ -34,6 +39,18 @@ private:
   std::unique_ptr<GsVectorizer> m_vectorizer;
   std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
   std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_scaledBlocks;
+  // What each list was made from: block, linetype factor, detail level.
+  struct Origin {
+    OdDbHandle block = 0;
+    double linetypeFactor = 1;
+    int detail = 0;
+    std::weak_ptr<const GsDisplayList> list;  // an address reused by another list is not this one
+  };
+  std::map<const GsDisplayList*, Origin> m_origins;
+  void remember(const GsDisplayListPtr& list, OdDbHandle block, double linetypeFactor, int detail);
+  // The finer list of a block and linetype factor (one level kept at a time).
+  std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_detailed;
+  GsDisplayListPtr plain(const Origin& o);
   int m_hasPatterns = -1;  // unknown yet
   bool hasPatterns();
 };

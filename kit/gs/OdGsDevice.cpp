@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include <QPainter>
+
+#include "kit/base/OdParallel.h"
 
 #include "kit/gs/GsRenderer.h"
 #include "kit/gs/OdGiRasterImage.h"
@@ -76,21 +79,130 @@ void OdGsDevice::onSize(const OdGsDCRect& rect) {
   invalidate();
 }
 
+// What a frame shows besides the camera's place: when only the place moved, by whole pixels, the
+// previous frame's pixels are still right where they land.
+struct OdGsDevice::PanState {
+  bool usable = false;  // one parallel view over the whole frame, no outline or border
+  OdGsDCRect rect;
+  ODCOLORREF background = 0;
+  std::vector<ODCOLORREF> palette;
+  std::vector<const GsDisplayList*> contents;
+  std::set<std::int32_t> frozen;
+  double lineweightScale = 0;
+  bool sheet = false;
+  OdGePoint3d sheetMin, sheetMax;
+  ODCOLORREF sheetColor = 0;
+  OdGeMatrix3d matrix;
+
+  bool sameBesidesPlace(const PanState& o) const {
+    return usable && o.usable && rect == o.rect && background == o.background && palette == o.palette &&
+           contents == o.contents && frozen == o.frozen && lineweightScale == o.lineweightScale &&
+           sheet == o.sheet && sheetMin == o.sheetMin && sheetMax == o.sheetMax && sheetColor == o.sheetColor;
+  }
+};
+
 void OdGsDevice::render() {
   long w = std::labs(m_rect.m_max.x - m_rect.m_min.x), h = std::labs(m_rect.m_max.y - m_rect.m_min.y);
   ++m_renderCount;
   m_frameValid = true;
+  m_drawnPixels = 0;
+  std::shared_ptr<PanState> last = std::move(m_lastState);
   if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide || (long long)w * h > kMaxFramePixels) {
     m_frame = QImage();
     return;
   }
   if (m_frame.width() != w || m_frame.height() != h) m_frame = QImage(int(w), int(h), QImage::Format_RGB32);
   if (m_frame.isNull()) return;  // no memory for the frame: nothing is shown
-  m_frame.fill(QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)));
-  QPainter p(&m_frame);
-  QPointF origin(std::min(m_rect.m_min.x, m_rect.m_max.x), std::min(m_rect.m_min.y, m_rect.m_max.y));
-  QRectF frame(0, 0, double(w), double(h));
-  for (const auto& v : m_views) gsRenderView(p, *v, m_palette, origin, frame);
+  const QPointF origin(std::min(m_rect.m_min.x, m_rect.m_max.x), std::min(m_rect.m_min.y, m_rect.m_max.y));
+
+  auto now = std::make_shared<PanState>();
+  now->rect = m_rect;
+  now->background = m_background;
+  now->palette.assign(m_palette, m_palette + 256);
+  if (m_views.size() == 1) {
+    const OdGsView& v = *m_views.front();
+    const OdGsDCRect vp = v.deviceViewport();
+    const QRect vpRect = QRect(QPoint(int(std::clamp<long>(std::min(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
+                                      int(std::clamp<long>(std::min(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))),
+                               QPoint(int(std::clamp<long>(std::max(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
+                                      int(std::clamp<long>(std::max(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))));
+    const QRect frameRect(QPoint(int(origin.x()), int(origin.y())), QSize(int(w), int(h)));
+    now->usable = !v.isPerspective() && v.viewportClip().empty() && !v.isViewportBorderVisible() &&
+                  vpRect.adjusted(0, 0, -1, -1).contains(frameRect);
+    for (const auto& list : v.contents()) now->contents.push_back(list.get());
+    now->frozen = v.frozenLayers();
+    now->lineweightScale = v.lineweightToDeviceScale();
+    now->sheet = v.hasSheet();
+    now->sheetMin = v.sheet().minPoint();
+    now->sheetMax = v.sheet().maxPoint();
+    now->sheetColor = v.sheetColor();
+    now->matrix = v.worldToDeviceMatrix();
+  }
+  const bool valid = last && !m_frame.isNull() && m_frame.width() == w && m_frame.height() == h;
+  if (!valid || !now->sameBesidesPlace(*last) || !reusePannedFrame(*last, *now, origin)) {
+    m_frame.fill(QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)));
+    drawArea(QRect(0, 0, int(w), int(h)), origin);
+  }
+  m_lastState = std::move(now);
+}
+
+void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
+  if (area.isEmpty()) return;
+  m_drawnPixels += (long long)area.width() * area.height();
+  // Bands along the longer side, a few per thread so that busy and empty parts even out; every
+  // band culls to its own rectangle and paints into its own rows of the frame.
+  const unsigned threads = m_threads ? m_threads : odHardwareThreads();
+  const bool rows = area.height() >= area.width();
+  const int length = rows ? area.height() : area.width();
+  const int bands = threads <= 1 ? 1 : std::clamp(length / 32, 1, int(threads) * 3);
+  uchar* bits = m_frame.bits();
+  const qsizetype stride = m_frame.bytesPerLine();
+  odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
+    const int b0 = int(length * (long long)i / bands), b1 = int(length * (long long)(i + 1) / bands);
+    const QRect band = rows ? QRect(area.left(), area.top() + b0, area.width(), b1 - b0)
+                            : QRect(area.left() + b0, area.top(), b1 - b0, area.height());
+    QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride, QImage::Format_RGB32);
+    QPainter p(&tile);
+    const QPointF at = origin + QPointF(band.left(), band.top());
+    for (const auto& v : m_views) gsRenderView(p, *v, m_palette, at, QRectF(0, 0, band.width(), band.height()));
+  });
+}
+
+bool OdGsDevice::reusePannedFrame(const PanState& before, const PanState& now, const QPointF& origin) {
+  const auto& a = before.matrix.entry;
+  const auto& b = now.matrix.entry;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (a[r][c] != b[r][c]) return false;
+  const double dx = b[0][3] - a[0][3], dy = b[1][3] - a[1][3];
+  const double rx = std::round(dx), ry = std::round(dy);
+  const int w = m_frame.width(), h = m_frame.height();
+  if (!(std::fabs(dx - rx) < 1e-4 && std::fabs(dy - ry) < 1e-4) || std::fabs(rx) >= w || std::fabs(ry) >= h)
+    return false;
+  const int sx = int(rx), sy = int(ry);
+  // Rows move in the order that never reads a row already overwritten.
+  uchar* bits = m_frame.bits();
+  const qsizetype stride = m_frame.bytesPerLine();
+  const int cols = w - std::abs(sx);
+  for (int k = 0; k < h - std::abs(sy); ++k) {
+    const int y = sy > 0 ? h - 1 - k : k;
+    uchar* row = bits + y * stride;
+    const uchar* from = bits + (y - sy) * stride;
+    std::memmove(row + std::max(sx, 0) * 4, from + std::max(-sx, 0) * 4, std::size_t(cols) * 4);
+  }
+  const QColor bg(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background));
+  const QRect side = sx > 0 ? QRect(0, 0, sx, h) : QRect(w + sx, 0, -sx, h);
+  const int x0 = sx > 0 ? sx : 0;
+  const QRect band = sy > 0 ? QRect(x0, 0, cols, sy) : QRect(x0, h + sy, cols, -sy);
+  for (const QRect& r : {side, band}) {
+    if (r.isEmpty()) continue;
+    {
+      QPainter p(&m_frame);
+      p.fillRect(r, bg);
+    }
+    drawArea(r, origin);
+  }
+  return true;
 }
 
 void OdGsDevice::renderTo(QPainter& painter) {

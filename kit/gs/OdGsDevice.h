@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -59,6 +60,10 @@ public:
   // Draws the background and the views straight into a painter whose coordinates are device
   // pixels (vector output: printers, previews).
   void renderTo(QPainter& painter);
+  // Threads a render draws its bands of rows on: 0 all cores, 1 the calling thread alone.
+  void setRenderThreads(unsigned threads) { m_threads = threads; }
+  // Pixels the last render drew afresh: the whole frame, or only the band a pan uncovered.
+  long long lastDrawnPixels() const { return m_drawnPixels; }
 
 protected:
   virtual void present(const OdGsDCRect* rect);
@@ -66,6 +71,12 @@ protected:
   OdRxDictionaryPtr m_properties = OdRxDictionary::createObject();
 
 private:
+  struct PanState;
+  // Draws the views over `area` of the frame (already filled), in bands on several threads.
+  void drawArea(const QRect& area, const QPointF& origin);
+  // After a pure pan by whole pixels, moves the old pixels and draws only what was uncovered.
+  bool reusePannedFrame(const PanState& before, const PanState& now, const QPointF& origin);
+
   std::vector<OdGsViewPtr> m_views;
   OdGsDCRect m_rect;
   ODCOLORREF m_background = 0;
@@ -73,6 +84,9 @@ private:
   QImage m_frame;
   bool m_frameValid = false;
   long m_renderCount = 0;
+  unsigned m_threads = 0;
+  long long m_drawnPixels = 0;
+  std::shared_ptr<PanState> m_lastState;
 };
 using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
 

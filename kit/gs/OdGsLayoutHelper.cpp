@@ -178,6 +178,36 @@ void OdGsPaperLayoutHelper::setBackgroundColor(ODCOLORREF color) {
     sheet->setSheet(sheet->sheet(), gsSheetColor(getBackgroundColor()), true);
 }
 
+void OdGsLayoutHelper::refineCurves() {
+  if (!m_cache) return;
+  for (int i = 0; i < numViews(); ++i) {
+    OdGsView* view = viewAt(i);
+    if (!view) continue;
+    // Drawing units per device pixel, at the target's plane for a perspective view.
+    const OdGeMatrix3d m = view->screenMatrix() * view->projectionMatrix() * view->viewingMatrix();
+    const double scale = std::hypot(m.entry[0][0], m.entry[0][1], m.entry[0][2]);
+    if (!(scale > 0) || !std::isfinite(scale)) continue;
+    std::vector<GsDisplayListPtr> lists = view->contents();
+    bool changed = false;
+    for (auto& list : lists) {
+      GsDisplayListPtr better = m_cache->forScreen(list, 1 / scale);
+      changed = changed || better != list;
+      list = std::move(better);
+    }
+    if (changed) view->setContents(std::move(lists));
+  }
+}
+
+void OdGsLayoutHelper::update(const OdGsDCRect* rect) {
+  refineCurves();
+  m_pDevice->update(rect);
+}
+
+void OdGsLayoutHelper::render() {
+  refineCurves();
+  m_pDevice->render();
+}
+
 void OdGsPaperLayoutHelper::setFrame(int viewIndex, const Frame& frame) {
   if (viewIndex < 0) return;
   if (m_frames.size() <= std::size_t(viewIndex)) m_frames.resize(std::size_t(viewIndex) + 1);
@@ -233,6 +263,7 @@ OdGsLayoutHelperPtr setupLayoutViews(const OdDbObjectId& layoutId, OdGsDevice* d
   device->eraseAllViews();
   const bool model = !layout || layout->getBlockTableRecordId() == db.getModelSpaceId();
   OdGsLayoutHelperPtr helper = model ? setupModel(layoutId, device, db, *cache) : setupPaper(*layout, device, db, *cache);
+  if (helper) helper->setDrawingCache(cache);
   // Lineweights show when the drawing says so and always on paper; a device that knows its
   // resolution may set its own scale afterwards.
   if (helper && (context->isPlotGeneration() || db.getLWDISPLAY()))

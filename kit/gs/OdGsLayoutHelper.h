@@ -29,15 +29,22 @@ public:
   OdGsView* viewAt(int index) const override { return m_pDevice->viewAt(index); }
   void onSize(const OdGsDCRect& rect) override { m_pDevice->onSize(rect); }
   void getSize(OdGsDCRect& rect) const override { m_pDevice->getSize(rect); }
-  void update(const OdGsDCRect* rect = nullptr) override { m_pDevice->update(rect); }
+  // Both first give every view lists whose curves are fine enough for its zoom.
+  void update(const OdGsDCRect* rect = nullptr) override;
+  void render() override;
   void invalidate() override { m_pDevice->invalidate(); }
   const QImage& frame() const override { return m_pDevice->frame(); }
-  void render() override { m_pDevice->render(); }
   long renderCount() const override { return m_pDevice->renderCount(); }
 
+  // Where the views' lists come from; finer ones are asked for when a zoom makes chords visible.
+  void setDrawingCache(std::shared_ptr<GsDrawingCache> cache) { m_cache = std::move(cache); }
+
 protected:
+  void refineCurves();
+
   OdGsDevicePtr m_pDevice;
   OdDbObjectId m_layoutId;
+  std::shared_ptr<GsDrawingCache> m_cache;
 };
 using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 

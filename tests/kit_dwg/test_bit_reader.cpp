@@ -152,6 +152,28 @@ TEST(DwgBitReader, ReadingPastTheWindowRaisesEndOfFile) {
   EXPECT_THROW(s.seekBit(33), OdError);
 }
 
+TEST(DwgBitReader, RawValuesAtEveryBitOffsetEndingAtTheBuffersLastBit) {
+  const std::uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 'x', 'y'};
+  for (unsigned offset = 0; offset < 8; ++offset) {
+    SCOPED_TRACE(offset);
+    std::string s(offset, '1');
+    for (std::uint8_t b : bytes)
+      for (int k = 7; k >= 0; --k) s += ((b >> k) & 1) ? '1' : '0';
+    // The buffer ends right after the data: an unaligned read must not look past it.
+    const auto data = bits(s);
+    DwgBitReader r(data.data(), data.size(), 0, s.size(), DwgVersion::kR2000);
+    r.skipBits(offset);
+    EXPECT_EQ(r.RL(), 0x78563412);
+    EXPECT_EQ(r.RS(), std::int16_t(0xBC9A));
+    EXPECT_EQ(r.RD(), 1.0);
+    std::uint8_t tail[2] = {};
+    r.rawBytes(tail, 2);
+    EXPECT_EQ(tail[0], 'x');
+    EXPECT_EQ(tail[1], 'y');
+    EXPECT_THROW(r.rawBytes(tail, 1), OdError);
+  }
+}
+
 TEST(DwgCrc, AccumulatesAndDependsOnTheSeed) {
   const std::uint8_t data[] = {1, 2, 3, 4, 5, 6, 7, 8};
   const std::uint16_t whole = dwgCrc8(kDwgCrcSeed, data, sizeof data);

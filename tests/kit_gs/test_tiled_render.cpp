@@ -1,0 +1,115 @@
+// A frame drawn in bands on several threads, and a pan that moves the old pixels and draws only
+// what it uncovers, show the picture of one full single-threaded render.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "tests/common/TestPaths.h"
+
+namespace {
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Pixels that differ by more than a shade in any channel.
+long differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8)
+        ++n;
+    }
+  return n;
+}
+
+long inkPixels(const QImage& img) {
+  long n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += isBackground(img.pixel(x, y)) ? 0 : 1;
+  return n;
+}
+
+struct Screen {
+  OdGiContextForDbDatabase ctx;
+  OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  OdGsLayoutHelperPtr helper;
+
+  Screen(OdDbDatabase* db, unsigned threads, int w, int h) {
+    ctx.setDatabase(db);
+    device->setRenderThreads(threads);
+    helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    helper->onSize(OdGsDCRect(0, w, h, 0));
+    gsZoomExtents(helper->viewAt(0));
+  }
+  OdGsView* view() const { return helper->viewAt(0); }
+  QImage frame() {
+    helper->update();
+    return helper->frame().copy();
+  }
+  // Moves the picture by whole device pixels, as a drag of the mouse does.
+  void pan(int dx, int dy) {
+    const OdGeMatrix3d toEye = (view()->screenMatrix() * view()->projectionMatrix()).inverse();
+    view()->dolly(toEye.transform(OdGeVector3d(-dx, -dy, 0)));
+  }
+};
+
+// The drawings the comparison runs on: a sample with text, hatches, dimensions and inserts, and a
+// small fixture when the samples are absent.
+std::vector<std::filesystem::path> drawings() {
+  std::vector<std::filesystem::path> out{testDataDir() / "lines_frozen_and_off_layers.dxf"};
+  for (const char* name : {"acadsharp/samples/sample_AC1015_ascii.dxf",
+                           "mlightcad-cad-viewer/packages/cad-viewer-example/e2e/fixtures/sheet_0.dxf"}) {
+    const auto p = samplesDir() / name;
+    if (std::filesystem::exists(p)) out.push_back(p);
+  }
+  return out;
+}
+
+TEST(GsTiledRender, BandsOnManyThreadsAndPansShowTheFullRendersPicture) {
+  for (const auto& path : drawings()) {
+    SCOPED_TRACE(path.string());
+    OdDbDatabasePtr db = odReadDxfData(readAll(path));
+    const int w = 640, h = 400;
+    Screen tiled(db.get(), 8, w, h);
+    struct Step {
+      const char* what;
+      double zoom;
+      int dx, dy;
+    };
+    const Step steps[] = {{"extents", 1, 0, 0},       {"zoomed in", 3, 0, 0},   {"panned right and up", 1, 37, -21},
+                          {"panned left", 1, -120, 0}, {"panned down", 1, 0, 90}, {"zoomed out", 0.5, 0, 0}};
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      if (s.zoom != 1) tiled.view()->zoom(s.zoom);
+      if (s.dx || s.dy) tiled.pan(s.dx, s.dy);
+      const QImage a = tiled.frame();
+      // The reference is drawn whole, on one thread: a fresh device on the same camera.
+      Screen fresh(db.get(), 1, w, h);
+      const OdGsView& v = *tiled.view();
+      fresh.view()->setView(v.position(), v.target(), v.upVector(), v.fieldWidth(), v.fieldHeight());
+      const QImage b = fresh.frame();
+      ASSERT_FALSE(a.isNull());
+      // Rasterizing a line cut at a band's edge may move an end pixel; nothing more.
+      EXPECT_LE(differingPixels(a, b), std::max(20L, inkPixels(b) / 200)) << "ink " << inkPixels(b);
+      const long long drawn = tiled.device->lastDrawnPixels();
+      if (s.dx || s.dy)
+        EXPECT_EQ(drawn, (long long)std::abs(s.dx) * h + (long long)std::abs(s.dy) * (w - std::abs(s.dx)))
+            << "a pan draws only the uncovered band";
+      else
+        EXPECT_EQ(drawn, (long long)w * h);
+    }
+  }
+}
+
+}  // namespace
