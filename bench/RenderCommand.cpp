@@ -104,8 +104,7 @@ int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseArgs(args, ra)) {
     std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
-                         "[--threads N]
-");
+                         "[--threads N]\n");
     return 2;
   }
   gsRegisterModules();

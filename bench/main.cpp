@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,29 +11,54 @@
 
 namespace {
 
+using Runner = int (*)(const std::vector<std::string>&);
+
 struct Command {
   const char* name;
-  int (*run)(const std::vector<std::string>&);
+  Runner run;  // null: the command lives in tessary-bench-gui
   const char* help;
 };
 
-const Command kCommands[] = {
-    {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
+// The drawing commands are built into tessary-bench-gui only.
 #ifdef TESSARY_BENCH_RENDER
-    {"render", benchRender,
-     "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N]   render a layout "
-     "to a PNG"},
+constexpr bool kGuiProgram = true;
+constexpr Runner kRender = benchRender;
+#else
+constexpr bool kGuiProgram = false;
+constexpr Runner kRender = nullptr;
 #endif
 #ifdef TESSARY_BENCH_PLOT
-    {"plot", benchPlot,
+constexpr Runner kPlot = benchPlot;
+#else
+constexpr Runner kPlot = nullptr;
+#endif
+
+const Command kCommands[] = {
+    {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
+    {"render", kRender,
+     "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N]   render a layout "
+     "to a PNG"},
+    {"plot", kPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
      "[--fit] [--pdf PDF]   print a layout onto a page image"},
-#endif
 };
 
 int usage() {
   std::fprintf(stderr, "usage: tessary-bench COMMAND ARGS...\n");
   for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.help);
+  return 2;
+}
+
+// Commands that draw need the Qt GUI libraries, which cost a reader's start-up tens of
+// milliseconds: they run in the sibling program, found beside this one (never through a shell).
+int runInGuiProgram(char** argv) {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return usage();
+  std::string path(self, std::size_t(n));
+  path = path.substr(0, path.rfind('/') + 1) + "tessary-bench-gui";
+  execv(path.c_str(), argv);
+  std::fprintf(stderr, "tessary-bench: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
   return 2;
 }
 
@@ -39,6 +68,9 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const Command& c : kCommands)
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+    if (std::strcmp(argv[1], c.name) == 0) {
+      if (c.run) return c.run(args);
+      return kGuiProgram ? usage() : runInGuiProgram(argv);
+    }
   return usage();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbDictionary.h"
@@ -187,6 +188,13 @@ OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host) {
   std::uint64_t pos = stream->tell();
   if (pos > len) throw OdError(eEndOfFile);
   if (len - pos > kDxfMaxFileSize) throw OdError(eOutOfMemory, OdString("DXF file too large"));
+  // Bytes already in memory are read where they lie; the stream ends where the reader stops.
+  if (auto* memory = dynamic_cast<OdMemoryStream*>(stream)) {
+    const std::string_view view(reinterpret_cast<const char*>(memory->data().data()) + pos,
+                                static_cast<std::size_t>(len - pos));
+    stream->seek(0, OdStreamBuf::kSeekFromEnd);
+    return odReadDxfData(view, host);
+  }
   std::string data(static_cast<std::size_t>(len - pos), '\0');
   if (!data.empty()) stream->getBytes(data.data(), static_cast<std::uint32_t>(data.size()));
   return odReadDxfData(data, host);

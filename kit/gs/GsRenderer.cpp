@@ -109,19 +109,28 @@ public:
     m_p.drawPolygon(poly);
   }
 
-  void drawList(const GsDisplayList& list) {
+  void drawList(const GsDisplayList& list, const std::vector<std::uint32_t>* only) {
+    if (!only) {
+      for (std::size_t i = 0; i < list.primitives().size(); ++i) drawAt(list, i);
+      return;
+    }
+    for (std::uint32_t i : *only)
+      if (i < list.primitives().size()) drawAt(list, i);
+  }
+
+private:
+  void drawAt(const GsDisplayList& list, std::size_t i) {
     const auto& pts = list.points();
     const auto& frozen = m_view.frozenLayers();
     const auto& boxes = list.boxes();
     const auto& e = m_m.entry;
-    const std::size_t count = list.primitives().size();
-    for (std::size_t i = 0; i < count; ++i) {
+    {
       const GsPrimitive& prim = list.primitives()[i];
       const OdGePoint3d* pp = pts.data() + prim.first;
       if (m_persp) {
-        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
         drawPerspective(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
-        continue;
+        return;
       }
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
         // The box on the device (affine map of centre and half sizes): off-screen primitives are
@@ -133,24 +142,23 @@ public:
         const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
         if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
             cy - hy > m_guard.bottom())
-          continue;
-        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+          return;
+        if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
         const QColor color = toQColor(prim.color.resolve(m_palette));
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
           setPen(color, 0);
           flushLines();
           m_p.drawPoint(QPointF(cx, cy));
-          continue;
+          return;
         }
         drawPrimitive(list, prim, pp, color);
-        continue;
+        return;
       }
-      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
       drawPrimitive(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
     }
   }
 
-private:
   void drawPrimitive(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, const QColor& color) {
     switch (prim.kind) {
       case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
@@ -546,8 +554,51 @@ private:
 
 }  // namespace
 
+std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsView& view, const QPointF& origin,
+                                                                     const std::vector<int>& edges, bool rows,
+                                                                     const QRectF& frame) {
+  std::vector<std::vector<std::vector<std::uint32_t>>> out;
+  if (view.isPerspective() || edges.size() < 2) return out;
+  const std::size_t bands = edges.size() - 1;
+  const auto& lists = view.contents();
+  out.assign(bands, std::vector<std::vector<std::uint32_t>>(lists.size()));
+  const OdGeMatrix3d m = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.worldToDeviceMatrix();
+  const auto& e = m.entry;
+  // As far as each band's painter reaches beyond its band (its guard).
+  const QRectF reach = frame.adjusted(-64, -64, 64, 64);
+  const auto& frozen = view.frozenLayers();
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    if (!lists[l]) continue;
+    const auto& prims = lists[l]->primitives();
+    const auto& boxes = lists[l]->boxes();
+    for (std::size_t i = 0; i < prims.size(); ++i) {
+      const GsPrimitive& prim = prims[i];
+      if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
+      std::size_t first = 0, last = bands - 1;
+      if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
+        const GsPrimitiveBox& b = boxes[i];
+        const double cx = e[0][0] * b.cx + e[0][1] * b.cy + e[0][2] * b.cz + e[0][3];
+        const double cy = e[1][0] * b.cx + e[1][1] * b.cy + e[1][2] * b.cz + e[1][3];
+        const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
+        const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
+        if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() && cy - hy <= reach.bottom()))
+          continue;
+        const double lo = (rows ? cy - hy : cx - hx) - 64, hi = (rows ? cy + hy : cx + hx) + 64;
+        // The bands are in order: the first whose end lies past lo, the last whose start lies before hi.
+        first = std::size_t(std::upper_bound(edges.begin() + 1, edges.end(), lo) - (edges.begin() + 1));
+        last = std::size_t(std::lower_bound(edges.begin(), edges.end() - 1, hi) - edges.begin());
+        if (last > 0) --last;
+        first = std::min(first, bands - 1);
+        last = std::min(last, bands - 1);
+      }
+      for (std::size_t band = first; band <= last; ++band) out[band][l].push_back(std::uint32_t(i));
+    }
+  }
+  return out;
+}
+
 void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* palette, const QPointF& origin,
-                  const QRectF& frame) {
+                  const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only) {
   OdGsDCRect vp = view.deviceViewport();
   QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
                          QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y())).normalized();
@@ -575,8 +626,9 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
   }
   ViewPainter vpaint(painter, view, palette, origin, clip);
   vpaint.drawSheet();
-  for (const auto& list : view.contents())
-    if (list) vpaint.drawList(*list);
+  const auto& lists = view.contents();
+  for (std::size_t l = 0; l < lists.size(); ++l)
+    if (lists[l]) vpaint.drawList(*lists[l], only && l < only->size() ? &(*only)[l] : nullptr);
   vpaint.flushLines();
   painter.restore();
 

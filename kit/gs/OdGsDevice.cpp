@@ -149,22 +149,30 @@ void OdGsDevice::render() {
 void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   if (area.isEmpty()) return;
   m_drawnPixels += (long long)area.width() * area.height();
-  // Bands along the longer side, a few per thread so that busy and empty parts even out; every
-  // band culls to its own rectangle and paints into its own rows of the frame.
+  // Bands along the longer side, a few per thread so that busy and empty parts even out. One pass
+  // sorts each view's primitives into the bands they reach; every band then paints only those,
+  // into its own rows of the frame.
   const unsigned threads = m_threads ? m_threads : odHardwareThreads();
   const bool rows = area.height() >= area.width();
-  const int length = rows ? area.height() : area.width();
+  const int start = rows ? area.top() : area.left(), length = rows ? area.height() : area.width();
   const int bands = threads <= 1 ? 1 : std::clamp(length / 32, 1, int(threads) * 3);
+  std::vector<int> edges(std::size_t(bands) + 1);
+  for (int i = 0; i <= bands; ++i) edges[std::size_t(i)] = start + int(length * (long long)i / bands);
+  std::vector<std::vector<std::vector<std::vector<std::uint32_t>>>> sorted;
+  if (bands > 1)
+    for (const auto& v : m_views) sorted.push_back(gsSortIntoBands(*v, origin, edges, rows, QRectF(area)));
   uchar* bits = m_frame.bits();
   const qsizetype stride = m_frame.bytesPerLine();
   odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
-    const int b0 = int(length * (long long)i / bands), b1 = int(length * (long long)(i + 1) / bands);
-    const QRect band = rows ? QRect(area.left(), area.top() + b0, area.width(), b1 - b0)
-                            : QRect(area.left() + b0, area.top(), b1 - b0, area.height());
+    const int b0 = edges[i], b1 = edges[i + 1];
+    const QRect band = rows ? QRect(area.left(), b0, area.width(), b1 - b0) : QRect(b0, area.top(), b1 - b0, area.height());
     QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride, QImage::Format_RGB32);
     QPainter p(&tile);
     const QPointF at = origin + QPointF(band.left(), band.top());
-    for (const auto& v : m_views) gsRenderView(p, *v, m_palette, at, QRectF(0, 0, band.width(), band.height()));
+    for (std::size_t v = 0; v < m_views.size(); ++v) {
+      const auto* only = v < sorted.size() && !sorted[v].empty() ? &sorted[v][i] : nullptr;
+      gsRenderView(p, *m_views[v], m_palette, at, QRectF(0, 0, band.width(), band.height()), only);
+    }
   });
 }
 
