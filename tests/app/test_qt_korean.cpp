@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "app/QtKorean.h"
+#include "tests/common/ShownWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ TEST(QtKorean, StandardButtonsMenusAndDatesAreKorean) {
     EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [](QChar ch) { return ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3; }))
         << c.shown.toStdString();
   }
+
+  box.setText(QString::fromUtf8("선택한 파일을 삭제하시겠습니까?"));
+  box.show();
+  for (QAbstractButton* button : box.buttons()) ExpectShownWhole(button);
+  ShootScreenIfAsked(&box, QStringLiteral("korean-question"));
+  box.hide();
 
   EXPECT_EQ(QLocale().language(), QLocale::Korean);
   const QString date = QLocale().toString(QDate(2026, 3, 7), QLocale::ShortFormat);

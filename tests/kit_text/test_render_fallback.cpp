@@ -32,7 +32,7 @@ TEST(RenderFallback, SentenceOfAMissingFontKeepsEveryLetter) {
     m->attachment = OdDbMText::kBottomLeft;
     m->textStyleId = style;
     r.add(m);
-    return r.render(640, 160, 0, 0, 4);
+    return r.render(800, 160, 0, 0, 4);
   };
   const QImage drawn = render(sentence);
   const QString folder = qEnvironmentVariable("TESSARY_SHOTS");
@@ -40,8 +40,8 @@ TEST(RenderFallback, SentenceOfAMissingFontKeepsEveryLetter) {
   const QImage old = render(withQuestionMarks);
   ASSERT_FALSE(drawn.isNull());
   // Both lines carry ink, and where "Ä" and "Ò" stand no "?" is drawn.
-  EXPECT_GT(inkIn(drawn, QRect(0, 0, 640, 80)), 0);
-  EXPECT_GT(inkIn(drawn, QRect(0, 80, 640, 80)), 0);
+  EXPECT_GT(inkIn(drawn, QRect(0, 0, 800, 80)), 0);
+  EXPECT_GT(inkIn(drawn, QRect(0, 80, 800, 80)), 0);
   EXPECT_NE(drawn, old);
 }
 
