@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgBitReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "kit/base/OdError.h"
@@ -79,9 +80,15 @@ std::int32_t DwgBitReader::RL() {
 double DwgBitReader::RD() {
   std::uint8_t bytes[8];
   rawBytes(bytes, 8);
+  return finiteOrCounted(bytes);
+}
+
+double DwgBitReader::finiteOrCounted(const std::uint8_t* bytes) {
   double d;
   std::memcpy(&d, bytes, 8);
-  return d;
+  if (std::isfinite(d)) return d;
+  ++m_nonFinite;
+  return 0.0;
 }
 
 void DwgBitReader::rawBytes(std::uint8_t* out, std::size_t count) {
@@ -147,9 +154,7 @@ double DwgBitReader::DD(double defaultValue) {
       break;
     default: return RD();
   }
-  double d;
-  std::memcpy(&d, bytes, 8);
-  return d;
+  return finiteOrCounted(bytes);
 }
 
 double DwgBitReader::BT() {

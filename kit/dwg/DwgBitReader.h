@@ -98,9 +98,13 @@ public:
   void setStringStream(std::shared_ptr<DwgBitReader> strings) { m_strings = std::move(strings); }
   const std::shared_ptr<DwgBitReader>& stringStream() const { return m_strings; }
 
+  // Reals that were NaN or infinite in the file; each was read as 0.
+  std::uint32_t nonFiniteCount() const { return m_nonFinite; }
+
 private:
   [[noreturn]] static void overrun();
   std::uint8_t readBits8(unsigned count);  // 1..8 bits, MSB first
+  double finiteOrCounted(const std::uint8_t* bytes);
   void need(std::uint64_t bits) const;
 
   const std::uint8_t* m_data;
@@ -108,6 +112,7 @@ private:
   std::uint64_t m_end;
   DwgVersion m_version;
   std::shared_ptr<DwgBitReader> m_strings;
+  std::uint32_t m_nonFinite = 0;
 };
 
 // Where the string stream of 2007-format data ending at endBit lies: [start, end) in bits. Returns

@@ -124,6 +124,9 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
       out.object = u;
     }
   }
+  // An entity with NaN or infinite numbers has no place to be drawn: it is skipped as damaged.
+  if (f.common.isEntity && f.data.nonFiniteCount() > 0)
+    throw OdError(eInvalidInput, "an entity holds numbers that are not finite");
   out.dataBitsLeft = f.data.bitsLeft();
   out.crcOk = f.crcOk;
   if (out.object) {

@@ -1,6 +1,7 @@
 #include "kit/dwg/DwgFileHeader.h"
 #include "kit/dwg/DwgBytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/base/OdError.h"
@@ -77,6 +78,9 @@ DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnin
   DwgFileHeader h;
   if (file.size() < 6) throw OdError(eEndOfFile, "DWG file shorter than its version");
   h.versionText.assign(reinterpret_cast<const char*>(file.data()), 6);
+  // Early stamps are shorter ("AC1.2"): the text ends at the first byte that is not printable.
+  const auto end = std::find_if(h.versionText.begin(), h.versionText.end(), [](char c) { return c < ' ' || c > '~'; });
+  h.versionText.erase(end, h.versionText.end());
   if (h.versionText.compare(0, 2, "AC") != 0 && h.versionText.compare(0, 2, "MC") != 0)
     throw OdError(eBadDwgHeader, "not a DWG file");
   if (h.versionText == "AC1012" || h.versionText == "AC1013")

@@ -5,6 +5,12 @@
 
 namespace {
 
+bool hasNonFiniteReal(const DxfRecord& rec) {
+  for (const DxfGroup& g : rec.groups)
+    if (g.isNonFiniteReal()) return true;
+  return false;
+}
+
 // Reads BLOCKS or ENTITIES records one by one with one record of look-ahead, so that the
 // sequences (POLYLINE + VERTEX... + SEQEND, INSERT + ATTRIB... + SEQEND) are read as one entity.
 class EntityStream {
@@ -114,6 +120,7 @@ private:
     while (peekType(type) && (type == "VERTEX" || type == "SEQEND")) {
       nextRecord(m_sub);
       if (m_sub.type == "SEQEND") return;
+      if (hasNonFiniteReal(m_sub)) m_nonFinite = true;
       DxfObjectHead head;
       auto probe = OdDbLine::createObject();
       dxfApplyCommon(m_ctx, m_sub, *probe, probe.get(), m_specific, head);
@@ -168,9 +175,16 @@ private:
     if (!e) return;
     OdDbObjectId owner = ownerFor(*e);
     const OdDbKind k = e->kind();
+    m_nonFinite = hasNonFiniteReal(rec);
     if (k == OdDbKind::k2dPolyline || k == OdDbKind::k3dPolyline || k == OdDbKind::kPolygonMesh ||
         k == OdDbKind::kPolyFaceMesh)
       readVertices(*e);
+    if (m_nonFinite) {
+      // NaN or infinite numbers have no place to be drawn: the entity goes, the file still opens.
+      m_ctx.warn(OdString::format("%s at %zu holds a number that is not finite: skipped",
+                                  std::string(rec.type.substr(0, 16)).c_str(), rec.position));
+      return;
+    }
     if (owner.isNull()) return;
     OdDbObjectId id = m_ctx.add(e, head.handle);
     m_ctx.db->addEntity(owner, e);
@@ -182,6 +196,7 @@ private:
   DxfRecord m_rec, m_peek, m_sub;
   bool m_havePeek = false;
   bool m_blocks = false;
+  bool m_nonFinite = false;  // the entity being read (or one of its vertices)
   OdDbObjectId m_block;
   OdDbObjectId m_modelSpace, m_paperSpace;  // looked up once per section
   std::vector<DxfGroup> m_specific;

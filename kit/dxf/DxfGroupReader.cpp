@@ -36,6 +36,22 @@ double DxfGroup::real() const {
   return v;
 }
 
+bool DxfGroup::isNonFiniteReal() const {
+  if (dxfValueType(code) != DxfValueType::kDouble) return false;
+  if (binary) return binaryNonFinite;
+  // Plain decimals are always finite; only spellings with letters can overflow or name NaN.
+  std::string_view s = trim(raw);
+  if (s.find_first_of("eEnNiI") == std::string_view::npos) return false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec == std::errc()) return !std::isfinite(v);
+  if (r.ec != std::errc::result_out_of_range) return false;
+  // Out of range: too large (non-finite) unless the exponent is negative (it rounds to 0).
+  const std::size_t e = s.find_first_of("eE");
+  return e == std::string_view::npos || e + 1 >= s.size() || s[e + 1] != '-';
+}
+
 std::int64_t DxfGroup::integer() const {
   if (binary) return (num > -9.2e18 && num < 9.2e18) ? static_cast<std::int64_t>(num) : 0;
   std::string_view s = trim(raw);
@@ -160,6 +176,7 @@ bool DxfGroupReader::nextAscii(DxfGroup& g) {
   g.raw = value;
   g.num = 0;
   g.binary = false;
+  g.binaryNonFinite = false;
   return true;
 }
 
@@ -187,6 +204,7 @@ bool DxfGroupReader::nextBinary(DxfGroup& g) {
   if (code < -5 || code > 1071) throw OdError(eDxfInvalidGroupCode, OdString::format("byte %zu", m_groupStart));
   g.code = code;
   g.binary = true;
+  g.binaryNonFinite = false;
   g.num = 0;
   g.raw = std::string_view();
   const char* p = m_data.data() + m_pos;
@@ -201,7 +219,10 @@ bool DxfGroupReader::nextBinary(DxfGroup& g) {
       break;
     }
     case DxfValueType::kDouble: need(8); g.num = readLe<double>(p); m_pos += 8;
-      if (!std::isfinite(g.num)) g.num = 0;
+      if (!std::isfinite(g.num)) {
+        g.num = 0;
+        g.binaryNonFinite = true;
+      }
       break;
     case DxfValueType::kInt16: need(2); g.num = readLe<std::int16_t>(p); m_pos += 2; break;
     case DxfValueType::kInt32: need(4); g.num = readLe<std::int32_t>(p); m_pos += 4; break;

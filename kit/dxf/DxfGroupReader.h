@@ -10,9 +10,13 @@ struct DxfGroup {
   std::string_view raw;   // the value text (ASCII), or the string / chunk bytes (binary)
   double num = 0;         // binary numeric value
   bool binary = false;    // value came from a binary file
+  bool binaryNonFinite = false;  // a binary real that was NaN or infinite (num holds 0)
 
   std::string_view text() const { return raw; }
+  // The value of a real; 0 for text that is no number or a value beyond the range of doubles.
   double real() const;
+  // A real whose value is NaN, infinite or beyond the range of doubles ("nan", "1e999").
+  bool isNonFiniteReal() const;
   std::int64_t integer() const;
   int int32() const;
   // A handle value (hex text); 0 when empty or not hex.

@@ -67,37 +67,60 @@ double OdGeMatrix3d::det() const {
   return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
 }
 
-OdGeMatrix3d OdGeMatrix3d::inverse() const {
-  // Gauss-Jordan with partial pivoting.
-  double a[4][8];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
-      a[r][c] = entry[r][c];
-      a[r][c + 4] = (r == c) ? 1.0 : 0.0;
+namespace {
+// Gauss-Jordan with partial pivoting on an n x n block (n = 3 or 4) of `m`, into `out`. A pivot is
+// compared with the largest entry of its own column of the block: for affine matrices the block is
+// the linear part alone, so a far translation does not make an ordinary transform look singular,
+// and axes of very different scales (a huge field beside a unit depth) stay apart.
+void gaussJordan(const double (&m)[4][4], int n, double (&out)[4][4]) {
+  double a[4][8] = {};
+  double scale[4] = {};
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      a[r][c] = m[r][c];
+      a[r][c + n] = (r == c) ? 1.0 : 0.0;
+      scale[c] = std::max(scale[c], std::fabs(m[r][c]));
     }
-  double scale = 0;
-  for (auto& row : entry)
-    for (double v : row) scale = std::max(scale, std::fabs(v));
-  if (scale == 0 || !std::isfinite(scale)) throw OdError(eInvalidInput);
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < n; ++c)
+    if (scale[c] == 0 || !std::isfinite(scale[c])) throw OdError(eInvalidInput);
+  for (int c = 0; c < n; ++c) {
     int piv = c;
-    for (int r = c + 1; r < 4; ++r)
+    for (int r = c + 1; r < n; ++r)
       if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    if (std::fabs(a[piv][c]) <= 1e-14 * scale) throw OdError(eInvalidInput);
+    if (std::fabs(a[piv][c]) <= 1e-14 * scale[c]) throw OdError(eInvalidInput);
     if (piv != c)
-      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[piv][k]);
+      for (int k = 0; k < 2 * n; ++k) std::swap(a[c][k], a[piv][k]);
     double d = a[c][c];
-    for (int k = 0; k < 8; ++k) a[c][k] /= d;
-    for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 2 * n; ++k) a[c][k] /= d;
+    for (int r = 0; r < n; ++r) {
       if (r == c) continue;
       double f = a[r][c];
       if (f == 0) continue;
-      for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+      for (int k = 0; k < 2 * n; ++k) a[r][k] -= f * a[c][k];
     }
   }
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) out[r][c] = a[r][c + n];
+}
+}  // namespace
+
+OdGeMatrix3d OdGeMatrix3d::inverse() const {
   OdGeMatrix3d out;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out.entry[r][c] = a[r][c + 4];
+  const bool affine = entry[3][0] == 0 && entry[3][1] == 0 && entry[3][2] == 0 && entry[3][3] == 1;
+  if (!affine) {
+    gaussJordan(entry, 4, out.entry);
+    return out;
+  }
+  // [A t; 0 1]^-1 = [A^-1  -A^-1 t; 0 1]
+  for (int r = 0; r < 3; ++r)
+    if (!std::isfinite(entry[r][3])) throw OdError(eInvalidInput);
+  gaussJordan(entry, 3, out.entry);
+  for (int r = 0; r < 3; ++r) {
+    double t = 0;
+    for (int k = 0; k < 3; ++k) t -= out.entry[r][k] * entry[k][3];
+    if (!std::isfinite(t)) throw OdError(eInvalidInput);
+    out.entry[r][3] = t;
+  }
   return out;
 }
 

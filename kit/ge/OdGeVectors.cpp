@@ -60,6 +60,11 @@ OdGeVector3d odGeOcsXAxis(const OdGeVector3d& normal) {
 }
 
 OdGeExtents3d& OdGeExtents3d::addPoint(const OdGePoint3d& p) {
+  // The empty box's corners are only markers: a point beyond them must not keep one.
+  if (!isValidExtents()) {
+    m_min = m_max = p;
+    return *this;
+  }
   m_min = {std::fmin(m_min.x, p.x), std::fmin(m_min.y, p.y), std::fmin(m_min.z, p.z)};
   m_max = {std::fmax(m_max.x, p.x), std::fmax(m_max.y, p.y), std::fmax(m_max.z, p.z)};
   return *this;
@@ -105,6 +110,10 @@ void OdGeExtents3d::expandBy(const OdGeVector3d& v) {
 }
 
 OdGeExtents2d& OdGeExtents2d::addPoint(const OdGePoint2d& p) {
+  if (!isValidExtents()) {
+    m_min = m_max = p;
+    return *this;
+  }
   m_min = {std::fmin(m_min.x, p.x), std::fmin(m_min.y, p.y)};
   m_max = {std::fmax(m_max.x, p.x), std::fmax(m_max.y, p.y)};
   return *this;

@@ -131,6 +131,16 @@ void GsDisplayList::append(const GsDisplayList& o) {
   }
   m_extents.addExt(o.m_extents);
   m_rayBases.addExt(o.m_rayBases);
+  m_partial = m_partial || o.m_partial;
+}
+
+void GsDisplayList::addExtents(const OdGeExtents3d& box) {
+  if (box.isValidExtents() && finite(box.minPoint()) && finite(box.maxPoint())) m_extents.addExt(box);
+}
+
+void GsDisplayList::markPartial(const OdGeExtents3d& wholeExtents) {
+  m_partial = true;
+  addExtents(wholeExtents);
 }
 
 std::size_t GsDisplayList::memoryBytes() const {

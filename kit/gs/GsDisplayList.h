@@ -105,6 +105,12 @@ public:
   const OdGeExtents3d& extents() const { return m_extents.isValidExtents() ? m_extents : m_rayBases; }
   bool isEmpty() const { return m_prims.empty(); }
   std::size_t memoryBytes() const;
+  // A list cut short by its work budget holds only part of the drawing; its extents are still
+  // those of the whole drawing, so zoom extents shows everything there is.
+  void markPartial(const OdGeExtents3d& wholeExtents);
+  // Widens the extents by a box that no primitive of this list fills (a block's known extents).
+  void addExtents(const OdGeExtents3d& box);
+  bool isPartial() const { return m_partial; }
 
 private:
   void add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext);
@@ -122,6 +128,7 @@ private:
   std::unordered_map<const TextGlyph*, std::int32_t> m_glyphIndex;
   OdGeExtents3d m_extents;
   OdGeExtents3d m_rayBases;
+  bool m_partial = false;
 };
 
 using GsDisplayListPtr = std::shared_ptr<const GsDisplayList>;

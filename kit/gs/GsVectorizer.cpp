@@ -11,10 +11,6 @@
 #include "kit/db/OdDbSymbolTable.h"
 
 namespace {
-// Nesting deeper than this is treated as damage (real drawings stay far below).
-constexpr int kMaxBlockDepth = 64;
-// MINSERT arrays beyond this many copies are cut (the budget bounds the output anyway).
-constexpr long long kMaxArrayCopies = 100000;
 constexpr int kDefaultLineweight = 25;
 
 std::atomic<GsEntityHook> g_textHook{&gsDrawTextEntity};
@@ -177,12 +173,18 @@ GsDisplayListPtr GsVectorizer::vectorizeBlock(const OdDbObjectId& blockId) {
   auto list = std::make_shared<GsDisplayList>();
   if (!m_db) return list;
   m_out = list.get();
+  m_truncated = m_budgetExhausted = false;
+  m_visits = 0;
   Context ctx;
   ctx.parent.attrs.color = GsColor::fromIndex(7);
   ctx.parent.attrs.lineweight = kDefaultLineweight;
   m_blockStack.clear();
   drawBlockContents(blockId, ctx);
   m_out = nullptr;
+  if (m_truncated) {
+    const bool cancelled = m_options.cancel && m_options.cancel->load();
+    list->markPartial(cancelled ? OdGeExtents3d() : blockExtents(blockId));
+  }
   return list;
 }
 
@@ -192,64 +194,6 @@ void GsVectorizer::vectorizeEntity(const OdDbEntity& entity, GsDisplayList& out)
   ctx.parent.attrs.color = GsColor::fromIndex(7);
   drawEntity(entity, ctx);
   m_out = nullptr;
-}
-
-void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context& ctx) {
-  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(blockId.getHandle()));
-  if (!block) return;
-  if (ctx.depth > kMaxBlockDepth || m_blockStack.count(blockId.getHandle())) return;  // cycle
-  m_blockStack.insert(blockId.getHandle());
-  for (const OdDbObjectId& id : block->entities) {
-    if (!budgetLeft()) {
-      m_truncated = true;
-      break;
-    }
-    if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
-      m_truncated = true;
-      break;
-    }
-    auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
-    if (e) drawEntity(*e, ctx);
-  }
-  m_blockStack.erase(blockId.getHandle());
-}
-
-void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, const Context& ctx) {
-  auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(ref.blockTableRecord.getHandle()));
-  if (!block) return;
-  Context inner;
-  inner.parent = t;
-  inner.inBlock = true;
-  inner.depth = ctx.depth + 1;
-  long long cols = 1, rows = 1;
-  double colStep = 0, rowStep = 0;
-  if (ref.kind() == OdDbKind::kMInsertBlock) {
-    const auto& m = static_cast<const OdDbMInsertBlock&>(ref);
-    cols = std::clamp<long long>(m.columns, 1, kMaxArrayCopies);
-    rows = std::clamp<long long>(m.rows, 1, kMaxArrayCopies / cols);
-    colStep = m.columnSpacing;
-    rowStep = m.rowSpacing;
-  }
-  OdGeScale3d s = ref.scale;
-  if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.sz)) return;
-  if (s.sz == 0) s.sz = 1;
-  const OdGeMatrix3d base = ctx.xform * OdGeMatrix3d::planeToWorld(ref.normal) *
-                            OdGeMatrix3d::translation(ref.position.asVector()) *
-                            OdGeMatrix3d::rotation(ref.rotation, OdGeVector3d(0, 0, 1));
-  const OdGeMatrix3d tail = OdGeMatrix3d::scaling(s) * OdGeMatrix3d::translation(-block->origin.asVector());
-  for (long long r = 0; r < rows && budgetLeft(); ++r)
-    for (long long c = 0; c < cols && budgetLeft(); ++c) {
-      inner.xform = base * OdGeMatrix3d::translation(OdGeVector3d(c * colStep, r * rowStep, 0)) * tail;
-      drawBlockContents(ref.blockTableRecord, inner);
-    }
-  // Attributes are entities of their own in world (OCS) coordinates, drawn after the block.
-  if (GsEntityHook hook = gsTextHook())
-    for (const OdDbObjectId& id : ref.attributes) {
-      auto* a = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
-      Traits at;
-      Context actx = ctx;
-      if (a && resolve(*a, actx, at)) hook(*this, *a, ctx.xform, at);
-    }
 }
 
 void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {

@@ -31,6 +31,9 @@ public:
     const std::atomic<bool>* cancel = nullptr;
     // Output bound: no more points than this in one list.
     std::size_t maxPoints = 24u * 1024 * 1024;
+    // Work bound: entities and block copies visited for one list. Nested blocks multiply their
+    // references, so a small file can ask for more than any screen could show.
+    std::size_t maxVisits = 50u * 1000 * 1000;
     // Plotting: layers not to plot and DEFPOINTS are left out, and the plot style table (when
     // given) sets colours, screening and lineweights.
     bool plotGeneration = false;
@@ -58,8 +61,12 @@ public:
   GsVectorizer(const OdDbDatabase* db, Options options);
   ~GsVectorizer();
 
-  // Everything drawn by the entities of a block (a layout's block or any other).
+  // Everything drawn by the entities of a block (a layout's block or any other). When the work
+  // budget runs out the list holds what was reached and is marked partial (see budgetExhausted).
   GsDisplayListPtr vectorizeBlock(const OdDbObjectId& blockId);
+  // Extents of what a block's entities draw, in the block's own coordinates; each block is
+  // measured once and nested references reuse its box, so the cost follows the file's size.
+  OdGeExtents3d blockExtents(const OdDbObjectId& blockId);
   // Draws one entity as a top-level entity of a layout into `out`.
   void vectorizeEntity(const OdDbEntity& entity, GsDisplayList& out);
 
@@ -71,6 +78,9 @@ public:
   // The chord tolerance in world units used for curves (the detail level applied).
   double deviation() const { return m_deviation; }
   bool wasTruncated() const { return m_truncated; }
+  // The last list stopped at the work budget (maxVisits); visits() counts its work.
+  bool budgetExhausted() const { return m_budgetExhausted; }
+  std::size_t visits() const { return m_visits; }
 
   // Emits an entity's geometry (helpers for hooks).
   void emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t, bool closed = false);
@@ -125,6 +135,9 @@ private:
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
                         const OdGeMatrix3d& xform, const Traits& t);
   bool budgetLeft() const;
+  bool countVisit();
+  bool blockDrawsAnything(OdDbHandle block, int depth);
+  OdGeExtents3d measureBlock(const OdDbObjectId& blockId, int depth);
   gstess::Chords localDeviation(const OdGeMatrix3d& xform) const;
   double estimateSize() const;
 
@@ -138,7 +151,14 @@ private:
   int m_chordsPerCircle = 128;
   double m_pointSize = 1;
   bool m_truncated = false;
+  bool m_budgetExhausted = false;
+  std::size_t m_visits = 0;
   std::size_t m_counter = 0;
+  // Measuring extents: inserts add their block's known box instead of drawing it.
+  bool m_measuring = false;
+  bool m_measureIncomplete = false;  // a nested block was cut by depth or a cycle: not memoised
+  std::unordered_map<OdDbHandle, bool> m_drawsAnything;
+  std::unordered_map<OdDbHandle, OdGeExtents3d> m_blockExtents;
   std::unique_ptr<TextFontResolver> m_fonts;
 };
 

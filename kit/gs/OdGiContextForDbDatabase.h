@@ -13,9 +13,11 @@ class GsVectorizer;
 // (screen and print devices of one view).
 class GsDrawingCache {
 public:
-  explicit GsDrawingCache(const OdDbDatabase* db);
+  // workBudget: entities and block copies one list may visit (0: the vectorizer's default).
+  explicit GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget = 0);
   // Lists as plotting draws them: layers not to plot left out, the table's styles applied.
-  GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, const OdRxObjectPtr& plotStyleTable);
+  GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, const OdRxObjectPtr& plotStyleTable,
+                 std::size_t workBudget = 0);
   ~GsDrawingCache();
   // What a block draws (a layout's block or any other); made once.
   GsDisplayListPtr block(const OdDbObjectId& blockId);
@@ -31,11 +33,13 @@ public:
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
   const OdRxObject* plotStyleTable() const { return m_table.get(); }
+  std::size_t workBudget() const { return m_workBudget; }
 
 private:
   const OdDbDatabase* m_db;
   bool m_plot = false;
   OdRxObjectPtr m_table;
+  std::size_t m_workBudget = 0;
   std::unique_ptr<GsVectorizer> m_vectorizer;
   std::map<OdDbHandle, GsDisplayListPtr> m_blocks;
   std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_scaledBlocks;
@@ -82,11 +86,16 @@ public:
   // Display lists of the current database (null without one); while a plot is generated, the
   // lists of plotting (with the current plot style table).
   std::shared_ptr<GsDrawingCache> drawingCache();
+  // Work allowed for one display list (entities and block copies visited); 0 keeps the kit's
+  // default. A thumbnail may want less than a full view.
+  void setWorkBudget(std::size_t visits) { m_workBudget = visits; }
+  std::size_t workBudget() const { return m_workBudget; }
 
 private:
   OdDbDatabase* m_pDb = nullptr;
   bool m_bGsModel = false;
   bool m_bPlotGeneration = false;
+  std::size_t m_workBudget = 0;
   OdRxObjectPtr m_pPlotStyleTable;
   std::shared_ptr<GsDrawingCache> m_cache;
   std::shared_ptr<GsDrawingCache> m_plotCache;

@@ -8,12 +8,21 @@
 namespace {
 // Fields below this are treated as degenerate so that matrices stay invertible.
 constexpr double kMinField = 1e-12;
-constexpr double kMaxField = 1e30;
+// Wide enough for drawings whose coordinates reach the double limit, narrow enough that the
+// projection (2 / field) stays a normal number.
+constexpr double kMaxField = 1e300;
+// Far from the origin a double resolves only so finely: a field narrower than this share of the
+// target's distance would show rounding steps, not geometry.
+constexpr double kMinFieldPerDistance = 1e-12;
 
-double clampField(double f) {
+double clampField(double f, const OdGePoint3d& target) {
   if (!std::isfinite(f)) return kMaxField;
-  return std::clamp(std::fabs(f), kMinField, kMaxField);
+  const double far = std::max({std::fabs(target.x), std::fabs(target.y), std::fabs(target.z)});
+  const double least = std::isfinite(far) ? std::max(kMinField, far * kMinFieldPerDistance) : kMaxField;
+  return std::clamp(std::fabs(f), std::min(least, kMaxField), kMaxField);
 }
+
+bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
 
 OdGsView::OdGsView() = default;
@@ -24,12 +33,16 @@ void OdGsView::invalidate() {
 
 void OdGsView::setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
                        double fieldWidth, double fieldHeight, Projection projection) {
-  m_position = position;
-  m_target = target;
-  if ((m_position - m_target).isZeroLength(1e-300)) m_position = m_target + OdGeVector3d(0, 0, 1);
-  m_up = upVector.isZeroLength(1e-300) ? OdGeVector3d(0, 1, 0) : upVector.normal();
-  m_fieldWidth = clampField(fieldWidth);
-  m_fieldHeight = clampField(fieldHeight);
+  // A camera that cannot be represented keeps its last place rather than poisoning every matrix.
+  if (finite(position) && finite(target)) {
+    m_position = position;
+    m_target = target;
+  }
+  const OdGeVector3d sight = m_position - m_target;
+  if (sight.isZeroLength(1e-300) || !std::isfinite(sight.length())) m_position = m_target + OdGeVector3d(0, 0, 1);
+  m_up = upVector.isZeroLength(1e-300) || !std::isfinite(upVector.length()) ? OdGeVector3d(0, 1, 0) : upVector.normal();
+  m_fieldWidth = clampField(fieldWidth, m_target);
+  m_fieldHeight = clampField(fieldHeight, m_target);
   m_projection = projection;
   invalidate();
 }
@@ -56,18 +69,32 @@ OdGeMatrix3d OdGsView::viewingMatrix() const {
   return t * OdGeMatrix3d::translation(-m_target.asVector());
 }
 
+OdGeMatrix3d OdGsView::eyeToWorldMatrix() const {
+  // The viewing matrix is a rotation after a translation: its inverse is exact without elimination.
+  const OdGeMatrix3d v = viewingMatrix();
+  OdGeMatrix3d r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.entry[i][j] = v.entry[j][i];
+  return OdGeMatrix3d::translation(m_target.asVector()) * r;
+}
+
 void OdGsView::dolly(const OdGeVector3d& v) {
   OdGeVector3d w = eyeToWorldMatrix().transform(v);
   if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) return;
-  m_position = m_position + w;
-  m_target = m_target + w;
+  const OdGePoint3d position = m_position + w, target = m_target + w;
+  if (!finite(position) || !finite(target)) return;  // the edge of what doubles hold: stay put
+  m_position = position;
+  m_target = target;
+  // Further out, the narrowest field that still resolves grows.
+  m_fieldWidth = clampField(m_fieldWidth, m_target);
+  m_fieldHeight = clampField(m_fieldHeight, m_target);
   invalidate();
 }
 
 void OdGsView::zoom(double factor) {
   if (!(factor > 0) || !std::isfinite(factor)) return;
-  m_fieldWidth = clampField(m_fieldWidth / factor);
-  m_fieldHeight = clampField(m_fieldHeight / factor);
+  m_fieldWidth = clampField(m_fieldWidth / factor, m_target);
+  m_fieldHeight = clampField(m_fieldHeight / factor, m_target);
   invalidate();
 }
 

@@ -93,7 +93,7 @@ public:
 
   // World to eye coordinates.
   OdGeMatrix3d viewingMatrix() const;
-  OdGeMatrix3d eyeToWorldMatrix() const { return viewingMatrix().inverse(); }
+  OdGeMatrix3d eyeToWorldMatrix() const;
   // Eye to normalised coordinates.
   OdGeMatrix3d projectionMatrix() const;
   // Normalised to device pixels.

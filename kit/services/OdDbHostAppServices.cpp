@@ -48,8 +48,19 @@ OdDbHostAppProgressMeter* OdDbHostAppServices::progressMeter() {
   return &meter;
 }
 
-// Sniffs the stream: "AC10" at byte 0 is a DWG file, anything else is read as DXF (ASCII or
-// binary; the DXF reader tells them apart and rejects what is neither).
+namespace {
+// A DWG version stamp: "AC1009", "AC1032", and the early "AC1.2", "AC1.40", "AC2.10", "MC0.0".
+// No DXF file starts like this (ASCII DXF starts with a group code, binary DXF with "AutoCAD").
+bool isDwgStamp(const char* head) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (head[0] == 'M' && head[1] == 'C' && digit(head[2]) && head[3] == '.') return true;
+  return head[0] == 'A' && head[1] == 'C' && digit(head[2]) && (digit(head[3]) || head[3] == '.');
+}
+}  // namespace
+
+// Sniffs the stream: a DWG version stamp at byte 0 is a DWG file (the DWG reader names the
+// versions it does not read), anything else is read as DXF (ASCII or binary; the DXF reader tells
+// them apart and rejects what is neither).
 OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
   if (!stream) throw OdError(eNullObjectPointer);
   stream->rewind();
@@ -60,7 +71,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, c
     stream->rewind();
   }
   OdDbDatabasePtr db;
-  if (len >= 6 && std::string(head, 4) == "AC10") {
+  if (len >= 6 && isDwgStamp(head)) {
     db = odReadDwg(stream, this);
   } else {
     db = odReadDxf(stream, this);

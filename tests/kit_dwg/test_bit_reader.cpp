@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,30 @@ TEST(DwgBitReader, DoublesWithDefaultsAndShortForms) {
   EXPECT_EQ(r.BD(), 0.0);
   EXPECT_EQ(r.DD(7.0), 7.0);
   EXPECT_EQ(r.DD(7.0), 2.5);
+}
+
+TEST(DwgBitReader, NonFiniteDoublesReadAsZeroAndAreCounted) {
+  // A raw NaN, a bit double holding +infinity, a DD whose patched low bytes make it NaN, then 2.5.
+  auto rawBits = [](double v) {
+    std::uint64_t raw;
+    std::memcpy(&raw, &v, 8);
+    std::string out;
+    for (int i = 0; i < 8; ++i)
+      for (int b = 7; b >= 0; --b) out += ((raw >> (8 * i + b)) & 1) ? '1' : '0';
+    return out;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  // DD code 01 replaces the low four bytes of the default (infinity) with 1: a NaN.
+  std::string s = rawBits(std::nan("")) + "00" + rawBits(inf) + "01" + "10000000" + std::string(24, '0') +
+                  "00" + rawBits(2.5);
+  const auto data = bits(s);
+  DwgBitReader r(data.data(), data.size());
+  EXPECT_EQ(r.RD(), 0.0);
+  EXPECT_EQ(r.BD(), 0.0);
+  EXPECT_EQ(r.DD(inf), 0.0);
+  EXPECT_EQ(r.nonFiniteCount(), 3u);
+  EXPECT_EQ(r.BD(), 2.5);
+  EXPECT_EQ(r.nonFiniteCount(), 3u);
 }
 
 TEST(DwgBitReader, ThicknessAndExtrusionShortFormsFrom2000) {

@@ -28,8 +28,16 @@ OdGsView* FirstView(const OdGsDevicePtr& device) {
   return device && device->numViews() > 0 ? device->viewAt(0) : nullptr;
 }
 
-// Client pixels to eye coordinates of the view (the inverse of screen x projection).
-OdGeMatrix3d ClientToEye(const OdGsView& view) { return (view.screenMatrix() * view.projectionMatrix()).inverse(); }
+// Client pixels to eye coordinates of the view (the inverse of screen x projection); false when a
+// degenerate view has none, so that a pan or zoom does nothing rather than fail.
+bool ClientToEye(const OdGsView& view, OdGeMatrix3d& toEye) {
+  try {
+    toEye = (view.screenMatrix() * view.projectionMatrix()).inverse();
+    return true;
+  } catch (const OdError&) {
+    return false;
+  }
+}
 
 // floor(v), plus one when the fraction is at least a half.
 long RoundHalfUp(double v) {
@@ -86,7 +94,8 @@ void CADwgViewerView::OnZoomMove() {
 void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
   OdGsView* view = FirstView(m_pDevice);
   if (!view) return;
-  const OdGeMatrix3d toEye = ClientToEye(*view);
+  OdGeMatrix3d toEye;
+  if (!ClientToEye(*view, toEye)) return;
   const OdGePoint3d p1 = toEye.transform(OdGePoint3d(x1, y1, 0));
   const OdGePoint3d p2 = toEye.transform(OdGePoint3d(x2, y2, 0));
   const OdGeVector3d d = p2 - p1;
@@ -98,8 +107,9 @@ void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
 
 void CADwgViewerView::Pan(int dx, int dy) {
   OdGsView* view = FirstView(m_pDevice);
-  if (!view) return;
-  view->dolly(ClientToEye(*view).transform(OdGeVector3d(-dx, -dy, 0)));
+  OdGeMatrix3d toEye;
+  if (!view || !ClientToEye(*view, toEye)) return;
+  view->dolly(toEye.transform(OdGeVector3d(-dx, -dy, 0)));
 }
 
 void CADwgViewerView::OnMouseWheel(unsigned, short delta, QPoint screenPoint) {

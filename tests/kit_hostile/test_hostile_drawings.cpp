@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/base/OdError.h"
+#include "kit/base/OdMemoryStream.h"
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/GsModule.h"
+#include "kit/gs/GsVectorizer.h"
+#include "kit/gs/GsViewPE.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "kit/services/OdDbHostAppServices.h"
+#include "tools/hostile/HostileDrawings.h"
+
+namespace {
+
+// Small enough for a test, large enough for every drawing of the set that has no fan-out.
+constexpr std::size_t kBudget = 200000;
+
+OdDbDatabasePtr open(const HostileDrawing& d) {
+  static OdDbHostAppServices host;
+  auto stream = OdMemoryStream::createFrom(d.bytes.data(), d.bytes.size());
+  return host.readFile(stream.get());
+}
+
+// Every layout into a small bitmap: zoom extents, pan, zoom far in and out, and pan again. True
+// when a list stopped at the budget.
+bool renderAll(OdDbDatabase* db) {
+  bool partial = false;
+  for (const OdDbObjectId& layout : db->layoutIdsInTabOrder()) {
+    OdGiContextForDbDatabase ctx;
+    ctx.setDatabase(db);
+    ctx.setWorkBudget(kBudget);
+    OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    OdGsLayoutHelperPtr helper = OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
+    if (!helper || helper->numViews() == 0) continue;
+    helper->onSize(OdGsDCRect(0, 64, 48, 0));
+    OdGsView* view = helper->viewAt(0);
+    gsZoomExtents(view);
+    helper->update();
+    view->dolly(10, -5, 0);
+    view->zoom(1e6);
+    helper->update();
+    view->zoom(1e-12);
+    view->dolly(1e300, 0, 0);
+    helper->update();
+    for (const GsDisplayListPtr& list : view->contents()) partial = partial || (list && list->isPartial());
+  }
+  return partial;
+}
+
+class HostileDrawings : public ::testing::TestWithParam<HostileDrawing> {
+protected:
+  static void SetUpTestSuite() { gsRegisterModules(); }
+};
+
+TEST_P(HostileDrawings, OpensAndRendersWithinItsBudgetOrIsRefusedClearly) {
+  const HostileDrawing& d = GetParam();
+  switch (d.outcome) {
+    case HostileDrawing::kOpens: {
+      OdDbDatabasePtr db;
+      ASSERT_NO_THROW(db = open(d));
+      ASSERT_TRUE(db);
+      bool partial = false;
+      EXPECT_NO_THROW(partial = renderAll(db.get()));
+      // Only the fan-out of a line asks for more work than the budget allows.
+      EXPECT_EQ(partial, d.name == "fanout_40_line.dxf");
+      break;
+    }
+    case HostileDrawing::kUnsupported:
+    case HostileDrawing::kBadGroup:
+      try {
+        open(d);
+        FAIL() << "opened";
+      } catch (const OdError& e) {
+        const bool dwg = d.outcome == HostileDrawing::kUnsupported;
+        EXPECT_EQ(e.code(), dwg ? eUnsupportedFileFormat : eDxfInvalidGroupCode) << e.what();
+        if (dwg) {
+          EXPECT_NE(std::string(e.what()).find("is not supported"), std::string::npos) << e.what();
+        }
+      }
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Set, HostileDrawings, ::testing::ValuesIn(hostileDrawings()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+TEST(NonFiniteNumbers, EntitiesHoldingThemAreSkippedWithAWarning) {
+  HostileDrawing d;
+  for (const HostileDrawing& h : hostileDrawings())
+    if (h.name == "non_finite_numbers.dxf") d = h;
+  OdDbDatabasePtr db = open(d);
+  auto* ms = dynamic_cast<const OdDbBlockTableRecord*>(db->object(db->getModelSpaceId().getHandle()));
+  ASSERT_TRUE(ms);
+  // "nan", "inf" and "1e999" go; "1e-999" is a tiny number, read as 0, and its line stays.
+  ASSERT_EQ(ms->entities.size(), 1u);
+  auto* line = dynamic_cast<const OdDbLine*>(db->object(ms->entities[0].getHandle()));
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->endPoint.isEqualTo({2, 2, 0}));
+  int warned = 0;
+  for (const OdString& w : db->readWarnings())
+    if (w.toUtf8().find("not finite") != std::string::npos) ++warned;
+  EXPECT_EQ(warned, 3);
+}
+
+TEST(BlockFanOut, RenderStopsAtTheBudgetKeepingWhatItReachedAndTheWholeExtents) {
+  // 2^39 copies of a line from (0,0) to (1,1), each level offset by 0 or 1 along x.
+  OdDbDatabasePtr db = odReadDxfData(hostileNestedBlocks(40, 2, false));
+  GsVectorizer::Options options;
+  options.maxVisits = kBudget;
+  GsVectorizer v(db.get(), options);
+  GsDisplayListPtr list = v.vectorizeBlock(db->getModelSpaceId());
+  EXPECT_TRUE(v.budgetExhausted());
+  EXPECT_EQ(v.visits(), kBudget + 1);
+  EXPECT_TRUE(list->isPartial());
+  EXPECT_GT(list->primitives().size(), 1000u) << "what was reached is drawn";
+  // Extents are measured once per block: the whole fan-out, not only the part drawn.
+  const OdGeExtents3d& e = list->extents();
+  EXPECT_TRUE(e.minPoint().isEqualTo({0, 0, 0}, 1e-9));
+  EXPECT_TRUE(e.maxPoint().isEqualTo({40, 1, 0}, 1e-9));
+  EXPECT_TRUE(v.blockExtents(db->getModelSpaceId()) == e);
+}
+
+TEST(BlockFanOut, EmptyFanOutAndDeepChainsCostLittle) {
+  struct Case {
+    int levels, fanout;
+    bool emptyLeaf;
+    bool drawsLine;
+  };
+  for (const Case c : {Case{40, 2, true, false}, Case{20000, 1, false, false}, Case{60, 1, false, true}}) {
+    OdDbDatabasePtr db = odReadDxfData(hostileNestedBlocks(c.levels, c.fanout, c.emptyLeaf));
+    GsVectorizer::Options options;
+    options.maxVisits = kBudget;
+    GsVectorizer v(db.get(), options);
+    GsDisplayListPtr list = v.vectorizeBlock(db->getModelSpaceId());
+    EXPECT_FALSE(v.budgetExhausted()) << c.levels;
+    EXPECT_LT(v.visits(), 1000u) << c.levels;
+    EXPECT_FALSE(list->isPartial()) << c.levels;
+    EXPECT_EQ(list->primitives().size(), c.drawsLine ? 1u : 0u) << c.levels;
+  }
+}
+
+}  // namespace
