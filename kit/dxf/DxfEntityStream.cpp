@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbText.h"
@@ -5,10 +7,18 @@
 
 namespace {
 
-bool hasNonFiniteReal(const DxfRecord& rec) {
+// NaN or infinite reals: a coordinate (10-37) leaves the entity no place to be drawn, any other
+// real (a width, a height, an angle) is read as 0.
+enum class NonFinite { kNone, kValue, kCoordinate };
+
+NonFinite nonFiniteIn(const DxfRecord& rec) {
+  NonFinite found = NonFinite::kNone;
   for (const DxfGroup& g : rec.groups)
-    if (g.isNonFiniteReal()) return true;
-  return false;
+    if (g.isNonFiniteReal()) {
+      if (g.code >= 10 && g.code <= 37) return NonFinite::kCoordinate;
+      found = NonFinite::kValue;
+    }
+  return found;
 }
 
 // Reads BLOCKS or ENTITIES records one by one with one record of look-ahead, so that the
@@ -120,7 +130,7 @@ private:
     while (peekType(type) && (type == "VERTEX" || type == "SEQEND")) {
       nextRecord(m_sub);
       if (m_sub.type == "SEQEND") return;
-      if (hasNonFiniteReal(m_sub)) m_nonFinite = true;
+      m_nonFinite = std::max(m_nonFinite, nonFiniteIn(m_sub));
       DxfObjectHead head;
       auto probe = OdDbLine::createObject();
       dxfApplyCommon(m_ctx, m_sub, *probe, probe.get(), m_specific, head);
@@ -175,15 +185,16 @@ private:
     if (!e) return;
     OdDbObjectId owner = ownerFor(*e);
     const OdDbKind k = e->kind();
-    m_nonFinite = hasNonFiniteReal(rec);
+    m_nonFinite = nonFiniteIn(rec);
     if (k == OdDbKind::k2dPolyline || k == OdDbKind::k3dPolyline || k == OdDbKind::kPolygonMesh ||
         k == OdDbKind::kPolyFaceMesh)
       readVertices(*e);
-    if (m_nonFinite) {
-      // NaN or infinite numbers have no place to be drawn: the entity goes, the file still opens.
-      m_ctx.warn(OdString::format("%s at %zu holds a number that is not finite: skipped",
+    if (m_nonFinite != NonFinite::kNone) {
+      const bool skipped = m_nonFinite == NonFinite::kCoordinate;
+      m_ctx.warn(OdString::format(skipped ? "%s at %zu has a coordinate that is not finite: skipped"
+                                          : "%s at %zu has a number that is not finite: read as 0",
                                   std::string(rec.type.substr(0, 16)).c_str(), rec.position));
-      return;
+      if (skipped) return;
     }
     if (owner.isNull()) return;
     OdDbObjectId id = m_ctx.add(e, head.handle);
@@ -196,7 +207,7 @@ private:
   DxfRecord m_rec, m_peek, m_sub;
   bool m_havePeek = false;
   bool m_blocks = false;
-  bool m_nonFinite = false;  // the entity being read (or one of its vertices)
+  NonFinite m_nonFinite = NonFinite::kNone;  // the entity being read (or one of its vertices)
   OdDbObjectId m_block;
   OdDbObjectId m_modelSpace, m_paperSpace;  // looked up once per section
   std::vector<DxfGroup> m_specific;

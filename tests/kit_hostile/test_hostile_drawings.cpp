@@ -92,22 +92,29 @@ INSTANTIATE_TEST_SUITE_P(Set, HostileDrawings, ::testing::ValuesIn(hostileDrawin
   return n;
 });
 
-TEST(NonFiniteNumbers, EntitiesHoldingThemAreSkippedWithAWarning) {
+TEST(NonFiniteNumbers, CoordinatesSkipTheirEntityOtherValuesReadAsZero) {
   HostileDrawing d;
   for (const HostileDrawing& h : hostileDrawings())
     if (h.name == "non_finite_numbers.dxf") d = h;
   OdDbDatabasePtr db = open(d);
   auto* ms = dynamic_cast<const OdDbBlockTableRecord*>(db->object(db->getModelSpaceId().getHandle()));
   ASSERT_TRUE(ms);
-  // "nan", "inf" and "1e999" go; "1e-999" is a tiny number, read as 0, and its line stays.
-  ASSERT_EQ(ms->entities.size(), 1u);
-  auto* line = dynamic_cast<const OdDbLine*>(db->object(ms->entities[0].getHandle()));
-  ASSERT_TRUE(line);
+  // Lines at "nan" and "1e999" go; the circle of radius "inf" stays with radius 0; "1e-999" is a
+  // tiny number, read as 0, and its line stays.
+  ASSERT_EQ(ms->entities.size(), 2u);
+  auto* circle = dynamic_cast<const OdDbCircle*>(db->object(ms->entities[0].getHandle()));
+  auto* line = dynamic_cast<const OdDbLine*>(db->object(ms->entities[1].getHandle()));
+  ASSERT_TRUE(circle && line);
+  EXPECT_EQ(circle->radius, 0);
   EXPECT_TRUE(line->endPoint.isEqualTo({2, 2, 0}));
-  int warned = 0;
-  for (const OdString& w : db->readWarnings())
-    if (w.toUtf8().find("not finite") != std::string::npos) ++warned;
-  EXPECT_EQ(warned, 3);
+  int skipped = 0, zeroed = 0;
+  for (const OdString& w : db->readWarnings()) {
+    const std::string text = w.toUtf8();
+    if (text.find("not finite: skipped") != std::string::npos) ++skipped;
+    if (text.find("not finite: read as 0") != std::string::npos) ++zeroed;
+  }
+  EXPECT_EQ(skipped, 2);
+  EXPECT_EQ(zeroed, 1);
 }
 
 TEST(BlockFanOut, RenderStopsAtTheBudgetKeepingWhatItReachedAndTheWholeExtents) {
