@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "kit/base/OdError.h"
@@ -13,6 +14,9 @@
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "tools/hostile/HostileDrawings.h"
+
+// Test names and failure messages show the drawing's name, not its bytes.
+void PrintTo(const HostileDrawing& d, std::ostream* os) { *os << d.name; }
 
 namespace {
 
