@@ -16,7 +16,7 @@
 #include "app/AboutDlg.h"
 #include "app/FramePlacement.h"
 #include "app/MainFrameFilters.h"
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "browser/preview/PreviewBar.h"
 #include "browser/tree/DirectoryBar.h"
 #include "browser/tree/ShellTreeCtrl.h"

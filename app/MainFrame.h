@@ -9,6 +9,7 @@
 #include "browser/fastgo/FastGoButton.h"
 #include "browser/tree/RefreshTarget.h"
 #include "fw/SDIFrameWnd.h"
+#include "viewer/ViewerHost.h"
 
 class CKvToolBar;
 class CKvSizingControlBar;
@@ -24,7 +25,7 @@ class CCommandLineBar;
 // The program's one top-level window: the three views, the menu of the active view's template,
 // the main tool bar, the path combo and the quick-go button, the folder tree and the preview on
 // the left, the status bar and the comment bar at the bottom.
-class CMainFrame : public CSDIFrameWnd, public IFolderRefreshTarget {
+class CMainFrame : public CSDIFrameWnd, public IFolderRefreshTarget, public IViewerHost {
   Q_OBJECT
   DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -62,7 +63,8 @@ public:
 
   // The folder tree's folder for the file list: the current one, the parent, a child by its exact
   // name (an unknown name changes nothing). A move sends the list its refresh.
-  QString CurrentFolder() const;
+  QString CurrentFolder() const override;
+  CCommandLineBar* CommandLineBar() const override { return m_pCommandLineBar; }
   void GoToParentFolder();
   void SelectChildFolder(const QString& name);
   // Pane 0..2 of the status bar, and the comment bar.

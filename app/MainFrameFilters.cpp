@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "fw/Profile.h"
 
 namespace {

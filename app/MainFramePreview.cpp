@@ -1,7 +1,7 @@
 #include "app/MainFramePreview.h"
 
 #include "app/MainFrame.h"
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "browser/preview/PreviewBar.h"
 #include "fw/View.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plotstyle/OdPsPlotStyle.h"
+#include "kit/ps/OdPsPlotStyle.h"
 
 class OdPsPlotStyleImpl : public OdPsPlotStyle {
 public:

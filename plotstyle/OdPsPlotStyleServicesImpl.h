@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 
 // The program's plot style services module ("PlotStyleServices").
 class OdPsPlotStyleServicesImpl : public OdPsPlotStyleServices {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 class OdPsPlotStyleServicesImpl;
 

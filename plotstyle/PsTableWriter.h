@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/base/OdStreamBuf.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 // The table file's text: head keys, the ACI table (colour-dependent tables only), the plot style
 // blocks and the custom lineweights, in the legacy code page.

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/Menus.h"

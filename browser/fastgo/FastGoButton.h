@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "uikit/KvMenuButton.h"
 
 class QMenu;

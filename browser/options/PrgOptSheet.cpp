@@ -1,6 +1,6 @@
 #include "browser/options/PrgOptSheet.h"
 
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "fw/Profile.h"
 #include "util/qt/FontByFace.h"
 

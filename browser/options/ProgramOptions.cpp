@@ -1,4 +1,4 @@
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "kit/text/LinetypePattern.h"
 #include "kit/text/TextFontResolver.h"
 #include "kit/text/TextLayout.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 void GsVectorizer::resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const {
   OdDbHandle lt = e.linetypeId.getHandle();

@@ -5,8 +5,8 @@
 #include "kit/base/RxModule.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsVectorizer.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 GsDrawingCache::GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget)
     : GsDrawingCache(db, false, OdRxObjectPtr(), workBudget) {}

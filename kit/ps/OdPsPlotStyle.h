@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/base/RxObject.h"
-#include "plotstyle/PlotStyleRecord.h"
+#include "kit/ps/PlotStyleRecord.h"
 
 // One plot style of a table: names, description and plotting record.
 class OdPsPlotStyle : public OdRxObject {

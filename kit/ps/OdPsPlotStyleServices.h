@@ -2,7 +2,7 @@
 
 #include "kit/base/OdStreamBuf.h"
 #include "kit/base/RxModule.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 // The kit's plot style services: reads and writes plot style table files (.ctb/.stb).
 // Reached by loading the module "PlotStyleServices" by name.
@@ -23,7 +23,7 @@ inline constexpr const char16_t* kPlotStyleServicesModuleName = u"PlotStyleServi
 
 // Loads the module "PlotStyleServices" by name; null when it is not registered.
 // A registered module of another class raises OdError_NotThatKindOfClass.
-// Header-only, like the interfaces above, so the kit can use them without linking this library.
+// Header-only, like the interfaces above, so the kit uses them without linking their implementation.
 inline OdPsPlotStyleServicesPtr odpsLoadPlotStyleServices() {
   return OdPsPlotStyleServicesPtr::cast(odrxDynamicLinker()->loadModule(kPlotStyleServicesModuleName, true));
 }

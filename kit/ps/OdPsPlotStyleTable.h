@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plotstyle/OdPsPlotStyle.h"
+#include "kit/ps/OdPsPlotStyle.h"
 
 class OdPsPlotStyleTable;
 using OdPsPlotStyleTablePtr = OdSmartPtr<OdPsPlotStyleTable>;

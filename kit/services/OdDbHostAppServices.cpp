@@ -5,8 +5,7 @@
 #include <string>
 
 #include "kit/db/OdDbDatabase.h"
-#include "kit/dxf/DxfReader.h"
-#include "kit/dwg/DwgReader.h"
+#include "kit/services/OdDbFileReaders.h"
 
 namespace {
 
@@ -48,35 +47,22 @@ OdDbHostAppProgressMeter* OdDbHostAppServices::progressMeter() {
   return &meter;
 }
 
-namespace {
-// A DWG version stamp: "AC1009", "AC1032", and the early "AC1.2", "AC1.40", "AC2.10", "MC0.0".
-// No DXF file starts like this (ASCII DXF starts with a group code, binary DXF with "AutoCAD").
-bool isDwgStamp(const char* head) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (head[0] == 'M' && head[1] == 'C' && digit(head[2]) && head[3] == '.') return true;
-  return head[0] == 'A' && head[1] == 'C' && digit(head[2]) && (digit(head[3]) || head[3] == '.');
-}
-}  // namespace
-
-// Sniffs the stream: a DWG version stamp at byte 0 is a DWG file (the DWG reader names the
-// versions it does not read), anything else is read as DXF (ASCII or binary; the DXF reader tells
-// them apart and rejects what is neither).
+// The registered reader that takes the stream's first bytes best reads it (the DWG reader takes a
+// DWG version stamp at byte 0; the DXF reader takes anything else and rejects what is neither ASCII
+// nor binary DXF).
 OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
   if (!stream) throw OdError(eNullObjectPointer);
   stream->rewind();
-  char head[6] = {};
-  std::uint64_t len = stream->length();
-  if (len >= 6) {
-    stream->getBytes(head, 6);
+  unsigned char head[kOdFileReaderHeadSize] = {};
+  const std::uint64_t len = stream->length();
+  const std::size_t size = len < sizeof head ? static_cast<std::size_t>(len) : sizeof head;
+  if (size > 0) {
+    stream->getBytes(head, static_cast<std::uint32_t>(size));
     stream->rewind();
   }
-  OdDbDatabasePtr db;
-  if (len >= 6 && isDwgStamp(head)) {
-    db = odReadDwg(stream, this);
-  } else {
-    db = odReadDxf(stream, this);
-    for (const OdString& w : db->readWarnings()) warning(w);
-  }
+  const OdDbFileReader* reader = odFindFileReader(head, size);
+  if (!reader) throw OdError(eNotImplementedYet);
+  OdDbDatabasePtr db = reader->read(stream, this);
   if (db && !db->appServices()) db->setAppServices(this);
   if (db && db->getFilename().isEmpty()) db->setFilename(stream->fileName());
   return db;

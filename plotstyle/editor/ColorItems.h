@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/base/OdAciPalette.h"
-#include "plotstyle/OdPsPlotStyle.h"
+#include "kit/ps/OdPsPlotStyle.h"
 
 // One entry of the Form View page's colour list: a colour, its swatch and its name.
 class CColorItem {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fw/Dialog.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 class QRadioButton;
 class QTreeWidget;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "kit/base/OdString.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 #include "fw/PropertySheet.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "plotstyle/editor/PsTbEditGeneralPage.h"

@@ -7,7 +7,7 @@
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 #include "plotstyle/editor/AddPlotStyleDlg.h"
 #include "plotstyle/editor/ColorItems.h"
 #include "plotstyle/editor/EditLineweightsDlg.h"

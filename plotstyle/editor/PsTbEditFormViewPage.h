@@ -9,7 +9,7 @@
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdString.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 #include "fw/PropertySheet.h"
 
 class CBitmapComboBox;

@@ -1,6 +1,6 @@
 #include <QTemporaryDir>
 
-#include "app/ProgramOptions.h"
+#include "browser/options/ProgramOptions.h"
 #include "fw/Profile.h"
 
 #include <gtest/gtest.h>

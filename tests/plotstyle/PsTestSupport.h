@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/base/OdMemoryStream.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 #include "plotstyle/OdPsPlotStyleServicesImpl.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsModule.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "plotstyle/OdPsPlotStyleImpl.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsModule.h"
 #include "plotstyle/editor/PsTableEditorDlg.h"

@@ -11,7 +11,7 @@
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsModule.h"
 #include "kit/plot/PlotSettingsValidatorModule.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsModule.h"
 #include "res/ResourceIds.h"

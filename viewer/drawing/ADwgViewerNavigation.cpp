@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/MainFrame.h"
-#include "browser/TessaryDoc.h"
+#include "fw/Document.h"
+#include "fw/FrameWnd.h"
 #include "kit/gs/GsViewPE.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
 #include "uikit/KvWorkspace.h"
+#include "viewer/ViewerHost.h"
 #include "viewer/cmdline/CommandLineBar.h"
 #include "viewer/drawing/ADwgViewerView.h"
 
@@ -138,8 +139,8 @@ void CADwgViewerView::OnKeyDown(int key) {
 }
 
 void CADwgViewerView::OnChar(int ch) {
-  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
-  if (frame && frame->m_pCommandLineBar) frame->m_pCommandLineBar->ForwardChar(ch);
+  auto* host = dynamic_cast<IViewerHost*>(GetParentFrame());
+  if (CCommandLineBar* bar = host ? host->CommandLineBar() : nullptr) bar->ForwardChar(ch);
 }
 
 bool CADwgViewerView::PreTranslateMessage(QKeyEvent* event) {
@@ -153,33 +154,33 @@ void CADwgViewerView::OnContextMenu(QPoint screenPoint) {
 }
 
 void CADwgViewerView::OnPrevFile() {
-  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
-  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
-  if (!doc || !frame) return;
+  auto* files = dynamic_cast<IViewerFileList*>(GetDocument());
+  auto* host = dynamic_cast<IViewerHost*>(GetParentFrame());
+  if (!files || !host) return;
   QString path;
-  if (!doc->GetPrevFile(DrawingExtensions(), frame->CurrentFolder(), path)) return;
-  doc->SetTitle(path);
+  if (!files->GetPrevFile(DrawingExtensions(), host->CurrentFolder(), path)) return;
+  GetDocument()->SetTitle(path);
   OpenDrawing(path);
 }
 
 void CADwgViewerView::OnNextFile() {
-  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
-  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
-  if (!doc || !frame) return;
+  auto* files = dynamic_cast<IViewerFileList*>(GetDocument());
+  auto* host = dynamic_cast<IViewerHost*>(GetParentFrame());
+  if (!files || !host) return;
   QString path;
-  if (!doc->GetNextFile(DrawingExtensions(), frame->CurrentFolder(), path)) return;
-  doc->SetTitle(path);
+  if (!files->GetNextFile(DrawingExtensions(), host->CurrentFolder(), path)) return;
+  GetDocument()->SetTitle(path);
   OpenDrawing(path);
 }
 
 void CADwgViewerView::OnUpdatePrevFile(CCmdUI* pCmdUI) {
-  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
-  pCmdUI->Enable(doc && doc->m_nCurIndex != 0);
+  auto* files = dynamic_cast<IViewerFileList*>(GetDocument());
+  pCmdUI->Enable(files && files->CurrentFileIndex() != 0);
 }
 
 void CADwgViewerView::OnUpdateNextFile(CCmdUI* pCmdUI) {
-  auto* doc = dynamic_cast<CTessaryDoc*>(GetDocument());
-  pCmdUI->Enable(doc && doc->m_nCurIndex < static_cast<int>(doc->m_arrNames.size()) - 1);
+  auto* files = dynamic_cast<IViewerFileList*>(GetDocument());
+  pCmdUI->Enable(files && files->CurrentFileIndex() < static_cast<int>(files->FileNames().size()) - 1);
 }
 
 void CADwgViewerView::keyPressEvent(QKeyEvent* event) {

@@ -7,10 +7,11 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "browser/TessaryDoc.h"
+#include "fw/Document.h"
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
+#include "viewer/ViewerHost.h"
 #include "uikit/KvWorkspace.h"
 
 IMPLEMENT_DYNCREATE(CImagePreView, CView)
@@ -51,7 +52,7 @@ CImagePreView::~CImagePreView() {
   m_image.Destroy();
 }
 
-CTessaryDoc* CImagePreView::GetDocument() const { return dynamic_cast<CTessaryDoc*>(CView::GetDocument()); }
+IViewerFileList* CImagePreView::GetFileList() const { return dynamic_cast<IViewerFileList*>(GetDocument()); }
 
 void CImagePreView::OnInitialUpdate() {
   CView::OnInitialUpdate();

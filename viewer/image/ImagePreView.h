@@ -13,7 +13,7 @@
 #include "imaging/CxImage.h"
 
 class CCmdUI;
-class CTessaryDoc;
+class IViewerFileList;
 
 // The full-window image viewer: one raster image (m_image) or one DIB/WMF/EMF picture
 // (m_picture) at a time, zoomed by steps, fitted to the window on request, panned by dragging,
@@ -26,7 +26,8 @@ public:
   explicit CImagePreView(QWidget* parent = nullptr);
   ~CImagePreView() override;
 
-  CTessaryDoc* GetDocument() const;
+  // The document's list of names the view steps through; null outside the program's document.
+  IViewerFileList* GetFileList() const;
 
   void OnInitialUpdate() override;
   void OnDraw(QPainter* painter) override;

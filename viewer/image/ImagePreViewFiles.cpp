@@ -1,8 +1,10 @@
 #include <QFileDialog>
 
-#include "app/MainFrame.h"
-#include "browser/TessaryDoc.h"
+#include "fw/Document.h"
+#include "fw/FrameWnd.h"
 #include "fw/Notifier.h"
+#include "viewer/FileKinds.h"
+#include "viewer/ViewerHost.h"
 #include "viewer/image/ImagePreView.h"
 
 namespace {
@@ -66,7 +68,7 @@ const QStringList& CImagePreView::ImageExtensions() {
 
 QString CImagePreView::ListFolder() const {
   if (FolderSourceHook()) return FolderSourceHook()();
-  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) return frame->CurrentFolder();
+  if (auto* host = dynamic_cast<IViewerHost*>(GetParentFrame())) return host->CurrentFolder();
   return QString();
 }
 
@@ -77,14 +79,14 @@ bool CImagePreView::LoadImageFile(const QString& path) {
 }
 
 void CImagePreView::StepFile(bool next) {
-  CTessaryDoc* doc = GetDocument();
-  if (!doc) return;
+  IViewerFileList* files = GetFileList();
+  if (!files) return;
   QString path;
-  const bool found = next ? doc->GetNextFile(ImageExtensions(), ListFolder(), path)
-                          : doc->GetPrevFile(ImageExtensions(), ListFolder(), path);
+  const bool found = next ? files->GetNextFile(ImageExtensions(), ListFolder(), path)
+                          : files->GetPrevFile(ImageExtensions(), ListFolder(), path);
   if (!found) return;
   ResetImage();
-  doc->SetTitle(path);
+  GetDocument()->SetTitle(path);
   LoadImageFile(path);
   FitToWindow();
   update();
@@ -95,14 +97,15 @@ void CImagePreView::OnPrevFile() { StepFile(false); }
 void CImagePreView::OnNextFile() { StepFile(true); }
 
 void CImagePreView::OnUpdatePrevFile(CCmdUI* pCmdUI) {
-  CTessaryDoc* doc = GetDocument();
-  pCmdUI->Enable(doc && doc->m_nCurIndex != 0);
+  IViewerFileList* files = GetFileList();
+  pCmdUI->Enable(files && files->CurrentFileIndex() != 0);
 }
 
 void CImagePreView::OnUpdateNextFile(CCmdUI* pCmdUI) {
-  CTessaryDoc* doc = GetDocument();
-  const bool enable = doc && doc->m_nCurIndex < doc->m_arrNames.size() - 1 && doc->m_nCurIndex + 1 >= 0 &&
-                      doc->MatchesExtension(ImageExtensions(), doc->m_arrNames.at(doc->m_nCurIndex + 1));
+  IViewerFileList* files = GetFileList();
+  const int current = files ? files->CurrentFileIndex() : 0;
+  const bool enable = files && current < files->FileNames().size() - 1 && current + 1 >= 0 &&
+                      files->MatchesExtension(ImageExtensions(), files->FileNames().at(current + 1));
   pCmdUI->Enable(enable);
 }
 

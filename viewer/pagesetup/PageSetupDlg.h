@@ -7,7 +7,7 @@
 #include "fw/Dialog.h"
 #include "kit/db/OdDbPlotSettings.h"
 #include "kit/plot/OdDbPlotSettingsValidator.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 class QCheckBox;
 class QComboBox;

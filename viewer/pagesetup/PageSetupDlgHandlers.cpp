@@ -8,7 +8,7 @@
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/services/OdDbHostAppServices.h"
-#include "plotstyle/OdPsPlotStyleServices.h"
+#include "kit/ps/OdPsPlotStyleServices.h"
 #include "res/ResourceIds.h"
 #include "viewer/pagesetup/PageSetupDlg.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/base/OdString.h"
-#include "plotstyle/OdPsPlotStyleTable.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 
 class QWidget;
 
