@@ -105,7 +105,7 @@ void CPreviewBar::LayoutPlayer() {
   m_player->Widget()->setGeometry(0, 0, m_pClient->width(), std::max(0, m_pClient->height() - kStripHeight));
 }
 
-void CPreviewBar::SetMode(int mode) {
+void CPreviewBar::SetMode(PreviewMode mode) {
   m_pImage->Clear(0);
   m_pPicture->FreePictureData();
   QWidget* player = m_player ? m_player->Widget() : nullptr;

@@ -36,7 +36,7 @@ public:
   explicit CPreviewBar(QWidget* parent = nullptr);
   ~CPreviewBar() override;
 
-  void SetMode(int mode);
+  void SetMode(PreviewMode mode);
   int Mode() const { return m_nMode; }
   void LayoutPlayer();
 

@@ -5,7 +5,7 @@
 
 class OdDbHostAppServices;
 
-// Reads a DWG file (R13, R14 or 2000) from the stream into a new database. Warnings (CRC
+// Reads a DWG file (R13 to 2018, AC1012 to AC1032) from the stream into a new database. Warnings (CRC
 // mismatches, damaged objects that were skipped) go to host->warning and to the database's read
 // warnings; host may be null. Raises OdError: eEndOfFile for a truncated file,
 // eUnsupportedFileFormat for other DWG versions, eBadDwgHeader for a file that is not a DWG.

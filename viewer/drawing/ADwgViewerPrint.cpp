@@ -5,6 +5,7 @@
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "res/CommandIds.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/print/DrawingPrint.h"
 #include "viewer/services/HostAppServices.h"
@@ -62,5 +63,5 @@ void CADwgViewerView::PreparePlotStyles(const OdDbLayout* layout, bool force) {
 }
 
 void CADwgViewerView::MapPrintCommands() {
-  MapCommand(57605, [this] { OnFilePageSetup(); });
+  MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
 }

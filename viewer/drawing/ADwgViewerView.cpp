@@ -9,17 +9,13 @@
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "res/CommandIds.h"
 #include "uikit/KvToolBar.h"
 #include "viewer/services/HostAppServices.h"
 
 IMPLEMENT_DYNCREATE(CADwgViewerView, CView)
 
 namespace {
-constexpr unsigned kIdZoomAll = 5148;
-constexpr unsigned kIdFilePrint = 57607;
-constexpr unsigned kIdFilePrintDirect = 57608;
-constexpr unsigned kIdFilePrintPreview = 57609;
-
 CHostAppServices* g_pHostServices = nullptr;
 }  // namespace
 
@@ -38,10 +34,10 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   m_pTarget->painter = nullptr;
-  MapCommand(kIdZoomAll, [this] { OnZoomAll(); });
-  MapCommand(kIdFilePrint, [this] { OnFilePrint(); });
-  MapCommand(kIdFilePrintDirect, [this] { OnFilePrint(); });
-  MapCommand(kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
+  MapCommand(ID_ZOOM_ALL, [this] { OnZoomAll(); });
+  MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+  MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+  MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
   MapPrintCommands();
   MapNavigationCommands();
 }
