@@ -15,10 +15,12 @@ int DwgConfidence(const unsigned char* head, std::size_t size) {
   return head[0] == 'A' && head[1] == 'C' && digit(head[2]) && (digit(head[3]) || head[3] == '.') ? 100 : 0;
 }
 
+OdDbDatabasePtr ReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host) { return odReadDwg(stream, host); }
+
 }  // namespace
 
 extern "C" const bool tessary_dwg_file_reader;
 const bool tessary_dwg_file_reader = [] {
-  odRegisterFileReader({"DWG", &DwgConfidence, &odReadDwg});
+  odRegisterFileReader({"DWG", &DwgConfidence, &ReadDwg});
   return true;
 }();
