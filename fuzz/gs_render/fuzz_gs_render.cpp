@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const OdDbObjectId& layout : db->layoutIdsInTabOrder()) {
     OdGiContextForDbDatabase ctx;
     ctx.setDatabase(db.get());
+    // A fan-out of nested blocks stops here, well before the output cap, so each input stays quick.
+    ctx.setWorkBudget(1000000);
     OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
     OdGsLayoutHelperPtr helper = OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
     if (!helper || helper->numViews() == 0) continue;
