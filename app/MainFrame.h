@@ -111,17 +111,17 @@ public:
   bool m_bPathComboVisible = false;
   bool m_bFastGoVisible = false;
   bool m_bStatusBarVisible = false;
-  QToolBar* m_pReBar = nullptr;              // the row of the path combo, quick-go button and banner
-  CDirectoryBar* m_pDirBar = nullptr;        // id 103
+  QToolBar* m_pReBar = nullptr;                  // the row of the path combo, quick-go button and banner
+  CDirectoryBar* m_pDirBar = nullptr;            // id 103
   CKvSizingControlBar* m_pPreviewBar = nullptr;  // id 104
   CCommandLineBar* m_pCommandLineBar = nullptr;  // only while a drawing is shown
-  CStatusBarEx* m_pStatusBar = nullptr;      // three panes
-  CStatusBarEx* m_pCommentBar = nullptr;     // one pane
+  CStatusBarEx* m_pStatusBar = nullptr;          // three panes
+  CStatusBarEx* m_pCommentBar = nullptr;         // one pane
   QWidget* m_pBannerHolder = nullptr;
-  QLabel* m_pBanner = nullptr;               // id 113; a quiet place of the banner's size
+  QLabel* m_pBanner = nullptr;  // id 113; a quiet place of the banner's size
   unsigned m_dwFileTypes = 0;
   unsigned m_dwMediaTypes = 0;
-  QMap<QString, QString> m_mapComments;      // file name -> comment, for one folder
+  QMap<QString, QString> m_mapComments;  // file name -> comment, for one folder
 
   // The thumbnail cell size shared with the file list and its workers.
   static std::atomic<int> s_nThumbnailWidth;

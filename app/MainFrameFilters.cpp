@@ -8,13 +8,13 @@
 namespace {
 
 const FileTypeEntry kFileTypes[] = {
-    {"ALL", 0, 8, 1, ".ALL"},     {"DWG", 1, 0, 2, ".DWG"},    {"DWF", 1, 1, 3, ".DWF"},
-    {"DXF", 0, 2, 4, ".DXF"},     {"JPG", 1, 4, 5, ".JPG"},    {"GIF", 1, 5, 6, ".GIF"},
+    {"ALL", 0, 8, 1, ".ALL"},     {"DWG", 1, 0, 2, ".DWG"},       {"DWF", 1, 1, 3, ".DWF"},
+    {"DXF", 0, 2, 4, ".DXF"},     {"JPG", 1, 4, 5, ".JPG"},       {"GIF", 1, 5, 6, ".GIF"},
     {"BMP", 1, 6, 7, ".BMP"},     {"DIR", 1, 7, 8, ".DIRECTORY"}, {"TIF", 1, 9, 9, ".TIF"},
-    {"TIFF", 1, 10, 10, ".TIFF"}, {"JPEG", 1, 11, 11, ".JPEG"}, {"PNG", 1, 12, 12, ".PNG"},
-    {"MNG", 1, 13, 13, ".MNG"},   {"JNG", 1, 14, 14, ".JNG"},  {"TGA", 1, 15, 15, ".TGA"},
-    {"PCX", 1, 16, 16, ".PCX"},   {"DIB", 1, 17, 17, ".DIB"},  {"WMF", 1, 18, 18, ".WMF"},
-    {"EMF", 1, 19, 19, ".EMF"},   {"PSD", 1, 20, 20, ".PSD"},  {"3DS", 1, 21, 21, ".3DS"},
+    {"TIFF", 1, 10, 10, ".TIFF"}, {"JPEG", 1, 11, 11, ".JPEG"},   {"PNG", 1, 12, 12, ".PNG"},
+    {"MNG", 1, 13, 13, ".MNG"},   {"JNG", 1, 14, 14, ".JNG"},     {"TGA", 1, 15, 15, ".TGA"},
+    {"PCX", 1, 16, 16, ".PCX"},   {"DIB", 1, 17, 17, ".DIB"},     {"WMF", 1, 18, 18, ".WMF"},
+    {"EMF", 1, 19, 19, ".EMF"},   {"PSD", 1, 20, 20, ".PSD"},     {"3DS", 1, 21, 21, ".3DS"},
 };
 
 const FileTypeEntry kMediaTypes[] = {

@@ -2,7 +2,7 @@
 
 // The file and media types the file list shows, as the main frame reads them from "PrgOption".
 struct FileTypeFilters {
-  unsigned fileTypes = 0;   // bit n set: the type of that bit is listed
+  unsigned fileTypes = 0;  // bit n set: the type of that bit is listed
   unsigned mediaTypes = 0;
 };
 

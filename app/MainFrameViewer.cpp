@@ -233,8 +233,10 @@ void CMainFrame::UpdateViewerStatus() {
   } else if (auto* image = dynamic_cast<CImagePreView*>(active)) {
     QString text;
     if (image->m_image.IsValid())
-      text = QStringLiteral("%1 x %2 x %3").arg(image->m_image.GetWidth()).arg(image->m_image.GetHeight()).arg(
-          image->m_image.GetBpp());
+      text = QStringLiteral("%1 x %2 x %3")
+                 .arg(image->m_image.GetWidth())
+                 .arg(image->m_image.GetHeight())
+                 .arg(image->m_image.GetBpp());
     else if (image->m_picture.IsValid())
       text = QStringLiteral("%1 x %2 x 24").arg(image->m_picture.GetWidth()).arg(image->m_picture.GetHeight());
     SetStatusPane(0, text);

@@ -89,12 +89,12 @@ int benchOpen(const std::vector<std::string>& files) {
     char msText[32];
     auto r = std::to_chars(msText, msText + sizeof msText - 1, ms, std::chars_format::fixed, 1);
     *r.ptr = '\0';
-    std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
-                "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
-                benchJsonString(path).c_str(), ok ? "true" : "false",
-                ok ? "null" : benchJsonString(error).c_str(),
-                version.empty() ? "null" : benchJsonString(version).c_str(), msText, benchPeakRssKb(),
-                entities.c_str(), layouts.c_str(), warnings, warningTexts.c_str());
+    std::printf(
+        "{\"file\":%s,\"ok\":%s,\"error\":%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
+        "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
+        benchJsonString(path).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
+        version.empty() ? "null" : benchJsonString(version).c_str(), msText, benchPeakRssKb(), entities.c_str(),
+        layouts.c_str(), warnings, warningTexts.c_str());
     std::fflush(stdout);
   }
   return failures ? 1 : 0;

@@ -167,8 +167,8 @@ int benchPlot(const std::vector<std::string>& args) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(pa.dpi);
-    printer.setPageSize(QPageSize(QSizeF(media.width, media.height), QPageSize::Millimeter, QString(),
-                                  QPageSize::FuzzyMatch));
+    printer.setPageSize(
+        QPageSize(QSizeF(media.width, media.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     printer.setPageOrientation(media.width > media.height ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
@@ -215,16 +215,17 @@ int benchPlot(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
-              "\"peak_rss_kb\":%ld,\"ink_bbox\":%s,\"sheet_rgb\":[%d,%d,%d]}\n",
-              benchJsonString(pa.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-              benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
-              plotMs < 0 ? "null" : std::to_string(int(plotMs + 0.5)).c_str(), benchPeakRssKb(),
-              ink.isNull() ? "null"
-                           : ("[" + std::to_string(ink.left()) + "," + std::to_string(ink.top()) + "," +
-                              std::to_string(ink.right()) + "," + std::to_string(ink.bottom()) + "]")
-                                 .c_str(),
-              qRed(sheet), qGreen(sheet), qBlue(sheet));
+  std::printf(
+      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
+      "\"peak_rss_kb\":%ld,\"ink_bbox\":%s,\"sheet_rgb\":[%d,%d,%d]}\n",
+      benchJsonString(pa.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
+      benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
+      plotMs < 0 ? "null" : std::to_string(int(plotMs + 0.5)).c_str(), benchPeakRssKb(),
+      ink.isNull() ? "null"
+                   : ("[" + std::to_string(ink.left()) + "," + std::to_string(ink.top()) + "," +
+                      std::to_string(ink.right()) + "," + std::to_string(ink.bottom()) + "]")
+                         .c_str(),
+      qRed(sheet), qGreen(sheet), qBlue(sheet));
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

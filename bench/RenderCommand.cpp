@@ -45,8 +45,8 @@ struct RenderArgs {
   int width = 1024, height = 768;
   int threads = 0;  // 0: all cores
   bool plot = false;
-  double zoom = 1;              // after zooming to the extents
-  bool hasAt = false;           // the view's centre, in world x,y
+  double zoom = 1;     // after zooming to the extents
+  bool hasAt = false;  // the view's centre, in world x,y
   double atX = 0, atY = 0;
 };
 
@@ -103,8 +103,9 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseArgs(args, ra)) {
-    std::fprintf(stderr, "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
-                         "[--threads N]\n");
+    std::fprintf(stderr,
+                 "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
+                 "[--threads N]\n");
     return 2;
   }
   gsRegisterModules();
@@ -128,7 +129,8 @@ int benchRender(const std::vector<std::string>& args) {
     ctx.setDatabase(db.get());
     ctx.enableGsModel(true);
     ctx.setPlotGeneration(ra.plot);
-    auto module = OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs").get()));
+    auto module =
+        OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs").get()));
     if (!module) throw OdError(eNotInitializedYet);
     OdGsDevicePtr device = module->createDevice();
     device->setRenderThreads(unsigned(ra.threads));
@@ -172,10 +174,11 @@ int benchRender(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  std::printf("{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"peak_rss_kb\":%ld}\n",
-              benchJsonString(ra.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-              openMs < 0 ? "null" : fixed1(openMs).c_str(), renderMs < 0 ? "null" : fixed1(renderMs).c_str(),
-              redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), benchPeakRssKb());
+  std::printf(
+      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"peak_rss_kb\":%ld}\n",
+      benchJsonString(ra.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
+      openMs < 0 ? "null" : fixed1(openMs).c_str(), renderMs < 0 ? "null" : fixed1(renderMs).c_str(),
+      redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -22,15 +22,7 @@ struct CCreateContext {
 class CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
 public:
-  enum DocStringIndex {
-    windowTitle = 0,
-    docName,
-    fileNewName,
-    filterName,
-    filterExt,
-    regFileTypeId,
-    regFileTypeName
-  };
+  enum DocStringIndex { windowTitle = 0, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
 
   CDocTemplate(unsigned nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                const CRuntimeClass* pViewClass);

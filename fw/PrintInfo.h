@@ -7,14 +7,14 @@ class QPrinter;
 
 // What one run of the print loop knows: the printer, the pages, the page being printed.
 struct CPrintInfo {
-  QPrinter* m_pPD = nullptr;      // the printer (the print dialog's choice)
-  bool m_bDirect = false;         // printing without the dialog
-  bool m_bPreview = false;        // printing into the preview
+  QPrinter* m_pPD = nullptr;  // the printer (the print dialog's choice)
+  bool m_bDirect = false;     // printing without the dialog
+  bool m_bPreview = false;    // printing into the preview
   bool m_bContinuePrinting = true;
   unsigned m_nCurPage = 1;
   unsigned m_nNumPreviewPages = 1;
   void* m_lpUserData = nullptr;
-  QRect m_rectDraw;               // printable area of the page, in device pixels
+  QRect m_rectDraw;  // printable area of the page, in device pixels
   QString m_strPageDesc;
 
   void SetMinPage(unsigned page) { m_nMinPage = page; }

@@ -18,8 +18,8 @@ void SetPrintDialogRunner(PrintDialogRunner runner);
 bool RunPrintDialog(QPrinter* printer, QWidget* parent);
 
 // The preview window: calls paint with a printer to paint the pages on, as often as it needs.
-using PrintPreviewRunner = std::function<void(QPrinter* printer, QWidget* parent,
-                                              const std::function<void(QPrinter*)>& paint)>;
+using PrintPreviewRunner =
+    std::function<void(QPrinter* printer, QWidget* parent, const std::function<void(QPrinter*)>& paint)>;
 void SetPrintPreviewRunner(PrintPreviewRunner runner);
 
 struct CPrintInfo;

@@ -5,9 +5,8 @@
 IMPLEMENT_DYNAMIC(CSDIDocTemplate, CSingleDocTemplate)
 IMPLEMENT_DYNAMIC(CSDIWinApp, CWinApp)
 
-CSDIDocTemplate::CSDIDocTemplate(unsigned nIDResource, const CRuntimeClass* pDocClass,
-                                 const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass,
-                                 int nSplitterID, int nRow, int nCol)
+CSDIDocTemplate::CSDIDocTemplate(unsigned nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+                                 const CRuntimeClass* pViewClass, int nSplitterID, int nRow, int nCol)
     : CSingleDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass),
       m_nSplitterID(nSplitterID),
       m_nRow(nRow),

@@ -8,7 +8,8 @@ CThreadNotifyBridge::CThreadNotifyBridge(Handler handler, QObject* parent)
 void CThreadNotifyBridge::PostNotice(CThreadNotice notice) {
   // Queued: the worker never waits for the receiver.
   QMetaObject::invokeMethod(
-      this, [this, notice = std::move(notice)] {
+      this,
+      [this, notice = std::move(notice)] {
         if (m_handler) m_handler(notice);
       },
       Qt::QueuedConnection);

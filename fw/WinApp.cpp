@@ -37,7 +37,8 @@ void CCommandLineInfo::ParseParam(const QString& param, bool bFlag, bool) {
   }
 }
 
-CWinApp::CWinApp(const QString& appName) : m_strAppName(appName.isEmpty() ? LoadStringRes(AFX_IDS_APP_TITLE) : appName) {
+CWinApp::CWinApp(const QString& appName)
+    : m_strAppName(appName.isEmpty() ? LoadStringRes(AFX_IDS_APP_TITLE) : appName) {
   g_pApp = this;
   MapCommand(ID_APP_EXIT, [this] {
     if (m_pMainWnd) m_pMainWnd->OnClose();
@@ -102,9 +103,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info, const QStringList& args) 
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-      OnFileNew();
-      return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
     case CCommandLineInfo::FileOpen: {
       if (m_templates.empty()) return false;
       m_templates.front()->OpenDocumentFile(info.m_strFileName);

@@ -11,8 +11,7 @@ namespace imaging {
 class ByteReader {
 public:
   ByteReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
-  ByteReader(const char* data, size_t size)
-      : m_data(reinterpret_cast<const unsigned char*>(data)), m_size(size) {}
+  ByteReader(const char* data, size_t size) : m_data(reinterpret_cast<const unsigned char*>(data)), m_size(size) {}
 
   bool ok() const { return m_ok; }
   size_t pos() const { return m_pos; }
@@ -23,12 +22,16 @@ public:
 
   bool has(size_t n) const { return m_ok && n <= remaining(); }
   void seek(size_t pos) {
-    if (pos > m_size) m_ok = false;
-    else m_pos = pos;
+    if (pos > m_size)
+      m_ok = false;
+    else
+      m_pos = pos;
   }
   void skip(size_t n) {
-    if (!has(n)) m_ok = false;
-    else m_pos += n;
+    if (!has(n))
+      m_ok = false;
+    else
+      m_pos += n;
   }
 
   uint8_t u8() { return static_cast<uint8_t>(get(1)); }

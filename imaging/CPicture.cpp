@@ -2,8 +2,8 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/Dib.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/ImageFile.h"
+#include "imaging/ImageLimits.h"
 #include "imaging/Metafile.h"
 
 #include <QBuffer>
@@ -51,8 +51,8 @@ bool CPicture::LoadFromData(const QByteArray& data) {
         if (!announced.isValid() || SaneImageSize(announced.width(), announced.height())) img = reader.read();
       }
     } else {
-      img = DecodePackedDib(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),
-                            &m_lastError);
+      img =
+          DecodePackedDib(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), &m_lastError);
     }
     if (img.isNull()) return false;
     m_bitmap = std::move(img);
@@ -78,9 +78,7 @@ bool CPicture::Show(QPainter* painter, const QRect& rect) const {
   const QRectF target(QPointF(rect.left(), rect.top()), QPointF(rect.right() + 1, rect.bottom() + 1));
   if (target.width() <= 0 || target.height() <= 0) return false;
   switch (m_kind) {
-    case Bitmap:
-      painter->drawImage(target, m_bitmap);
-      return true;
+    case Bitmap: painter->drawImage(target, m_bitmap); return true;
     case Wmf: return PlayWmf(m_data, *painter, target);
     case Emf: return PlayEmf(m_data, *painter, target);
     default: return false;

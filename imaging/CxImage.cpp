@@ -20,8 +20,7 @@ uint16_t depthOf(const QImage& image) {
   switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB: return 1;
-    case QImage::Format_Indexed8:
-      return image.colorCount() <= 2 ? 1 : image.colorCount() <= 16 ? 4 : 8;
+    case QImage::Format_Indexed8: return image.colorCount() <= 2 ? 1 : image.colorCount() <= 16 ? 4 : 8;
     case QImage::Format_RGB32:
     case QImage::Format_RGB888:
     case QImage::Format_BGR888: return 24;
@@ -115,8 +114,7 @@ bool CxImage::Stretch(QPainter* painter, int x, int y, int width, int height) co
   if (!painter || m_image.isNull() || width <= 0 || height <= 0) return false;
   painter->save();
   // Shrinking smooths (thumbnails); enlarging keeps the pixels sharp, as a zoomed view should.
-  painter->setRenderHint(QPainter::SmoothPixmapTransform,
-                         width < m_image.width() || height < m_image.height());
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, width < m_image.width() || height < m_image.height());
   painter->drawImage(QRect(x, y, width, height), m_image);
   painter->restore();
   return true;

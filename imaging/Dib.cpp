@@ -24,8 +24,7 @@ QRgb fromMask(uint32_t v, uint32_t mask) {
 }
 
 // Expands RLE-compressed palette indices into one index per pixel, rows in stored (bottom-up) order.
-bool expandRle(const unsigned char* src, size_t size, bool four, int width, int height,
-               std::vector<uint8_t>& idx) {
+bool expandRle(const unsigned char* src, size_t size, bool four, int width, int height, std::vector<uint8_t>& idx) {
   idx.assign(size_t(width) * size_t(height), 0);
   ByteReader r(src, size);
   int x = 0, y = 0;
@@ -94,7 +93,12 @@ bool ParseDibHeader(const unsigned char* data, size_t size, DibHeader& h, QStrin
   if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return fail(error, "bad bitmap size");
   if (!SaneImageSize(h.width, h.absHeight())) return fail(error, "bitmap too large");
   switch (h.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return fail(error, "unsupported bit depth");
   }
   if (h.compression == kBiBitfields) {
@@ -115,8 +119,7 @@ bool ParseDibHeader(const unsigned char* data, size_t size, DibHeader& h, QStrin
   int maxColors = h.bitCount <= 8 ? (1 << h.bitCount) : 0;
   if (h.colorsUsed) {
     // Deeper bitmaps may carry an optional table; it is skipped, never used.
-    if (h.colorsUsed > 256 || (maxColors && h.colorsUsed > uint32_t(maxColors)))
-      return fail(error, "bad colour count");
+    if (h.colorsUsed > 256 || (maxColors && h.colorsUsed > uint32_t(maxColors))) return fail(error, "bad colour count");
     h.colors = int(h.colorsUsed);
   } else {
     h.colors = maxColors;
@@ -125,8 +128,8 @@ bool ParseDibHeader(const unsigned char* data, size_t size, DibHeader& h, QStrin
   return true;
 }
 
-QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                 size_t bitsSize, QString* error, bool alpha) {
+QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits, size_t bitsSize,
+                 QString* error, bool alpha) {
   DibHeader h;
   if (!ParseDibHeader(header, headerSize, h, error)) return {};
   if (h.bitsOffset() > headerSize) {
@@ -137,8 +140,7 @@ QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned 
   std::vector<QRgb> table(256, qRgb(0, 0, 0));  // indices past the table come out black
   const unsigned char* t = header + h.headerSize;
   const size_t step = h.infoHeader ? 4 : 3;
-  for (int i = 0; i < h.colors && i < 256; ++i)
-    table[i] = qRgb(t[i * step + 2], t[i * step + 1], t[i * step]);
+  for (int i = 0; i < h.colors && i < 256; ++i) table[i] = qRgb(t[i * step + 2], t[i * step + 1], t[i * step]);
 
   std::vector<uint8_t> rle;
   const int64_t rowBytes = DibRowBytes(w, h.bitCount);
@@ -159,8 +161,10 @@ QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned 
     return {};
   }
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-  if (h.compression == kBiBitfields) std::copy(h.masks, h.masks + 3, masks);
-  else if (h.bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (h.compression == kBiBitfields)
+    std::copy(h.masks, h.masks + 3, masks);
+  else if (h.bitCount == 32)
+    masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
 
   for (int y = 0; y < ht; ++y) {
     const int stored = h.topDown() ? y : ht - 1 - y;
@@ -194,14 +198,14 @@ QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned 
         if (alpha) {
           for (int x = 0; x < w; ++x) {
             const int a = in[4 * x + 3];
-            out[x] = qRgba(std::min<int>(in[4 * x + 2], a), std::min<int>(in[4 * x + 1], a),
-                           std::min<int>(in[4 * x], a), a);
+            out[x] =
+                qRgba(std::min<int>(in[4 * x + 2], a), std::min<int>(in[4 * x + 1], a), std::min<int>(in[4 * x], a), a);
           }
           break;
         }
         for (int x = 0; x < w; ++x) {
-          uint32_t v = uint32_t(in[4 * x]) | uint32_t(in[4 * x + 1]) << 8 |
-                       uint32_t(in[4 * x + 2]) << 16 | uint32_t(in[4 * x + 3]) << 24;
+          uint32_t v = uint32_t(in[4 * x]) | uint32_t(in[4 * x + 1]) << 8 | uint32_t(in[4 * x + 2]) << 16 |
+                       uint32_t(in[4 * x + 3]) << 24;
           out[x] = qRgb(fromMask(v, masks[0]), fromMask(v, masks[1]), fromMask(v, masks[2]));
         }
         break;

@@ -19,8 +19,8 @@ struct DibHeader {
   uint16_t bitCount = 0;
   uint32_t compression = 0;
   uint32_t colorsUsed = 0;
-  int colors = 0;         // colour-table entries
-  size_t tableBytes = 0;  // colors x 4 (info) or x 3 (core)
+  int colors = 0;                 // colour-table entries
+  size_t tableBytes = 0;          // colors x 4 (info) or x 3 (core)
   uint32_t masks[3] = {0, 0, 0};  // bit-field masks (red, green, blue) when compression says so
   size_t bitsOffset() const { return headerSize + tableBytes; }
   int absHeight() const { return height < 0 ? -height : height; }
@@ -40,8 +40,8 @@ int64_t DibRowBytes(int64_t width, int bitCount);
 // header in the same buffer, or stand apart as in metafile records). Rows are returned top-down.
 // A null image, with a reason, for anything the buffers cannot hold or that is not supported.
 // alpha: 32-bit pixels carry premultiplied alpha in their fourth byte (alpha-blended bitmaps).
-QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                 size_t bitsSize, QString* error = nullptr, bool alpha = false);
+QImage DecodeDib(const unsigned char* header, size_t headerSize, const unsigned char* bits, size_t bitsSize,
+                 QString* error = nullptr, bool alpha = false);
 
 // A packed DIB: header, colour table and pixels in one buffer.
 QImage DecodePackedDib(const unsigned char* data, size_t size, QString* error = nullptr);

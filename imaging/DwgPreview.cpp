@@ -22,9 +22,7 @@ constexpr unsigned char kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x2
 constexpr int kSeekerOffset = 13;
 constexpr int kLargestPreview = 2048;  // asked sizes beyond this are a caller's mistake
 
-bool readAt(QIODevice& file, qint64 pos, char* out, qint64 n) {
-  return file.seek(pos) && file.read(out, n) == n;
-}
+bool readAt(QIODevice& file, qint64 pos, char* out, qint64 n) { return file.seek(pos) && file.read(out, n) == n; }
 
 // The classic three-dimensional colours of an etched edge.
 constexpr QRgb kShadow = 0xFF808080u;
@@ -100,8 +98,7 @@ QImage RenderDwgPreview(const QByteArray& dib, int width, int height, QString* e
     fail(error, "bad preview size");
     return {};
   }
-  QImage picture = DecodePackedDib(reinterpret_cast<const unsigned char*>(dib.constData()),
-                                   size_t(dib.size()), error);
+  QImage picture = DecodePackedDib(reinterpret_cast<const unsigned char*>(dib.constData()), size_t(dib.size()), error);
   if (picture.isNull()) return {};
 
   QImage out(width, height, QImage::Format_RGB888);
@@ -139,8 +136,7 @@ QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* e
 
 int Dib24RowBytes(int width) { return (width * 3 + 3) & ~3; }
 
-void SwapDibColors(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int width, int height,
-                   unsigned char* bits) {
+void SwapDibColors(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int width, int height, unsigned char* bits) {
   if (!bits || width <= 0 || height <= 0) return;
   const int row = Dib24RowBytes(width);
   for (int y = 0; y < height; ++y) {
@@ -148,9 +144,12 @@ void SwapDibColors(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int width, in
     for (int x = 0; x < width; ++x, p += 3) {
       const uint32_t colour = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
       uint32_t to;
-      if (colour == a) to = b;
-      else if (colour == c) to = d;
-      else continue;
+      if (colour == a)
+        to = b;
+      else if (colour == c)
+        to = d;
+      else
+        continue;
       p[0] = uchar(to >> 16), p[1] = uchar(to >> 8), p[2] = uchar(to);
     }
   }

@@ -28,7 +28,6 @@ int Dib24RowBytes(int width);
 // In a 24-bit bitmap with rows of Dib24RowBytes(width): every pixel equal to a becomes b, every
 // other pixel equal to c becomes d. A pixel's colour is its three bytes in memory order, first
 // byte highest.
-void SwapDibColors(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int width, int height,
-                   unsigned char* bits);
+void SwapDibColors(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int width, int height, unsigned char* bits);
 
 }  // namespace imaging

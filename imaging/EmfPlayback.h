@@ -54,8 +54,8 @@ private:
   void updateMapping();
   GdiObject* object(uint32_t ih, bool create);
   // A bitmap that a record carries at offsets from its start.
-  QImage dib(ByteReader& rec, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-             DibHeader* header, bool alpha = false);
+  QImage dib(ByteReader& rec, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, DibHeader* header,
+             bool alpha = false);
   QPointF point(ByteReader& r);
   void polyRecord(uint32_t type, ByteReader& r);
   void pathOrStroke(const QPainterPath& p);

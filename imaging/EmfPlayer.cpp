@@ -29,8 +29,7 @@ bool readHeader(const QByteArray& data, EmfHeader& h, QString* error) {
   if (!r.ok()) return fail(error, "EMF header truncated");
   if (type != 1 || signature != kSignature || size < 88 || size > size_t(data.size()))
     return fail(error, "not an enhanced metafile");
-  if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0)
-    h.pxPerMmX = double(devX) / mmX, h.pxPerMmY = double(devY) / mmY;
+  if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0) h.pxPerMmX = double(devX) / mmX, h.pxPerMmY = double(devY) / mmY;
   const QRectF f = h.frame();
   if (!(f.width() > 0 && f.height() > 0) || f.width() > 1e7 || f.height() > 1e7)
     return fail(error, "EMF without a usable frame");
@@ -75,8 +74,8 @@ void EmfPlayer::updateMapping() {
       sx = std::copysign(m, sx), sy = std::copysign(m, sy);
     }
   }
-  d.pageToFrame = QTransform(sx, 0, 0, sy, d.viewportOrg.x() - d.windowOrg.x() * sx,
-                             d.viewportOrg.y() - d.windowOrg.y() * sy);
+  d.pageToFrame =
+      QTransform(sx, 0, 0, sy, d.viewportOrg.x() - d.windowOrg.x() * sx, d.viewportOrg.y() - d.windowOrg.y() * sy);
 }
 
 QPointF EmfPlayer::point(ByteReader& r) {
@@ -103,15 +102,18 @@ void EmfPlayer::polyRecord(uint32_t type, ByteReader& r) {
       polys.emplace_back(all.begin() + long(at), all.begin() + long(at + c));
       at += c;
     }
-    if (base == 8) m_gdi.polyPolygon(polys);
-    else for (const auto& p : polys) m_gdi.polyline(p);
+    if (base == 8)
+      m_gdi.polyPolygon(polys);
+    else
+      for (const auto& p : polys) m_gdi.polyline(p);
     return;
   }
   const uint32_t count = r.u32();
   const auto pts = small ? ReadPoints(r, count, 4, read16) : ReadPoints(r, count, 8, read32);
   if (pts.empty()) return;
   switch (base) {
-    case 2: case 5: {  // Bézier curves, from the first point or from the current position
+    case 2:
+    case 5: {  // Bézier curves, from the first point or from the current position
       QPainterPath p(base == 2 ? pts[0] : dc().current);
       for (size_t i = base == 2 ? 1 : 0; i + 2 < pts.size(); i += 3) p.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
       pathOrStroke(p);
@@ -119,37 +121,54 @@ void EmfPlayer::polyRecord(uint32_t type, ByteReader& r) {
     }
     case 3: m_gdi.polygon(pts); break;
     case 4: m_gdi.polyline(pts); break;
-    case 6: for (const QPointF& p : pts) m_gdi.lineTo(p); return;
+    case 6:
+      for (const QPointF& p : pts) m_gdi.lineTo(p);
+      return;
   }
   if (base == 5) dc().current = pts.back();
 }
 
 void EmfPlayer::pathOrStroke(const QPainterPath& p) {
-  if (m_gdi.recording()) m_gdi.path().addPath(m_gdi.logicalToFrame().map(p));
-  else m_gdi.shape(p, false, true);
+  if (m_gdi.recording())
+    m_gdi.path().addPath(m_gdi.logicalToFrame().map(p));
+  else
+    m_gdi.shape(p, false, true);
 }
 
 void EmfPlayer::record(uint32_t type, ByteReader& r) {
   switch (type) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-    case 85: case 86: case 87: case 88: case 89: case 90: case 91:
-      polyRecord(type, r);
-      break;
-    case 9: case 11: {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91: polyRecord(type, r); break;
+    case 9:
+    case 11: {
       const int x = r.i32(), y = r.i32();
       if (!r.ok() || !x || !y) break;
       (type == 9 ? dc().windowExt : dc().viewportExt) = QSizeF(x, y);
       updateMapping();
       break;
     }
-    case 10: case 12: {
+    case 10:
+    case 12: {
       const QPointF p = point(r);
       if (!r.ok()) break;
       (type == 10 ? dc().windowOrg : dc().viewportOrg) = p;
       updateMapping();
       break;
     }
-    case 31: case 32: {
+    case 31:
+    case 32: {
       const int xn = r.i32(), xd = r.i32(), yn = r.i32(), yd = r.i32();
       if (!r.ok() || !xn || !xd || !yn || !yd) break;
       QSizeF& e = type == 31 ? dc().viewportExt : dc().windowExt;
@@ -157,45 +176,71 @@ void EmfPlayer::record(uint32_t type, ByteReader& r) {
       updateMapping();
       break;
     }
-    case 17: dc().mapMode = int(r.u32()); updateMapping(); break;
+    case 17:
+      dc().mapMode = int(r.u32());
+      updateMapping();
+      break;
     case 18: dc().bkMode = int(r.u32()); break;
     case 19: dc().polyFillMode = int(r.u32()); break;
     case 22: dc().textAlign = r.u32(); break;
     case 24: dc().textColour = ColourRef(r.u32()); break;
     case 25: dc().bkColour = ColourRef(r.u32()); break;
-    case 27: { const QPointF p = point(r); if (r.ok()) m_gdi.moveTo(p); break; }
-    case 54: { const QPointF p = point(r); if (r.ok()) m_gdi.lineTo(p); break; }
+    case 27: {
+      const QPointF p = point(r);
+      if (r.ok()) m_gdi.moveTo(p);
+      break;
+    }
+    case 54: {
+      const QPointF p = point(r);
+      if (r.ok()) m_gdi.lineTo(p);
+      break;
+    }
     case 15: {
       const QPointF p = point(r);
       const uint32_t c = r.u32();
       if (r.ok()) m_gdi.setPixel(p, ColourRef(c));
       break;
     }
-    case 29: case 30: {
+    case 29:
+    case 30: {
       const QRectF rect = ReadRectl(r, false);
       if (!r.ok()) break;
-      if (type == 30) m_gdi.intersectClip(rect);
-      else m_gdi.excludeClip(rect);
+      if (type == 30)
+        m_gdi.intersectClip(rect);
+      else
+        m_gdi.excludeClip(rect);
       break;
     }
     case 33: m_gdi.saveDc(); break;
-    case 34: { const int n = r.i32(); if (r.ok()) m_gdi.restoreDc(n); break; }
-    case 35: case 36: {
+    case 34: {
+      const int n = r.i32();
+      if (r.ok()) m_gdi.restoreDc(n);
+      break;
+    }
+    case 35:
+    case 36: {
       const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
       const uint32_t mode = type == 36 ? r.u32() : 4;
       if (!r.ok() || !std::isfinite(m11 + m12 + m21 + m22 + dx + dy)) break;
       const QTransform x(m11, m12, m21, m22, dx, dy);
-      if (mode == 1) dc().world = QTransform();
-      else if (mode == 2) dc().world = x * dc().world;
-      else if (mode == 3) dc().world = dc().world * x;
-      else if (mode == 4) dc().world = x;
+      if (mode == 1)
+        dc().world = QTransform();
+      else if (mode == 2)
+        dc().world = x * dc().world;
+      else if (mode == 3)
+        dc().world = dc().world * x;
+      else if (mode == 4)
+        dc().world = x;
       break;
     }
-    case 42: case 43: {
+    case 42:
+    case 43: {
       const QRectF rect = ReadRectl(r, false);
       if (!r.ok()) break;
-      if (type == 42) m_gdi.ellipse(rect);
-      else m_gdi.rectangle(rect);
+      if (type == 42)
+        m_gdi.ellipse(rect);
+      else
+        m_gdi.rectangle(rect);
       break;
     }
     case 44: {
@@ -204,7 +249,10 @@ void EmfPlayer::record(uint32_t type, ByteReader& r) {
       if (r.ok()) m_gdi.roundRect(rect, QSizeF(cw, ch));
       break;
     }
-    case 45: case 46: case 47: case 55: {
+    case 45:
+    case 46:
+    case 47:
+    case 55: {
       const QRectF rect = ReadRectl(r, false);
       const QPointF a = point(r), b = point(r);
       if (!r.ok()) break;
@@ -236,10 +284,9 @@ bool ProbeEmf(const QByteArray& data, QSize* pixels, QString* error) {
   if (!readHeader(data, h, error)) return false;
   if (pixels) {
     const QRectF m = h.frameMm100;
-    QSizeF s = m.width() > 0 && m.height() > 0 ? QSizeF(m.width() * 96 / 2540, m.height() * 96 / 2540)
-                                               : h.bounds.size();
-    *pixels = QSize(int(std::min(s.width() + 0.5, 1e6)), int(std::min(s.height() + 0.5, 1e6)))
-                  .expandedTo(QSize(1, 1));
+    QSizeF s =
+        m.width() > 0 && m.height() > 0 ? QSizeF(m.width() * 96 / 2540, m.height() * 96 / 2540) : h.bounds.size();
+    *pixels = QSize(int(std::min(s.width() + 0.5, 1e6)), int(std::min(s.height() + 0.5, 1e6))).expandedTo(QSize(1, 1));
   }
   return true;
 }

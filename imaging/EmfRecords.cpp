@@ -14,8 +14,7 @@ GdiObject* EmfPlayer::object(uint32_t ih, bool create) {
 // A bitmap that a record carries at offsets from its start.
 QImage EmfPlayer::dib(ByteReader& rec, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
                       DibHeader* header, bool alpha) {
-  if (uint64_t(offBmi) + cbBmi > rec.size() || uint64_t(offBits) + cbBits > rec.size() || !cbBmi)
-    return {};
+  if (uint64_t(offBmi) + cbBmi > rec.size() || uint64_t(offBits) + cbBits > rec.size() || !cbBmi) return {};
   const unsigned char* base = rec.data();
   if (header && !ParseDibHeader(base + offBmi, cbBmi, *header)) return {};
   return m_gdi.decodeBitmap(base + offBmi, cbBmi, base + offBits, cbBits, alpha);
@@ -62,9 +61,12 @@ void EmfPlayer::select(uint32_t ih) {
 }
 
 void EmfPlayer::apply(const GdiObject& o) {
-  if (o.kind == GdiObject::Pen) dc().pen = o;
-  else if (o.kind == GdiObject::Brush) dc().brush = o;
-  else if (o.kind == GdiObject::Font) dc().font = o;
+  if (o.kind == GdiObject::Pen)
+    dc().pen = o;
+  else if (o.kind == GdiObject::Brush)
+    dc().brush = o;
+  else if (o.kind == GdiObject::Font)
+    dc().font = o;
 }
 
 // Region data (a header and rectangles) is in device units, which are the frame's.
@@ -123,7 +125,10 @@ void EmfPlayer::smallText(ByteReader& r) {
 void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
   switch (type) {
     case 37: select(r.u32()); break;
-    case 40: { if (GdiObject* o = object(r.u32(), false)) *o = GdiObject{}; break; }
+    case 40: {
+      if (GdiObject* o = object(r.u32(), false)) *o = GdiObject{};
+      break;
+    }
     case 38: {
       GdiObject* o = object(r.u32(), true);
       if (!o) break;
@@ -159,7 +164,8 @@ void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
       o->hatch = r.u32();
       break;
     }
-    case 93: case 94: {
+    case 93:
+    case 94: {
       GdiObject* o = object(r.u32(), true);
       if (!o) break;
       *o = GdiObject{};
@@ -193,9 +199,13 @@ void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
       if (GdiObject* o = object(r.u32(), true)) *o = GdiObject{}, o->kind = GdiObject::Other;
       break;
     }
-    case 83: case 84: text(r, type == 84); break;
+    case 83:
+    case 84: text(r, type == 84); break;
     case 75: clipRegion(r); break;
-    case 76: case 77: case 114: case 116: {
+    case 76:
+    case 77:
+    case 114:
+    case 116: {
       // Block transfers; alpha blends and transparent blits share the stretched layout.
       r.skip(16);
       const int xd = r.i32(), yd = r.i32(), cxd = r.i32(), cyd = r.i32();
@@ -229,7 +239,8 @@ void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
       break;
     }
     case 108: smallText(r); break;
-    case 71: case 74: {
+    case 71:
+    case 74: {
       r.skip(16);
       const uint32_t cb = r.u32();
       const uint32_t ih = type == 71 ? r.u32() : 0;
@@ -240,7 +251,8 @@ void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
       m_gdi.fillRegion(region, brush);
       break;
     }
-    case 80: case 81: {
+    case 80:
+    case 81: {
       r.skip(16);
       const int xd = r.i32(), yd = r.i32(), xs = r.i32(), ys = r.i32(), cxs = r.i32(), cys = r.i32();
       const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
@@ -254,8 +266,7 @@ void EmfPlayer::otherRecord(uint32_t type, ByteReader& r) {
       if (!r.ok()) break;
       DibHeader h;
       const QImage img = dib(r, offBmi, cbBmi, offBits, cbBits, &h);
-      if (!img.isNull())
-        m_gdi.bitmap(img, DibSourceRect(h, xs, ys, cxs, cys), QRectF(xd, yd, cxd, cyd), rop);
+      if (!img.isNull()) m_gdi.bitmap(img, DibSourceRect(h, xs, ys, cxs, cys), QRectF(xd, yd, cxd, cyd), rop);
       break;
     }
     default: break;  // records that draw nothing we show

@@ -57,7 +57,12 @@ QRegion combine(bool has, const QRegion& clip, const QRegion& region, int mode) 
 GdiObject StockObject(uint32_t index) {
   GdiObject o;
   switch (index) {
-    case 0: case 1: case 2: case 3: case 4: case 18: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 18: {
       static const int grey[] = {255, 192, 128, 64, 0};
       const int g = index == 18 ? 255 : grey[index];
       o.kind = GdiObject::Brush;
@@ -68,24 +73,31 @@ GdiObject StockObject(uint32_t index) {
       o.kind = GdiObject::Brush;
       o.brushStyle = 1;
       break;
-    case 6: case 7: case 8: case 19:
+    case 6:
+    case 7:
+    case 8:
+    case 19:
       o.kind = GdiObject::Pen;
       o.colour = index == 6 ? Qt::white : Qt::black;
       o.penStyle = index == 8 ? 5 : 0;
       break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
       o.kind = GdiObject::Font;
       o.weight = index == 13 ? 700 : 400;
       break;
-    default:
-      o.kind = GdiObject::Other;
-      break;
+    default: o.kind = GdiObject::Other; break;
   }
   return o;
 }
 
 GdiPlayback::GdiPlayback(QPainter& painter, const QTransform& frameToTarget)
-      : m_painter(painter), m_base(painter.worldTransform()), m_frameToTarget(frameToTarget) {
+    : m_painter(painter), m_base(painter.worldTransform()), m_frameToTarget(frameToTarget) {
   m_painter.save();
   m_hadClip = painter.hasClipping();
 }
@@ -97,9 +109,9 @@ QPen GdiPlayback::makePen() const {
   const uint32_t style = p.penStyle & 0xF;
   if (style == 5) return QPen(Qt::NoPen);
   QPen pen(dc.pen.colour);
-  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                        Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine, Qt::SolidLine,
-                                        Qt::DotLine};
+  static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                        Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
+                                        Qt::SolidLine,   Qt::SolidLine,      Qt::DotLine};
   pen.setStyle(style < 9 ? styles[style] : Qt::SolidLine);
   const uint32_t cap = p.penStyle & 0xF00, join = p.penStyle & 0xF000;
   pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
@@ -119,12 +131,13 @@ QBrush GdiPlayback::makeBrush() const {
   switch (b.brushStyle) {
     case 0: return QBrush(b.colour);
     case 2: {
-      static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+      static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
       return QBrush(b.colour, b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
     }
-    case 3: case 5: case 6:
-      return b.pattern.isNull() ? QBrush(b.colour) : QBrush(b.pattern);
+    case 3:
+    case 5:
+    case 6: return b.pattern.isNull() ? QBrush(b.colour) : QBrush(b.pattern);
     default: return QBrush(Qt::NoBrush);
   }
 }
@@ -253,10 +266,14 @@ void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t 
   m_painter.setWorldTransform(srcToLogical * logicalToTarget() * m_base);
   QPaintEngine* engine = m_painter.paintEngine();
   const bool rops = engine && engine->hasFeature(QPaintEngine::RasterOpModes);
-  if (rops && rop == 0x008800C6) m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-  else if (rops && rop == 0x00EE0086) m_painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-  else if (rops && rop == 0x00660046) m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  else if (rops && rop == 0x00330008) m_painter.setCompositionMode(QPainter::RasterOp_NotSource);
+  if (rops && rop == 0x008800C6)
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  else if (rops && rop == 0x00EE0086)
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+  else if (rops && rop == 0x00660046)
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  else if (rops && rop == 0x00330008)
+    m_painter.setCompositionMode(QPainter::RasterOp_NotSource);
   m_painter.drawImage(src.normalized(), image, src.normalized());
   m_painter.restore();
 }
@@ -277,9 +294,12 @@ void GdiPlayback::fillRegion(const QRegion& frameRegion, const GdiObject* brush)
 void GdiPlayback::patBlt(QRectF dest, uint32_t rop) {
   if (m_recording) return;
   QColor solid;
-  if (rop == 0x00000042) solid = Qt::black;
-  else if (rop == 0x00FF0062) solid = Qt::white;
-  else if (rop != 0x00F00021) return;  // only plain pattern copies are worth drawing
+  if (rop == 0x00000042)
+    solid = Qt::black;
+  else if (rop == 0x00FF0062)
+    solid = Qt::white;
+  else if (rop != 0x00F00021)
+    return;  // only plain pattern copies are worth drawing
   m_painter.save();
   applyClip();
   m_painter.setWorldTransform(logicalToTarget() * m_base);

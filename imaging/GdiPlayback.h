@@ -91,8 +91,7 @@ public:
 
   // Text at a logical reference point (or the current position with TA_UPDATECP); dx are the
   // logical advances when the record gives them; clipRect/opaqueRect as the ETO options say.
-  void text(QPointF ref, const QString& s, const std::vector<double>& dx, const QRectF* rect,
-            uint32_t options);
+  void text(QPointF ref, const QString& s, const std::vector<double>& dx, const QRectF* rect, uint32_t options);
 
   // A bitmap drawn from its source rectangle (pixels, rows top-down) into a logical rectangle.
   void bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t rop, double opacity = 1.0);
@@ -117,8 +116,8 @@ public:
   // Takes a bitmap's pixels from the budget; false when they would exceed it.
   bool takePixels(const unsigned char* dibHeader, size_t size);
   // A metafile bitmap, decoded when the budget allows; null otherwise.
-  QImage decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits,
-                      size_t bitsSize, bool alpha = false);
+  QImage decodeBitmap(const unsigned char* header, size_t headerSize, const unsigned char* bits, size_t bitsSize,
+                      bool alpha = false);
 
   // Path recording.
   void beginPath();

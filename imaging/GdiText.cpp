@@ -17,8 +17,8 @@ QPainterPath boxPath(const QTransform& t, QRectF r) {
 
 }  // namespace
 
-void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>& dx,
-                       const QRectF* rect, uint32_t options) {
+void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>& dx, const QRectF* rect,
+                       uint32_t options) {
   // Fonts need a GUI application; without one (command-line tools) text is left out.
   if (m_recording || !QGuiApplication::instance()) return;
   const bool updateCp = dc.textAlign & 1;
@@ -52,8 +52,10 @@ void GdiPlayback::text(QPointF ref, const QString& s, const std::vector<double>&
   f.setStrikeOut(dc.font.strikeOut);
   const QFontMetricsF fm(f);
   double width = 0;
-  if (!dx.empty()) for (double d : dx) width += d * sx;
-  else width = fm.horizontalAdvance(s);
+  if (!dx.empty())
+    for (double d : dx) width += d * sx;
+  else
+    width = fm.horizontalAdvance(s);
 
   const uint32_t h_align = dc.textAlign & 6, v_align = dc.textAlign & 24;
   const double x0 = h_align == 2 ? -width : h_align == 6 ? -width / 2 : 0;

@@ -16,10 +16,10 @@ int writeToArray(GifFileType* gif, const GifByteType* bytes, int length) {
 
 QByteArray EncodeGif(const QImage& image) {
   if (image.isNull()) return {};
-  QImage indexed = image.format() == QImage::Format_Indexed8
-                       ? image
-                       : image.convertToFormat(QImage::Format_RGB32)
-                             .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  QImage indexed =
+      image.format() == QImage::Format_Indexed8
+          ? image
+          : image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
   if (indexed.isNull()) return {};
   QList<QRgb> table = indexed.colorTable();
   if (table.isEmpty() || table.size() > 256) return {};
@@ -29,8 +29,8 @@ QByteArray EncodeGif(const QImage& image) {
   while (mapSize < int(table.size())) mapSize <<= 1, ++bits;
   std::vector<GifColorType> colours(size_t(mapSize), GifColorType{0, 0, 0});
   for (int i = 0; i < int(table.size()); ++i)
-    colours[size_t(i)] = GifColorType{GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
-                                      GifByteType(qBlue(table[i]))};
+    colours[size_t(i)] =
+        GifColorType{GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
 
   QByteArray out;
   int err = 0;

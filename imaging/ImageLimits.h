@@ -12,8 +12,7 @@ constexpr int kMaxSide = 65535;
 constexpr int64_t kMaxFileBytes = 512ll * 1024 * 1024;
 
 inline bool SaneImageSize(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-         width * height <= kMaxPixels;
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
 }  // namespace imaging

@@ -98,8 +98,7 @@ QImage ReadPcx(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
         out[x] = palette[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
       } else {
         int index = 0;
-        for (int p = 0; p < planes; ++p)
-          index |= ((row[size_t(p) * lineBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
+        for (int p = 0; p < planes; ++p) index |= ((row[size_t(p) * lineBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
         out[x] = palette[index];
       }
     }

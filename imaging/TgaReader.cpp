@@ -56,8 +56,7 @@ QImage ReadTga(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
 
   const bool mapped = base == 1, grey = base == 3;
   if (mapped && (depth != 8 && depth != 16)) return fail(error, "bad TGA index depth");
-  if (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
-    return fail(error, "bad TGA pixel depth");
+  if (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return fail(error, "bad TGA pixel depth");
   if (grey && depth != 8 && depth != 16) return fail(error, "bad TGA grey depth");
   const int pixelBytes = (depth + 7) / 8;
 
@@ -106,8 +105,7 @@ QImage ReadTga(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
     }
   }
 
-  const bool hasAlpha = (depth == 32 && !mapped) || (grey && depth == 16) ||
-                        (mapped && mapEntryBits == 32);
+  const bool hasAlpha = (depth == 32 && !mapped) || (grey && depth == 16) || (mapped && mapEntryBits == 32);
   QImage img(width, height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (img.isNull()) return fail(error, "out of memory");
   const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;

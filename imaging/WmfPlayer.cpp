@@ -50,8 +50,10 @@ bool readHeader(const QByteArray& data, WmfHeader& h, QString* error) {
     if (func == 0x020B || func == 0x020C) {
       const int y = rec.i16(), x = rec.i16();
       if (!rec.ok()) break;
-      if (func == 0x020B) org = QPointF(x, y);
-      else h.bounds = QRectF(org, QSizeF(x, y)).normalized(), haveExt = true;
+      if (func == 0x020B)
+        org = QPointF(x, y);
+      else
+        h.bounds = QRectF(org, QSizeF(x, y)).normalized(), haveExt = true;
     }
     pos += size_t(bytes);
   }
@@ -94,8 +96,7 @@ void WmfPlayer::updateMapping() {
   const QSizeF e = dc().windowExt;
   if (e.width() == 0 || e.height() == 0) return;
   const double sx = b.width() / e.width(), sy = b.height() / e.height();
-  dc().pageToFrame = QTransform(sx, 0, 0, sy, b.left() - dc().windowOrg.x() * sx,
-                                b.top() - dc().windowOrg.y() * sy);
+  dc().pageToFrame = QTransform(sx, 0, 0, sy, b.left() - dc().windowOrg.x() * sx, b.top() - dc().windowOrg.y() * sy);
 }
 
 void WmfPlayer::text(ByteReader& p, QPointF at, int count, uint32_t options, const QRectF* rect) {
@@ -151,21 +152,29 @@ void WmfPlayer::record(int func, ByteReader& p, size_t bytes) {
       }
       break;
     }
-    case 0x0213: case 0x0214: {
+    case 0x0213:
+    case 0x0214: {
       const int y = p.i16(), x = p.i16();
       if (!p.ok()) break;
-      if (func == 0x0213) m_gdi.lineTo(QPointF(x, y));
-      else m_gdi.moveTo(QPointF(x, y));
+      if (func == 0x0213)
+        m_gdi.lineTo(QPointF(x, y));
+      else
+        m_gdi.moveTo(QPointF(x, y));
       break;
     }
-    case 0x0415: case 0x0416: {
+    case 0x0415:
+    case 0x0416: {
       const int b = p.i16(), r = p.i16(), t = p.i16(), l = p.i16();
       if (!p.ok()) break;
-      if (func == 0x0416) m_gdi.intersectClip(Ltrb(l, t, r, b));
-      else m_gdi.excludeClip(Ltrb(l, t, r, b));
+      if (func == 0x0416)
+        m_gdi.intersectClip(Ltrb(l, t, r, b));
+      else
+        m_gdi.excludeClip(Ltrb(l, t, r, b));
       break;
     }
-    case 0x0817: case 0x081A: case 0x0830: {
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: {
       const int ye = p.i16(), xe = p.i16(), ys = p.i16(), xs = p.i16();
       const int b = p.i16(), r = p.i16(), t = p.i16(), l = p.i16();
       if (!p.ok()) break;
@@ -173,11 +182,14 @@ void WmfPlayer::record(int func, ByteReader& p, size_t bytes) {
       m_gdi.arc(Ltrb(l, t, r, b), QPointF(xs, ys), QPointF(xe, ye), kind);
       break;
     }
-    case 0x0418: case 0x041B: {
+    case 0x0418:
+    case 0x041B: {
       const int b = p.i16(), r = p.i16(), t = p.i16(), l = p.i16();
       if (!p.ok()) break;
-      if (func == 0x0418) m_gdi.ellipse(Ltrb(l, t, r, b));
-      else m_gdi.rectangle(Ltrb(l, t, r, b));
+      if (func == 0x0418)
+        m_gdi.ellipse(Ltrb(l, t, r, b));
+      else
+        m_gdi.rectangle(Ltrb(l, t, r, b));
       break;
     }
     case 0x061C: {
@@ -202,8 +214,8 @@ void WmfPlayer::record(int func, ByteReader& p, size_t bytes) {
       if (count <= 0 || !p.has(size_t(count + (count & 1)) + 4)) break;
       ByteReader tail(p.here() + count + (count & 1), 4);
       const int y = tail.i16(), x = tail.i16();
-      m_gdi.text(QPointF(x, y), DecodeAnsiText(reinterpret_cast<const char*>(p.here()), count,
-                                                dc().font.charset), {}, nullptr, 0);
+      m_gdi.text(QPointF(x, y), DecodeAnsiText(reinterpret_cast<const char*>(p.here()), count, dc().font.charset), {},
+                 nullptr, 0);
       break;
     }
     case 0x0A32: {
@@ -219,10 +231,13 @@ void WmfPlayer::record(int func, ByteReader& p, size_t bytes) {
       if (p.ok()) text(p, QPointF(x, y), count, options, hasRect ? &rect : nullptr);
       break;
     }
-    case 0x0324: case 0x0325: {
+    case 0x0324:
+    case 0x0325: {
       const auto pts = ReadWmfPoints(p, p.i16());
-      if (func == 0x0324) m_gdi.polygon(pts);
-      else m_gdi.polyline(pts);
+      if (func == 0x0324)
+        m_gdi.polygon(pts);
+      else
+        m_gdi.polyline(pts);
       break;
     }
     case 0x0538: {

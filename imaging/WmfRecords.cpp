@@ -28,10 +28,14 @@ void WmfPlayer::deleteObject(size_t i) {
 void WmfPlayer::selectObject(size_t i) {
   if (i >= m_objects.size()) return;
   const GdiObject& o = m_objects[i];
-  if (o.kind == GdiObject::Pen) dc().pen = o;
-  else if (o.kind == GdiObject::Brush) dc().brush = o;
-  else if (o.kind == GdiObject::Font) dc().font = o;
-  else if (o.kind == GdiObject::Region) selectRegion(&o);
+  if (o.kind == GdiObject::Pen)
+    dc().pen = o;
+  else if (o.kind == GdiObject::Brush)
+    dc().brush = o;
+  else if (o.kind == GdiObject::Font)
+    dc().font = o;
+  else if (o.kind == GdiObject::Region)
+    selectRegion(&o);
 }
 
 void WmfPlayer::selectRegion(const GdiObject* o) {
@@ -46,8 +50,8 @@ void WmfPlayer::selectRegion(const GdiObject* o) {
 void WmfPlayer::bitmapRecord(ByteReader& p, uint32_t rop, QRectF src, QRectF dest) {
   DibHeader h;
   if (!ParseDibHeader(p.here(), p.remaining(), h) || h.bitsOffset() > p.remaining()) return;
-  const QImage img = m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(),
-                                        p.remaining() - h.bitsOffset());
+  const QImage img =
+      m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(), p.remaining() - h.bitsOffset());
   if (img.isNull()) return;
   m_gdi.bitmap(img, DibSourceRect(h, src.x(), src.y(), src.width(), src.height()), dest, rop);
 }
@@ -126,19 +130,21 @@ void WmfPlayer::otherRecord(int func, ByteReader& p, size_t bytes) {
       p.skip(4);
       DibHeader h;
       if (p.ok() && ParseDibHeader(p.here(), p.remaining(), h) && h.bitsOffset() <= p.remaining())
-        o.pattern = m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(),
-                                       p.remaining() - h.bitsOffset());
+        o.pattern =
+            m_gdi.decodeBitmap(p.here(), p.remaining(), p.here() + h.bitsOffset(), p.remaining() - h.bitsOffset());
       addObject(o);
       break;
     }
-    case 0x01F9: case 0x00F7: {
+    case 0x01F9:
+    case 0x00F7: {
       GdiObject o;
       o.kind = func == 0x01F9 ? GdiObject::Brush : GdiObject::Other;
       addObject(o);
       break;
     }
     case 0x06FF: createRegion(p); break;
-    case 0x0228: case 0x012B: {  // fill a region with a brush, or paint it with the selected one
+    case 0x0228:
+    case 0x012B: {  // fill a region with a brush, or paint it with the selected one
       const size_t region = p.u16();
       const size_t brush = func == 0x0228 ? p.u16() : 0;
       if (!p.ok() || region >= m_objects.size() || m_objects[region].kind != GdiObject::Region) break;
@@ -155,7 +161,8 @@ void WmfPlayer::otherRecord(int func, ByteReader& p, size_t bytes) {
       if (p.ok()) bitmapRecord(p, rop, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
       break;
     }
-    case 0x0B41: case 0x0940: {
+    case 0x0B41:
+    case 0x0940: {
       const bool stretch = func == 0x0B41;
       const bool withBitmap = bytes != size_t((func >> 8) + 3) * 2;
       const uint32_t rop = p.u32();
@@ -166,8 +173,10 @@ void WmfPlayer::otherRecord(int func, ByteReader& p, size_t bytes) {
       const int dh = p.i16(), dw = p.i16(), dy = p.i16(), dx = p.i16();
       if (!stretch) sh = dh, sw = dw;
       if (!p.ok()) break;
-      if (withBitmap) bitmapRecord(p, rop, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
-      else m_gdi.patBlt(QRectF(dx, dy, dw, dh), rop);
+      if (withBitmap)
+        bitmapRecord(p, rop, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
+      else
+        m_gdi.patBlt(QRectF(dx, dy, dw, dh), rop);
       break;
     }
     case 0x061D: {

@@ -95,7 +95,8 @@ std::string buildPlotStyleText(const OdPsPlotStyleTable& table) {
 }
 
 std::vector<std::uint8_t> compressPlotStyleText(std::string_view text, int level) {
-  if (text.size() > std::numeric_limits<uInt>::max() / 2) throw OdError(eFileWriteError, OdString("plot style text too long"));
+  if (text.size() > std::numeric_limits<uInt>::max() / 2)
+    throw OdError(eFileWriteError, OdString("plot style text too long"));
   const auto m = static_cast<uLong>(text.size());
   z_stream zs{};
   if (deflateInit(&zs, level) != Z_OK) throw OdError(eFileWriteError, OdString("zlib could not start compressing"));

@@ -95,14 +95,22 @@ void readStyleKey(const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord&
   }
 
   std::int16_t PlotStyleRecord::*field = nullptr;
-  if (key == "  color_policy") field = &PlotStyleRecord::color_policy;
-  else if (key == "  physical_pen_number") field = &PlotStyleRecord::physical_pen_number;
-  else if (key == "  virtual_pen_number") field = &PlotStyleRecord::virtual_pen_number;
-  else if (key == "  screen") field = &PlotStyleRecord::screen;
-  else if (key == "  linetype") field = &PlotStyleRecord::linetype;
-  else if (key == "  fill_style") field = &PlotStyleRecord::fill_style;
-  else if (key == "  end_style") field = &PlotStyleRecord::end_style;
-  else if (key == "  join_style") field = &PlotStyleRecord::join_style;
+  if (key == "  color_policy")
+    field = &PlotStyleRecord::color_policy;
+  else if (key == "  physical_pen_number")
+    field = &PlotStyleRecord::physical_pen_number;
+  else if (key == "  virtual_pen_number")
+    field = &PlotStyleRecord::virtual_pen_number;
+  else if (key == "  screen")
+    field = &PlotStyleRecord::screen;
+  else if (key == "  linetype")
+    field = &PlotStyleRecord::linetype;
+  else if (key == "  fill_style")
+    field = &PlotStyleRecord::fill_style;
+  else if (key == "  end_style")
+    field = &PlotStyleRecord::end_style;
+  else if (key == "  join_style")
+    field = &PlotStyleRecord::join_style;
   const bool isColor = key == "  color" || key == "  mode_color";
   const bool isLineweight = key == "  lineweight";
   if (!field && !isColor && !isLineweight) return;
@@ -116,8 +124,10 @@ void readStyleKey(const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord&
   } else {
     const std::uint32_t rgb = static_cast<std::uint32_t>(v) & 0xFFFFFFu;
     rec.color = kPsColorMethodRgb | rgb;
-    if (rgb == 0xFFFFFFu) rec.color_policy = static_cast<std::int16_t>(rec.color_policy & ~kPsColorPolicyOwnColor);
-    else rec.color_policy = static_cast<std::int16_t>(rec.color_policy | kPsColorPolicyOwnColor);
+    if (rgb == 0xFFFFFFu)
+      rec.color_policy = static_cast<std::int16_t>(rec.color_policy & ~kPsColorPolicyOwnColor);
+    else
+      rec.color_policy = static_cast<std::int16_t>(rec.color_policy | kPsColorPolicyOwnColor);
   }
 }
 

@@ -2,15 +2,15 @@
 
 // Resource numbers: menus, tool bars, accelerators, dialogs, strings and window ids.
 
-inline constexpr unsigned IDR_MAINFRAME = 128;        // file window: menu, tool bar, accelerators, doc strings
-inline constexpr unsigned IDR_VIEWERTYPE = 129;       // both viewers; also the image view's menu
-inline constexpr unsigned IDR_LIST_CONTEXT = 130;     // file list context menu
+inline constexpr unsigned IDR_MAINFRAME = 128;     // file window: menu, tool bar, accelerators, doc strings
+inline constexpr unsigned IDR_VIEWERTYPE = 129;    // both viewers; also the image view's menu
+inline constexpr unsigned IDR_LIST_CONTEXT = 130;  // file list context menu
 inline constexpr unsigned IDR_IMAGE_TOOLBAR = 133;
-inline constexpr unsigned IDR_FASTGO_MENU = 141;      // the quick-go button's menu
+inline constexpr unsigned IDR_FASTGO_MENU = 141;  // the quick-go button's menu
 inline constexpr unsigned IDR_DWG_TOOLBAR = 5010;
-inline constexpr unsigned IDR_DWG_ZOOM_MENU = 5040;   // drawing view context menu
+inline constexpr unsigned IDR_DWG_ZOOM_MENU = 5040;  // drawing view context menu
 inline constexpr unsigned IDR_DWG_MENU = 5041;
-inline constexpr unsigned IDR_IMAGE_ZOOM_MENU = 5042; // image view context menu
+inline constexpr unsigned IDR_IMAGE_ZOOM_MENU = 5042;  // image view context menu
 
 inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDC_ABOUT_MAIL = 1000;

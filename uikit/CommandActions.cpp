@@ -9,9 +9,7 @@
 
 CCommandActions::CCommandActions(QObject* target, QObject* parent) : QObject(parent), m_target(target) {}
 
-unsigned CCommandActions::CommandOf(const QAction* action) {
-  return action ? action->data().toUInt() : 0;
-}
+unsigned CCommandActions::CommandOf(const QAction* action) { return action ? action->data().toUInt() : 0; }
 
 QAction* CCommandActions::Find(unsigned id) const {
   const auto it = m_actions.find(id);

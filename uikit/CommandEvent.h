@@ -22,7 +22,7 @@ public:
   unsigned m_nID;
   bool m_bHandled = false;  // some handler answered (else the item is disabled)
   bool m_bEnabled = true;
-  int m_nCheck = 0;         // 0 unchecked, 1 checked
+  int m_nCheck = 0;  // 0 unchecked, 1 checked
   bool m_bTextSet = false;
   QString m_strText;
 };

@@ -45,8 +45,8 @@ void CKvFrameWnd::DockControlBar(QDockWidget* bar) {
   if (!bar) return;
   const Qt::DockWidgetAreas allowed = bar->allowedAreas();
   Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
-  for (Qt::DockWidgetArea a : {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea, Qt::RightDockWidgetArea,
-                               Qt::BottomDockWidgetArea}) {
+  for (Qt::DockWidgetArea a :
+       {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
     if (allowed & a) {
       area = a;
       break;

@@ -4,8 +4,8 @@
 
 CKvSizingControlBar::CKvSizingControlBar(QWidget* parent) : QDockWidget(parent) {}
 
-bool CKvSizingControlBar::Create(const QString& caption, QWidget* parent, QSize defaultSize, bool gripper,
-                                 unsigned id, unsigned style) {
+bool CKvSizingControlBar::Create(const QString& caption, QWidget* parent, QSize defaultSize, bool gripper, unsigned id,
+                                 unsigned style) {
   if (parent && parent != parentWidget()) setParent(parent);
   setWindowTitle(caption);
   setObjectName(QString::number(id));

@@ -62,6 +62,7 @@ bool CKvToolBar::LoadToolBar(unsigned id, CCommandActions& actions) {
 void CKvToolBar::ResetAll() {
   for (CKvToolBar* bar : AllBars()) {
     if (!bar->m_nResourceId) continue;
-    if (auto* frame = qobject_cast<CKvFrameWnd*>(bar->window())) bar->LoadToolBar(bar->m_nResourceId, frame->CommandActions());
+    if (auto* frame = qobject_cast<CKvFrameWnd*>(bar->window()))
+      bar->LoadToolBar(bar->m_nResourceId, frame->CommandActions());
   }
 }

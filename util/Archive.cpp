@@ -55,8 +55,8 @@ CArchive& CArchive::operator>>(double& d) {
 void CArchive::Flush() {
   if (!IsStoring() || m_pos == 0) return;
   if (m_stream == nullptr ||
-      m_stream->sputn(reinterpret_cast<const char*>(m_buffer.data()),
-                      static_cast<std::streamsize>(m_pos)) != static_cast<std::streamsize>(m_pos))
+      m_stream->sputn(reinterpret_cast<const char*>(m_buffer.data()), static_cast<std::streamsize>(m_pos)) !=
+          static_cast<std::streamsize>(m_pos))
     m_good = false;
   m_pos = 0;
 }
@@ -77,9 +77,8 @@ bool CArchive::Fill(std::size_t need) {
   m_pos = 0;
   m_end = left;
   while (m_end < need) {
-    const std::streamsize got =
-        m_stream->sgetn(reinterpret_cast<char*>(m_buffer.data() + m_end),
-                        static_cast<std::streamsize>(m_buffer.size() - m_end));
+    const std::streamsize got = m_stream->sgetn(reinterpret_cast<char*>(m_buffer.data() + m_end),
+                                                static_cast<std::streamsize>(m_buffer.size() - m_end));
     if (got <= 0) break;
     m_end += static_cast<std::size_t>(got);
   }

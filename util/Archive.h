@@ -11,7 +11,7 @@
 #include <vector>
 
 class CArchive {
- public:
+public:
   enum Mode { store = 0, load = 1 };
 
   CArchive(std::streambuf* stream, Mode mode, std::size_t bufferSize = 4096);
@@ -35,7 +35,7 @@ class CArchive {
   // Flushes when storing; afterwards the archive takes nothing more.
   void Close();
 
- private:
+private:
   // Makes at least need bytes readable in the buffer; false at the end of the data.
   bool Fill(std::size_t need);
 

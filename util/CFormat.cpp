@@ -9,8 +9,7 @@ std::string Fixed(double value, int precision) {
   if (precision < 0) precision = 6;
   // Sign, up to 309 integer digits, the point and the decimals, with a little room to spare.
   std::string out(static_cast<std::size_t>(precision) + 320, '\0');
-  auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed,
-                         precision);
+  auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, precision);
   if (r.ec != std::errc()) return std::string();
   out.resize(static_cast<std::size_t>(r.ptr - out.data()));
   return out;

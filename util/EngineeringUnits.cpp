@@ -22,13 +22,11 @@ struct SINameRow {
   const char* siName;
 };
 constexpr SINameRow kSINames[] = {
-    {"kgf", -1, "N"},         {"tonf", -1, "kN"},       {"kgf.m", -1, "N.m"},
-    {"tonf.m", -1, "kN.m"},   {"kgf/cm²", 0, "MPa"},    {"kgf/cm²", 1, "N/mm²"},
-    {"kgf/cm²", 2, "kN/m²"},  {"kgf/cm³", -1, "kN/m³"}, {"kgf/m", -1, "N/m"},
-    {"kgf/m²", -1, "N/m²"},   {"kgf/m³", -1, "kN/m³"},  {"tonf/m³", -1, "kN/m³"},
-    {"tonf/m²", -1, "kN/m²"}, {"tonf/m", -1, "kN/m"},   {"cm", -1, "mm"},
-    {"cm²", -1, "mm²"},       {"cm³", -1, "mm³"},       {"cm⁴", -1, "mm⁴"},
-    {"도", -1, "rad"},        {"kgf.cm", -1, "N.m"},
+    {"kgf", -1, "N"},         {"tonf", -1, "kN"},      {"kgf.m", -1, "N.m"},    {"tonf.m", -1, "kN.m"},
+    {"kgf/cm²", 0, "MPa"},    {"kgf/cm²", 1, "N/mm²"}, {"kgf/cm²", 2, "kN/m²"}, {"kgf/cm³", -1, "kN/m³"},
+    {"kgf/m", -1, "N/m"},     {"kgf/m²", -1, "N/m²"},  {"kgf/m³", -1, "kN/m³"}, {"tonf/m³", -1, "kN/m³"},
+    {"tonf/m²", -1, "kN/m²"}, {"tonf/m", -1, "kN/m"},  {"cm", -1, "mm"},        {"cm²", -1, "mm²"},
+    {"cm³", -1, "mm³"},       {"cm⁴", -1, "mm⁴"},      {"도", -1, "rad"},       {"kgf.cm", -1, "N.m"},
 };
 
 // Display value in the gravitational system; forceRelated says whether the SI system multiplies
@@ -111,24 +109,18 @@ constexpr UnitPair kPairs[] = {
 
 double Forward(const UnitPair& p, double value, double b) {
   switch (p.kind) {
-    case Factor::PowerOfBase:
-      return value * std::pow(b, p.c);
-    case Factor::Times:
-      return value * p.c;
-    case Factor::Over:
-      return value / p.c;
+    case Factor::PowerOfBase: return value * std::pow(b, p.c);
+    case Factor::Times: return value * p.c;
+    case Factor::Over: return value / p.c;
   }
   return value;
 }
 
 double Backward(const UnitPair& p, double value, double b) {
   switch (p.kind) {
-    case Factor::PowerOfBase:
-      return value / std::pow(b, p.c);
-    case Factor::Times:
-      return value / p.c;
-    case Factor::Over:
-      return value * p.c;
+    case Factor::PowerOfBase: return value / std::pow(b, p.c);
+    case Factor::Times: return value / p.c;
+    case Factor::Over: return value * p.c;
   }
   return value;
 }
@@ -167,15 +159,13 @@ double FromBaseUnits(double value, const std::string& unitName, int unitSystem) 
   return value;
 }
 
-double ConvertUnit(double value, const std::string& from, const std::string& to,
-                   double factorBase) {
+double ConvertUnit(double value, const std::string& from, const std::string& to, double factorBase) {
   const std::string source = WithoutSpaces(from);
   const std::string target = WithoutSpaces(to);
   if (source == target) return value;
   for (const UnitPair& pair : kPairs) {
     if (source == pair.from && target == pair.to) return Forward(pair, value, factorBase);
-    if (!pair.oneWay && source == pair.to && target == pair.from)
-      return Backward(pair, value, factorBase);
+    if (!pair.oneWay && source == pair.to && target == pair.from) return Backward(pair, value, factorBase);
   }
   return value;
 }
@@ -184,8 +174,7 @@ double ConcreteElasticModulus(double fck, double unitWeight, bool siEdition) {
   if (siEdition) {
     const double f = ConvertUnit(fck, "kgf/cm²", "MPa", 10.0);
     const double mc = unitWeight * 1000.0;
-    double ec = f > 30.0 ? 0.03 * std::pow(mc, 1.5) * std::sqrt(f) + 7700.0
-                         : 0.043 * std::pow(mc, 1.5) * std::sqrt(f);
+    double ec = f > 30.0 ? 0.03 * std::pow(mc, 1.5) * std::sqrt(f) + 7700.0 : 0.043 * std::pow(mc, 1.5) * std::sqrt(f);
     if (CompareWithTolerance(mc, 2300.0, "=", 0.00001))
       ec = f > 30.0 ? 3300.0 * std::sqrt(f) + 7700.0 : 4700.0 * std::sqrt(f);
     return ConvertUnit(ec, "MPa", "kgf/cm²", 10.0);

@@ -19,13 +19,9 @@ void SortDoubles(double* values, int count) {
 double EvalFormula(double a, double b, int kind) {
   if (a == 0.0 || b == 0.0) return 0.0;
   switch (kind) {
-    case 0:
-      return (a * a + b * b) / (2.0 * b);
-    case 1:
-      return b / (a * a);
-    case 2:
-      return std::log10(b) / std::log10(a);
-    default:
-      return 0.0;
+    case 0: return (a * a + b * b) / (2.0 * b);
+    case 1: return b / (a * a);
+    case 2: return std::log10(b) / std::log10(a);
+    default: return 0.0;
   }
 }

@@ -13,8 +13,7 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-bool SplitLine(std::vector<std::string>& fields, std::string line, char separator,
-               const std::string& commentMarker) {
+bool SplitLine(std::vector<std::string>& fields, std::string line, char separator, const std::string& commentMarker) {
   const auto comment = line.find(commentMarker);
   if (comment != std::string::npos) line.erase(comment);
   // Only the space character counts as blank here, as the data files are written.

@@ -14,8 +14,7 @@ struct LineRange {
 // Cuts the line before the first occurrence of commentMarker (an empty marker cuts everything),
 // then splits it at separator into trimmed fields. A line that is empty or only spaces after the
 // cut gives false and leaves fields untouched.
-bool SplitLine(std::vector<std::string>& fields, std::string line, char separator,
-               const std::string& commentMarker);
+bool SplitLine(std::vector<std::string>& fields, std::string line, char separator, const std::string& commentMarker);
 
 // The lines after the first line that contains name, up to the line before the next one that holds
 // both '[' and ']'. A missing name gives first = last = the number of lines; an empty section gives

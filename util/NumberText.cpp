@@ -36,8 +36,7 @@ std::string FormatDecimals(double x, int decimals) {
 std::string FormatGrouped(long v) {
   if (v == 0) return std::string();
   // The magnitude is taken as unsigned so that the most negative long has one too.
-  const unsigned long magnitude =
-      v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  const unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
   const std::string digits = std::to_string(magnitude);
   std::string text;
   text.reserve(digits.size() + digits.size() / 3 + 1);

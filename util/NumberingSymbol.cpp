@@ -27,8 +27,7 @@ std::string NumberingSymbol(int n, unsigned int style) {
   if (style < kStyles.size() && n >= 1) {
     const std::string_view chars = kStyles[style];
     const std::size_t index = static_cast<std::size_t>(n) - 1;
-    if (index < chars.size() / kCharBytes)
-      return std::string(chars.substr(index * kCharBytes, kCharBytes));
+    if (index < chars.size() / kCharBytes) return std::string(chars.substr(index * kCharBytes, kCharBytes));
   }
   return tessary::cfmt::Int(n);
 }

@@ -23,9 +23,7 @@ double RoundDown(double x, int n) {
   return std::floor(x * scale) / scale;
 }
 
-CPoint2D RoundPoint(const CPoint2D& p, int n) {
-  return CPoint2D{RoundHalfUp(p.x, n), RoundHalfUp(p.y, n)};
-}
+CPoint2D RoundPoint(const CPoint2D& p, int n) { return CPoint2D{RoundHalfUp(p.x, n), RoundHalfUp(p.y, n)}; }
 
 CVector RoundVector(const CVector& v, int n) {
   return CVector(RoundHalfUp(v.x, n), RoundHalfUp(v.y, n), RoundHalfUp(v.z, n));

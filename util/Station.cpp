@@ -40,8 +40,7 @@ std::string PrefixedStation(double x, int decimals, bool scale) {
   const double v = std::fabs(scale ? x / 1000.0 : x);
   int k = 0;
   if (!WholeUnits(v, 1000000.0, k)) return std::string();
-  std::string metres =
-      Fixed((v - static_cast<double>(k) * 1000000.0) / 1000.0, StationDecimals(decimals, scale));
+  std::string metres = Fixed((v - static_cast<double>(k) * 1000000.0) / 1000.0, StationDecimals(decimals, scale));
   PadMetres(metres);
   return std::string("STA.") + (x < 0.0 ? "-" : " ") + Int(k) + "K+" + metres;
 }
@@ -53,8 +52,7 @@ std::string FormatStation(double x, int decimals, bool prefix, bool scale) {
   const double v = scale ? x / 1000.0 : x;
   int k = 0;
   if (!WholeUnits(v, 1000000.0, k)) return std::string();
-  std::string metres =
-      Fixed((v - static_cast<double>(k) * 1000000.0) / 1000.0, StationDecimals(decimals, scale));
+  std::string metres = Fixed((v - static_cast<double>(k) * 1000000.0) / 1000.0, StationDecimals(decimals, scale));
   auto p = metres.find('.');
   if (p != std::string::npos) {
     // A leading "-" counts as one more integer place, so negative metres get no zeros.
@@ -69,8 +67,8 @@ std::string FormatStationSigned(double x, int decimals, bool prefix, bool scale)
   const double v = scale ? x / 1000.0 : x;
   int k = 0;
   if (!WholeUnits(v, 1000000.0, k)) return std::string();
-  std::string metres = Fixed(std::fabs((v - static_cast<double>(k) * 1000000.0) / 1000.0),
-                             StationDecimals(decimals, scale));
+  std::string metres =
+      Fixed(std::fabs((v - static_cast<double>(k) * 1000000.0) / 1000.0), StationDecimals(decimals, scale));
   PadMetres(metres);
   return Int(k, 3) + (v < 0.0 ? "-" : "+") + metres;
 }
@@ -90,9 +88,7 @@ std::string FormatScaled(double x, int decimals, bool scale) {
   return Fixed(scale ? x / 1000.0 : x, StationDecimals(decimals, scale));
 }
 
-std::string FormatScaledValue(double x, int decimals, bool scale) {
-  return FormatScaled(x, decimals, scale);
-}
+std::string FormatScaledValue(double x, int decimals, bool scale) { return FormatScaled(x, decimals, scale); }
 
 std::string FormatElevation(double x, bool prefix) {
   return prefix ? "EL. " + FormatDecimals(x, 4) : FormatDecimals(x, 4);

@@ -3,7 +3,7 @@
 // The 3-D vector shared with the drawing and picture library: three doubles x, y, z after a
 // virtual destructor.
 class CVector {
- public:
+public:
   CVector() = default;
   CVector(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
   CVector(const CVector&) = default;

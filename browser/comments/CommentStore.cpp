@@ -22,6 +22,4 @@ void CCommentStore::Load(const QString& folder) {
 
 QString CCommentStore::Comment(const QString& name) const { return m_comments.value(name); }
 
-void CCommentStore::SetComment(const QString& name, const QString& comment) {
-  m_comments.insert(name, comment);
-}
+void CCommentStore::SetComment(const QString& name, const QString& comment) { m_comments.insert(name, comment); }

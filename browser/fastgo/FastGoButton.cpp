@@ -53,9 +53,7 @@ void CFastGoButton::SaveList() const {
   for (int i = count; i < kMaxEntries; ++i) CProfile::WriteString(kSection, ValueName(i), QString());
 }
 
-bool CFastGoButton::Contains(const QString& folder) const {
-  return m_arrNames.contains(folder, Qt::CaseSensitive);
-}
+bool CFastGoButton::Contains(const QString& folder) const { return m_arrNames.contains(folder, Qt::CaseSensitive); }
 
 bool CFastGoButton::AddFolder(const QString& folder) {
   // An empty entry would end the stored list at its place; entries past the limit could never

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 #include "browser/fileops/FileTree.h"
 #include "fw/Notifier.h"
@@ -22,9 +22,9 @@ FileOpProgressHook& Hook() {
 }
 
 struct OpTexts {
-  const char* verb;     // "... 수 없습니다"
-  const char* caption;  // the error box
-  const char* progress; // the progress window
+  const char* verb;      // "... 수 없습니다"
+  const char* caption;   // the error box
+  const char* progress;  // the progress window
 };
 
 OpTexts TextsOf(unsigned func) {
@@ -79,7 +79,8 @@ public:
     for (int i = 0; i < from.size(); ++i) {
       const QString src = WithoutTrailingSlash(from[i]);
       QString dst;
-      if (needsTo) dst = multi ? WithoutTrailingSlash(to[i]) : WithoutTrailingSlash(to[0]) + QLatin1Char('/') + NameOf(src);
+      if (needsTo)
+        dst = multi ? WithoutTrailingSlash(to[i]) : WithoutTrailingSlash(to[0]) + QLatin1Char('/') + NameOf(src);
       const int result = RunOne(src, dst);
       if (result != 0) return result;
     }

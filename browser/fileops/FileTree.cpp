@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "browser/fileops/FileOperation.h"
@@ -142,7 +142,8 @@ bool EntryExists(const QString& path) {
 }
 
 bool IsSameEntry(const QString& a, const QString& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::lstat(Native(a).constData(), &sa) != 0 || ::lstat(Native(b).constData(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -161,7 +162,8 @@ int RenameNoReplace(const QString& from, const QString& to) {
   if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
   const int err = errno;
   // A file system without the no-replace rename, or a change of letter case where case is ignored.
-  if ((err == EINVAL || err == ENOSYS) && !EntryExists(to)) return ::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
+  if ((err == EINVAL || err == ENOSYS) && !EntryExists(to))
+    return ::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
   if (err == EEXIST && IsSameEntry(from, to)) return ::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
   return err;
 }

@@ -13,9 +13,9 @@ public:
 };
 
 struct FileTreeError {
-  int code = 0;   // a FILEOP_ERROR_* value
-  QString path;   // the entry that failed
-  int err = 0;    // errno, when the system said why
+  int code = 0;  // a FILEOP_ERROR_* value
+  QString path;  // the entry that failed
+  int err = 0;   // errno, when the system said why
 };
 
 // True when something (a dangling link included) has that name.

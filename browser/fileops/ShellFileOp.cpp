@@ -59,7 +59,9 @@ QByteArray CShellFileOp::FromList() const {
   return m_pFromBuffer ? QByteArray(m_pFromBuffer, m_nFromLength + 1) : QByteArray();
 }
 
-QByteArray CShellFileOp::ToList() const { return m_pToBuffer ? QByteArray(m_pToBuffer, m_nToLength + 1) : QByteArray(); }
+QByteArray CShellFileOp::ToList() const {
+  return m_pToBuffer ? QByteArray(m_pToBuffer, m_nToLength + 1) : QByteArray();
+}
 
 int CShellFileOp::Run(unsigned func) {
   m_op.fAnyOperationsAborted = false;

@@ -8,13 +8,13 @@
 
 const QStringList& AllListPatterns() {
   static const QStringList patterns = {
-      QStringLiteral(".DIRECTORY"), QStringLiteral(".DWG"),  QStringLiteral(".DWF"),  QStringLiteral(".DXF"),
-      QStringLiteral(".JPG"),       QStringLiteral(".GIF"),  QStringLiteral(".BMP"),  QStringLiteral(".TIF"),
-      QStringLiteral(".TIFF"),      QStringLiteral(".JPEG"), QStringLiteral(".PNG"),  QStringLiteral(".MNG"),
-      QStringLiteral(".JNG"),       QStringLiteral(".TGA"),  QStringLiteral(".PCX"),  QStringLiteral(".DIB"),
-      QStringLiteral(".WMF"),       QStringLiteral(".EMF"),  QStringLiteral(".PSD"),  QStringLiteral(".3DS"),
-      QStringLiteral(".AVI"),       QStringLiteral(".ASF"),  QStringLiteral(".MPG"),  QStringLiteral(".MPEG"),
-      QStringLiteral(".MOV"),       QStringLiteral(".WMV"),  QStringLiteral(".MP3"),  QStringLiteral(".WAV")};
+      QStringLiteral(".DIRECTORY"), QStringLiteral(".DWG"),  QStringLiteral(".DWF"), QStringLiteral(".DXF"),
+      QStringLiteral(".JPG"),       QStringLiteral(".GIF"),  QStringLiteral(".BMP"), QStringLiteral(".TIF"),
+      QStringLiteral(".TIFF"),      QStringLiteral(".JPEG"), QStringLiteral(".PNG"), QStringLiteral(".MNG"),
+      QStringLiteral(".JNG"),       QStringLiteral(".TGA"),  QStringLiteral(".PCX"), QStringLiteral(".DIB"),
+      QStringLiteral(".WMF"),       QStringLiteral(".EMF"),  QStringLiteral(".PSD"), QStringLiteral(".3DS"),
+      QStringLiteral(".AVI"),       QStringLiteral(".ASF"),  QStringLiteral(".MPG"), QStringLiteral(".MPEG"),
+      QStringLiteral(".MOV"),       QStringLiteral(".WMV"),  QStringLiteral(".MP3"), QStringLiteral(".WAV")};
   return patterns;
 }
 
@@ -32,8 +32,8 @@ bool FolderHasParentRow(const QString& folder) {
   return info.isDir() && !QDir(folder).isRoot();
 }
 
-void RefreshFileList(CTessaryView& view, const QString& folder,
-                     const QStringList& patterns, IThumbnailWorkers* workers) {
+void RefreshFileList(CTessaryView& view, const QString& folder, const QStringList& patterns,
+                     IThumbnailWorkers* workers) {
   if (workers) workers->StopAll();
   auto* doc = dynamic_cast<CTessaryDoc*>(view.GetDocument());
   view.ResetList();

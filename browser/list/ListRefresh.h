@@ -27,5 +27,5 @@ bool FolderHasParentRow(const QString& folder);
 // Refills the file list for a folder (the caller has switched the comments first): the workers
 // stopped, the list reset and filled, the document's names copied and, in thumbnail mode, the
 // workers started again.
-void RefreshFileList(CTessaryView& view, const QString& folder,
-                     const QStringList& patterns, IThumbnailWorkers* workers);
+void RefreshFileList(CTessaryView& view, const QString& folder, const QStringList& patterns,
+                     IThumbnailWorkers* workers);

@@ -17,8 +17,8 @@ std::optional<FileKind> FileKindOfName(const QString& name) {
   if (ext == QLatin1String("DWG")) return FILE_KIND_DWG;
   if (ext == QLatin1String("DXF")) return FILE_KIND_DXF;
   if (ext == QLatin1String("3DS")) return FILE_KIND_3DS;
-  if (GetImageTypeFromExt(ext) != IMAGE_TYPE_UNKNOWN || ext == QLatin1String("DIB") ||
-      ext == QLatin1String("WMF") || ext == QLatin1String("EMF"))
+  if (GetImageTypeFromExt(ext) != IMAGE_TYPE_UNKNOWN || ext == QLatin1String("DIB") || ext == QLatin1String("WMF") ||
+      ext == QLatin1String("EMF"))
     return FILE_KIND_IMAGE;
   return std::nullopt;
 }

@@ -24,20 +24,13 @@ QVariant CShellListModel::data(const QModelIndex& index, int role) const {
   const ShellListRow& r = m_rows[static_cast<size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      return Text(index.row(), index.column());
-    case Qt::DecorationRole:
-      return index.column() == 0 ? QVariant(r.icon) : QVariant();
-    case Qt::TextAlignmentRole:
-      return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case ThumbnailRole:
-      return r.thumbnail;
-    case HasThumbnailRole:
-      return r.hasThumbnail;
-    case IsFolderRole:
-      return r.isFolder;
-    default:
-      return QVariant();
+    case Qt::EditRole: return Text(index.row(), index.column());
+    case Qt::DecorationRole: return index.column() == 0 ? QVariant(r.icon) : QVariant();
+    case Qt::TextAlignmentRole: return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case ThumbnailRole: return r.thumbnail;
+    case HasThumbnailRole: return r.hasThumbnail;
+    case IsFolderRole: return r.isFolder;
+    default: return QVariant();
   }
 }
 
@@ -153,8 +146,7 @@ bool CShellListModel::SortByColumn(int column, bool ascending, int first, int la
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& old : before)
-    after.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+  for (const QModelIndex& old : before) after.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
   changePersistentIndexList(before, after);
   m_sortOrigin.clear();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

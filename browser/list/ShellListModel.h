@@ -14,7 +14,7 @@ struct ShellListRow {
   bool isFolder = false;
   std::array<QString, 3> details;  // size, type, date texts
   QIcon icon;
-  QPixmap thumbnail;   // set by the thumbnail workers
+  QPixmap thumbnail;  // set by the thumbnail workers
   bool hasThumbnail = false;
 };
 

@@ -59,7 +59,8 @@ CShellListView::CShellListView() {
   m_pListView->setModel(m_pModel);
   m_pTreeView->setModel(m_pModel);
   m_pTreeView->setSelectionModel(m_pListView->selectionModel());
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_pListView), static_cast<QAbstractItemView*>(m_pTreeView)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(m_pListView), static_cast<QAbstractItemView*>(m_pTreeView)}) {
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->installEventFilter(this);
@@ -108,8 +109,8 @@ QList<int> CShellListView::SelectedRows() const {
 
 void CShellListView::SelectRow(int row, bool exclusive) {
   const QModelIndex index = m_pModel->index(row, 0);
-  const auto flags = (exclusive ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                     QItemSelectionModel::Rows;
+  const auto flags =
+      (exclusive ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows;
   Selection()->setCurrentIndex(index, flags);
 }
 

@@ -70,7 +70,10 @@ protected:
   // Hooks for the derived view; the item views forward their events here.
   virtual void OnItemClicked(const QModelIndex& index) { Q_UNUSED(index); }
   virtual void OnItemDoubleClicked(const QModelIndex& index) { Q_UNUSED(index); }
-  virtual bool OnListKeyPress(QKeyEvent* event) { Q_UNUSED(event); return false; }
+  virtual bool OnListKeyPress(QKeyEvent* event) {
+    Q_UNUSED(event);
+    return false;
+  }
   virtual void OnListKeyRelease(QKeyEvent* event) { Q_UNUSED(event); }
   virtual void OnListContextMenu(const QPoint& globalPos) { Q_UNUSED(globalPos); }
 

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPersistentModelIndex>
 
@@ -72,9 +72,7 @@ CTessaryView::CTessaryView() {
   MapUpdate(ID_EDIT_COMMENT, [this](CCmdUI* ui) { ui->Enable(!SelectedRows().isEmpty()); });
 }
 
-CTessaryView::~CTessaryView() {
-  CProfile::WriteInt(kSection, QStringLiteral("VIEWTYPE"), GetListViewMode());
-}
+CTessaryView::~CTessaryView() { CProfile::WriteInt(kSection, QStringLiteral("VIEWTYPE"), GetListViewMode()); }
 
 void CTessaryView::OnInitialUpdate() {
   CShellListView::OnInitialUpdate();
@@ -121,8 +119,8 @@ void CTessaryView::SetViewMode(int mode) {
 }
 
 void CTessaryView::OnViewCycle() {
-  static constexpr unsigned kModeCommands[] = {ID_VIEW_LARGEICONS, ID_VIEW_SMALLICONS, ID_VIEW_LIST,
-                                               ID_VIEW_DETAILS, ID_VIEW_THUMBNAILS};
+  static constexpr unsigned kModeCommands[] = {ID_VIEW_LARGEICONS, ID_VIEW_SMALLICONS, ID_VIEW_LIST, ID_VIEW_DETAILS,
+                                               ID_VIEW_THUMBNAILS};
   const int next = GetListViewMode() >= VIEW_MODE_THUMBNAILS ? 0 : GetListViewMode() + 1;
   SendCommand(kModeCommands[next]);
 }
@@ -265,27 +263,14 @@ bool CTessaryView::OnListKeyPress(QKeyEvent* event) {
   if (ctrl && event->key() == Qt::Key_V) return SendCommand(ID_PASTE_FILES), true;
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (event->key()) {
-    case Qt::Key_Backspace:
-      SendCommand(ID_UP_FOLDER);
-      return true;
+    case Qt::Key_Backspace: SendCommand(ID_UP_FOLDER); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      OpenSelectedItem();
-      return true;
-    case Qt::Key_Delete:
-      SendCommand(ID_DELETE_FILES);
-      return true;
-    case Qt::Key_F2:
-      SendCommand(ID_RENAME_FILE);
-      return true;
-    case Qt::Key_F5:
-      SendCommand(ID_REFRESH);
-      return true;
-    case Qt::Key_F7:
-      SendCommand(ID_EDIT_COMMENT);
-      return true;
-    default:
-      return false;
+    case Qt::Key_Enter: OpenSelectedItem(); return true;
+    case Qt::Key_Delete: SendCommand(ID_DELETE_FILES); return true;
+    case Qt::Key_F2: SendCommand(ID_RENAME_FILE); return true;
+    case Qt::Key_F5: SendCommand(ID_REFRESH); return true;
+    case Qt::Key_F7: SendCommand(ID_EDIT_COMMENT); return true;
+    default: return false;
   }
 }
 

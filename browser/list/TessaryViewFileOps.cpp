@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "browser/TessaryDoc.h"
 #include "browser/fileops/NewFolderDlg.h"
@@ -30,8 +30,7 @@ const QString kParentRow = QStringLiteral("..");
 class CLabelEditor : public QLineEdit {
 public:
   using Finish = std::function<void(const QString& text)>;
-  CLabelEditor(QWidget* parent, Finish finish) : QLineEdit(parent), m_finish(std::move(finish)) {
-  }
+  CLabelEditor(QWidget* parent, Finish finish) : QLineEdit(parent), m_finish(std::move(finish)) {}
   void End(const QString& result) {
     if (!m_finish) return;
     Finish finish = std::move(m_finish);
@@ -131,8 +130,10 @@ void CTessaryView::OnDeleteFiles() {
     folderGone = folderGone || Model()->Row(row).isFolder;
     Model()->RemoveRow(row);
     firstRemoved = row;
-    if (row == current) currentAfter = -1;
-    else if (row < current && currentAfter > 0) --currentAfter;
+    if (row == current)
+      currentAfter = -1;
+    else if (row < current && currentAfter > 0)
+      --currentAfter;
   }
   if (firstRemoved >= 0) {
     // The row that took the first deleted one's place is selected, as the keyboard would leave it.
@@ -146,8 +147,7 @@ void CTessaryView::OnDeleteFiles() {
   CopyNamesToDocument();
   SetCurrentIndex(currentAfter);
   // The preview never goes on showing a file that is gone, whichever row showed it.
-  if ((current >= 0 && currentAfter < 0) || (!m_strShownPath.isEmpty() && !PathIsThere(m_strShownPath)))
-    ClearCurrent();
+  if ((current >= 0 && currentAfter < 0) || (!m_strShownPath.isEmpty() && !PathIsThere(m_strShownPath))) ClearCurrent();
   if (m_pHost) m_pHost->SetStatusPane(2, ItemCountText(Model()->rowCount()));
   UpdateSelectionCount();
 }
@@ -159,7 +159,8 @@ void CTessaryView::OnNewFolder() {
   if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) name.chop(1);
   const QString folder = m_pHost ? m_pHost->CurrentFolder() : QString();
   const QStringList parts = name.split(QLatin1Char('/'));
-  const bool plainName = !name.isEmpty() && !parts.contains(QStringLiteral("..")) && !parts.contains(QStringLiteral("."));
+  const bool plainName =
+      !name.isEmpty() && !parts.contains(QStringLiteral("..")) && !parts.contains(QStringLiteral("."));
   const QByteArray path = QFile::encodeName(JoinFolderPath(folder, name));
   if (InRealFolder() && plainName && ::mkdir(path.constData(), 0777) == 0) {
     RereadFolderTree();
@@ -201,8 +202,7 @@ bool CTessaryView::OnBeginLabelEdit(int row) {
 }
 
 void CTessaryView::OnEndLabelEdit(int row, const QString& text) {
-  if (text.isEmpty() || row < 0 || row >= Model()->rowCount() || RowName(row) == kParentRow || !InRealFolder())
-    return;
+  if (text.isEmpty() || row < 0 || row >= Model()->rowCount() || RowName(row) == kParentRow || !InRealFolder()) return;
   const QString folder = m_pHost ? m_pHost->CurrentFolder() : QString();
   const QString oldPath = FullPath(row);
   const QString newPath = JoinFolderPath(folder, text);

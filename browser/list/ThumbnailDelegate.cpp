@@ -15,8 +15,7 @@ QSize CThumbnailDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
   return QSize(m_cell.width() + 8, m_cell.height() + option.fontMetrics.height() + 12);
 }
 
-void CThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+void CThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
   const QRect bounds = option.rect.adjusted(1, 1, -1, -1);
   const int labelHeight = option.fontMetrics.height() + 4;

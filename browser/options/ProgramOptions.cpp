@@ -39,11 +39,11 @@ int PrintViaBitmapDevice() { return ReadInt(kOptionsSection, kPrintViaBitmap, 1)
 
 const std::vector<FileTypeSwitch>& FileTypeSwitches() {
   static const std::vector<FileTypeSwitch> switches = {
-      {"ALL", 0, 0},   {"DIR", 1, 0},  {"DWG", 1, 1},  {"DWF", 1, 1},  {"DXF", 0, 0},  {"JPG", 1, 1},
-      {"GIF", 1, 1},   {"BMP", 1, 1},  {"TIF", 1, 1},  {"TIFF", 1, 1}, {"ICO", -1, 1}, {"JPEG", 1, 1},
-      {"MNG", 1, 1},   {"PCX", 1, 1},  {"PNG", 1, 1},  {"TGA", 1, 1},  {"DIB", 1, 1},  {"WMF", 1, 1},
-      {"EMF", 1, 1},   {"PSD", 1, 1},  {"3DS", 1, 1},  {"AVI", 0, 1},  {"ASF", 1, 1},  {"MPG", 0, 1},
-      {"MPEG", 1, 1},  {"MOV", 1, 1},  {"WMV", 1, 1},  {"MP3", 1, 1},  {"WAV", 1, 1},  {"JNG", 1, -1},
+      {"ALL", 0, 0},  {"DIR", 1, 0}, {"DWG", 1, 1}, {"DWF", 1, 1},  {"DXF", 0, 0},  {"JPG", 1, 1},
+      {"GIF", 1, 1},  {"BMP", 1, 1}, {"TIF", 1, 1}, {"TIFF", 1, 1}, {"ICO", -1, 1}, {"JPEG", 1, 1},
+      {"MNG", 1, 1},  {"PCX", 1, 1}, {"PNG", 1, 1}, {"TGA", 1, 1},  {"DIB", 1, 1},  {"WMF", 1, 1},
+      {"EMF", 1, 1},  {"PSD", 1, 1}, {"3DS", 1, 1}, {"AVI", 0, 1},  {"ASF", 1, 1},  {"MPG", 0, 1},
+      {"MPEG", 1, 1}, {"MOV", 1, 1}, {"WMV", 1, 1}, {"MP3", 1, 1},  {"WAV", 1, 1},  {"JNG", 1, -1},
   };
   return switches;
 }

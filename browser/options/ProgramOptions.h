@@ -31,15 +31,15 @@ QString FastGoValueName(int index);
 QString MyComputerName();
 
 // Readers, each with its own default.
-int FileListViewType();                 // file list view, on construction: 4
-QString FileListCurDir();               // file list view: "" read as "내컴퓨터"
-int PreviewPaneShowsDrawings();         // preview pane, on every selection: 1
-unsigned ImageViewBackground();         // image view, when first shown: 0
-int ImageViewFit();                     // image view, when first shown: 1
-QString FontLookupFolder();             // the host services' font lookup: ""
-int FrameThumbnailWidth();              // main frame: 184
-int FrameThumbnailHeight();             // main frame: 84
-int PrintViaBitmapDevice();             // drawing view, on print or preview: 1
+int FileListViewType();          // file list view, on construction: 4
+QString FileListCurDir();        // file list view: "" read as "내컴퓨터"
+int PreviewPaneShowsDrawings();  // preview pane, on every selection: 1
+unsigned ImageViewBackground();  // image view, when first shown: 0
+int ImageViewFit();              // image view, when first shown: 1
+QString FontLookupFolder();      // the host services' font lookup: ""
+int FrameThumbnailWidth();       // main frame: 184
+int FrameThumbnailHeight();      // main frame: 84
+int PrintViaBitmapDevice();      // drawing view, on print or preview: 1
 
 // A file-type switch of the section: its key, the main frame's default and the options sheet's
 // default (-1 where that part neither reads nor writes the key).
@@ -56,8 +56,8 @@ int FrameFileTypeSwitch(const char* key);
 // The options sheet's reading of one switch; a missing key takes the frame's default where the
 // frame reads it (the sheet's own otherwise); 0 for keys the sheet does not read.
 int SheetFileTypeSwitch(const char* key);
-int SheetPreview();                     // options sheet: 1
-unsigned SheetBackground();             // options sheet: 0
-QString SheetFontDir();                 // options sheet: ""
+int SheetPreview();          // options sheet: 1
+unsigned SheetBackground();  // options sheet: 0
+QString SheetFontDir();      // options sheet: ""
 
 }  // namespace ProgramOptions

@@ -17,8 +17,8 @@ QImage CDwgPreviewReader::Draw(const QString& path, int w, int h) {
 
 int CDwgPreviewReader::GetColorCount() {
   imaging::DibHeader header;
-  if (!imaging::ParseDibHeader(reinterpret_cast<const unsigned char*>(m_data.constData()),
-                               size_t(m_data.size()), header)) {
+  if (!imaging::ParseDibHeader(reinterpret_cast<const unsigned char*>(m_data.constData()), size_t(m_data.size()),
+                               header)) {
     m_nBitCount = 0;
     return 0;
   }

@@ -1,12 +1,12 @@
 #include "browser/preview/ModelPreview.h"
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <cmath>
 #include <limits>
 

@@ -48,9 +48,8 @@ bool CThumbnailCache::OpenLocked() {
   SweepLocked();
   // A folder only this process made (mkdtemp, mode 0700), so nobody else's file is ever used; its
   // lock tells later runs that it is in use.
-  auto folder = std::make_unique<QTemporaryDir>(m_baseFolder + QLatin1Char('/') +
-                                                QLatin1String(CacheFolderLock::kFolderPrefix) +
-                                                QStringLiteral("XXXXXX"));
+  auto folder = std::make_unique<QTemporaryDir>(
+      m_baseFolder + QLatin1Char('/') + QLatin1String(CacheFolderLock::kFolderPrefix) + QStringLiteral("XXXXXX"));
   if (!folder->isValid()) return false;
   const int lockFd = CacheFolderLock::Hold(folder->path());
   if (lockFd < 0) return false;

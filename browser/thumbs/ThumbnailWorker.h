@@ -35,8 +35,8 @@ public:
 
   int Run() override;
 
-  QString m_strFolder;                 // set before each start
-  CThumbnailWorkers* m_pOwner;         // the list's worker set, for the whole life
+  QString m_strFolder;                  // set before each start
+  CThumbnailWorkers* m_pOwner;          // the list's worker set, for the whole life
   std::shared_ptr<ThumbnailJob> m_job;  // set before each start
 };
 

@@ -71,9 +71,8 @@ QString ChildPath(const QString& folder, const QString& name) {
 QString MountPointOf(const QString& path, const QStringList& mountPoints) {
   QString best;
   for (const QString& point : mountPoints) {
-    const bool holds = point == QLatin1String("/")
-                           ? path.startsWith(QLatin1Char('/'))
-                           : (path == point || path.startsWith(point + QLatin1Char('/')));
+    const bool holds = point == QLatin1String("/") ? path.startsWith(QLatin1Char('/'))
+                                                   : (path == point || path.startsWith(point + QLatin1Char('/')));
     if (holds && point.size() > best.size()) best = point;
   }
   return best;

@@ -71,7 +71,8 @@ void CShellTreeCtrl::AddChildren(QTreeWidgetItem* item) {
     return;
   }
   const QString folder = ItemPath(item);
-  for (const QString& name : FolderModel::SubFolders(folder)) NewItem(item, name, FolderModel::ChildPath(folder, name), true);
+  for (const QString& name : FolderModel::SubFolders(folder))
+    NewItem(item, name, FolderModel::ChildPath(folder, name), true);
 }
 
 void CShellTreeCtrl::SortChildren(QTreeWidgetItem* item) {

@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 64 * 1024) return 0;
-  static constexpr int kCodePages[] = {0, 949, 932, 936, 950, 874, 1250, 1251, 1252, 1253, 1254, 1255,
-                                       1256, 1257, 1258, 1361, 437, 866, 65001, 12345};
+  static constexpr int kCodePages[] = {0,    949,  932,  936,  950,  874,  1250, 1251, 1252,  1253,
+                                       1254, 1255, 1256, 1257, 1258, 1361, 437,  866,  65001, 12345};
   const int cp = kCodePages[data[0] % (sizeof kCodePages / sizeof kCodePages[0])];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 

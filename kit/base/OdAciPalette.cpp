@@ -20,12 +20,12 @@ ODCOLORREF hueColour(int index) {
   const auto hi = static_cast<unsigned>(top);
   const auto lo = static_cast<unsigned>(low);
   switch (hue / 4) {
-    case 0: return ODRGB(hi, rise, lo);    // red towards yellow
-    case 1: return ODRGB(fall, hi, lo);    // yellow towards green
-    case 2: return ODRGB(lo, hi, rise);    // green towards cyan
-    case 3: return ODRGB(lo, fall, hi);    // cyan towards blue
-    case 4: return ODRGB(rise, lo, hi);    // blue towards magenta
-    default: return ODRGB(hi, lo, fall);   // magenta towards red
+    case 0: return ODRGB(hi, rise, lo);   // red towards yellow
+    case 1: return ODRGB(fall, hi, lo);   // yellow towards green
+    case 2: return ODRGB(lo, hi, rise);   // green towards cyan
+    case 3: return ODRGB(lo, fall, hi);   // cyan towards blue
+    case 4: return ODRGB(rise, lo, hi);   // blue towards magenta
+    default: return ODRGB(hi, lo, fall);  // magenta towards red
   }
 }
 

@@ -75,10 +75,14 @@ int odCodePageFromName(std::string_view name) {
   while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
   if (n == "UTF8" || n == "UTF-8") return 65001;
   std::string_view digits;
-  if (n.rfind("ANSI_", 0) == 0) digits = std::string_view(n).substr(5);
-  else if (n.rfind("DOS", 0) == 0) digits = std::string_view(n).substr(3);
-  else if (n.rfind("CP", 0) == 0) digits = std::string_view(n).substr(2);
-  else return 0;
+  if (n.rfind("ANSI_", 0) == 0)
+    digits = std::string_view(n).substr(5);
+  else if (n.rfind("DOS", 0) == 0)
+    digits = std::string_view(n).substr(3);
+  else if (n.rfind("CP", 0) == 0)
+    digits = std::string_view(n).substr(2);
+  else
+    return 0;
   if (digits.empty() || digits.size() > 5) return 0;
   int v = 0;
   for (char c : digits) {
@@ -115,7 +119,10 @@ OdString odDecode(std::string_view bytes, int cp) {
   cp = effective(cp);
   bool ascii = true;
   for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
   if (ascii || cp == 65001) return OdString::fromUtf8(bytes);
   std::string name = iconvName(cp);
   std::string utf16;
@@ -138,12 +145,16 @@ std::string odEncode(const OdString& text, int cp) {
   if (cp == 65001) return text.toUtf8();
   bool ascii = true;
   for (char16_t c : text.view())
-    if (c >= 0x80) { ascii = false; break; }
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
   if (ascii) return text.toUtf8();
   std::string name = iconvName(cp);
   std::string in(reinterpret_cast<const char*>(text.c_str()), text.size() * 2);
   std::string out;
-  if (name.empty() || !convert("UTF-16LE", name.c_str(), in, out, [](std::string& o, const char* src, std::size_t left) {
+  if (name.empty() ||
+      !convert("UTF-16LE", name.c_str(), in, out, [](std::string& o, const char* src, std::size_t left) {
         o += '?';
         // Skip one UTF-16 unit, or a whole surrogate pair.
         if (left >= 4) {

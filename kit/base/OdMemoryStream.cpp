@@ -22,8 +22,10 @@ void OdMemoryStream::reserveFor(std::size_t size) {
 
 std::uint64_t OdMemoryStream::seek(std::int64_t offset, SeekType from) {
   std::int64_t base = 0;
-  if (from == kSeekFromCurrent) base = static_cast<std::int64_t>(m_pos);
-  else if (from == kSeekFromEnd) base = static_cast<std::int64_t>(m_data.size());
+  if (from == kSeekFromCurrent)
+    base = static_cast<std::int64_t>(m_pos);
+  else if (from == kSeekFromEnd)
+    base = static_cast<std::int64_t>(m_data.size());
   std::int64_t target = base + offset;
   if (target < 0 || static_cast<std::uint64_t>(target) > m_data.size())
     throw OdError_FileException(eEndOfFile, OdString());

@@ -119,9 +119,7 @@ OdString& OdString::makeLower() {
   return *this;
 }
 
-int OdString::iCompare(const OdString& o) const {
-  return upper().m_s.compare(o.upper().m_s);
-}
+int OdString::iCompare(const OdString& o) const { return upper().m_s.compare(o.upper().m_s); }
 
 int OdString::replace(const OdString& from, const OdString& to) {
   if (from.isEmpty()) return 0;

@@ -43,16 +43,31 @@ public:
   // ASCII-only case mapping: names of files, keys and extensions.
   OdString& makeUpper();
   OdString& makeLower();
-  OdString upper() const { OdString s(*this); return s.makeUpper(); }
-  OdString lower() const { OdString s(*this); return s.makeLower(); }
-  int iCompare(const OdString& o) const;  // ASCII case-insensitive, <0, 0, >0
+  OdString upper() const {
+    OdString s(*this);
+    return s.makeUpper();
+  }
+  OdString lower() const {
+    OdString s(*this);
+    return s.makeLower();
+  }
+  int iCompare(const OdString& o) const;                  // ASCII case-insensitive, <0, 0, >0
   int replace(const OdString& from, const OdString& to);  // returns the count replaced
   OdString& trimLeft();
   OdString& trimRight();
 
-  OdString& operator+=(const OdString& o) { m_s += o.m_s; return *this; }
-  OdString& operator+=(char16_t c) { m_s += c; return *this; }
-  friend OdString operator+(OdString a, const OdString& b) { a += b; return a; }
+  OdString& operator+=(const OdString& o) {
+    m_s += o.m_s;
+    return *this;
+  }
+  OdString& operator+=(char16_t c) {
+    m_s += c;
+    return *this;
+  }
+  friend OdString operator+(OdString a, const OdString& b) {
+    a += b;
+    return a;
+  }
   friend bool operator==(const OdString& a, const OdString& b) { return a.m_s == b.m_s; }
   friend bool operator!=(const OdString& a, const OdString& b) { return a.m_s != b.m_s; }
   friend bool operator<(const OdString& a, const OdString& b) { return a.m_s < b.m_s; }
@@ -66,6 +81,7 @@ private:
   std::u16string m_s;
 };
 
-template <> struct std::hash<OdString> {
+template <>
+struct std::hash<OdString> {
   std::size_t operator()(const OdString& s) const noexcept { return std::hash<std::u16string>()(s.str()); }
 };

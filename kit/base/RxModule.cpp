@@ -12,7 +12,7 @@ struct ModuleTable {
   std::recursive_mutex lock;
   std::map<OdString, OdRxModuleFactory> factories;
   std::map<OdString, OdRxModulePtr> loaded;
-  std::vector<OdString> order;  // load order, for unloading in reverse
+  std::vector<OdString> order;      // load order, for unloading in reverse
   std::set<OdString> initialising;  // a module that loads itself from its initApp gets nothing
 };
 

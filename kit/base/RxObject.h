@@ -33,16 +33,27 @@ public:
   OdSmartPtr() = default;
   OdSmartPtr(std::nullptr_t) {}
   // Adds a reference.
-  OdSmartPtr(T* p) : m_p(p) { if (m_p) m_p->addRef(); }
+  OdSmartPtr(T* p) : m_p(p) {
+    if (m_p) m_p->addRef();
+  }
   // Takes over the caller's reference.
   OdSmartPtr(T* p, OdRxObjMod) : m_p(p) {}
-  OdSmartPtr(const OdSmartPtr& o) : m_p(o.m_p) { if (m_p) m_p->addRef(); }
+  OdSmartPtr(const OdSmartPtr& o) : m_p(o.m_p) {
+    if (m_p) m_p->addRef();
+  }
   OdSmartPtr(OdSmartPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  OdSmartPtr(const OdSmartPtr<U>& o) : m_p(o.get()) { if (m_p) m_p->addRef(); }
-  ~OdSmartPtr() { if (m_p) m_p->release(); }
+  OdSmartPtr(const OdSmartPtr<U>& o) : m_p(o.get()) {
+    if (m_p) m_p->addRef();
+  }
+  ~OdSmartPtr() {
+    if (m_p) m_p->release();
+  }
 
-  OdSmartPtr& operator=(OdSmartPtr o) noexcept { std::swap(m_p, o.m_p); return *this; }
+  OdSmartPtr& operator=(OdSmartPtr o) noexcept {
+    std::swap(m_p, o.m_p);
+    return *this;
+  }
 
   // Checked cast: null stays null; an object of another class raises OdError_NotThatKindOfClass.
   template <class U>
@@ -55,14 +66,21 @@ public:
 
   // Makes a new T holding one reference, owned by the returned pointer.
   template <class... A>
-  static OdSmartPtr createObject(A&&... a) { return OdSmartPtr(new T(std::forward<A>(a)...), kOdRxObjAttach); }
+  static OdSmartPtr createObject(A&&... a) {
+    return OdSmartPtr(new T(std::forward<A>(a)...), kOdRxObjAttach);
+  }
 
   T* get() const { return m_p; }
   T* operator->() const { return m_p; }
   T& operator*() const { return *m_p; }
   explicit operator bool() const { return m_p != nullptr; }
   bool isNull() const { return m_p == nullptr; }
-  void release() { if (m_p) { m_p->release(); m_p = nullptr; } }
+  void release() {
+    if (m_p) {
+      m_p->release();
+      m_p = nullptr;
+    }
+  }
   // Hands the reference to the caller.
   T* detach() { return std::exchange(m_p, nullptr); }
 

@@ -109,19 +109,31 @@ public:
     double twist = twistOf(dir, up);
     if (auto v = dynamic_cast<OdDbViewTableRecord*>(o)) {
       v->assertWriteEnabled();
-      v->target = tgt; v->viewDirection = dir; v->viewTwist = twist; v->centerPoint = {};
-      v->width = w; v->height = h;
+      v->target = tgt;
+      v->viewDirection = dir;
+      v->viewTwist = twist;
+      v->centerPoint = {};
+      v->width = w;
+      v->height = h;
       v->viewMode = persp ? (v->viewMode | 1) : (v->viewMode & ~1);
     } else if (auto v = dynamic_cast<OdDbViewportTableRecord*>(o)) {
       v->assertWriteEnabled();
-      v->target = tgt; v->viewDirection = dir; v->viewTwist = twist; v->centerPoint = {};
-      v->height = h; v->aspectRatio = h > 0 ? w / h : 1;
+      v->target = tgt;
+      v->viewDirection = dir;
+      v->viewTwist = twist;
+      v->centerPoint = {};
+      v->height = h;
+      v->aspectRatio = h > 0 ? w / h : 1;
       v->viewMode = persp ? (v->viewMode | 1) : (v->viewMode & ~1);
     } else if (auto v = dynamic_cast<OdDbViewport*>(o)) {
       v->assertWriteEnabled();
-      v->viewTarget = tgt; v->viewDirection = dir; v->twistAngle = twist; v->viewCenter = {};
+      v->viewTarget = tgt;
+      v->viewDirection = dir;
+      v->twistAngle = twist;
+      v->viewCenter = {};
       v->viewHeight = h;
-      v->statusFlags = persp ? (v->statusFlags | OdDbViewport::kPerspective) : (v->statusFlags & ~OdDbViewport::kPerspective);
+      v->statusFlags =
+          persp ? (v->statusFlags | OdDbViewport::kPerspective) : (v->statusFlags & ~OdDbViewport::kPerspective);
     }
   }
   bool zoomExtents(OdRxObject* o) const override {

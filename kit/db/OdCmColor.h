@@ -8,8 +8,14 @@
 // or the foreground colour (index 7 drawn black on white, white on black).
 class OdCmColor {
 public:
-  enum ColorMethod : std::uint8_t { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3,
-                                    kForeground = 0xC5, kNone = 0xC8 };
+  enum ColorMethod : std::uint8_t {
+    kByLayer = 0xC0,
+    kByBlock = 0xC1,
+    kByColor = 0xC2,
+    kByACI = 0xC3,
+    kForeground = 0xC5,
+    kNone = 0xC8
+  };
 
   OdCmColor() = default;
   explicit OdCmColor(ColorMethod m) : m_method(m) {}

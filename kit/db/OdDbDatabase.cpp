@@ -77,10 +77,10 @@ void OdDbDatabase::addReadWarning(const OdString& text) {
 }
 
 void OdDbDatabase::setSlot(Slot slot, OdDbHandle h) {
-  OdDbHandle* slots[] = {&m_blockTable, &m_layerTable, &m_linetypeTable, &m_textStyleTable, &m_viewportTable,
-                         &m_viewTable, &m_dimStyleTable, &m_ucsTable, &m_regAppTable, &m_namedObjects,
-                         &m_modelSpace, &m_paperSpace, &m_layerZero, &m_ltByLayer, &m_ltByBlock,
-                         &m_ltContinuous};
+  OdDbHandle* slots[] = {&m_blockTable,    &m_layerTable,   &m_linetypeTable, &m_textStyleTable,
+                         &m_viewportTable, &m_viewTable,    &m_dimStyleTable, &m_ucsTable,
+                         &m_regAppTable,   &m_namedObjects, &m_modelSpace,    &m_paperSpace,
+                         &m_layerZero,     &m_ltByLayer,    &m_ltByBlock,     &m_ltContinuous};
   *slots[slot] = h;
 }
 
@@ -173,7 +173,7 @@ void OdDbDatabase::abortTransaction() {
     m_objects.erase(it);
   }
   // Renamed or added table records: the name indexes follow the restored lists.
-  for (OdDbHandle h : {m_blockTable, m_layerTable, m_linetypeTable, m_textStyleTable, m_viewportTable,
-                       m_viewTable, m_dimStyleTable, m_ucsTable, m_regAppTable})
+  for (OdDbHandle h : {m_blockTable, m_layerTable, m_linetypeTable, m_textStyleTable, m_viewportTable, m_viewTable,
+                       m_dimStyleTable, m_ucsTable, m_regAppTable})
     if (auto* table = dynamic_cast<OdDbSymbolTable*>(object(h))) table->rebuildIndex();
 }

@@ -41,8 +41,7 @@ public:
   // database already. Objects added inside a transaction are erased again by an abort.
   OdDbObjectId addObject(const OdDbObjectPtr& object, OdDbHandle handle = 0);
   // Adds an entity to a block's entity list (adding it to the database when needed).
-  OdDbObjectId addEntity(const OdDbObjectId& blockId, const OdSmartPtr<OdDbEntity>& entity,
-                         OdDbHandle handle = 0);
+  OdDbObjectId addEntity(const OdDbObjectId& blockId, const OdSmartPtr<OdDbEntity>& entity, OdDbHandle handle = 0);
   // The object itself (no transaction bookkeeping), or null when missing/erased.
   OdDbObject* object(OdDbHandle h) const;
   OdDbObject* objectOrErased(OdDbHandle h) const;
@@ -122,10 +121,24 @@ public:
   OdDbObjectId getLinetypeContinuousId() const { return id(m_ltContinuous); }
 
   // Readers register the tables and special records they made (by handle).
-  enum Slot { kBlockTableSlot, kLayerTableSlot, kLinetypeTableSlot, kTextStyleTableSlot, kViewportTableSlot,
-              kViewTableSlot, kDimStyleTableSlot, kUCSTableSlot, kRegAppTableSlot, kNamedObjectsSlot,
-              kModelSpaceSlot, kPaperSpaceSlot, kLayerZeroSlot, kLinetypeByLayerSlot, kLinetypeByBlockSlot,
-              kLinetypeContinuousSlot };
+  enum Slot {
+    kBlockTableSlot,
+    kLayerTableSlot,
+    kLinetypeTableSlot,
+    kTextStyleTableSlot,
+    kViewportTableSlot,
+    kViewTableSlot,
+    kDimStyleTableSlot,
+    kUCSTableSlot,
+    kRegAppTableSlot,
+    kNamedObjectsSlot,
+    kModelSpaceSlot,
+    kPaperSpaceSlot,
+    kLayerZeroSlot,
+    kLinetypeByLayerSlot,
+    kLinetypeByBlockSlot,
+    kLinetypeContinuousSlot
+  };
   void setSlot(Slot slot, OdDbHandle h);
 
   // The active layout's block: *Model_Space with TILEMODE on, else *Paper_Space.
@@ -171,10 +184,9 @@ private:
   std::vector<OdString> m_warnings;
   std::uint64_t m_warningCount = 0;
   std::vector<Transaction> m_transactions;
-  OdDbHandle m_blockTable = 0, m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0,
-             m_viewportTable = 0, m_viewTable = 0, m_dimStyleTable = 0, m_ucsTable = 0, m_regAppTable = 0,
-             m_namedObjects = 0, m_modelSpace = 0, m_paperSpace = 0, m_layerZero = 0, m_ltByLayer = 0,
-             m_ltByBlock = 0, m_ltContinuous = 0;
+  OdDbHandle m_blockTable = 0, m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0, m_viewportTable = 0,
+             m_viewTable = 0, m_dimStyleTable = 0, m_ucsTable = 0, m_regAppTable = 0, m_namedObjects = 0,
+             m_modelSpace = 0, m_paperSpace = 0, m_layerZero = 0, m_ltByLayer = 0, m_ltByBlock = 0, m_ltContinuous = 0;
 };
 
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;

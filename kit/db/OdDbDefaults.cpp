@@ -64,8 +64,10 @@ void OdDbDatabase::createDefaults() {
     c->description = OdString("Solid line");
   OdDbObjectId zero = ensureRecord<OdDbLayerTableRecord>(getLayerTableId(), "0");
   setSlot(kLayerZeroSlot, zero.getHandle());
-  if (auto l = zero.openAs<OdDbLayerTableRecord>(); l && l->linetypeId.isNull()) l->linetypeId = getLinetypeContinuousId();
-  if (auto s = ensureRecord<OdDbTextStyleTableRecord>(getTextStyleTableId(), "Standard").openAs<OdDbTextStyleTableRecord>();
+  if (auto l = zero.openAs<OdDbLayerTableRecord>(); l && l->linetypeId.isNull())
+    l->linetypeId = getLinetypeContinuousId();
+  if (auto s =
+          ensureRecord<OdDbTextStyleTableRecord>(getTextStyleTableId(), "Standard").openAs<OdDbTextStyleTableRecord>();
       s && s->fileName.isEmpty())
     s->fileName = OdString("txt");
   ensureRecord<OdDbDimStyleTableRecord>(getDimStyleTableId(), "Standard");
@@ -89,7 +91,8 @@ void OdDbDatabase::createDefaults() {
     auto psDict = OdDbDictionaryWithDefault::createObject();
     psDictId = addObject(psDict);
     psDict->setOwnerId(getNamedObjectsDictionaryId());
-    getNamedObjectsDictionaryId().safeOpenAs<OdDbDictionary>(OdDb::kForWrite)
+    getNamedObjectsDictionaryId()
+        .safeOpenAs<OdDbDictionary>(OdDb::kForWrite)
         ->setAt(OdString("ACAD_PLOTSTYLENAME"), psDictId);
     OdDbObjectId normal = addObject(OdDbPlaceHolder::createObject());
     psDict->setAt(OdString("Normal"), normal);

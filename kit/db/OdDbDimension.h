@@ -12,19 +12,18 @@
 class OdDbDimension : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbDimension, kDimension)
 public:
-  enum Type { kRotated = 0, kAligned = 1, kAngular = 2, kDiameter = 3, kRadius = 4, kAngular3Point = 5,
-              kOrdinate = 6 };
+  enum Type { kRotated = 0, kAligned = 1, kAngular = 2, kDiameter = 3, kRadius = 4, kAngular3Point = 5, kOrdinate = 6 };
   int dimType = 0;  // group 70 as read (low bits the type, 32 block used by this dimension only, ...)
   OdDbObjectId blockTableRecord;
   OdDbObjectId dimStyleId;
-  OdGePoint3d definitionPoint;   // 10, world
-  OdGePoint3d textPosition;      // 11, OCS
-  OdGePoint3d blockInsertion;    // 12, OCS: clone insertion point (not a block placement)
+  OdGePoint3d definitionPoint;  // 10, world
+  OdGePoint3d textPosition;     // 11, OCS
+  OdGePoint3d blockInsertion;   // 12, OCS: clone insertion point (not a block placement)
   OdGePoint3d defPoint13, defPoint14, defPoint15, defPoint16;
-  OdString textOverride;         // group 1; "<>" stands for the measurement
+  OdString textOverride;  // group 1; "<>" stands for the measurement
   double measurement = 0;
   double textRotation = 0;
-  double rotation = 0;           // 50 for rotated dimensions
+  double rotation = 0;  // 50 for rotated dimensions
   double obliqueAngle = 0;
   double leaderLength = 0;
   int attachment = 5;
@@ -63,7 +62,7 @@ public:
     std::vector<OdGePoint3d> vertices;  // world, from the arrow end to the landing
   };
   struct Leader {
-    OdGePoint3d lastLeaderLinePoint;   // landing connection
+    OdGePoint3d lastLeaderLinePoint;  // landing connection
     OdGeVector3d doglegDirection{1, 0, 0};
     double doglegLength = 0;
     bool hasDogleg = false;
@@ -71,13 +70,13 @@ public:
   };
   std::vector<Leader> leaders;
   OdDbObjectId styleId;
-  OdDbObjectId arrowBlockId;   // null: closed filled arrow
+  OdDbObjectId arrowBlockId;  // null: closed filled arrow
   double arrowSize = 0;
-  int leaderType = 1;          // 0 invisible, 1 straight, 2 spline
+  int leaderType = 1;  // 0 invisible, 1 straight, 2 spline
   OdCmColor leaderLineColor;
   OdDbObjectId leaderLinetypeId;
   OdDb::LineWeight leaderLineWeight = OdDb::kLnWtByBlock;
-  int contentType = 2;         // 0 none, 1 block, 2 mtext
+  int contentType = 2;  // 0 none, 1 block, 2 mtext
   // MText content
   OdString text;
   OdGePoint3d textLocation;
@@ -87,10 +86,10 @@ public:
   double textDefinedHeight = 0;
   double lineSpacingFactor = 1;
   int lineSpacingStyle = 1;
-  int textAttachment = 1;      // MTEXT attachment point of the text at textLocation
+  int textAttachment = 1;  // MTEXT attachment point of the text at textLocation
   OdDbObjectId textStyleId;
   OdCmColor textColor;
-  bool textFrame = false;      // a rectangle around the text, landingGap away from it
+  bool textFrame = false;  // a rectangle around the text, landingGap away from it
   double landingGap = 0;
   // Block content
   OdDbObjectId blockContentId;

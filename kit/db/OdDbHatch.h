@@ -11,19 +11,28 @@ class OdDbHatch : public OdDbEntity {
 public:
   enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
   enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
-  enum LoopFlags { kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16,
-                   kNotClosed = 32, kSelfIntersecting = 64, kTextIsland = 128, kDuplicate = 256 };
+  enum LoopFlags {
+    kExternal = 1,
+    kPolyline = 2,
+    kDerived = 4,
+    kTextbox = 8,
+    kOutermost = 16,
+    kNotClosed = 32,
+    kSelfIntersecting = 64,
+    kTextIsland = 128,
+    kDuplicate = 256
+  };
 
   // One edge of a non-polyline loop.
   struct Edge {
     enum Type { kLine = 1, kCircArc = 2, kEllipArc = 3, kSpline = 4 };
     Type type = kLine;
-    OdGePoint2d start, end;              // line
-    OdGePoint2d center;                  // arc, ellipse
-    double radius = 0;                   // arc
-    OdGeVector2d majorAxis;              // ellipse: endpoint of the major axis relative to centre
-    double minorRatio = 1;               // ellipse
-    double startAngle = 0, endAngle = 0; // arc and ellipse, radians
+    OdGePoint2d start, end;               // line
+    OdGePoint2d center;                   // arc, ellipse
+    double radius = 0;                    // arc
+    OdGeVector2d majorAxis;               // ellipse: endpoint of the major axis relative to centre
+    double minorRatio = 1;                // ellipse
+    double startAngle = 0, endAngle = 0;  // arc and ellipse, radians
     bool counterClockwise = true;
     // spline
     int degree = 3;
@@ -43,8 +52,8 @@ public:
     bool isPolyline() const { return flags & kPolyline; }
     std::vector<PolylineVertex> polyline;  // when isPolyline()
     bool polylineClosed = true;
-    std::vector<Edge> edges;               // otherwise
-    std::vector<OdDbObjectId> sourceIds;   // associated boundary objects
+    std::vector<Edge> edges;              // otherwise
+    std::vector<OdDbObjectId> sourceIds;  // associated boundary objects
   };
   // One pattern line family: lines through base + k*offset at angle, dashed by `dashes`
   // (positive dash, negative gap, 0 dot).

@@ -7,14 +7,26 @@ class OdDbLayout : public OdDbPlotSettings {
   ODDB_DECLARE_MEMBERS(OdDbLayout, kLayout)
 public:
   const OdString& getLayoutName() const { return m_name; }
-  void setLayoutName(const OdString& name) { assertWriteEnabled(); m_name = name; }
+  void setLayoutName(const OdString& name) {
+    assertWriteEnabled();
+    m_name = name;
+  }
   int getTabOrder() const { return m_tabOrder; }
-  void setTabOrder(int order) { assertWriteEnabled(); m_tabOrder = order; }
+  void setTabOrder(int order) {
+    assertWriteEnabled();
+    m_tabOrder = order;
+  }
   OdDbObjectId getBlockTableRecordId() const { return OdDbObjectId(database(), m_block); }
-  void setBlockTableRecordId(OdDbHandle h) { assertWriteEnabled(); m_block = h; }
+  void setBlockTableRecordId(OdDbHandle h) {
+    assertWriteEnabled();
+    m_block = h;
+  }
   // The last active viewport as stored (group 331).
   OdDbObjectId activeViewportId() const { return OdDbObjectId(database(), m_activeViewport); }
-  void setActiveViewportId(OdDbHandle h) { assertWriteEnabled(); m_activeViewport = h; }
+  void setActiveViewportId(OdDbHandle h) {
+    assertWriteEnabled();
+    m_activeViewport = h;
+  }
   // The paper viewport of a paper layout: its VIEWPORT numbered 1, else its first VIEWPORT;
   // null for the model layout or a layout without viewports.
   OdDbObjectId overallVportId() const;

@@ -13,9 +13,7 @@ constexpr std::int64_t kMaxColumns = 1000;
 
 using Items = std::vector<OdDbXDataItem>;
 
-bool isMarker(const OdDbXDataItem& it, const char* name) {
-  return it.code == 1000 && it.text == OdString(name);
-}
+bool isMarker(const OdDbXDataItem& it, const char* name) { return it.code == 1000 && it.text == OdString(name); }
 
 // Index just past the marker `begin`, or items.size() when it is missing.
 std::size_t find(const Items& items, const char* begin) {
@@ -57,7 +55,8 @@ void readColumnInfo(OdDbMText& m, const Items& items, std::size_t i) {
       case 50: {
         const std::int64_t n = std::clamp<std::int64_t>(value.integer, 0, kMaxColumns);
         m.columnHeights.clear();
-        for (std::int64_t k = 0; k < n && i < items.size() && items[i].code == 1040; ++k) m.columnHeights.push_back(realOf(items[i++]));
+        for (std::int64_t k = 0; k < n && i < items.size() && items[i].code == 1040; ++k)
+          m.columnHeights.push_back(realOf(items[i++]));
         break;
       }
       default: break;
@@ -82,7 +81,8 @@ void mtextColumnsFromXData(OdDbMText& m) {
   OdDbDatabase* db = m.database();
   if (m.linkedColumns.empty() && db) {
     for (std::size_t i = find(items, "ACAD_MTEXT_COLUMNS_BEGIN");
-         i < items.size() && !isMarker(items[i], "ACAD_MTEXT_COLUMNS_END") && m.linkedColumns.size() < kMaxColumns; ++i) {
+         i < items.size() && !isMarker(items[i], "ACAD_MTEXT_COLUMNS_END") && m.linkedColumns.size() < kMaxColumns;
+         ++i) {
       if (items[i].code != 1005) continue;
       OdDbHandle h = handleOf(items[i]);
       auto* other = dynamic_cast<OdDbMText*>(db->object(h));

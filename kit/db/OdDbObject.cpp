@@ -32,8 +32,13 @@ OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased)
 }
 
 OdDbObject::OdDbObject(const OdDbObject& o)
-    : OdRxObject(), xdata(o.xdata), m_pDb(o.m_pDb), m_handle(o.m_handle), m_owner(o.m_owner),
-      m_extDict(o.m_extDict), m_erased(o.m_erased) {}
+    : OdRxObject(),
+      xdata(o.xdata),
+      m_pDb(o.m_pDb),
+      m_handle(o.m_handle),
+      m_owner(o.m_owner),
+      m_extDict(o.m_extDict),
+      m_erased(o.m_erased) {}
 
 OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
   if (this != &o) {

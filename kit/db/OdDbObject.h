@@ -26,13 +26,13 @@ struct OdDbXData {
 };
 
 // Declares the per-class members: the kind, the copy used by transactions and a typed creator.
-#define ODDB_DECLARE_MEMBERS(Class, Kind)                                                     \
- public:                                                                                      \
-  static constexpr OdDbKind kKind = OdDbKind::Kind;                                           \
-  OdDbKind kind() const override { return kKind; }                                            \
+#define ODDB_DECLARE_MEMBERS(Class, Kind)                                                          \
+public:                                                                                            \
+  static constexpr OdDbKind kKind = OdDbKind::Kind;                                                \
+  OdDbKind kind() const override { return kKind; }                                                 \
   OdDbObjectPtr clone() const override { return OdDbObjectPtr(new Class(*this), kOdRxObjAttach); } \
-  void copyFrom(const OdDbObject& o) override { *this = static_cast<const Class&>(o); }       \
-  static OdSmartPtr<Class> createObject() { return OdSmartPtr<Class>::createObject(); }       \
+  void copyFrom(const OdDbObject& o) override { *this = static_cast<const Class&>(o); }            \
+  static OdSmartPtr<Class> createObject() { return OdSmartPtr<Class>::createObject(); }            \
   static OdSmartPtr<Class> cast(const OdDbObjectPtr& p) { return OdSmartPtr<Class>::cast(p); }
 
 // Base of everything the database holds. Objects are reference counted; the database holds one
@@ -57,7 +57,10 @@ public:
   OdDbHandle getDbHandle() const { return m_handle; }
   OdDbDatabase* database() const { return m_pDb; }
   OdDbObjectId ownerId() const { return OdDbObjectId(m_pDb, m_owner); }
-  void setOwnerId(const OdDbObjectId& id) { assertWriteEnabled(); m_owner = id.getHandle(); }
+  void setOwnerId(const OdDbObjectId& id) {
+    assertWriteEnabled();
+    m_owner = id.getHandle();
+  }
   bool isErased() const { return m_erased; }
   void erase(bool erasing = true);
 
@@ -86,14 +89,14 @@ private:
 // object coordinate system of `normal` (OdGeMatrix3d::planeToWorld(normal) maps them to world).
 class OdDbEntity : public OdDbObject {
 public:
-  OdDbObjectId layerId;        // layer table record; null only before the reader resolves it
-  OdDbObjectId linetypeId;     // linetype record, including the BYLAYER and BYBLOCK records
-  OdCmColor color;             // by layer unless set
+  OdDbObjectId layerId;     // layer table record; null only before the reader resolves it
+  OdDbObjectId linetypeId;  // linetype record, including the BYLAYER and BYBLOCK records
+  OdCmColor color;          // by layer unless set
   double linetypeScale = 1.0;
   OdDb::LineWeight lineWeight = OdDb::kLnWtByLayer;
   OdDb::Visibility visibility = OdDb::kVisible;
   OdDb::PlotStyleNameType plotStyleNameType = OdDb::kPlotStyleNameByLayer;
-  OdDbObjectId plotStyleNameId;   // a placeholder of the plot style name dictionary (kById)
+  OdDbObjectId plotStyleNameId;  // a placeholder of the plot style name dictionary (kById)
   OdDbObjectId materialId;
   std::int32_t transparency = 0;  // raw 440 value: 0 by layer, 0x01000000 by block, 0x020000TT alpha
   bool inPaperSpace = false;      // DXF group 67 as read

@@ -54,6 +54,7 @@ private:
   OdDbHandle m_handle = 0;
 };
 
-template <> struct std::hash<OdDbObjectId> {
+template <>
+struct std::hash<OdDbObjectId> {
   std::size_t operator()(const OdDbObjectId& id) const noexcept { return std::hash<OdDbHandle>()(id.getHandle()); }
 };

@@ -35,14 +35,14 @@ public:
 // optional shape or text drawn at its start.
 struct OdDbLinetypeDash {
   double length = 0;
-  int complexType = 0;        // group 74: 0 none, 1 absolute rotation, 2 text, 4 shape
-  int shapeNumber = 0;        // group 75 (shape code; text index for text)
-  OdDbObjectId styleId;       // text style of the shape file or the text
-  double scale = 1;           // 46
-  double rotation = 0;        // 50, radians
+  int complexType = 0;   // group 74: 0 none, 1 absolute rotation, 2 text, 4 shape
+  int shapeNumber = 0;   // group 75 (shape code; text index for text)
+  OdDbObjectId styleId;  // text style of the shape file or the text
+  double scale = 1;      // 46
+  double rotation = 0;   // 50, radians
   bool absoluteRotation = false;
-  OdGeVector2d offset;        // 44, 45
-  OdString text;              // 9
+  OdGeVector2d offset;  // 44, 45
+  OdString text;        // 9
   bool isShape() const { return complexType & 4; }
   bool isText() const { return complexType & 2; }
 };
@@ -63,15 +63,15 @@ public:
 class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   ODDB_DECLARE_MEMBERS(OdDbTextStyleTableRecord, kTextStyleTableRecord)
 public:
-  OdString fileName;         // 3: primary font file (txt, simplex.shx, arial.ttf)
-  OdString bigFontFileName;  // 4
-  double textSize = 0;       // 40: fixed height, 0 not fixed
-  double xScale = 1;         // 41: width factor
-  double obliquingAngle = 0; // 50
-  double priorSize = 2.5;    // 42
+  OdString fileName;            // 3: primary font file (txt, simplex.shx, arial.ttf)
+  OdString bigFontFileName;     // 4
+  double textSize = 0;          // 40: fixed height, 0 not fixed
+  double xScale = 1;            // 41: width factor
+  double obliquingAngle = 0;    // 50
+  double priorSize = 2.5;       // 42
   int textGenerationFlags = 0;  // 71: 2 backward, 4 upside down
-  OdString typeface;         // TrueType face from xdata (empty when none)
-  int ttfFlags = 0;          // xdata 1071: pitch and family, charset, bold/italic bits
+  OdString typeface;            // TrueType face from xdata (empty when none)
+  int ttfFlags = 0;             // xdata 1071: pitch and family, charset, bold/italic bits
   bool isShapeFile() const { return flags & 1; }
   bool isVertical() const { return flags & 4; }
 };
@@ -80,24 +80,31 @@ public:
 class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   ODDB_DECLARE_MEMBERS(OdDbBlockTableRecord, kBlockTableRecord)
 public:
-  enum BlockFlags { kAnonymous = 1, kHasAttributes = 2, kExternalReference = 4, kOverlay = 8,
-                    kExternal = 16, kResolved = 32, kReferenced = 64 };
+  enum BlockFlags {
+    kAnonymous = 1,
+    kHasAttributes = 2,
+    kExternalReference = 4,
+    kOverlay = 8,
+    kExternal = 16,
+    kResolved = 32,
+    kReferenced = 64
+  };
   OdGePoint3d origin;
   OdString description;
-  OdString pathName;             // xref path
-  int blockFlags = 0;            // BLOCK group 70
+  OdString pathName;   // xref path
+  int blockFlags = 0;  // BLOCK group 70
   int insertUnits = 0;
   bool explodable = true;
   bool scaleUniformly = false;
-  OdDbObjectId layoutId;         // LAYOUT object for *Model_Space and paper space blocks
+  OdDbObjectId layoutId;  // LAYOUT object for *Model_Space and paper space blocks
   std::vector<OdDbObjectId> entities;
 
   OdDbObjectId getLayoutId() const { return layoutId; }
   bool isLayout() const { return !layoutId.isNull(); }
   bool isAnonymous() const { return blockFlags & kAnonymous; }
   bool isFromExternalReference() const { return blockFlags & (kExternalReference | kOverlay); }
-  bool isModelSpace() const;     // "*Model_Space"
-  bool isPaperSpace() const;     // "*Paper_Space..." (any paper layout block)
+  bool isModelSpace() const;  // "*Model_Space"
+  bool isPaperSpace() const;  // "*Paper_Space..." (any paper layout block)
   // Appends an entity: adds it to the database when needed and sets its owner.
   OdDbObjectId appendOdDbEntity(const OdSmartPtr<OdDbEntity>& entity);
 };
@@ -107,16 +114,16 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
   ODDB_DECLARE_MEMBERS(OdDbViewportTableRecord, kViewportTableRecord)
 public:
   OdGePoint2d lowerLeftCorner{0, 0}, upperRightCorner{1, 1};
-  OdGePoint2d centerPoint;   // 12, DCS
+  OdGePoint2d centerPoint;  // 12, DCS
   OdGePoint2d snapBase, snapSpacing{1, 1}, gridSpacing{1, 1};
   OdGeVector3d viewDirection{0, 0, 1};
   OdGePoint3d target;
-  double height = 1;         // 40
-  double aspectRatio = 1;    // 41: width / height
+  double height = 1;       // 40
+  double aspectRatio = 1;  // 41: width / height
   double lensLength = 50;
   double frontClip = 0, backClip = 0;
   double snapAngle = 0, viewTwist = 0;
-  int viewMode = 0;          // 71: 1 perspective, 2 front clip, 4 back clip, 16 front clip at eye
+  int viewMode = 0;  // 71: 1 perspective, 2 front clip, 4 back clip, 16 front clip at eye
   int circleSides = 1000;
   OdGePoint3d ucsOrigin;
   OdGeVector3d ucsXAxis{1, 0, 0}, ucsYAxis{0, 1, 0};
@@ -129,7 +136,7 @@ class OdDbViewTableRecord : public OdDbSymbolTableRecord {
   ODDB_DECLARE_MEMBERS(OdDbViewTableRecord, kViewTableRecord)
 public:
   double height = 1, width = 1;
-  OdGePoint2d centerPoint;   // DCS
+  OdGePoint2d centerPoint;  // DCS
   OdGeVector3d viewDirection{0, 0, 1};
   OdGePoint3d target;
   double lensLength = 50;
@@ -189,8 +196,10 @@ private:
   std::unordered_map<std::u16string, std::size_t> m_index;  // upper-cased name -> position
 };
 
-#define ODDB_DECLARE_TABLE(Class, Kind) \
-  class Class : public OdDbSymbolTable { ODDB_DECLARE_MEMBERS(Class, Kind) };
+#define ODDB_DECLARE_TABLE(Class, Kind)  \
+  class Class : public OdDbSymbolTable { \
+    ODDB_DECLARE_MEMBERS(Class, Kind)    \
+  };
 ODDB_DECLARE_TABLE(OdDbLayerTable, kLayerTable)
 ODDB_DECLARE_TABLE(OdDbLinetypeTable, kLinetypeTable)
 ODDB_DECLARE_TABLE(OdDbTextStyleTable, kTextStyleTable)

@@ -62,22 +62,31 @@ public:
 class OdDbMText : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbMText, kMText)
 public:
-  enum AttachmentPoint { kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
-                         kBottomLeft, kBottomCenter, kBottomRight };
+  enum AttachmentPoint {
+    kTopLeft = 1,
+    kTopCenter,
+    kTopRight,
+    kMiddleLeft,
+    kMiddleCenter,
+    kMiddleRight,
+    kBottomLeft,
+    kBottomCenter,
+    kBottomRight
+  };
   enum FlowDirection { kLtoR = 1, kTtoB = 3, kByStyle = 5 };
-  OdGePoint3d location;          // world
+  OdGePoint3d location;  // world
   OdGeVector3d normal{0, 0, 1};
   OdGeVector3d direction{1, 0, 0};  // world x axis of the text (group 11, or from rotation 50)
   double textHeight = 0;
-  double width = 0;              // reference rectangle width (0: no wrapping)
+  double width = 0;  // reference rectangle width (0: no wrapping)
   double actualHeight = 0, actualWidth = 0;
   AttachmentPoint attachment = kTopLeft;
   FlowDirection flowDirection = kLtoR;
-  int lineSpacingStyle = 1;      // 1 at least, 2 exactly
+  int lineSpacingStyle = 1;  // 1 at least, 2 exactly
   double lineSpacingFactor = 1;
   OdString contents;
   OdDbObjectId textStyleId;
-  int backgroundFlags = 0;       // 1 fill with colour, 2 fill with the drawing background
+  int backgroundFlags = 0;  // 1 fill with colour, 2 fill with the drawing background
   double backgroundScale = 1.5;
   OdCmColor backgroundColor;
   int backgroundTransparency = 0;
@@ -90,11 +99,11 @@ public:
   // keep the same values in "ACAD" xdata, read by mtextColumnsFromXData()).
   enum ColumnType { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
   ColumnType columnType = kNoColumns;
-  int columnCount = 0;              // static: the count; dynamic: as saved (auto height: a hint)
-  double columnWidth = 0;           // every column has this width
-  double columnGutter = 0;          // space between two columns
-  bool columnAutoHeight = false;    // dynamic: every column is definedHeight high
-  bool columnFlowReversed = false;  // columns run right to left
+  int columnCount = 0;                // static: the count; dynamic: as saved (auto height: a hint)
+  double columnWidth = 0;             // every column has this width
+  double columnGutter = 0;            // space between two columns
+  bool columnAutoHeight = false;      // dynamic: every column is definedHeight high
+  bool columnFlowReversed = false;    // columns run right to left
   std::vector<double> columnHeights;  // dynamic without auto height: the height of each column
   // Files before R2018 save each further column as an MTEXT entity of its own: the first one
   // lists them here and holds only the first column's text; each of them points back to it.
@@ -115,16 +124,16 @@ void mtextColumnsFromXData(OdDbMText& mtext);
 class OdDbShape : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbShape, kShape)
 public:
-  OdGePoint3d position;     // OCS, group 10
-  double size = 1;          // 40: the height of the shape file's "above" value
-  double rotation = 0;      // 50
-  double widthFactor = 1;   // 41
-  double oblique = 0;       // 51
-  double thickness = 0;     // 39
+  OdGePoint3d position;    // OCS, group 10
+  double size = 1;         // 40: the height of the shape file's "above" value
+  double rotation = 0;     // 50
+  double widthFactor = 1;  // 41
+  double oblique = 0;      // 51
+  double thickness = 0;    // 39
   OdGeVector3d normal{0, 0, 1};
-  OdString name;            // 2
-  int shapeNumber = 0;      // 0: by name
-  OdDbObjectId styleId;     // null: any shape-file style of the drawing
+  OdString name;         // 2
+  int shapeNumber = 0;   // 0: by name
+  OdDbObjectId styleId;  // null: any shape-file style of the drawing
 };
 
 using OdDbTextPtr = OdSmartPtr<OdDbText>;

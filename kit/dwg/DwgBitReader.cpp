@@ -9,8 +9,8 @@
 DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, DwgVersion version)
     : m_data(data), m_pos(0), m_end(static_cast<std::uint64_t>(size) * 8), m_version(version) {}
 
-DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, std::uint64_t startBit,
-                           std::uint64_t endBit, DwgVersion version)
+DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, std::uint64_t startBit, std::uint64_t endBit,
+                           DwgVersion version)
     : m_data(data), m_pos(startBit), m_end(endBit), m_version(version) {
   const std::uint64_t limit = static_cast<std::uint64_t>(size) * 8;
   if (m_end > limit) m_end = limit;

@@ -24,11 +24,11 @@ struct DwgHandleRef {
 
 // A colour as stored from 2004 on: index, and an RGB value when the colour is a true colour.
 struct DwgColor {
-  int index = 256;         // ACI, 0 ByBlock, 256 ByLayer
-  bool trueColor = false;  // rgb holds the colour
-  std::uint32_t rgb = 0;   // 0xRRGGBB
-  bool bookHandle = false; // entity colours: a colour-book handle follows in the handle stream
-  std::string name, book;  // colour-book colours: the colour's and its book's names (as stored)
+  int index = 256;          // ACI, 0 ByBlock, 256 ByLayer
+  bool trueColor = false;   // rgb holds the colour
+  std::uint32_t rgb = 0;    // 0xRRGGBB
+  bool bookHandle = false;  // entity colours: a colour-book handle follows in the handle stream
+  std::string name, book;   // colour-book colours: the colour's and its book's names (as stored)
 };
 
 // Reads the bit-coded values of the DWG format from a byte buffer it does not own. Every read is
@@ -60,8 +60,8 @@ public:
   std::uint64_t BLL();
   double BD();
   double DD(double defaultValue);
-  double BT();           // thickness: BD before R2000, flag bit then optional BD after
-  DwgPoint3 BE();        // extrusion: 3BD before R2000, flag bit then optional 3BD after
+  double BT();     // thickness: BD before R2000, flag bit then optional BD after
+  DwgPoint3 BE();  // extrusion: 3BD before R2000, flag bit then optional 3BD after
   DwgPoint2 BD2();
   DwgPoint3 BD3();
   DwgPoint2 RD2();

@@ -7,8 +7,7 @@
 
 namespace {
 
-void readInsert(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbBlockReference& b, bool minsert,
-                DwgDecoded& out) {
+void readInsert(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbBlockReference& b, bool minsert, DwgDecoded& out) {
   DwgBitReader& r = f.data;
   b.position = dwgPt(r.BD3());
   double sx = 1, sy = 1, sz = 1;
@@ -19,9 +18,7 @@ void readInsert(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbBlockReferen
         sy = r.DD(1.0);
         sz = r.DD(1.0);
         break;
-      case 2:
-        sx = sy = sz = r.RD();
-        break;
+      case 2: sx = sy = sz = r.RD(); break;
       default:
         sx = r.RD();
         sy = r.DD(sx);

@@ -2,9 +2,9 @@
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"
-#include "kit/dwg/DwgXData.h"
 #include "kit/dwg/DwgDatabaseBuilder.h"
 #include "kit/dwg/DwgWarnings.h"
+#include "kit/dwg/DwgXData.h"
 
 void DwgDatabaseBuilder::addLooseObjects() {
   for (std::uint64_t h : m_file.objectMap().order) {

@@ -21,10 +21,10 @@ OdDbObjectPtr makeTable() {
 }
 
 const TableKind kTables[] = {
-    {DwgType::kBlockControl, &DwgHeaderVars::blockControl, OdDbKind::kBlockTableRecord,
-     OdDbDatabase::kBlockTableSlot, &makeTable<OdDbBlockTable>},
-    {DwgType::kLayerControl, &DwgHeaderVars::layerControl, OdDbKind::kLayerTableRecord,
-     OdDbDatabase::kLayerTableSlot, &makeTable<OdDbLayerTable>},
+    {DwgType::kBlockControl, &DwgHeaderVars::blockControl, OdDbKind::kBlockTableRecord, OdDbDatabase::kBlockTableSlot,
+     &makeTable<OdDbBlockTable>},
+    {DwgType::kLayerControl, &DwgHeaderVars::layerControl, OdDbKind::kLayerTableRecord, OdDbDatabase::kLayerTableSlot,
+     &makeTable<OdDbLayerTable>},
     {DwgType::kStyleControl, &DwgHeaderVars::styleControl, OdDbKind::kTextStyleTableRecord,
      OdDbDatabase::kTextStyleTableSlot, &makeTable<OdDbTextStyleTable>},
     {DwgType::kLtypeControl, &DwgHeaderVars::ltypeControl, OdDbKind::kLinetypeTableRecord,
@@ -35,8 +35,8 @@ const TableKind kTables[] = {
      &makeTable<OdDbUCSTable>},
     {DwgType::kVportControl, &DwgHeaderVars::vportControl, OdDbKind::kViewportTableRecord,
      OdDbDatabase::kViewportTableSlot, &makeTable<OdDbViewportTable>},
-    {DwgType::kAppidControl, &DwgHeaderVars::appidControl, OdDbKind::kRegAppTableRecord,
-     OdDbDatabase::kRegAppTableSlot, &makeTable<OdDbRegAppTable>},
+    {DwgType::kAppidControl, &DwgHeaderVars::appidControl, OdDbKind::kRegAppTableRecord, OdDbDatabase::kRegAppTableSlot,
+     &makeTable<OdDbRegAppTable>},
     {DwgType::kDimstyleControl, &DwgHeaderVars::dimstyleControl, OdDbKind::kDimStyleTableRecord,
      OdDbDatabase::kDimStyleTableSlot, &makeTable<OdDbDimStyleTable>},
 };
@@ -81,8 +81,8 @@ void DwgDatabaseBuilder::buildTables() {
     std::vector<std::uint64_t> records;
     if (c) records = c->entries;
     for (std::uint64_t h : m_file.objectMap().order)
-      if (DwgDecoded* d = find(h); d && d->object && d->object->kind() == kind.recordKind && control != 0 &&
-                                   d->common.owner == control)
+      if (DwgDecoded* d = find(h);
+          d && d->object && d->object->kind() == kind.recordKind && control != 0 && d->common.owner == control)
         records.push_back(h);
     for (std::uint64_t h : records) {
       DwgDecoded* d = find(h);

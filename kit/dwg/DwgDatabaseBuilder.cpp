@@ -76,8 +76,8 @@ void DwgDatabaseBuilder::decodeAll() {
       for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
         const std::uint64_t h = map.order[start + i];
         try {
-          slice[i] = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h),
-                                     m_file.classes(), m_ctx, h);
+          slice[i] = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h), m_file.classes(),
+                                     m_ctx, h);
           ok[i] = 1;
         } catch (const OdError& e) {
           errors[i] = e.what();
@@ -93,7 +93,8 @@ void DwgDatabaseBuilder::decodeAll() {
       DwgDecoded& d = slice[i];
       if (!d.crcOk) ++m_crcMismatches;
       // Owned entities are indexed once here so that blocks find theirs without rescanning.
-      if (d.common.isEntity) m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
+      if (d.common.isEntity)
+        m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
       // A handle the map lists twice keeps its first object.
       if (!m_index.emplace(h, std::uint32_t(m_decoded.size())).second) continue;
       m_decoded.emplace_back(h, std::move(d));

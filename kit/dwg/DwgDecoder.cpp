@@ -100,7 +100,8 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
     // The reader's warning names the type of what it skips.
     const std::string what = e.what();
     const std::size_t colon = what.find(": ");
-    throw OdError(e.code(), OdString(out.typeName + ": " + (colon == std::string::npos ? what : what.substr(colon + 2))));
+    throw OdError(e.code(),
+                  OdString(out.typeName + ": " + (colon == std::string::npos ? what : what.substr(colon + 2))));
   }
   if (!known && out.typeName == "DBCOLOR") {
     out.isColor = true;

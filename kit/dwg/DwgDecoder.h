@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/db/OdDbObject.h"
 #include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbObject.h"
 #include "kit/dwg/DwgHeaderVars.h"
 #include "kit/dwg/DwgObjectFrame.h"
 
@@ -29,7 +29,7 @@ struct DwgDecodeContext {
 struct DwgDecoded {
   DwgObjectCommon common;
   OdDbObjectPtr object;
-  std::string typeName;  // DXF type name (class name for types >= 500)
+  std::string typeName;            // DXF type name (class name for types >= 500)
   std::uint64_t dataBitsLeft = 0;  // data bits the decoder did not read (a check of the layouts)
   bool crcOk = true;
 

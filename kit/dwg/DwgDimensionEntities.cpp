@@ -16,9 +16,9 @@ OdDbObjectPtr decodeDimension(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   const std::uint8_t flags1 = r.RC();
   d->textOverride = ctx.text(r.TV());
   d->textRotation = r.BD();
-  r.BD();  // horizontal direction
-  r.BD3(); // insertion scale of the block
-  r.BD();  // insertion rotation
+  r.BD();   // horizontal direction
+  r.BD3();  // insertion scale of the block
+  r.BD();   // insertion rotation
   if (r.r2000Plus()) {
     d->attachment = r.BS();
     r.BS();  // line spacing style
@@ -110,9 +110,9 @@ OdDbObjectPtr decodeLeader(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   r.BD3();  // plane origin
   l->normal = dwgVec(r.BD3());
   l->horizontalDirection = dwgVec(r.BD3());
-  r.BD3();  // offset to the block insertion point
+  r.BD3();                                       // offset to the block insertion point
   if (r.version() >= DwgVersion::kR14) r.BD3();  // end point projection
-  if (!r.r2000Plus()) r.BD();                     // DIMGAP at creation
+  if (!r.r2000Plus()) r.BD();                    // DIMGAP at creation
   l->textHeight = r.BD();
   l->textWidth = r.BD();
   l->hasHookLine = r.B();

@@ -36,9 +36,8 @@ void DwgFile::decode(DwgWarnings& warnings) {
     decodePaged(warnings);
     return;
   }
-  const DwgSectionData vars =
-      dwgFramedSection(m_file, m_header.locator(0)->seeker, kDwgHeaderSentinel, kDwgHeaderEndSentinel,
-                       "header variables", warnings);
+  const DwgSectionData vars = dwgFramedSection(m_file, m_header.locator(0)->seeker, kDwgHeaderSentinel,
+                                               kDwgHeaderEndSentinel, "header variables", warnings);
   m_vars = dwgReadHeaderVars(vars, m_header.version, warnings);
   if (const DwgSectionLocator* cls = m_header.locator(1)) {
     const DwgSectionData data =
@@ -59,7 +58,8 @@ void DwgFile::decodePaged(DwgWarnings& warnings) {
   const DwgContainer& container = *paged;
   const DwgVersion v = m_header.version;
   std::vector<std::uint8_t> bytes;
-  if (!container.section("AcDb:Header", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG header section missing");
+  if (!container.section("AcDb:Header", bytes, warnings))
+    throw OdError(eDwgNeedsRecovery, "DWG header section missing");
   m_vars = dwgReadHeaderVars(dwgPagedSection(bytes, m_header, kDwgHeaderSentinel, "header variables", warnings), v,
                              warnings);
   if (container.section("AcDb:Classes", bytes, warnings))

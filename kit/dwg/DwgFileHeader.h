@@ -21,8 +21,8 @@ struct DwgFileHeader {
   std::string versionText;  // "AC1015"
   int maintenanceVersion = 0;
   std::uint32_t previewSeeker = 0;
-  int dwgCodePage = 0;       // the file's code page number (30 = ANSI_1252, 40 = ANSI_949, ...)
-  int windowsCodePage = 0;   // the same as a Windows code page, 0 when unknown
+  int dwgCodePage = 0;      // the file's code page number (30 = ANSI_1252, 40 = ANSI_949, ...)
+  int windowsCodePage = 0;  // the same as a Windows code page, 0 when unknown
   std::vector<DwgSectionLocator> locators;
 
   const DwgSectionLocator* locator(int number) const;

@@ -9,7 +9,7 @@ const std::uint8_t kDwgHeaderEndSentinel[16] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x
                                                 0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
 
 int dwgLineweightFromIndex(int index) {
-  static const int kTable[24] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50,
+  static const int kTable[24] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                  53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   if (index >= 0 && index < 24) return kTable[index];
   if (index == 29) return -1;
@@ -43,9 +43,9 @@ void readSpace(DwgBitReader& r, DwgBitReader& h, bool r2000, DwgPoint3& insBase,
   r.BD3();  // UCSYDIR
   h.H();    // UCSNAME
   if (r2000) {
-    h.H();   // UCSORTHOREF
-    r.BS();  // UCSORTHOVIEW
-    h.H();   // UCSBASE
+    h.H();                                // UCSORTHOREF
+    r.BS();                               // UCSORTHOVIEW
+    h.H();                                // UCSBASE
     for (int i = 0; i < 6; ++i) r.BD3();  // ortho origins
   }
 }
@@ -61,67 +61,67 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
   r.BL();
   r.BL();
   if (!r2000) r.BS();
-  if (!r2004) h.H();     // current viewport entity header
-  skipBits(r, 2);        // DIMASO, DIMSHO
-  if (!r2000) r.B();     // DIMSAV
-  r.B();                 // PLINEGEN
+  if (!r2004) h.H();  // current viewport entity header
+  skipBits(r, 2);     // DIMASO, DIMSHO
+  if (!r2000) r.B();  // DIMSAV
+  r.B();              // PLINEGEN
   v.orthoMode = r.B();
   v.regenMode = r.B();
   v.fillMode = r.B();
   v.qtextMode = r.B();
   v.psLtScale = r.B();
   v.limCheck = r.B();
-  if (!r2000) r.B();     // BLIPMODE
+  if (!r2000) r.B();  // BLIPMODE
   if (r2004) r.B();
-  skipBits(r, 3);        // USRTIMER, SKPOLY, ANGDIR
+  skipBits(r, 3);  // USRTIMER, SKPOLY, ANGDIR
   v.splFrame = r.B();
   if (!r2000) skipBits(r, 2);  // ATTREQ, ATTDIA
   v.mirrText = r.B();
-  r.B();                 // WORLDVIEW
-  if (!r2000) r.B();     // WIREFRAME
+  r.B();              // WORLDVIEW
+  if (!r2000) r.B();  // WIREFRAME
   v.tileMode = r.B();
-  skipBits(r, 2);        // PLIMCHECK, VISRETAIN
-  if (!r2000) r.B();     // DELOBJ
-  skipBits(r, 2);        // DISPSILH, PELLIPSE
-  r.BS();                // PROXYGRAPHICS
-  if (!r2000) r.BS();    // DRAGMODE
-  r.BS();                // TREEDEPTH
+  skipBits(r, 2);      // PLIMCHECK, VISRETAIN
+  if (!r2000) r.B();   // DELOBJ
+  skipBits(r, 2);      // DISPSILH, PELLIPSE
+  r.BS();              // PROXYGRAPHICS
+  if (!r2000) r.BS();  // DRAGMODE
+  r.BS();              // TREEDEPTH
   v.lunits = r.BS();
   v.luprec = r.BS();
   v.aunits = r.BS();
   v.auprec = r.BS();
-  if (!r2000) r.BS();    // OSMODE
+  if (!r2000) r.BS();  // OSMODE
   v.attMode = r.BS();
-  if (!r2000) r.BS();    // COORDS
+  if (!r2000) r.BS();  // COORDS
   v.pdMode = r.BS();
-  if (!r2000) r.BS();    // PICKSTYLE
+  if (!r2000) r.BS();  // PICKSTYLE
   if (r2004) {
     r.BL();
     r.BL();
     r.BL();
   }
-  skipBS(r, 5);          // USERI1-5
+  skipBS(r, 5);  // USERI1-5
   v.splineSegs = r.BS();
-  skipBS(r, 5);          // SURFU, SURFV, SURFTYPE, SURFTAB1, SURFTAB2
+  skipBS(r, 5);  // SURFU, SURFV, SURFTYPE, SURFTAB1, SURFTAB2
   v.splineType = r.BS();
-  skipBS(r, 3);          // SHADEDGE, SHADEDIF, UNITMODE
+  skipBS(r, 3);  // SHADEDGE, SHADEDIF, UNITMODE
   v.maxActVp = r.BS();
   v.isoLines = r.BS();
-  r.BS();                // CMLJUST
+  r.BS();  // CMLJUST
   v.textQlty = r.BS();
   v.ltScale = r.BD();
   v.textSize = r.BD();
   v.traceWid = r.BD();
-  r.BD();                // SKETCHINC
+  r.BD();  // SKETCHINC
   v.filletRad = r.BD();
   v.thickness = r.BD();
   v.angBase = r.BD();
   v.pdSize = r.BD();
   v.plineWid = r.BD();
-  skipBD(r, 5);          // USERR1-5
-  skipBD(r, 4);          // CHAMFERA-D
+  skipBD(r, 5);  // USERR1-5
+  skipBD(r, 4);  // CHAMFERA-D
   v.facetRes = r.BD();
-  r.BD();                // CMLSCALE
+  r.BD();  // CMLSCALE
   v.celtScale = r.BD();
   if (!r2007) v.menuName = r.TV();
   v.tdCreateDay = r.BL();
@@ -152,17 +152,17 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
     r.TV();  // DIMPOST
     r.TV();  // DIMAPOST
   } else {
-    skipBits(r, 11);  // DIMTOL .. DIMSOXD
-    r.RC();           // DIMALTD
-    r.RC();           // DIMZIN
-    skipBits(r, 2);   // DIMSD1, DIMSD2
-    r.RC();           // DIMTOLJ
-    r.RC();           // DIMJUST
-    r.RC();           // DIMFIT
-    r.B();            // DIMUPT
+    skipBits(r, 11);                     // DIMTOL .. DIMSOXD
+    r.RC();                              // DIMALTD
+    r.RC();                              // DIMZIN
+    skipBits(r, 2);                      // DIMSD1, DIMSD2
+    r.RC();                              // DIMTOLJ
+    r.RC();                              // DIMJUST
+    r.RC();                              // DIMFIT
+    r.B();                               // DIMUPT
     for (int i = 0; i < 4; ++i) r.RC();  // DIMTZIN, DIMALTZ, DIMALTTZ, DIMTAD
-    skipBS(r, 6);     // DIMUNIT .. DIMALTTD
-    h.H();            // DIMTXSTY
+    skipBS(r, 6);                        // DIMUNIT .. DIMALTTD
+    h.H();                               // DIMTXSTY
   }
   v.dimScale = r.BD();
   v.dimAsz = r.BD();
@@ -183,20 +183,20 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
   if (!r2000) {
     for (int i = 0; i < 5; ++i) r.TV();  // DIMPOST .. DIMBLK2
   } else {
-    r.BD();   // DIMALTRND
-    r.B();    // DIMALT
-    r.BS();   // DIMALTD
+    r.BD();          // DIMALTRND
+    r.B();           // DIMALT
+    r.BS();          // DIMALTD
     skipBits(r, 4);  // DIMTOFL, DIMSAH, DIMTIX, DIMSOXD
   }
   r.CMC();
   r.CMC();
   r.CMC();
   if (r2000) {
-    skipBS(r, 11);   // DIMADEC .. DIMJUST
-    skipBits(r, 2);  // DIMSD1, DIMSD2
-    skipBS(r, 4);    // DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ
-    r.B();           // DIMUPT
-    r.BS();          // DIMATFIT
+    skipBS(r, 11);     // DIMADEC .. DIMJUST
+    skipBits(r, 2);    // DIMSD1, DIMSD2
+    skipBS(r, 4);      // DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ
+    r.B();             // DIMUPT
+    r.BS();            // DIMATFIT
     if (r2007) r.B();  // DIMFXLON
     if (r2010) {
       r.B();   // DIMTXTDIRECTION
@@ -208,7 +208,7 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
     for (int i = 0; i < 5; ++i) h.H();  // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2
     if (r2007)
       for (int i = 0; i < 3; ++i) h.H();  // DIMLTYPE, DIMLTEX1, DIMLTEX2
-    skipBS(r, 2);    // DIMLWD, DIMLWE
+    skipBS(r, 2);                         // DIMLWD, DIMLWE
   }
   v.blockControl = h.H().value;
   v.layerControl = h.H().value;
@@ -235,7 +235,7 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
       h.H();  // materials
       h.H();  // colours
     }
-    if (r2007) h.H();                  // visual styles
+    if (r2007) h.H();  // visual styles
     if (dwgIsR2013Plus(ver)) h.H();
     const std::int32_t flags = r.BL();
     v.celweight = dwgLineweightFromIndex(flags & 0x1F);
@@ -243,8 +243,8 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
     v.pstyleMode = (flags & 0x2000) != 0;
     v.insUnits = r.BS();
     if (r.BS() == 3) h.H();  // CPSNID
-    r.TV();  // FINGERPRINTGUID
-    r.TV();  // VERSIONGUID
+    r.TV();                  // FINGERPRINTGUID
+    r.TV();                  // VERSIONGUID
   }
   if (r2004) {
     for (int i = 0; i < 6; ++i) r.RC();  // SORTENTS .. HALOGAP

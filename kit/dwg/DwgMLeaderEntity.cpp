@@ -1,6 +1,6 @@
 // MULTILEADER: its leader lines, landing and content as the annotation context stores them.
-#include "kit/db/OdDbDimension.h"
 #include "kit/base/OdError.h"
+#include "kit/db/OdDbDimension.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
@@ -137,7 +137,7 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
     m->lineSpacingStyle = r.BS();
     m->textColor = color(r);
     m->textAttachment = r.BS();
-    r.BS();  // flow direction
+    r.BS();    // flow direction
     color(r);  // background colour
     r.BD();    // background scale
     r.BL();    // background transparency

@@ -25,8 +25,8 @@ struct DwgObjectCommon {
   std::vector<DwgEedBlock> eed;
 
   // Entity common data.
-  int entMode = 0;  // 0 owner stored, 1 paper space, 2 model space
-  int color = 256;  // ACI, 0 ByBlock, 256 ByLayer
+  int entMode = 0;         // 0 owner stored, 1 paper space, 2 model space
+  int color = 256;         // ACI, 0 ByBlock, 256 ByLayer
   bool trueColor = false;  // 2004 and later: rgb holds the colour
   std::uint32_t rgb = 0;
   std::uint64_t colorBook = 0;  // the colour object of a colour-book colour

@@ -6,8 +6,8 @@
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbRasterImage.h"
 #include "kit/dwg/DwgDecoder.h"
-#include "kit/dwg/DwgXRecord.h"
 #include "kit/dwg/DwgObjectTypes.h"
+#include "kit/dwg/DwgXRecord.h"
 
 namespace {
 
@@ -78,9 +78,10 @@ OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDe
   l->ucsOrthographicType = r.BS();
   l->extMin = dwgPt(r.BD3());
   l->extMax = dwgPt(r.BD3());
-  const std::uint32_t viewports = dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;  // a bitlong in the files
-  if (dwgIsR2004Plus(r.version())) f.handles.H(f.common.handle);  // plot view
-  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);  // visual style
+  const std::uint32_t viewports =
+      dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;  // a bitlong in the files
+  if (dwgIsR2004Plus(r.version())) f.handles.H(f.common.handle);                // plot view
+  if (dwgIsR2007Plus(r.version())) f.handles.H(f.common.handle);                // visual style
   out.layoutBlock = f.handles.H(f.common.handle).value;
   l->setBlockTableRecordId(out.layoutBlock);
   l->setActiveViewportId(f.handles.H(f.common.handle).value);

@@ -47,9 +47,7 @@ OdDbObjectPtr decodeLwPolyline(DwgBitReader& r) {
 
 // The vertices (a first/last chain up to 2000, a list after), then the SEQEND; the owned count
 // closes the data.
-void readChain(DwgObjectFrame& f, DwgDecoded& out) {
-  dwgReadOwnedChain(f, dwgReadOwnedCount(f.data, f.handles), out);
-}
+void readChain(DwgObjectFrame& f, DwgDecoded& out) { dwgReadOwnedChain(f, dwgReadOwnedCount(f.data, f.handles), out); }
 
 OdDbObjectPtr decodeSpline(DwgBitReader& r) {
   auto s = OdDbSpline::createObject();
@@ -199,8 +197,7 @@ bool dwgDecodePolylineEntity(DwgObjectFrame& f, const DwgDecodeContext&, DwgDeco
     }
     case DwgType::kSeqend:
     case DwgType::kBlock:
-    case DwgType::kEndblk:
-      return true;  // markers: the block header and the chains carry what matters
+    case DwgType::kEndblk: return true;  // markers: the block header and the chains carry what matters
     default: return false;
   }
 }

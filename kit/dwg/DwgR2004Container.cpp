@@ -49,8 +49,8 @@ DwgR2004Container::DwgR2004Container(const std::vector<std::uint8_t>& file, DwgW
   readSectionMap(readSystemPage(it->second, kSectionMapType, "section map", warnings));
 }
 
-std::vector<std::uint8_t> DwgR2004Container::readSystemPage(std::uint64_t address, std::uint32_t type,
-                                                           const char* what, DwgWarnings& warnings) const {
+std::vector<std::uint8_t> DwgR2004Container::readSystemPage(std::uint64_t address, std::uint32_t type, const char* what,
+                                                            DwgWarnings& warnings) const {
   if (address > m_file.size() || m_file.size() - address < 0x14)
     throw OdError(eEndOfFile, OdString(std::string("DWG ") + what + " outside the file"));
   const std::uint8_t* p = m_file.data() + address;
@@ -152,7 +152,8 @@ bool DwgR2004Container::section(const std::string& name, std::vector<std::uint8_
     // Files keep the data checksum in the last word of the page header.
     if (dwgPageChecksum(0, data, compSize) != u32(head + 0x1C)) badSum = true;
     if (pg.startOffset >= out.size()) continue;  // nothing of the section is there
-    const std::size_t room = std::min<std::size_t>(out.size() - static_cast<std::size_t>(pg.startOffset), s.maxPageSize);
+    const std::size_t room =
+        std::min<std::size_t>(out.size() - static_cast<std::size_t>(pg.startOffset), s.maxPageSize);
     std::uint8_t* dst = out.data() + pg.startOffset;
     if (s.compressed) {
       // A page decompresses to its full page size (the last one padded); the section keeps its part.

@@ -16,9 +16,9 @@ public:
   static constexpr std::uint64_t kMaxSectionSize = 256ull << 20;
 
   struct Page {
-    std::uint32_t number = 0;      // index into the page map
-    std::uint32_t dataSize = 0;    // compressed size
-    std::uint64_t startOffset = 0; // in the assembled section
+    std::uint32_t number = 0;       // index into the page map
+    std::uint32_t dataSize = 0;     // compressed size
+    std::uint64_t startOffset = 0;  // in the assembled section
   };
   struct Section {
     std::string name;

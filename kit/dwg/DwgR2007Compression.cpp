@@ -14,37 +14,156 @@ void orderBlock(std::size_t n, std::size_t base, std::uint8_t*& order) {
   auto put = [&](std::size_t at) { *order++ = static_cast<std::uint8_t>(base + at); };
   switch (n) {
     case 1: put(0); break;
-    case 2: put(1); put(0); break;
-    case 3: put(2); put(1); put(0); break;
-    case 4: for (std::size_t i = 0; i < 4; ++i) put(i); break;
-    case 5: put(4); piece(4, 0); break;
-    case 6: put(5); piece(4, 1); put(0); break;
-    case 7: piece(2, 5); piece(4, 1); put(0); break;
-    case 8: for (std::size_t i = 0; i < 8; ++i) put(i); break;
-    case 9: put(8); piece(8, 0); break;
-    case 10: put(9); piece(8, 1); put(0); break;
-    case 11: piece(2, 9); piece(8, 1); put(0); break;
-    case 12: piece(4, 8); piece(8, 0); break;
-    case 13: put(12); piece(4, 8); piece(8, 0); break;
-    case 14: put(13); piece(4, 9); piece(8, 1); put(0); break;
-    case 15: piece(2, 13); piece(4, 9); piece(8, 1); put(0); break;
-    case 16: piece(8, 8); piece(8, 0); break;
-    case 17: piece(8, 9); put(8); piece(8, 0); break;
-    case 18: put(17); piece(16, 1); put(0); break;
-    case 19: piece(3, 16); piece(16, 0); break;
-    case 20: piece(4, 16); piece(16, 0); break;
-    case 21: put(20); piece(4, 16); piece(16, 0); break;
-    case 22: piece(2, 20); piece(4, 16); piece(16, 0); break;
-    case 23: piece(3, 20); piece(4, 16); piece(16, 0); break;
-    case 24: piece(8, 16); piece(16, 0); break;
-    case 25: piece(8, 17); put(16); piece(16, 0); break;
-    case 26: put(25); piece(8, 17); put(16); piece(16, 0); break;
-    case 27: piece(2, 25); piece(8, 17); put(16); piece(16, 0); break;
-    case 28: piece(4, 24); piece(8, 16); piece(16, 0); break;
-    case 29: put(28); piece(4, 24); piece(8, 16); piece(16, 0); break;
-    case 30: piece(2, 28); piece(4, 24); piece(8, 16); piece(16, 0); break;
-    case 31: put(30); piece(4, 26); piece(8, 18); piece(16, 2); piece(2, 0); break;
-    case 32: piece(16, 16); piece(16, 0); break;
+    case 2:
+      put(1);
+      put(0);
+      break;
+    case 3:
+      put(2);
+      put(1);
+      put(0);
+      break;
+    case 4:
+      for (std::size_t i = 0; i < 4; ++i) put(i);
+      break;
+    case 5:
+      put(4);
+      piece(4, 0);
+      break;
+    case 6:
+      put(5);
+      piece(4, 1);
+      put(0);
+      break;
+    case 7:
+      piece(2, 5);
+      piece(4, 1);
+      put(0);
+      break;
+    case 8:
+      for (std::size_t i = 0; i < 8; ++i) put(i);
+      break;
+    case 9:
+      put(8);
+      piece(8, 0);
+      break;
+    case 10:
+      put(9);
+      piece(8, 1);
+      put(0);
+      break;
+    case 11:
+      piece(2, 9);
+      piece(8, 1);
+      put(0);
+      break;
+    case 12:
+      piece(4, 8);
+      piece(8, 0);
+      break;
+    case 13:
+      put(12);
+      piece(4, 8);
+      piece(8, 0);
+      break;
+    case 14:
+      put(13);
+      piece(4, 9);
+      piece(8, 1);
+      put(0);
+      break;
+    case 15:
+      piece(2, 13);
+      piece(4, 9);
+      piece(8, 1);
+      put(0);
+      break;
+    case 16:
+      piece(8, 8);
+      piece(8, 0);
+      break;
+    case 17:
+      piece(8, 9);
+      put(8);
+      piece(8, 0);
+      break;
+    case 18:
+      put(17);
+      piece(16, 1);
+      put(0);
+      break;
+    case 19:
+      piece(3, 16);
+      piece(16, 0);
+      break;
+    case 20:
+      piece(4, 16);
+      piece(16, 0);
+      break;
+    case 21:
+      put(20);
+      piece(4, 16);
+      piece(16, 0);
+      break;
+    case 22:
+      piece(2, 20);
+      piece(4, 16);
+      piece(16, 0);
+      break;
+    case 23:
+      piece(3, 20);
+      piece(4, 16);
+      piece(16, 0);
+      break;
+    case 24:
+      piece(8, 16);
+      piece(16, 0);
+      break;
+    case 25:
+      piece(8, 17);
+      put(16);
+      piece(16, 0);
+      break;
+    case 26:
+      put(25);
+      piece(8, 17);
+      put(16);
+      piece(16, 0);
+      break;
+    case 27:
+      piece(2, 25);
+      piece(8, 17);
+      put(16);
+      piece(16, 0);
+      break;
+    case 28:
+      piece(4, 24);
+      piece(8, 16);
+      piece(16, 0);
+      break;
+    case 29:
+      put(28);
+      piece(4, 24);
+      piece(8, 16);
+      piece(16, 0);
+      break;
+    case 30:
+      piece(2, 28);
+      piece(4, 24);
+      piece(8, 16);
+      piece(16, 0);
+      break;
+    case 31:
+      put(30);
+      piece(4, 26);
+      piece(8, 18);
+      piece(16, 2);
+      piece(2, 0);
+      break;
+    case 32:
+      piece(16, 16);
+      piece(16, 0);
+      break;
     default: break;
   }
 }

@@ -75,18 +75,19 @@ DwgR2007Container::DwgR2007Container(const std::vector<std::uint8_t>& file, DwgW
       readSystemPage(kDataStart + u64(h + kPagesMapOffset), u64(h + kPagesMapSizeCompressed),
                      u64(h + kPagesMapSizeUncompressed), u64(h + kPagesMapCorrection), "page map");
   readPageMap(pageMap);
-  if (m_pages.size() > u64(h + kPagesMaxId) + 1) warnings.warn("2007 DWG page map holds more pages than its header says");
+  if (m_pages.size() > u64(h + kPagesMaxId) + 1)
+    warnings.warn("2007 DWG page map holds more pages than its header says");
   const auto found = m_pages.find(u64(h + kSectionsMapId));
   if (found == m_pages.end()) damaged("2007 DWG section map page is not in the page map");
   const std::vector<std::uint8_t> sectionMap =
-      readSystemPage(found->second.address, u64(h + kSectionsMapSizeCompressed),
-                     u64(h + kSectionsMapSizeUncompressed), u64(h + kSectionsMapCorrection), "section map");
+      readSystemPage(found->second.address, u64(h + kSectionsMapSizeCompressed), u64(h + kSectionsMapSizeUncompressed),
+                     u64(h + kSectionsMapCorrection), "section map");
   readSectionMap(sectionMap);
 }
 
 std::vector<std::uint8_t> DwgR2007Container::readSystemPage(std::uint64_t address, std::uint64_t compressedSize,
-                                                            std::uint64_t uncompressedSize,
-                                                            std::uint64_t repeatCount, const char* what) const {
+                                                            std::uint64_t uncompressedSize, std::uint64_t repeatCount,
+                                                            const char* what) const {
   if (compressedSize == 0 || compressedSize > kMaxSectionSize || uncompressedSize > kMaxSectionSize)
     damaged("2007 DWG system page size is out of range");
   if (repeatCount == 0 || repeatCount > kMaxSectionSize / alignUp8(compressedSize))
@@ -158,7 +159,8 @@ void DwgR2007Container::readSectionMap(const std::vector<std::uint8_t>& data) {
 void DwgR2007Container::readDataPage(const Section& section, const Page& page, std::vector<std::uint8_t>& out) const {
   const auto found = m_pages.find(page.id);
   if (found == m_pages.end()) damaged("2007 DWG data page is not in the page map");
-  if (page.compressedSize == 0 || page.compressedSize > kMaxSectionSize) damaged("2007 DWG data page size is out of range");
+  if (page.compressedSize == 0 || page.compressedSize > kMaxSectionSize)
+    damaged("2007 DWG data page size is out of range");
   if (page.dataOffset > out.size() || page.uncompressedSize > out.size() - page.dataOffset)
     damaged("2007 DWG data page lies outside its section");
   const std::uint64_t blocks = (alignUp8(page.compressedSize) + kDataK - 1) / kDataK;

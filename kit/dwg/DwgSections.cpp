@@ -12,7 +12,8 @@ DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint
                                 const std::uint8_t (&sentinel)[16], const std::uint8_t (&endSentinel)[16],
                                 const char* name, DwgWarnings& warnings) {
   const std::uint64_t start = seeker;
-  if (start + 20 > file.size()) throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section outside the file"));
+  if (start + 20 > file.size())
+    throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section outside the file"));
   if (std::memcmp(file.data() + start, sentinel, 16) != 0)
     warnings.warn(std::string("DWG: ") + name + " section sentinel does not match");
   const std::uint8_t* p = file.data() + start + 16;
@@ -37,8 +38,8 @@ DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint
 
 DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const DwgFileHeader& header,
                                const std::uint8_t (&sentinel)[16], const char* name, DwgWarnings& warnings) {
-  const bool wideSize = dwgIsR2018Plus(header.version) ||
-                        (dwgIsR2010Plus(header.version) && header.maintenanceVersion > 3);
+  const bool wideSize =
+      dwgIsR2018Plus(header.version) || (dwgIsR2010Plus(header.version) && header.maintenanceVersion > 3);
   const std::size_t head = wideSize ? 24 : 20;
   if (section.size() < head) throw OdError(eEndOfFile, OdString(std::string("DWG ") + name + " section truncated"));
   if (std::memcmp(section.data(), sentinel, 16) != 0)
@@ -66,7 +67,8 @@ DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSe
   while (pos + 2 <= end) {
     const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
     if (pageSize <= 2) break;  // the closing page holds only its CRC
-    if (pos + pageSize + 2 > file.size()) throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
+    if (pos + pageSize + 2 > file.size())
+      throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
     const std::uint16_t stored = static_cast<std::uint16_t>((file[pos + pageSize] << 8) | file[pos + pageSize + 1]);
     if (dwgCrc8(kDwgCrcSeed, file.data() + pos, pageSize) != stored)
       warnings.warn("DWG: object map page CRC does not match");

@@ -1,6 +1,6 @@
 // TEXT, ATTRIB, ATTDEF, MTEXT and SHAPE.
-#include "kit/db/OdDbText.h"
 #include "kit/base/OdError.h"
+#include "kit/db/OdDbText.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
@@ -61,17 +61,17 @@ void readStyle(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbText& t) {
 // 2018 stores the column layout of non-annotative MTEXT (with a copy of the placement fields).
 void readMTextColumns(DwgObjectFrame& f, OdDbMText& m) {
   DwgBitReader& r = f.data;
-  if (!r.B()) return;  // set when not annotative; annotative text keeps the rest in its context data
-  r.BS();  // version
-  r.B();   // default flag
+  if (!r.B()) return;            // set when not annotative; annotative text keeps the rest in its context data
+  r.BS();                        // version
+  r.B();                         // default flag
   f.handles.H(f.common.handle);  // application
-  r.BL();   // attachment
-  r.BD3();  // x direction
-  r.BD3();  // insertion point
-  r.BD();   // rectangle width
-  r.BD();   // rectangle height
-  r.BD();   // extents width
-  r.BD();   // extents height
+  r.BL();                        // attachment
+  r.BD3();                       // x direction
+  r.BD3();                       // insertion point
+  r.BD();                        // rectangle width
+  r.BD();                        // rectangle height
+  r.BD();                        // extents width
+  r.BD();                        // extents height
   const int type = r.BS();
   if (type != 1 && type != 2) return;
   m.columnType = static_cast<OdDbMText::ColumnType>(type);
@@ -99,8 +99,8 @@ void readMTextFields(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbMText* 
   if (dwgIsR2007Plus(r.version())) m->definedHeight = r.BD();
   m->textHeight = r.BD();
   const int attachment = r.BS();
-  m->attachment = (attachment >= 1 && attachment <= 9) ? static_cast<OdDbMText::AttachmentPoint>(attachment)
-                                                       : OdDbMText::kTopLeft;
+  m->attachment =
+      (attachment >= 1 && attachment <= 9) ? static_cast<OdDbMText::AttachmentPoint>(attachment) : OdDbMText::kTopLeft;
   const int flow = r.BS();
   m->flowDirection = (flow == 3 || flow == 5) ? static_cast<OdDbMText::FlowDirection>(flow) : OdDbMText::kLtoR;
   m->actualHeight = r.BD();

@@ -122,8 +122,13 @@ void applyRecord(A& a, const OdDbXrecord& x) {
     const OdDbXDataItem& it = items[i];
     switch (it.code) {
       case 10: m->location = it.point; break;
-      case 11: m->direction = OdGeVector3d(it.point.x, it.point.y, it.point.z); direction = true; break;
-      case 40: if (it.real > 0) m->textHeight = it.real; break;
+      case 11:
+        m->direction = OdGeVector3d(it.point.x, it.point.y, it.point.z);
+        direction = true;
+        break;
+      case 40:
+        if (it.real > 0) m->textHeight = it.real;
+        break;
       case 41: m->width = it.real; break;
       case 46: m->definedHeight = it.real; break;
       case 71:
@@ -141,7 +146,8 @@ void applyRecord(A& a, const OdDbXrecord& x) {
   }
   if (!direction) {
     const double rotation = std::isfinite(a.rotation) ? a.rotation : 0;
-    m->direction = OdGeMatrix3d::planeToWorld(a.normal).transform(OdGeVector3d(std::cos(rotation), std::sin(rotation), 0));
+    m->direction =
+        OdGeMatrix3d::planeToWorld(a.normal).transform(OdGeVector3d(std::cos(rotation), std::sin(rotation), 0));
   }
   m->contents = contents;
   a.mtext = std::shared_ptr<OdDbMText>(m.get(), [keep = m](OdDbMText*) {});

@@ -52,8 +52,10 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
     }
     if (g.code == 102) {
       std::string_view v = g.raw;
-      if (!v.empty() && v.front() == '{') in102 = v.find("ACAD_XDICTIONARY") != std::string_view::npos ? 2 : 1;
-      else in102 = 0;
+      if (!v.empty() && v.front() == '{')
+        in102 = v.find("ACAD_XDICTIONARY") != std::string_view::npos ? 2 : 1;
+      else
+        in102 = 0;
       continue;
     }
     if (in102) {
@@ -68,8 +70,10 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
     // Common properties sit before the first subclass marker (R12) or in AcDbEntity.
     bool headPart = subclass.empty() || subclass == "AcDbEntity";
     if (g.code == 5 || (g.code == 105 && head.handle == 0)) {
-      if (head.handle == 0) head.handle = g.handle();
-      else specific.push_back(g);
+      if (head.handle == 0)
+        head.handle = g.handle();
+      else
+        specific.push_back(g);
       continue;
     }
     if (g.code == 330 && !ownerSeen && (subclass.empty() || e)) {
@@ -79,8 +83,14 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
     }
     if (e && headPart) {
       switch (g.code) {
-        case 8: e->layerId = ctx.layerId(g.raw); layerSet = true; continue;
-        case 6: e->linetypeId = ctx.linetypeId(g.raw); linetypeSet = true; continue;
+        case 8:
+          e->layerId = ctx.layerId(g.raw);
+          layerSet = true;
+          continue;
+        case 6:
+          e->linetypeId = ctx.linetypeId(g.raw);
+          linetypeSet = true;
+          continue;
         case 62: {
           int aci = std::clamp(g.int32(), -32768, 32767);
           if (!e->color.isByColor()) e->color = OdCmColor::fromIndex(aci < 0 ? -aci : aci);

@@ -16,8 +16,14 @@ public:
   const DxfGroup& next() { return m_g[m_i++]; }
   // Takes the next group when it has the code.
   const DxfGroup* take(int code) { return peekCode() == code ? &m_g[m_i++] : nullptr; }
-  double real(int code, double def = 0) { const DxfGroup* g = take(code); return g ? g->real() : def; }
-  int integer(int code, int def = 0) { const DxfGroup* g = take(code); return g ? g->int32() : def; }
+  double real(int code, double def = 0) {
+    const DxfGroup* g = take(code);
+    return g ? g->real() : def;
+  }
+  int integer(int code, int def = 0) {
+    const DxfGroup* g = take(code);
+    return g ? g->int32() : def;
+  }
   std::size_t index() const { return m_i; }
 
 private:

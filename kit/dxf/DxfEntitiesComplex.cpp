@@ -49,9 +49,9 @@ OdSmartPtr<OdDbEntity> buildDimension(DxfReaderContext& ctx, const DxfGroups& gs
   auto d = OdDbDimension::createObject();
   OdString blockName;
   for (const auto& g : gs) {
-    if (dxfCoord(g, 10, d->definitionPoint) || dxfCoord(g, 11, d->textPosition) ||
-        dxfCoord(g, 12, d->blockInsertion) || dxfCoord(g, 13, d->defPoint13) || dxfCoord(g, 14, d->defPoint14) ||
-        dxfCoord(g, 15, d->defPoint15) || dxfCoord(g, 16, d->defPoint16) || dxfCoord(g, 210, d->normal))
+    if (dxfCoord(g, 10, d->definitionPoint) || dxfCoord(g, 11, d->textPosition) || dxfCoord(g, 12, d->blockInsertion) ||
+        dxfCoord(g, 13, d->defPoint13) || dxfCoord(g, 14, d->defPoint14) || dxfCoord(g, 15, d->defPoint15) ||
+        dxfCoord(g, 16, d->defPoint16) || dxfCoord(g, 210, d->normal))
       continue;
     switch (g.code) {
       case 1: d->textOverride = ctx.str(g); break;
@@ -86,8 +86,12 @@ OdSmartPtr<OdDbEntity> buildLeader(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 77: l->dimLineColor = OdCmColor::fromIndex(g.int32()); break;
       case 340: l->annotationId = ctx.idOf(g.handle()); break;
       case 10: l->vertices.emplace_back(g.real(), 0, 0); break;
-      case 20: if (!l->vertices.empty()) l->vertices.back().y = g.real(); break;
-      case 30: if (!l->vertices.empty()) l->vertices.back().z = g.real(); break;
+      case 20:
+        if (!l->vertices.empty()) l->vertices.back().y = g.real();
+        break;
+      case 30:
+        if (!l->vertices.empty()) l->vertices.back().z = g.real();
+        break;
       default: break;
     }
   }
@@ -148,7 +152,9 @@ OdSmartPtr<OdDbEntity> buildImage(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 283: im->fade = g.int32(); break;
       case 71: im->clipBoundaryType = g.int32(); break;
       case 14: im->clipBoundary.emplace_back(g.real(), 0); break;
-      case 24: if (!im->clipBoundary.empty()) im->clipBoundary.back().y = g.real(); break;
+      case 24:
+        if (!im->clipBoundary.empty()) im->clipBoundary.back().y = g.real();
+        break;
       case 290: im->clipInverted = g.int32() != 0; break;
       default: break;
     }
@@ -175,7 +181,9 @@ OdSmartPtr<OdDbEntity> buildViewport(DxfReaderContext& ctx, const DxfGroups& gs)
       case 50: v->snapAngle = dxfDegToRad(g.real()); break;
       case 51: v->twistAngle = dxfDegToRad(g.real()); break;
       case 72: v->circleSides = g.int32(); break;
-      case 331: if (v->frozenLayers.size() < 65536) v->frozenLayers.push_back(ctx.idOf(g.handle())); break;
+      case 331:
+        if (v->frozenLayers.size() < 65536) v->frozenLayers.push_back(ctx.idOf(g.handle()));
+        break;
       case 90: v->statusFlags = g.int32(); break;
       case 340: v->clipBoundaryId = ctx.idOf(g.handle()); break;
       case 1: v->plotStyleSheet = ctx.str(g); break;
@@ -194,23 +202,36 @@ OdSmartPtr<OdDbEntity> buildTable(DxfReaderContext& ctx, const DxfGroups& gs) {
   OdDbHandle blockHandle = 0;
   bool inTable = false;
   for (const auto& g : gs) {
-    if (g.code == 100) { inTable = g.raw.substr(0, 9) == "AcDbTable"; continue; }
+    if (g.code == 100) {
+      inTable = g.raw.substr(0, 9) == "AcDbTable";
+      continue;
+    }
     if (!inTable) {
       if (dxfCoord(g, 10, t->position) || dxfCoord(g, 210, t->normal)) continue;
-      if (g.code == 2) name = ctx.str(g);
-      else if (g.code == 41) t->scale.sx = g.real();
-      else if (g.code == 42) t->scale.sy = g.real();
-      else if (g.code == 43) t->scale.sz = g.real();
-      else if (g.code == 50) t->rotation = dxfDegToRad(g.real());
+      if (g.code == 2)
+        name = ctx.str(g);
+      else if (g.code == 41)
+        t->scale.sx = g.real();
+      else if (g.code == 42)
+        t->scale.sy = g.real();
+      else if (g.code == 43)
+        t->scale.sz = g.real();
+      else if (g.code == 50)
+        t->rotation = dxfDegToRad(g.real());
     } else {
       if (dxfCoord(g, 11, t->horizontalDirection)) continue;
-      if (g.code == 342 && !blockHandle) blockHandle = g.handle();
-      else if (g.code == 91 && !t->numRows) t->numRows = g.int32();
-      else if (g.code == 92 && !t->numColumns) t->numColumns = g.int32();
+      if (g.code == 342 && !blockHandle)
+        blockHandle = g.handle();
+      else if (g.code == 91 && !t->numRows)
+        t->numRows = g.int32();
+      else if (g.code == 92 && !t->numColumns)
+        t->numColumns = g.int32();
     }
   }
-  if (!name.isEmpty()) ctx.pendingBlockRefs.push_back({&t->blockTableRecord, name, t});
-  else t->blockTableRecord = ctx.idOf(blockHandle);
+  if (!name.isEmpty())
+    ctx.pendingBlockRefs.push_back({&t->blockTableRecord, name, t});
+  else
+    t->blockTableRecord = ctx.idOf(blockHandle);
   return t;
 }
 
@@ -218,9 +239,12 @@ OdSmartPtr<OdDbEntity> buildProxy(const DxfGroups& gs) {
   auto p = OdDbProxyEntity::createObject();
   bool graphics = true;
   for (const auto& g : gs) {
-    if (g.code == 90) p->originalClassId = g.int32();
-    else if (g.code == 93) graphics = false;  // object data follows
-    else if (g.code == 310 && graphics && p->graphicsData.size() < (64u << 20)) dxfAppendChunk(g, p->graphicsData);
+    if (g.code == 90)
+      p->originalClassId = g.int32();
+    else if (g.code == 93)
+      graphics = false;  // object data follows
+    else if (g.code == 310 && graphics && p->graphicsData.size() < (64u << 20))
+      dxfAppendChunk(g, p->graphicsData);
   }
   return p;
 }

@@ -18,11 +18,15 @@ OdSmartPtr<OdDbEntity> buildLine(const DxfGroups& gs) {
   bool z0 = false, z1 = false;
   double elevation = 0;
   for (const auto& g : gs) {
-    if (g.code == 30) z0 = true;
-    else if (g.code == 31) z1 = true;
+    if (g.code == 30)
+      z0 = true;
+    else if (g.code == 31)
+      z1 = true;
     if (dxfCoord(g, 10, e->startPoint) || dxfCoord(g, 11, e->endPoint) || dxfCoord(g, 210, e->normal)) continue;
-    if (g.code == 39) e->thickness = g.real();
-    else if (g.code == 38) elevation = g.real();
+    if (g.code == 39)
+      e->thickness = g.real();
+    else if (g.code == 38)
+      elevation = g.real();
   }
   if (!z0) e->startPoint.z = elevation;
   if (!z1) e->endPoint.z = elevation;
@@ -33,8 +37,10 @@ OdSmartPtr<OdDbEntity> buildPoint(const DxfGroups& gs) {
   auto e = OdDbPoint::createObject();
   for (const auto& g : gs) {
     if (dxfCoord(g, 10, e->position) || dxfCoord(g, 210, e->normal)) continue;
-    if (g.code == 39) e->thickness = g.real();
-    else if (g.code == 50) e->ecsRotation = dxfDegToRad(g.real());
+    if (g.code == 39)
+      e->thickness = g.real();
+    else if (g.code == 50)
+      e->ecsRotation = dxfDegToRad(g.real());
   }
   return e;
 }
@@ -55,11 +61,19 @@ OdSmartPtr<OdDbEntity> buildCircleOrArc(const DxfGroups& gs, bool arc) {
   }
   if (arc) {
     auto e = OdDbArc::createObject();
-    e->center = c; e->normal = n; e->radius = r; e->thickness = th; e->startAngle = a0; e->endAngle = a1;
+    e->center = c;
+    e->normal = n;
+    e->radius = r;
+    e->thickness = th;
+    e->startAngle = a0;
+    e->endAngle = a1;
     return e;
   }
   auto e = OdDbCircle::createObject();
-  e->center = c; e->normal = n; e->radius = r; e->thickness = th;
+  e->center = c;
+  e->normal = n;
+  e->radius = r;
+  e->thickness = th;
   return e;
 }
 
@@ -67,9 +81,12 @@ OdSmartPtr<OdDbEntity> buildEllipse(const DxfGroups& gs) {
   auto e = OdDbEllipse::createObject();
   for (const auto& g : gs) {
     if (dxfCoord(g, 10, e->center) || dxfCoord(g, 11, e->majorAxis) || dxfCoord(g, 210, e->normal)) continue;
-    if (g.code == 40) e->radiusRatio = g.real();
-    else if (g.code == 41) e->startParam = g.real();
-    else if (g.code == 42) e->endParam = g.real();
+    if (g.code == 40)
+      e->radiusRatio = g.real();
+    else if (g.code == 41)
+      e->startParam = g.real();
+    else if (g.code == 42)
+      e->endParam = g.real();
   }
   return e;
 }
@@ -79,12 +96,26 @@ OdSmartPtr<OdDbEntity> buildLwPolyline(const DxfGroups& gs) {
   for (const auto& g : gs) {
     if (dxfCoord(g, 210, e->normal)) continue;
     switch (g.code) {
-      case 10: e->vertices.emplace_back(); e->vertices.back().point.x = g.real(); break;
-      case 20: if (!e->vertices.empty()) e->vertices.back().point.y = g.real(); break;
-      case 40: if (!e->vertices.empty()) e->vertices.back().startWidth = g.real(); break;
-      case 41: if (!e->vertices.empty()) e->vertices.back().endWidth = g.real(); break;
-      case 42: if (!e->vertices.empty()) e->vertices.back().bulge = g.real(); break;
-      case 70: e->closed = g.int32() & 1; e->plinegen = g.int32() & 128; break;
+      case 10:
+        e->vertices.emplace_back();
+        e->vertices.back().point.x = g.real();
+        break;
+      case 20:
+        if (!e->vertices.empty()) e->vertices.back().point.y = g.real();
+        break;
+      case 40:
+        if (!e->vertices.empty()) e->vertices.back().startWidth = g.real();
+        break;
+      case 41:
+        if (!e->vertices.empty()) e->vertices.back().endWidth = g.real();
+        break;
+      case 42:
+        if (!e->vertices.empty()) e->vertices.back().bulge = g.real();
+        break;
+      case 70:
+        e->closed = g.int32() & 1;
+        e->plinegen = g.int32() & 128;
+        break;
       case 43: e->constantWidth = g.real(); break;
       case 38: e->elevation = g.real(); break;
       case 39: e->thickness = g.real(); break;
@@ -124,8 +155,13 @@ OdSmartPtr<OdDbEntity> buildPolyline(const DxfGroups& gs) {
   if (flags & 16) {
     auto e = OdDbPolygonMesh::createObject();
     e->flags = flags;
-    e->mSize = m; e->nSize = n; e->mClosed = flags & 1; e->nClosed = flags & 32;
-    e->mSurfaceDensity = md; e->nSurfaceDensity = nd; e->surfaceType = surf;
+    e->mSize = m;
+    e->nSize = n;
+    e->mClosed = flags & 1;
+    e->nClosed = flags & 32;
+    e->mSurfaceDensity = md;
+    e->nSurfaceDensity = nd;
+    e->surfaceType = surf;
     return e;
   }
   if (flags & 8) {
@@ -140,8 +176,9 @@ OdSmartPtr<OdDbEntity> buildPolyline(const DxfGroups& gs) {
   e->flags = flags;
   e->closed = flags & 1;
   e->linetypeGenerated = flags & 128;
-  e->polyType = (flags & 4) ? (surf == 5 ? OdDb2dPolyline::kQuadSplinePoly : OdDb2dPolyline::kCubicSplinePoly)
-                : (flags & 2) ? OdDb2dPolyline::kFitCurvePoly : OdDb2dPolyline::kSimplePoly;
+  e->polyType = (flags & 4)   ? (surf == 5 ? OdDb2dPolyline::kQuadSplinePoly : OdDb2dPolyline::kCubicSplinePoly)
+                : (flags & 2) ? OdDb2dPolyline::kFitCurvePoly
+                              : OdDb2dPolyline::kSimplePoly;
   e->elevation = elev.z;
   e->normal = normal;
   e->thickness = th;
@@ -163,11 +200,19 @@ OdSmartPtr<OdDbEntity> buildSpline(const DxfGroups& gs) {
       case 40: e->knots.push_back(g.real()); break;
       case 41: e->weights.push_back(g.real()); break;
       case 10: e->controlPoints.emplace_back(g.real(), 0, 0); break;
-      case 20: if (!e->controlPoints.empty()) e->controlPoints.back().y = g.real(); break;
-      case 30: if (!e->controlPoints.empty()) e->controlPoints.back().z = g.real(); break;
+      case 20:
+        if (!e->controlPoints.empty()) e->controlPoints.back().y = g.real();
+        break;
+      case 30:
+        if (!e->controlPoints.empty()) e->controlPoints.back().z = g.real();
+        break;
       case 11: e->fitPoints.emplace_back(g.real(), 0, 0); break;
-      case 21: if (!e->fitPoints.empty()) e->fitPoints.back().y = g.real(); break;
-      case 31: if (!e->fitPoints.empty()) e->fitPoints.back().z = g.real(); break;
+      case 21:
+        if (!e->fitPoints.empty()) e->fitPoints.back().y = g.real();
+        break;
+      case 31:
+        if (!e->fitPoints.empty()) e->fitPoints.back().z = g.real();
+        break;
       default: break;
     }
   }
@@ -197,7 +242,10 @@ void readText(DxfReaderContext& ctx, const DxfGroups& gs, T& e, bool attribute) 
       case 41: e.widthFactor = g.real(); break;
       case 50: e.rotation = dxfDegToRad(g.real()); break;
       case 51: e.oblique = dxfDegToRad(g.real()); break;
-      case 71: e.mirroredInX = g.int32() & 2; e.mirroredInY = g.int32() & 4; break;
+      case 71:
+        e.mirroredInX = g.int32() & 2;
+        e.mirroredInY = g.int32() & 4;
+        break;
       case 72: e.horizontalMode = static_cast<OdDb::TextHorzMode>(std::clamp(g.int32(), 0, 5)); break;
       case 73:
         if (!attribute) e.verticalMode = static_cast<OdDb::TextVertMode>(std::clamp(g.int32(), 0, 3));
@@ -219,7 +267,9 @@ void readAttributeFields(DxfReaderContext& ctx, const DxfGroups& gs, T& e, bool 
       case 2: e.tag = ctx.str(g); break;
       case 70: e.flags = g.int32(); break;
       case 73: e.fieldLength = g.int32(); break;
-      case 280: if (definition) e.lockPosition = g.int32() != 0; break;
+      case 280:
+        if (definition) e.lockPosition = g.int32() != 0;
+        break;
       default: break;
     }
   }
@@ -251,8 +301,12 @@ void readMTextEmbeddedColumns(const DxfGroups& gs, std::size_t i, OdDbMText& e) 
   for (; i < gs.size(); ++i) {
     const DxfGroup& g = gs[i];
     switch (g.code) {
-      case 40: if (!(e.width > 0)) e.width = finiteOr0(g.real()); break;
-      case 41: if (!(e.definedHeight > 0)) e.definedHeight = finiteOr0(g.real()); break;
+      case 40:
+        if (!(e.width > 0)) e.width = finiteOr0(g.real());
+        break;
+      case 41:
+        if (!(e.definedHeight > 0)) e.definedHeight = finiteOr0(g.real());
+        break;
       case 42: totalWidth = finiteOr0(g.real()); break;
       case 71: e.columnType = static_cast<OdDbMText::ColumnType>(std::clamp(g.int32(), 0, 2)); break;
       case 72: e.columnCount = std::clamp(g.int32(), 0, kMaxMTextColumns); break;
@@ -304,10 +358,15 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
       continue;
     }
     if (dxfCoord(g, 10, e->location) || dxfCoord(g, 210, e->normal)) continue;
-    if (dxfCoord(g, 11, e->direction)) { hasDirection = true; continue; }
+    if (dxfCoord(g, 11, e->direction)) {
+      hasDirection = true;
+      continue;
+    }
     switch (g.code) {
       case 1: last.assign(g.raw); break;
-      case 3: if (chunks.size() < (64u << 20)) chunks.append(g.raw); break;
+      case 3:
+        if (chunks.size() < (64u << 20)) chunks.append(g.raw);
+        break;
       case 7: e->textStyleId = ctx.textStyleId(g.raw); break;
       case 40: e->textHeight = g.real(); break;
       case 41: e->width = g.real(); break;
@@ -316,7 +375,10 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 44: e->lineSpacingFactor = g.real(); break;
       case 45: e->backgroundScale = g.real(); break;
       case 46: e->definedHeight = finiteOr0(g.real()); break;
-      case 50: rotation = g.real(); hasRotation = true; break;
+      case 50:
+        rotation = g.real();
+        hasRotation = true;
+        break;
       case 63: e->backgroundColor = OdCmColor::fromIndex(g.int32()); break;
       case 421: {
         auto rgb = static_cast<std::uint32_t>(g.integer());
@@ -325,7 +387,9 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
       }
       case 441: e->backgroundTransparency = g.int32(); break;
       case 71: e->attachment = static_cast<OdDbMText::AttachmentPoint>(std::clamp(g.int32(), 1, 9)); break;
-      case 72: e->flowDirection = static_cast<OdDbMText::FlowDirection>(g.int32() == 3 ? 3 : g.int32() == 5 ? 5 : 1); break;
+      case 72:
+        e->flowDirection = static_cast<OdDbMText::FlowDirection>(g.int32() == 3 ? 3 : g.int32() == 5 ? 5 : 1);
+        break;
       case 73: e->lineSpacingStyle = g.int32(); break;
       case 90: e->backgroundFlags = g.int32(); break;
       default: break;
@@ -396,8 +460,10 @@ OdSmartPtr<OdDbEntity> buildShape(DxfReaderContext& ctx, const DxfGroups& gs) {
 OdSmartPtr<OdDbEntity> buildInsert(DxfReaderContext& ctx, const DxfGroups& gs) {
   int cols = 1, rows = 1;
   for (const auto& g : gs) {
-    if (g.code == 70) cols = g.int32();
-    else if (g.code == 71) rows = g.int32();
+    if (g.code == 70)
+      cols = g.int32();
+    else if (g.code == 71)
+      rows = g.int32();
   }
   OdSmartPtr<OdDbBlockReference> e;
   OdSmartPtr<OdDbMInsertBlock> m;
@@ -418,8 +484,12 @@ OdSmartPtr<OdDbEntity> buildInsert(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 42: e->scale.sy = g.real(); break;
       case 43: e->scale.sz = g.real(); break;
       case 50: e->rotation = dxfDegToRad(g.real()); break;
-      case 44: if (m) m->columnSpacing = g.real(); break;
-      case 45: if (m) m->rowSpacing = g.real(); break;
+      case 44:
+        if (m) m->columnSpacing = g.real();
+        break;
+      case 45:
+        if (m) m->rowSpacing = g.real();
+        break;
       default: break;
     }
   }
@@ -433,7 +503,10 @@ OdSmartPtr<OdDbEntity> buildQuad(const DxfGroups& gs) {
   bool has4 = false;
   for (const auto& g : gs) {
     if (dxfCoord(g, 10, e->points[0]) || dxfCoord(g, 11, e->points[1]) || dxfCoord(g, 12, e->points[2])) continue;
-    if (dxfCoord(g, 13, e->points[3])) { has4 = true; continue; }
+    if (dxfCoord(g, 13, e->points[3])) {
+      has4 = true;
+      continue;
+    }
     if constexpr (std::is_same_v<T, OdDbFace>) {
       if (g.code == 70) e->invisibleEdges = g.int32() & 15;
     } else {
@@ -462,7 +535,10 @@ void dxfReadVertex(const DxfGroups& gs, OdDbPolylineVertex& v) {
       case 40: v.startWidth = g.real(); break;
       case 41: v.endWidth = g.real(); break;
       case 42: v.bulge = g.real(); break;
-      case 50: v.tangent = dxfDegToRad(g.real()); v.hasTangent = true; break;
+      case 50:
+        v.tangent = dxfDegToRad(g.real());
+        v.hasTangent = true;
+        break;
       case 70: v.flags = g.int32(); break;
       case 71: v.face[0] = g.int32(); break;
       case 72: v.face[1] = g.int32(); break;

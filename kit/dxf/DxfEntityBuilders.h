@@ -18,9 +18,18 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
 
 // Sets one coordinate of p when the code is base, base+10 or base+20 (x, y, z).
 inline bool dxfCoord(const DxfGroup& g, int base, OdGePoint3d& p) {
-  if (g.code == base) { p.x = g.real(); return true; }
-  if (g.code == base + 10) { p.y = g.real(); return true; }
-  if (g.code == base + 20) { p.z = g.real(); return true; }
+  if (g.code == base) {
+    p.x = g.real();
+    return true;
+  }
+  if (g.code == base + 10) {
+    p.y = g.real();
+    return true;
+  }
+  if (g.code == base + 20) {
+    p.z = g.real();
+    return true;
+  }
   return false;
 }
 inline bool dxfCoord(const DxfGroup& g, int base, OdGeVector3d& v) {

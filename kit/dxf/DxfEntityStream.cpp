@@ -33,8 +33,14 @@ public:
     while (nextRecord(rec)) {
       if (rec.type == "ENDSEC") return;
       if (rec.type == "EOF") break;
-      if (m_blocks && rec.type == "BLOCK") { beginBlock(rec); continue; }
-      if (m_blocks && rec.type == "ENDBLK") { m_block = OdDbObjectId(); continue; }
+      if (m_blocks && rec.type == "BLOCK") {
+        beginBlock(rec);
+        continue;
+      }
+      if (m_blocks && rec.type == "ENDBLK") {
+        m_block = OdDbObjectId();
+        continue;
+      }
       if (rec.type == "SEQEND" || rec.type == "VERTEX" || rec.type == "ATTRIB") {
         m_ctx.warn(OdString::format("%s without its owner skipped", std::string(rec.type.substr(0, 16)).c_str()));
         continue;
@@ -78,10 +84,14 @@ private:
     OdString path, description;
     for (const auto& g : m_specific) {
       if (dxfCoord(g, 10, origin)) continue;
-      if (g.code == 2 || (g.code == 3 && name.isEmpty())) name = m_ctx.str(g);
-      else if (g.code == 70) flags = g.int32();
-      else if (g.code == 1) path = m_ctx.str(g);
-      else if (g.code == 4) description = m_ctx.str(g);
+      if (g.code == 2 || (g.code == 3 && name.isEmpty()))
+        name = m_ctx.str(g);
+      else if (g.code == 70)
+        flags = g.int32();
+      else if (g.code == 1)
+        path = m_ctx.str(g);
+      else if (g.code == 4)
+        description = m_ctx.str(g);
     }
     name = blockName(name);
     auto table = m_ctx.table(OdDbDatabase::kBlockTableSlot);

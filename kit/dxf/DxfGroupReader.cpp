@@ -218,16 +218,35 @@ bool DxfGroupReader::nextBinary(DxfGroup& g) {
       m_pos += len + 1;
       break;
     }
-    case DxfValueType::kDouble: need(8); g.num = readLe<double>(p); m_pos += 8;
+    case DxfValueType::kDouble:
+      need(8);
+      g.num = readLe<double>(p);
+      m_pos += 8;
       if (!std::isfinite(g.num)) {
         g.num = 0;
         g.binaryNonFinite = true;
       }
       break;
-    case DxfValueType::kInt16: need(2); g.num = readLe<std::int16_t>(p); m_pos += 2; break;
-    case DxfValueType::kInt32: need(4); g.num = readLe<std::int32_t>(p); m_pos += 4; break;
-    case DxfValueType::kInt64: need(8); g.num = static_cast<double>(readLe<std::int64_t>(p)); m_pos += 8; break;
-    case DxfValueType::kBool: need(1); g.num = static_cast<unsigned char>(*p); m_pos += 1; break;
+    case DxfValueType::kInt16:
+      need(2);
+      g.num = readLe<std::int16_t>(p);
+      m_pos += 2;
+      break;
+    case DxfValueType::kInt32:
+      need(4);
+      g.num = readLe<std::int32_t>(p);
+      m_pos += 4;
+      break;
+    case DxfValueType::kInt64:
+      need(8);
+      g.num = static_cast<double>(readLe<std::int64_t>(p));
+      m_pos += 8;
+      break;
+    case DxfValueType::kBool:
+      need(1);
+      g.num = static_cast<unsigned char>(*p);
+      m_pos += 1;
+      break;
     case DxfValueType::kBinaryChunk: {
       need(1);
       std::size_t len = static_cast<unsigned char>(*p);

@@ -7,9 +7,9 @@
 // ASCII files are parsed when asked for, those of binary files are stored as read.
 struct DxfGroup {
   int code = 0;
-  std::string_view raw;   // the value text (ASCII), or the string / chunk bytes (binary)
-  double num = 0;         // binary numeric value
-  bool binary = false;    // value came from a binary file
+  std::string_view raw;          // the value text (ASCII), or the string / chunk bytes (binary)
+  double num = 0;                // binary numeric value
+  bool binary = false;           // value came from a binary file
   bool binaryNonFinite = false;  // a binary real that was NaN or infinite (num holds 0)
 
   std::string_view text() const { return raw; }

@@ -50,8 +50,14 @@ void readEdge(DxfCursor& c, OdDbHatch::Edge& e) {
       if (c.peekCode() == 97 && (c.peekCode(1) == 11 || c.peekCode(1) == 12)) {
         c.take(97);
         while (c.peekCode() == 11) e.fitPoints.push_back(take2d(c, 11));
-        if (c.peekCode() == 12) { OdGePoint2d t = take2d(c, 12); e.startTangent = {t.x, t.y}; }
-        if (c.peekCode() == 13) { OdGePoint2d t = take2d(c, 13); e.endTangent = {t.x, t.y}; }
+        if (c.peekCode() == 12) {
+          OdGePoint2d t = take2d(c, 12);
+          e.startTangent = {t.x, t.y};
+        }
+        if (c.peekCode() == 13) {
+          OdGePoint2d t = take2d(c, 13);
+          e.endTangent = {t.x, t.y};
+        }
       }
       break;
     }

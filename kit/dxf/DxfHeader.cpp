@@ -16,9 +16,12 @@ struct Var {
   OdGePoint3d point() const {
     OdGePoint3d p;
     for (const auto& g : values) {
-      if (g.code == 10) p.x = g.real();
-      else if (g.code == 20) p.y = g.real();
-      else if (g.code == 30) p.z = g.real();
+      if (g.code == 10)
+        p.x = g.real();
+      else if (g.code == 20)
+        p.y = g.real();
+      else if (g.code == 30)
+        p.z = g.real();
     }
     return p;
   }
@@ -71,48 +74,91 @@ void dxfReadHeader(DxfReaderContext& ctx) {
     std::string_view n = v.name;
     if (!v.first()) continue;
     if (n == "$ACADVER" || n == "$DWGCODEPAGE") continue;
-    if (n == "$ACADMAINTVER") h.maintenanceVer = v.integer();
-    else if (n == "$INSUNITS") h.insUnits = v.integer();
-    else if (n == "$MEASUREMENT") h.measurement = v.integer();
-    else if (n == "$TILEMODE") setBool(h.tileMode, v);
-    else if (n == "$LIMMIN") h.limMin = v.point().convert2d();
-    else if (n == "$LIMMAX") h.limMax = v.point().convert2d();
-    else if (n == "$PLIMMIN") h.pLimMin = v.point().convert2d();
-    else if (n == "$PLIMMAX") h.pLimMax = v.point().convert2d();
-    else if (n == "$EXTMIN") h.extMin = v.point();
-    else if (n == "$EXTMAX") h.extMax = v.point();
-    else if (n == "$PEXTMIN") h.pExtMin = v.point();
-    else if (n == "$PEXTMAX") h.pExtMax = v.point();
-    else if (n == "$INSBASE") h.insBase = v.point();
-    else if (n == "$PINSBASE") h.pInsBase = v.point();
-    else if (n == "$LTSCALE") h.ltScale = v.real();
-    else if (n == "$CELTSCALE") h.celtScale = v.real();
-    else if (n == "$PSLTSCALE") setBool(h.psLtScale, v);
-    else if (n == "$LWDISPLAY") setBool(h.lwDisplay, v);
-    else if (n == "$PSTYLEMODE") h.pstyleMode = v.integer();
-    else if (n == "$PDMODE") h.pdMode = v.integer();
-    else if (n == "$PDSIZE") h.pdSize = v.real();
-    else if (n == "$FILLMODE") setBool(h.fillMode, v);
-    else if (n == "$MIRRTEXT") setBool(h.mirrText, v);
-    else if (n == "$ATTMODE") h.attMode = v.integer();
-    else if (n == "$TEXTSIZE") h.textSize = v.real();
-    else if (n == "$TEXTSTYLE") h.textStyle = ctx.str(*v.first());
-    else if (n == "$CLAYER") h.clayer = ctx.str(*v.first());
-    else if (n == "$DIMSTYLE") h.dimStyle = ctx.str(*v.first());
-    else if (n == "$CECOLOR") h.cecolor = OdCmColor::fromIndex(v.integer());
-    else if (n == "$CELWEIGHT") h.celweight = static_cast<OdDb::LineWeight>(v.integer());
-    else if (n == "$LUNITS") h.lunits = v.integer();
-    else if (n == "$LUPREC") h.luprec = v.integer();
-    else if (n == "$AUNITS") h.aunits = v.integer();
-    else if (n == "$AUPREC") h.auprec = v.integer();
-    else if (n == "$ANGBASE") h.angBase = v.real() * 3.14159265358979323846 / 180.0;
-    else if (n == "$ANGDIR") setBool(h.angDir, v);
-    else if (n == "$DIMSCALE") h.dimScale = v.real();
-    else if (n == "$QTEXTMODE") h.qtextMode = v.integer();
-    else if (n == "$SPLINESEGS") h.splineSegs = v.integer();
-    else if (n == "$FACETRES") h.facetRes = v.real();
-    else if (n == "$PELLIPSE") h.pellipse = v.integer();
-    else if (n == "$HANDSEED") h.handSeed = v.first()->handle();
-    else if (h.other.size() < 1000 && n.size() > 1) h.other.emplace(std::string(n.substr(1)), ctx.str(*v.first()).toUtf8());
+    if (n == "$ACADMAINTVER")
+      h.maintenanceVer = v.integer();
+    else if (n == "$INSUNITS")
+      h.insUnits = v.integer();
+    else if (n == "$MEASUREMENT")
+      h.measurement = v.integer();
+    else if (n == "$TILEMODE")
+      setBool(h.tileMode, v);
+    else if (n == "$LIMMIN")
+      h.limMin = v.point().convert2d();
+    else if (n == "$LIMMAX")
+      h.limMax = v.point().convert2d();
+    else if (n == "$PLIMMIN")
+      h.pLimMin = v.point().convert2d();
+    else if (n == "$PLIMMAX")
+      h.pLimMax = v.point().convert2d();
+    else if (n == "$EXTMIN")
+      h.extMin = v.point();
+    else if (n == "$EXTMAX")
+      h.extMax = v.point();
+    else if (n == "$PEXTMIN")
+      h.pExtMin = v.point();
+    else if (n == "$PEXTMAX")
+      h.pExtMax = v.point();
+    else if (n == "$INSBASE")
+      h.insBase = v.point();
+    else if (n == "$PINSBASE")
+      h.pInsBase = v.point();
+    else if (n == "$LTSCALE")
+      h.ltScale = v.real();
+    else if (n == "$CELTSCALE")
+      h.celtScale = v.real();
+    else if (n == "$PSLTSCALE")
+      setBool(h.psLtScale, v);
+    else if (n == "$LWDISPLAY")
+      setBool(h.lwDisplay, v);
+    else if (n == "$PSTYLEMODE")
+      h.pstyleMode = v.integer();
+    else if (n == "$PDMODE")
+      h.pdMode = v.integer();
+    else if (n == "$PDSIZE")
+      h.pdSize = v.real();
+    else if (n == "$FILLMODE")
+      setBool(h.fillMode, v);
+    else if (n == "$MIRRTEXT")
+      setBool(h.mirrText, v);
+    else if (n == "$ATTMODE")
+      h.attMode = v.integer();
+    else if (n == "$TEXTSIZE")
+      h.textSize = v.real();
+    else if (n == "$TEXTSTYLE")
+      h.textStyle = ctx.str(*v.first());
+    else if (n == "$CLAYER")
+      h.clayer = ctx.str(*v.first());
+    else if (n == "$DIMSTYLE")
+      h.dimStyle = ctx.str(*v.first());
+    else if (n == "$CECOLOR")
+      h.cecolor = OdCmColor::fromIndex(v.integer());
+    else if (n == "$CELWEIGHT")
+      h.celweight = static_cast<OdDb::LineWeight>(v.integer());
+    else if (n == "$LUNITS")
+      h.lunits = v.integer();
+    else if (n == "$LUPREC")
+      h.luprec = v.integer();
+    else if (n == "$AUNITS")
+      h.aunits = v.integer();
+    else if (n == "$AUPREC")
+      h.auprec = v.integer();
+    else if (n == "$ANGBASE")
+      h.angBase = v.real() * 3.14159265358979323846 / 180.0;
+    else if (n == "$ANGDIR")
+      setBool(h.angDir, v);
+    else if (n == "$DIMSCALE")
+      h.dimScale = v.real();
+    else if (n == "$QTEXTMODE")
+      h.qtextMode = v.integer();
+    else if (n == "$SPLINESEGS")
+      h.splineSegs = v.integer();
+    else if (n == "$FACETRES")
+      h.facetRes = v.real();
+    else if (n == "$PELLIPSE")
+      h.pellipse = v.integer();
+    else if (n == "$HANDSEED")
+      h.handSeed = v.first()->handle();
+    else if (h.other.size() < 1000 && n.size() > 1)
+      h.other.emplace(std::string(n.substr(1)), ctx.str(*v.first()).toUtf8());
   }
 }

@@ -10,35 +10,55 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
   bool textSet = false;
   int dogleg = -1;  // the entity's own switch, when present, holds for every leader
   for (const auto& g : gs) {
-    if (g.code == 300) { state = kContext; continue; }
-    if (g.code == 301) { state = kTop; continue; }
-    if (g.code == 302) { m->leaders.emplace_back(); state = kLeader; continue; }
-    if (g.code == 303) { state = kContext; continue; }
+    if (g.code == 300) {
+      state = kContext;
+      continue;
+    }
+    if (g.code == 301) {
+      state = kTop;
+      continue;
+    }
+    if (g.code == 302) {
+      m->leaders.emplace_back();
+      state = kLeader;
+      continue;
+    }
+    if (g.code == 303) {
+      state = kContext;
+      continue;
+    }
     if (g.code == 304 && state == kLeader) {
       m->leaders.back().lines.emplace_back();
       state = kLine;
       continue;
     }
-    if (g.code == 305) { state = kLeader; continue; }
+    if (g.code == 305) {
+      state = kLeader;
+      continue;
+    }
     switch (state) {
       case kLine: {
         auto& v = m->leaders.back().lines.back().vertices;
-        if (g.code == 10) v.emplace_back(g.real(), 0, 0);
-        else if (g.code == 20 && !v.empty()) v.back().y = g.real();
-        else if (g.code == 30 && !v.empty()) v.back().z = g.real();
+        if (g.code == 10)
+          v.emplace_back(g.real(), 0, 0);
+        else if (g.code == 20 && !v.empty())
+          v.back().y = g.real();
+        else if (g.code == 30 && !v.empty())
+          v.back().z = g.real();
         break;
       }
       case kLeader: {
         auto& l = m->leaders.back();
         if (dxfCoord(g, 10, l.lastLeaderLinePoint) || dxfCoord(g, 11, l.doglegDirection)) break;
-        if (g.code == 40) l.doglegLength = g.real();
-        else if (g.code == 291) l.hasDogleg = g.int32() != 0;
+        if (g.code == 40)
+          l.doglegLength = g.real();
+        else if (g.code == 291)
+          l.hasDogleg = g.int32() != 0;
         break;
       }
       case kContext: {
-        if (dxfCoord(g, 11, m->textNormal) || dxfCoord(g, 12, m->textLocation) ||
-            dxfCoord(g, 13, m->textDirection) || dxfCoord(g, 14, m->blockNormal) ||
-            dxfCoord(g, 15, m->blockPosition))
+        if (dxfCoord(g, 11, m->textNormal) || dxfCoord(g, 12, m->textLocation) || dxfCoord(g, 13, m->textDirection) ||
+            dxfCoord(g, 14, m->blockNormal) || dxfCoord(g, 15, m->blockPosition))
           break;
         switch (g.code) {
           case 40: m->scale = g.real(); break;
@@ -49,7 +69,10 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
           case 145: m->landingGap = g.real(); break;
           case 170: m->lineSpacingStyle = g.int32(); break;
           case 171: m->textAttachment = g.int32(); break;
-          case 304: m->text = ctx.str(g); textSet = true; break;
+          case 304:
+            m->text = ctx.str(g);
+            textSet = true;
+            break;
           case 340: m->textStyleId = ctx.idOf(g.handle()); break;
           case 42: m->textRotation = g.real(); break;
           case 43: m->textWidth = g.real(); break;
@@ -72,12 +95,18 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
           case 341: m->leaderLinetypeId = ctx.idOf(g.handle()); break;
           case 171: m->leaderLineWeight = static_cast<OdDb::LineWeight>(g.int32()); break;
           case 342: m->arrowBlockId = ctx.idOf(g.handle()); break;
-          case 42: if (m->arrowSize == 0) m->arrowSize = g.real(); break;
+          case 42:
+            if (m->arrowSize == 0) m->arrowSize = g.real();
+            break;
           case 172: m->contentType = g.int32(); break;
           case 291: dogleg = g.int32() != 0; break;
           case 292: m->textFrame = g.int32() != 0; break;
-          case 343: if (m->textStyleId.isNull()) m->textStyleId = ctx.idOf(g.handle()); break;
-          case 344: if (m->blockContentId.isNull()) m->blockContentId = ctx.idOf(g.handle()); break;
+          case 343:
+            if (m->textStyleId.isNull()) m->textStyleId = ctx.idOf(g.handle());
+            break;
+          case 344:
+            if (m->blockContentId.isNull()) m->blockContentId = ctx.idOf(g.handle());
+            break;
           default: break;
         }
         break;
@@ -96,9 +125,12 @@ void dxfViewportFromXData(OdDbViewport& vp) {
   if (!x || x->items.empty() || x->items[0].code != 1000 || x->items[0].text != OdString("MVIEW")) return;
   std::vector<const OdDbXDataItem*> pts, reals, ints;
   for (const auto& it : x->items) {
-    if (it.code == 1010) pts.push_back(&it);
-    else if (it.code == 1040) reals.push_back(&it);
-    else if (it.code == 1070) ints.push_back(&it);
+    if (it.code == 1010)
+      pts.push_back(&it);
+    else if (it.code == 1040)
+      reals.push_back(&it);
+    else if (it.code == 1070)
+      ints.push_back(&it);
   }
   if (pts.size() >= 2) {
     vp.viewTarget = pts[0]->point;

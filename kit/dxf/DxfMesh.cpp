@@ -19,8 +19,12 @@ OdSmartPtr<OdDbEntity> dxfBuildMesh(const DxfGroups& gs) {
     switch (g.code) {
       case 91: m->subdivisionLevel = g.int32(); break;
       case 10: m->vertices.emplace_back(g.real(), 0, 0); break;
-      case 20: if (!m->vertices.empty()) m->vertices.back().y = g.real(); break;
-      case 30: if (!m->vertices.empty()) m->vertices.back().z = g.real(); break;
+      case 20:
+        if (!m->vertices.empty()) m->vertices.back().y = g.real();
+        break;
+      case 30:
+        if (!m->vertices.empty()) m->vertices.back().z = g.real();
+        break;
       case 93:
         // The count only bounds the list: the groups that are there are read.
         if (!facesDone) facesLeft = static_cast<std::size_t>(std::clamp<std::int64_t>(g.integer(), 0, 1 << 30));

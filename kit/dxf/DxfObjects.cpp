@@ -16,7 +16,10 @@ void readDictionary(DxfReaderContext& ctx, OdDbDictionary& d, const DxfGroups& g
     switch (g.code) {
       case 280: d.hardOwnership = g.int32() != 0; break;
       case 281: d.mergeStyle = g.int32(); break;
-      case 3: name = ctx.str(g); haveName = true; break;
+      case 3:
+        name = ctx.str(g);
+        haveName = true;
+        break;
       case 350:
       case 360:
         if (haveName) d.appendEntry(name, ctx.idOf(g.handle()));
@@ -60,7 +63,9 @@ void readPlotSettingsGroup(DxfReaderContext& ctx, OdDbPlotSettings& p, const Dxf
     case 74: p.setPlotType(static_cast<OdDbPlotSettings::PlotType>(std::clamp(g.int32(), 0, 5))); break;
     case 75: p.setStdScaleType(std::clamp(g.int32(), 0, 32)); break;
     case 76: p.setShadePlot(static_cast<OdDbPlotSettings::ShadePlotType>(std::clamp(g.int32(), 0, 3))); break;
-    case 77: p.setShadePlotResLevel(static_cast<OdDbPlotSettings::ShadePlotResLevel>(std::clamp(g.int32(), 0, 5))); break;
+    case 77:
+      p.setShadePlotResLevel(static_cast<OdDbPlotSettings::ShadePlotResLevel>(std::clamp(g.int32(), 0, 5)));
+      break;
     case 78: p.setShadePlotCustomDPI(g.int32()); break;
     case 147: p.setStdScale(g.real()); break;
     case 333: p.setShadePlotId(g.handle()); break;
@@ -127,14 +132,24 @@ OdDbObjectPtr readMlineStyle(DxfReaderContext& ctx, const DxfGroups& gs) {
       case 70: s->flags = g.int32(); break;
       case 51: s->startAngle = dxfDegToRad(g.real()); break;
       case 52: s->endAngle = dxfDegToRad(g.real()); break;
-      case 49: if (s->elements.size() < 1024) { s->elements.emplace_back(); s->elements.back().offset = g.real(); } break;
+      case 49:
+        if (s->elements.size() < 1024) {
+          s->elements.emplace_back();
+          s->elements.back().offset = g.real();
+        }
+        break;
       case 62: (e ? e->color : s->fillColor) = OdCmColor::fromIndex(g.int32()); break;
       case 420: {
         auto rgb = static_cast<std::uint32_t>(g.integer());
         (e ? e->color : s->fillColor).setRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         break;
       }
-      case 6: if (e) { e->linetypeName = ctx.str(g); e->linetypeId = ctx.linetypeId(g.raw); } break;
+      case 6:
+        if (e) {
+          e->linetypeName = ctx.str(g);
+          e->linetypeId = ctx.linetypeId(g.raw);
+        }
+        break;
       default: break;
     }
   }
@@ -146,9 +161,12 @@ OdDbObjectPtr readImageDef(DxfReaderContext& ctx, const DxfGroups& gs) {
   OdGePoint3d size, pixel(1, 1, 0);
   for (const auto& g : gs) {
     if (dxfCoord(g, 10, size) || dxfCoord(g, 11, pixel)) continue;
-    if (g.code == 1) d->sourceFileName = ctx.str(g);
-    else if (g.code == 280) d->loaded = g.int32() != 0;
-    else if (g.code == 281) d->resolutionUnits = g.int32();
+    if (g.code == 1)
+      d->sourceFileName = ctx.str(g);
+    else if (g.code == 280)
+      d->loaded = g.int32() != 0;
+    else if (g.code == 281)
+      d->resolutionUnits = g.int32();
   }
   d->imageSize = {size.x, size.y};
   d->pixelSize = {pixel.x, pixel.y};
@@ -159,14 +177,19 @@ OdDbObjectPtr readXrecord(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto x = OdDbXrecord::createObject();
   bool data = false;
   for (const auto& g : gs) {
-    if (g.code == 100) { data = g.raw.substr(0, 11) == "AcDbXrecord"; continue; }
+    if (g.code == 100) {
+      data = g.raw.substr(0, 11) == "AcDbXrecord";
+      continue;
+    }
     if (!data || g.code == 280 || x->items.size() >= 65536) continue;
     OdDbXDataItem it;
     it.code = g.code;
     switch (dxfValueType(g.code)) {
       case DxfValueType::kDouble: it.real = g.real(); break;
-      case DxfValueType::kInt16: case DxfValueType::kInt32: case DxfValueType::kInt64: case DxfValueType::kBool:
-        it.integer = g.integer(); break;
+      case DxfValueType::kInt16:
+      case DxfValueType::kInt32:
+      case DxfValueType::kInt64:
+      case DxfValueType::kBool: it.integer = g.integer(); break;
       default: it.text = ctx.str(g); break;
     }
     x->items.push_back(std::move(it));
@@ -184,21 +207,33 @@ void dxfReadObjects(DxfReaderContext& ctx) {
     if (rec.type == "ENDSEC") return;
     const std::string_view t = rec.type;
     OdDbObjectPtr obj;
-    if (t == "DICTIONARY") obj = OdDbDictionary::createObject();
-    else if (t == "ACDBDICTIONARYWDFLT") obj = OdDbDictionaryWithDefault::createObject();
-    else if (t == "LAYOUT") obj = OdDbLayout::createObject();
-    else if (t == "PLOTSETTINGS") obj = OdDbPlotSettings::createObject();
-    else if (t == "XRECORD") obj = OdDbXrecord::createObject();
-    else if (t == "ACDBPLACEHOLDER") obj = OdDbPlaceHolder::createObject();
+    if (t == "DICTIONARY")
+      obj = OdDbDictionary::createObject();
+    else if (t == "ACDBDICTIONARYWDFLT")
+      obj = OdDbDictionaryWithDefault::createObject();
+    else if (t == "LAYOUT")
+      obj = OdDbLayout::createObject();
+    else if (t == "PLOTSETTINGS")
+      obj = OdDbPlotSettings::createObject();
+    else if (t == "XRECORD")
+      obj = OdDbXrecord::createObject();
+    else if (t == "ACDBPLACEHOLDER")
+      obj = OdDbPlaceHolder::createObject();
     DxfObjectHead head;
     OdSmartPtr<OdDbUnknownObject> probe = OdDbUnknownObject::createObject();
     dxfApplyCommon(ctx, rec, *probe, nullptr, specific, head);
-    if (t == "MLINESTYLE") obj = readMlineStyle(ctx, specific);
-    else if (t == "IMAGEDEF") obj = readImageDef(ctx, specific);
-    else if (t == "XRECORD") obj = readXrecord(ctx, specific);
-    else if (auto* d = dynamic_cast<OdDbDictionary*>(obj.get())) readDictionary(ctx, *d, specific);
-    else if (auto* l = dynamic_cast<OdDbLayout*>(obj.get())) readPlotSettings(ctx, *l, specific, l);
-    else if (auto* p = dynamic_cast<OdDbPlotSettings*>(obj.get())) readPlotSettings(ctx, *p, specific, nullptr);
+    if (t == "MLINESTYLE")
+      obj = readMlineStyle(ctx, specific);
+    else if (t == "IMAGEDEF")
+      obj = readImageDef(ctx, specific);
+    else if (t == "XRECORD")
+      obj = readXrecord(ctx, specific);
+    else if (auto* d = dynamic_cast<OdDbDictionary*>(obj.get()))
+      readDictionary(ctx, *d, specific);
+    else if (auto* l = dynamic_cast<OdDbLayout*>(obj.get()))
+      readPlotSettings(ctx, *l, specific, l);
+    else if (auto* p = dynamic_cast<OdDbPlotSettings*>(obj.get()))
+      readPlotSettings(ctx, *p, specific, nullptr);
     if (!obj) {
       probe->typeName = OdString(std::string(t.substr(0, 64)));
       probe->xdata.clear();

@@ -6,8 +6,8 @@
 
 #include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbBlockReference.h"
-#include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/dxf/DxfReaderContext.h"
 #include "kit/dxf/DxfResolve.h"
@@ -51,9 +51,9 @@ OdDbObjectId DxfReaderContext::add(const OdDbObjectPtr& obj, OdDbHandle h) {
 }
 
 OdSmartPtr<OdDbSymbolTable> DxfReaderContext::table(OdDbDatabase::Slot slot) {
-  OdDbObjectId ids[] = {db->getBlockTableId(), db->getLayerTableId(), db->getLinetypeTableId(),
+  OdDbObjectId ids[] = {db->getBlockTableId(),     db->getLayerTableId(),    db->getLinetypeTableId(),
                         db->getTextStyleTableId(), db->getViewportTableId(), db->getViewTableId(),
-                        db->getDimStyleTableId(), db->getUCSTableId(), db->getRegAppTableId()};
+                        db->getDimStyleTableId(),  db->getUCSTableId(),      db->getRegAppTableId()};
   if (slot > OdDbDatabase::kRegAppTableSlot) return nullptr;
   if (auto t = ids[slot].openAs<OdDbSymbolTable>()) return t;
   OdSmartPtr<OdDbSymbolTable> t;
@@ -151,16 +151,23 @@ void readSections(DxfReaderContext& ctx) {
     if (v != "SECTION") continue;  // stray groups between sections are skipped
     DxfGroup name;
     if (!ctx.reader.next(name)) throw OdError(eEndOfFile);
-    if (name.code != 2) throw OdError(eDxfInvalidGroupCode, OdString::format("section name at %zu", ctx.reader.position()));
+    if (name.code != 2)
+      throw OdError(eDxfInvalidGroupCode, OdString::format("section name at %zu", ctx.reader.position()));
     std::string_view n = name.raw;
     while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
     any = true;
-    if (n == "HEADER") dxfReadHeader(ctx);
-    else if (n == "TABLES") dxfReadTables(ctx);
-    else if (n == "BLOCKS") dxfReadBlocks(ctx);
-    else if (n == "ENTITIES") dxfReadEntities(ctx);
-    else if (n == "OBJECTS") dxfReadObjects(ctx);
-    else dxfSkipSection(ctx);  // CLASSES, THUMBNAILIMAGE, ACDSDATA
+    if (n == "HEADER")
+      dxfReadHeader(ctx);
+    else if (n == "TABLES")
+      dxfReadTables(ctx);
+    else if (n == "BLOCKS")
+      dxfReadBlocks(ctx);
+    else if (n == "ENTITIES")
+      dxfReadEntities(ctx);
+    else if (n == "OBJECTS")
+      dxfReadObjects(ctx);
+    else
+      dxfSkipSection(ctx);  // CLASSES, THUMBNAILIMAGE, ACDSDATA
   }
   if (!any) throw OdError(eInvalidDrawing, OdString("no DXF sections"));
 }

@@ -40,16 +40,20 @@ public:
 
   // Tables made on demand (files without a TABLES section) and record lookup by name.
   OdSmartPtr<OdDbSymbolTable> table(OdDbDatabase::Slot slot);
-  OdDbObjectId layerId(std::string_view name);        // creates missing layers
-  OdDbObjectId linetypeId(std::string_view name);     // BYLAYER for unknown names
-  OdDbObjectId textStyleId(std::string_view name);    // null for unknown names
+  OdDbObjectId layerId(std::string_view name);      // creates missing layers
+  OdDbObjectId linetypeId(std::string_view name);   // BYLAYER for unknown names
+  OdDbObjectId textStyleId(std::string_view name);  // null for unknown names
   OdDbObjectId dimStyleId(std::string_view name);
-  OdDbObjectId blockId(const OdString& name) const;   // after the blocks are read
+  OdDbObjectId blockId(const OdString& name) const;  // after the blocks are read
   OdDbObjectId idOf(OdDbHandle h) const { return h ? db->getOdDbObjectId(h) : OdDbObjectId(); }
 
   // References by name resolved when every block is known (inserts and dimensions in blocks may
   // name blocks defined later).
-  struct BlockRef { OdDbObjectId* target; OdString name; OdDbObjectPtr holder; };
+  struct BlockRef {
+    OdDbObjectId* target;
+    OdString name;
+    OdDbObjectPtr holder;
+  };
   std::vector<BlockRef> pendingBlockRefs;
 
   // Cached ids of common names (layer and linetype lookups run per entity).

@@ -23,7 +23,10 @@ void checkBlockCycles(OdDbDatabase& db) {
   auto table = db.getBlockTableId().openAs<OdDbBlockTable>();
   if (!table) return;
   std::unordered_map<OdDbHandle, int> state;  // 0 new, 1 on the path, 2 done
-  struct Frame { OdDbHandle block; std::size_t next; };
+  struct Frame {
+    OdDbHandle block;
+    std::size_t next;
+  };
   for (const OdDbObjectId& root : table->recordIds()) {
     if (state[root.getHandle()] != 0) continue;
     std::vector<Frame> stack{{root.getHandle(), 0}};
@@ -95,7 +98,8 @@ void readMTextColumnXData(OdDbDatabase& db) {
     auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
     if (!block) continue;
     for (const OdDbObjectId& eid : block->entities)
-      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
+      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata.empty())
+        mtextColumnsFromXData(*m);
   }
 }
 
@@ -125,8 +129,10 @@ public:
       fix<OdDbDimStyleTableRecord>(d->dimStyleId, m_dimStandard, "dimension style");
       fix<OdDbBlockTableRecord>(d->blockTableRecord, OdDbObjectId(), "block");
     }
-    if (auto* l = dynamic_cast<OdDbLeader*>(&e)) fix<OdDbDimStyleTableRecord>(l->dimStyleId, m_dimStandard, "dimension style");
-    if (auto* r = dynamic_cast<OdDbBlockReference*>(&e)) fix<OdDbBlockTableRecord>(r->blockTableRecord, OdDbObjectId(), "block");
+    if (auto* l = dynamic_cast<OdDbLeader*>(&e))
+      fix<OdDbDimStyleTableRecord>(l->dimStyleId, m_dimStandard, "dimension style");
+    if (auto* r = dynamic_cast<OdDbBlockReference*>(&e))
+      fix<OdDbBlockTableRecord>(r->blockTableRecord, OdDbObjectId(), "block");
     if (auto* m = dynamic_cast<OdDbMLeader*>(&e)) {
       fix<OdDbTextStyleTableRecord>(m->textStyleId, m_standard, "text style");
       fix<OdDbBlockTableRecord>(m->blockContentId, OdDbObjectId(), "block");

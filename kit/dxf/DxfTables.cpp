@@ -55,15 +55,39 @@ OdSmartPtr<OdDbSymbolTableRecord> buildLinetype(DxfReaderContext& ctx, const Dxf
       case 3: r->description = ctx.str(g); break;
       case 72: r->alignment = g.int32(); break;
       case 40: r->patternLength = g.real(); break;
-      case 49: if (r->dashes.size() < 4096) { r->dashes.emplace_back(); r->dashes.back().length = g.real(); } break;
-      case 74: if (d) { d->complexType = g.int32(); d->absoluteRotation = d->complexType & 1; } break;
-      case 75: if (d) d->shapeNumber = g.int32(); break;
-      case 340: if (d) d->styleId = ctx.idOf(g.handle()); break;
-      case 46: if (d) d->scale = g.real(); break;
-      case 50: if (d) d->rotation = dxfDegToRad(g.real()); break;
-      case 44: if (d) d->offset.x = g.real(); break;
-      case 45: if (d) d->offset.y = g.real(); break;
-      case 9: if (d) d->text = ctx.str(g); break;
+      case 49:
+        if (r->dashes.size() < 4096) {
+          r->dashes.emplace_back();
+          r->dashes.back().length = g.real();
+        }
+        break;
+      case 74:
+        if (d) {
+          d->complexType = g.int32();
+          d->absoluteRotation = d->complexType & 1;
+        }
+        break;
+      case 75:
+        if (d) d->shapeNumber = g.int32();
+        break;
+      case 340:
+        if (d) d->styleId = ctx.idOf(g.handle());
+        break;
+      case 46:
+        if (d) d->scale = g.real();
+        break;
+      case 50:
+        if (d) d->rotation = dxfDegToRad(g.real());
+        break;
+      case 44:
+        if (d) d->offset.x = g.real();
+        break;
+      case 45:
+        if (d) d->offset.y = g.real();
+        break;
+      case 9:
+        if (d) d->text = ctx.str(g);
+        break;
       default: break;
     }
   }
@@ -98,7 +122,8 @@ OdSmartPtr<OdDbSymbolTableRecord> buildVport(const DxfGroups& gs) {
         dxfCoord(g, 112, r->ucsYAxis))
       continue;
     switch (g.code) {
-      case 40: case 45: r->height = g.real(); break;
+      case 40:
+      case 45: r->height = g.real(); break;
       case 41: r->aspectRatio = g.real(); break;
       case 42: r->lensLength = g.real(); break;
       case 43: r->frontClip = g.real(); break;
@@ -199,12 +224,18 @@ void dxfReadTables(DxfReaderContext& ctx) {
   OdSmartPtr<OdDbSymbolTable> table;
   while (ctx.readRecord(rec)) {
     if (rec.type == "ENDSEC") return;
-    if (rec.type == "ENDTAB") { table = nullptr; continue; }
+    if (rec.type == "ENDTAB") {
+      table = nullptr;
+      continue;
+    }
     DxfObjectHead head;
     if (rec.type == "TABLE") {
       std::string_view name;
       for (const auto& g : rec.groups)
-        if (g.code == 2) { name = g.raw; break; }
+        if (g.code == 2) {
+          name = g.raw;
+          break;
+        }
       bool known = false;
       OdDbDatabase::Slot slot = slotOf(name, known);
       table = nullptr;
@@ -218,16 +249,20 @@ void dxfReadTables(DxfReaderContext& ctx) {
     OdSmartPtr<OdDbSymbolTableRecord> r = buildRecord(ctx, rec.type, specific);
     if (!r) continue;
     for (const auto& g : specific) {
-      if (g.code == 2 && r->name.isEmpty()) r->name = ctx.str(g);
-      else if (g.code == 70 && rec.type != "BLOCK_RECORD") r->flags = g.int32();
+      if (g.code == 2 && r->name.isEmpty())
+        r->name = ctx.str(g);
+      else if (g.code == 70 && rec.type != "BLOCK_RECORD")
+        r->flags = g.int32();
     }
     r->xdata = std::move(probe->xdata);
     r->setExtensionDictionary(probe->extensionDictionary().getHandle());
     if (auto* style = dynamic_cast<OdDbTextStyleTableRecord*>(r.get())) {
       if (const OdDbXData* x = style->xdataFor(OdString("ACAD")))
         for (const auto& it : x->items) {
-          if (it.code == 1000 && style->typeface.isEmpty()) style->typeface = it.text;
-          else if (it.code == 1071) style->ttfFlags = static_cast<int>(it.integer);
+          if (it.code == 1000 && style->typeface.isEmpty())
+            style->typeface = it.text;
+          else if (it.code == 1071)
+            style->ttfFlags = static_cast<int>(it.integer);
         }
     }
     ctx.add(r, head.handle);

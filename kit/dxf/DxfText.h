@@ -11,7 +11,10 @@ class DxfTextDecoder {
 public:
   // utf8: the file is a 2007-or-later file; codePage: the Windows code page of $DWGCODEPAGE
   // (0: the legacy one).
-  void setEncoding(bool utf8, int codePage) { m_utf8 = utf8; m_codePage = codePage; }
+  void setEncoding(bool utf8, int codePage) {
+    m_utf8 = utf8;
+    m_codePage = codePage;
+  }
   bool isUtf8() const { return m_utf8; }
   int codePage() const { return m_codePage; }
 

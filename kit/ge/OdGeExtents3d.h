@@ -12,7 +12,10 @@ public:
 
   const OdGePoint3d& minPoint() const { return m_min; }
   const OdGePoint3d& maxPoint() const { return m_max; }
-  void set(const OdGePoint3d& mn, const OdGePoint3d& mx) { m_min = mn; m_max = mx; }
+  void set(const OdGePoint3d& mn, const OdGePoint3d& mx) {
+    m_min = mn;
+    m_max = mx;
+  }
   bool isValidExtents() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
   OdGeExtents3d& addPoint(const OdGePoint3d& p);
   OdGeExtents3d& addExt(const OdGeExtents3d& e);
@@ -37,7 +40,10 @@ public:
 
   const OdGePoint2d& minPoint() const { return m_min; }
   const OdGePoint2d& maxPoint() const { return m_max; }
-  void set(const OdGePoint2d& mn, const OdGePoint2d& mx) { m_min = mn; m_max = mx; }
+  void set(const OdGePoint2d& mn, const OdGePoint2d& mx) {
+    m_min = mn;
+    m_max = mx;
+  }
   bool isValidExtents() const { return m_min.x <= m_max.x && m_min.y <= m_max.y; }
   OdGeExtents2d& addPoint(const OdGePoint2d& p);
   bool operator==(const OdGeExtents2d&) const = default;

@@ -18,8 +18,16 @@ public:
   OdGePoint2d operator+(const OdGeVector2d& v) const { return {x + v.x, y + v.y}; }
   OdGePoint2d operator-(const OdGeVector2d& v) const { return {x - v.x, y - v.y}; }
   OdGeVector2d operator-(const OdGePoint2d& p) const { return {x - p.x, y - p.y}; }
-  OdGePoint2d& operator+=(const OdGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  OdGePoint2d& operator-=(const OdGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
+  OdGePoint2d& operator+=(const OdGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  OdGePoint2d& operator-=(const OdGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   bool operator==(const OdGePoint2d&) const = default;
   bool isEqualTo(const OdGePoint2d& p, double tol = 1e-10) const {
     return std::fabs(x - p.x) <= tol && std::fabs(y - p.y) <= tol;

@@ -20,7 +20,10 @@ public:
   double angle() const;
   // This vector scaled to length 1; the zero vector stays zero.
   OdGeVector2d normal() const;
-  OdGeVector2d& normalize() { *this = normal(); return *this; }
+  OdGeVector2d& normalize() {
+    *this = normal();
+    return *this;
+  }
   OdGeVector2d perpVector() const { return {-y, x}; }
   OdGeVector2d& rotateBy(double angle);
 
@@ -29,9 +32,21 @@ public:
   OdGeVector2d operator-(const OdGeVector2d& v) const { return {x - v.x, y - v.y}; }
   OdGeVector2d operator*(double s) const { return {x * s, y * s}; }
   OdGeVector2d operator/(double s) const { return {x / s, y / s}; }
-  OdGeVector2d& operator+=(const OdGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  OdGeVector2d& operator-=(const OdGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
-  OdGeVector2d& operator*=(double s) { x *= s; y *= s; return *this; }
+  OdGeVector2d& operator+=(const OdGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  OdGeVector2d& operator-=(const OdGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  OdGeVector2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   bool operator==(const OdGeVector2d&) const = default;
   bool isEqualTo(const OdGeVector2d& v, double tol = 1e-10) const {
     return std::fabs(x - v.x) <= tol && std::fabs(y - v.y) <= tol;

@@ -20,7 +20,10 @@ public:
   }
   // This vector scaled to length 1; the zero vector stays zero.
   OdGeVector3d normal() const;
-  OdGeVector3d& normalize() { *this = normal(); return *this; }
+  OdGeVector3d& normalize() {
+    *this = normal();
+    return *this;
+  }
   bool isZeroLength(double tol = 1e-12) const { return lengthSqrd() <= tol * tol; }
   // A vector perpendicular to this one (the arbitrary axis rule of drawing files for its x axis).
   OdGeVector3d perpVector() const;
@@ -34,9 +37,24 @@ public:
   OdGeVector3d operator-(const OdGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
   OdGeVector3d operator*(double s) const { return {x * s, y * s, z * s}; }
   OdGeVector3d operator/(double s) const { return {x / s, y / s, z / s}; }
-  OdGeVector3d& operator+=(const OdGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  OdGeVector3d& operator-=(const OdGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  OdGeVector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
+  OdGeVector3d& operator+=(const OdGeVector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  OdGeVector3d& operator-=(const OdGeVector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  OdGeVector3d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   bool operator==(const OdGeVector3d&) const = default;
   bool isEqualTo(const OdGeVector3d& v, double tol = 1e-10) const {
     return std::fabs(x - v.x) <= tol && std::fabs(y - v.y) <= tol && std::fabs(z - v.z) <= tol;

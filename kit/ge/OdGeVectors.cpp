@@ -53,9 +53,8 @@ OdGeVector3d odGeOcsXAxis(const OdGeVector3d& normal) {
   if (n.isZeroLength()) return OdGeVector3d::kXAxis;
   // The drawing files' arbitrary axis rule: near the z axis use world y, else world z.
   const double limit = 1.0 / 64.0;
-  OdGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit)
-                        ? OdGeVector3d::kYAxis.crossProduct(n)
-                        : OdGeVector3d::kZAxis.crossProduct(n);
+  OdGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? OdGeVector3d::kYAxis.crossProduct(n)
+                                                                       : OdGeVector3d::kZAxis.crossProduct(n);
   return ax.normal();
 }
 

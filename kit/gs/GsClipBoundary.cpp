@@ -83,8 +83,7 @@ std::vector<OdGePoint2d> gsClipBoundaryOutline(const OdDbEntity& e, double dev) 
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   std::vector<OdGePoint2d> out;
   if (pts.size() < 3) return out;

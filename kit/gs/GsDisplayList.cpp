@@ -7,8 +7,7 @@ namespace {
 bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
 
-void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a,
-                        bool ext) {
+void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext) {
   if (n == 0 || m_points.size() + n > std::numeric_limits<std::uint32_t>::max()) return;
   for (std::size_t i = 0; i < n; ++i)
     if (!finite(pts[i])) return;  // a damaged coordinate would poison extents and the painter
@@ -27,19 +26,26 @@ void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t
   if (k != GsPrimitive::kRay && k != GsPrimitive::kXLine) {
     const OdGePoint3d& mn = box.minPoint();
     const OdGePoint3d& mx = box.maxPoint();
-    b = {(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2, (mx.x - mn.x) / 2, (mx.y - mn.y) / 2, (mx.z - mn.z) / 2};
+    b = {(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2,
+         (mx.x - mn.x) / 2, (mx.y - mn.y) / 2, (mx.z - mn.z) / 2};
   }
   m_prims.push_back(p);
   m_boxes.push_back(b);
 }
 
 void GsDisplayList::addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
-  if (n == 1) { addPoint(pts[0], a); return; }
+  if (n == 1) {
+    addPoint(pts[0], a);
+    return;
+  }
   add(GsPrimitive::kPolyline, pts, n, a, true);
 }
 
 void GsDisplayList::addPolygon(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
-  if (n < 3) { addPolyline(pts, n, a); return; }
+  if (n < 3) {
+    addPolyline(pts, n, a);
+    return;
+  }
   add(GsPrimitive::kPolygon, pts, n, a, true);
 }
 
@@ -97,8 +103,8 @@ void GsDisplayList::addRay(const OdGePoint3d& base, const OdGeVector3d& dir, boo
   if (m_prims.size() > before) m_rayBases.addPoint(base);
 }
 
-void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u,
-                             const OdGeVector3d& v, const Attributes& a) {
+void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                             const Attributes& a) {
   if (img.isNull()) return;
   OdGePoint3d pts[4] = {origin, origin + u, origin + v, origin + u + v};
   std::size_t before = m_prims.size();
@@ -125,8 +131,10 @@ void GsDisplayList::append(const GsDisplayList& o) {
   m_boxes.insert(m_boxes.end(), o.m_boxes.begin(), o.m_boxes.end());
   for (GsPrimitive p : o.m_prims) {
     p.first += base;
-    if (p.kind == GsPrimitive::kGlyph) p.image = glyphMap[std::size_t(p.image)];
-    else if (p.image >= 0) p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
+    if (p.kind == GsPrimitive::kGlyph)
+      p.image = glyphMap[std::size_t(p.image)];
+    else if (p.image >= 0)
+      p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);

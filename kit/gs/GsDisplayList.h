@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QPainterPath>
 
-#include "kit/ge/OdGeExtents3d.h"
 #include "kit/base/OdAciPalette.h"
+#include "kit/ge/OdGeExtents3d.h"
 #include "kit/text/TextFont.h"
 
 // Colour of a primitive: an index of the device's logical palette, or a true colour.
@@ -30,21 +30,21 @@ struct GsColor {
 // One drawable piece, in world coordinates. Points live in the list's shared point array.
 struct GsPrimitive {
   enum Kind : std::uint8_t {
-    kPolyline,   // open chain of segments
-    kPolygon,    // closed filled area
-    kPoint,      // one dot
-    kRay,        // points[0] base, points[1] a second point; drawn to the view's edge
-    kXLine,      // as a ray, both ways
-    kImage,      // points: origin, end of the u edge, end of the v edge; image index in `image`
-    kRings,      // filled area with holes (even-odd): `rings` rings from ring table entry `image`
-    kGlyph       // glyph `image` of the glyph table placed by points origin, origin + u, origin + v
+    kPolyline,  // open chain of segments
+    kPolygon,   // closed filled area
+    kPoint,     // one dot
+    kRay,       // points[0] base, points[1] a second point; drawn to the view's edge
+    kXLine,     // as a ray, both ways
+    kImage,     // points: origin, end of the u edge, end of the v edge; image index in `image`
+    kRings,     // filled area with holes (even-odd): `rings` rings from ring table entry `image`
+    kGlyph      // glyph `image` of the glyph table placed by points origin, origin + u, origin + v
   };
   Kind kind = kPolyline;
   std::int16_t lineweight = 0;  // hundredths of a millimetre; 0 thinnest
   GsColor color;
-  std::int32_t layer = -1;      // layer tag for per-view freezing; -1 none
-  std::uint32_t first = 0;      // first point
-  std::uint32_t count = 0;      // number of points
+  std::int32_t layer = -1;  // layer tag for per-view freezing; -1 none
+  std::uint32_t first = 0;  // first point
+  std::uint32_t count = 0;  // number of points
   std::int32_t image = -1;
   std::uint32_t rings = 0;
 };

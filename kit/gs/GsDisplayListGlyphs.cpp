@@ -20,7 +20,8 @@ std::int32_t GsDisplayList::glyphIndex(const TextGlyphPtr& glyph) {
     g.path.moveTo(c.front().x, c.front().y);
     for (std::size_t i = 1; i < c.size(); ++i) g.path.lineTo(c[i].x, c[i].y);
     g.path.closeSubpath();
-    for (const auto& p : c) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    for (const auto& p : c)
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
   for (const auto& s : glyph->strokes)
     for (const auto& p : s)

@@ -25,8 +25,10 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
       continue;
     }
     double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   QPointF na(a.x() + t0 * dx, a.y() + t0 * dy), nb(a.x() + t1 * dx, a.y() + t1 * dy);
@@ -99,8 +101,9 @@ public:
     if (!m_view.hasSheet()) return;
     const OdGeExtents3d& e = m_view.sheet();
     QPolygonF poly;
-    for (const OdGePoint3d& c : {OdGePoint3d(e.minPoint().x, e.minPoint().y, 0), OdGePoint3d(e.maxPoint().x, e.minPoint().y, 0),
-                               OdGePoint3d(e.maxPoint().x, e.maxPoint().y, 0), OdGePoint3d(e.minPoint().x, e.maxPoint().y, 0)})
+    for (const OdGePoint3d& c :
+         {OdGePoint3d(e.minPoint().x, e.minPoint().y, 0), OdGePoint3d(e.maxPoint().x, e.minPoint().y, 0),
+          OdGePoint3d(e.maxPoint().x, e.maxPoint().y, 0), OdGePoint3d(e.minPoint().x, e.maxPoint().y, 0)})
       poly << map(c);
     poly = clipPolygon(poly, m_guard);
     if (poly.size() < 3) return;
@@ -263,8 +266,10 @@ private:
       case GsPrimitive::kPolyline: {
         std::vector<OdGePoint3d> run;
         auto flushRun = [&] {
-          if (run.size() >= 2) drawPolyline(run.data(), std::uint32_t(run.size()), color, prim.lineweight);
-          else if (run.size() == 1) drawPoint(run[0], color);
+          if (run.size() >= 2)
+            drawPolyline(run.data(), std::uint32_t(run.size()), color, prim.lineweight);
+          else if (run.size() == 1)
+            drawPoint(run[0], color);
           run.clear();
         };
         if (eye.size() == 1 && inDepth(eye[0])) run.push_back(project(eye[0]));
@@ -341,8 +346,8 @@ private:
         break;
       case GsPrimitive::kImage:
         // Pictures keep their parallelogram: drawn when all three corners lie in front.
-        if (eye.size() >= 3 && prim.image >= 0 && std::size_t(prim.image) < list.images().size() &&
-            inDepth(eye[0]) && inDepth(eye[1]) && inDepth(eye[2])) {
+        if (eye.size() >= 3 && prim.image >= 0 && std::size_t(prim.image) < list.images().size() && inDepth(eye[0]) &&
+            inDepth(eye[1]) && inDepth(eye[2])) {
           const OdGePoint3d q[3] = {project(eye[0]), project(eye[1]), project(eye[2])};
           drawImage(list.images()[std::size_t(prim.image)], q, color);
         }
@@ -399,7 +404,6 @@ public:
   }
 
 private:
-
   void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, const QColor& c, int lw) {
     setPen(c, lw);
     m_run.clear();
@@ -418,7 +422,10 @@ private:
       } else {
         QPointF a = prev, b = cur;
         if (clipSegment(a, b, m_guard)) {
-          if (!prevIn) { flush(); m_run << a; }
+          if (!prevIn) {
+            flush();
+            m_run << a;
+          }
           m_run << b;
           if (!curIn) flush();
         } else {
@@ -499,8 +506,9 @@ private:
     QPointF d = b - a;
     double len = std::hypot(d.x(), d.y());
     if (!(len > 1e-12)) return;
-    double reach = (std::hypot(m_guard.width(), m_guard.height()) + std::hypot(a.x() - m_guard.center().x(),
-                                                                                a.y() - m_guard.center().y())) / len;
+    double reach = (std::hypot(m_guard.width(), m_guard.height()) +
+                    std::hypot(a.x() - m_guard.center().x(), a.y() - m_guard.center().y())) /
+                   len;
     QPointF from = both ? a - d * reach : a, to = a + d * reach;
     if (!clipSegment(from, to, m_guard)) return;
     setPen(c, lw);
@@ -562,7 +570,8 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
   const std::size_t bands = edges.size() - 1;
   const auto& lists = view.contents();
   out.assign(bands, std::vector<std::vector<std::uint32_t>>(lists.size()));
-  const OdGeMatrix3d m = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.worldToDeviceMatrix();
+  const OdGeMatrix3d m =
+      OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.worldToDeviceMatrix();
   const auto& e = m.entry;
   // As far as each band's painter reaches beyond its band (its guard).
   const QRectF reach = frame.adjusted(-64, -64, 64, 64);
@@ -581,7 +590,8 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
         const double cy = e[1][0] * b.cx + e[1][1] * b.cy + e[1][2] * b.cz + e[1][3];
         const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
         const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
-        if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() && cy - hy <= reach.bottom()))
+        if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() &&
+              cy - hy <= reach.bottom()))
           continue;
         const double lo = (rows ? cy - hy : cx - hx) - 64, hi = (rows ? cy + hy : cx + hx) + 64;
         // The bands are in order: the first whose end lies past lo, the last whose start lies before hi.
@@ -601,14 +611,17 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
                   const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only) {
   OdGsDCRect vp = view.deviceViewport();
   QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
-                         QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y())).normalized();
+                         QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y()))
+                      .normalized();
   QRectF clip = vpRect.intersected(frame);
   if (clip.isEmpty()) return;
   QPainterPath outline;
   for (const OdGePoint2d& p : view.viewportClip()) {
     const QPointF q(p.x - origin.x(), p.y - origin.y());
-    if (outline.elementCount() == 0) outline.moveTo(q);
-    else outline.lineTo(q);
+    if (outline.elementCount() == 0)
+      outline.moveTo(q);
+    else
+      outline.lineTo(q);
   }
   outline.closeSubpath();
   painter.save();
@@ -643,8 +656,10 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // The border runs on the viewport's outermost pixels, or along its clip outline.
-    if (!outline.isEmpty()) painter.drawPath(outline);
-    else painter.drawRect(vpRect.adjusted(0, 0, -1, -1));
+    if (!outline.isEmpty())
+      painter.drawPath(outline);
+    else
+      painter.drawRect(vpRect.adjusted(0, 0, -1, -1));
     painter.restore();
   }
 }

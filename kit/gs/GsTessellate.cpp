@@ -89,14 +89,22 @@ bool appendNurbs(std::vector<OdGePoint3d>& out, int degree, const std::vector<do
       const OdGePoint3d& p = ctrl[std::size_t(k - degree + j)];
       double w = weights.empty() ? 1.0 : weights[std::size_t(k - degree + j)];
       if (!(w > 0)) w = 1.0;
-      hx[std::size_t(j)] = p.x * w; hy[std::size_t(j)] = p.y * w; hz[std::size_t(j)] = p.z * w; hw[std::size_t(j)] = w;
+      hx[std::size_t(j)] = p.x * w;
+      hy[std::size_t(j)] = p.y * w;
+      hz[std::size_t(j)] = p.z * w;
+      hw[std::size_t(j)] = w;
     }
     for (int r = 1; r <= degree; ++r)
       for (int j = degree; j >= r; --j) {
         double lo = knots[std::size_t(j + k - degree)], hi = knots[std::size_t(j + 1 + k - r)];
         double alpha = hi > lo ? (t - lo) / (hi - lo) : 0.0;
-        auto mix = [&](std::vector<double>& v) { v[std::size_t(j)] = (1 - alpha) * v[std::size_t(j - 1)] + alpha * v[std::size_t(j)]; };
-        mix(hx); mix(hy); mix(hz); mix(hw);
+        auto mix = [&](std::vector<double>& v) {
+          v[std::size_t(j)] = (1 - alpha) * v[std::size_t(j - 1)] + alpha * v[std::size_t(j)];
+        };
+        mix(hx);
+        mix(hy);
+        mix(hz);
+        mix(hw);
       }
     double w = hw[std::size_t(degree)];
     if (std::fabs(w) < 1e-300) w = 1;

@@ -7,8 +7,8 @@
 #include "kit/db/OdDbRasterImage.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"
-#include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsClipBoundary.h"
+#include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsVectorizer.h"
 
 #include "kit/gs/GsVectorizeText.h"
@@ -38,7 +38,10 @@ std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, cons
         break;
       case OdDbHatch::Edge::kCircArc: {
         double a0 = e.startAngle, a1 = e.endAngle;
-        if (!e.counterClockwise) { a0 = -a0; a1 = -a1; }
+        if (!e.counterClockwise) {
+          a0 = -a0;
+          a1 = -a1;
+        }
         double sweep = a1 - a0;
         if (sweep <= 0 && std::fabs(sweep) < 1e-12) sweep = 6.283185307179586;
         if (sweep < 0) sweep += 6.283185307179586;
@@ -71,8 +74,10 @@ std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, cons
         std::vector<OdGePoint3d> c;
         if (!gstess::appendNurbs(c, e.degree, e.knots, ctrl, e.weights, int(ctrl.size()) * 8 + 8)) {
           c.clear();
-          if (fit.size() >= 2) gstess::appendThrough(c, fit, 8);
-          else c = ctrl;
+          if (fit.size() >= 2)
+            gstess::appendThrough(c, fit, 8);
+          else
+            c = ctrl;
         }
         pts.insert(pts.end(), c.begin(), c.end());
         break;
@@ -88,15 +93,17 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
     case OdDbKind::kSolid:
     case OdDbKind::kTrace: {
       const OdGePoint3d* p = e.kind() == OdDbKind::kSolid ? static_cast<const OdDbSolid&>(e).points
-                                                         : static_cast<const OdDbTrace&>(e).points;
+                                                          : static_cast<const OdDbTrace&>(e).points;
       const OdGeVector3d& n = e.kind() == OdDbKind::kSolid ? static_cast<const OdDbSolid&>(e).normal
-                                                          : static_cast<const OdDbTrace&>(e).normal;
+                                                           : static_cast<const OdDbTrace&>(e).normal;
       // The file's corner order crosses the third and fourth corners.
       std::vector<OdGePoint3d> q{p[0], p[1], p[3], p[2]};
       if (p[3].isEqualTo(p[2])) q.pop_back();
       OdGeMatrix3d x = m * OdGeMatrix3d::planeToWorld(n);
-      if (m_db->getFILLMODE()) emitPolygon(std::move(q), x, t);
-      else emitPolyline(std::move(q), x, t, true);
+      if (m_db->getFILLMODE())
+        emitPolygon(std::move(q), x, t);
+      else
+        emitPolyline(std::move(q), x, t, true);
       break;
     }
     case OdDbKind::kFace: {
@@ -109,9 +116,7 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
       }
       break;
     }
-    case OdDbKind::kHatch:
-      drawHatch(static_cast<const OdDbHatch&>(e), t, ctx);
-      break;
+    case OdDbKind::kHatch: drawHatch(static_cast<const OdDbHatch&>(e), t, ctx); break;
     case OdDbKind::kWipeout:
     case OdDbKind::kRasterImage: {
       const auto& r = static_cast<const OdDbRasterImage&>(e);
@@ -126,7 +131,8 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
       } else if (clipped && r.clipBoundary.size() == 2) {
         const auto& a = r.clipBoundary[0];
         const auto& b = r.clipBoundary[1];
-        for (const auto& c : {OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, a.y), OdGePoint2d(b.x, b.y), OdGePoint2d(a.x, b.y)})
+        for (const auto& c :
+             {OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, a.y), OdGePoint2d(b.x, b.y), OdGePoint2d(a.x, b.y)})
           frame.push_back(px(c.x + 0.5, hgt - (c.y + 0.5)));
       } else {
         frame = {px(0, 0), px(w, 0), px(w, hgt), px(0, hgt)};
@@ -157,8 +163,7 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
                    m, t, true);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

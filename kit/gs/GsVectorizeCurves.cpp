@@ -40,7 +40,8 @@ void GsVectorizer::drawPointEntity(const OdGePoint3d& p, const Traits& t, const 
   }
   if (mode & 64)
     emitPolyline({p + OdGeVector3d(-h, -h, 0), p + OdGeVector3d(h, -h, 0), p + OdGeVector3d(h, h, 0),
-                  p + OdGeVector3d(-h, h, 0)}, m, t, true);
+                  p + OdGeVector3d(-h, h, 0)},
+                 m, t, true);
 }
 
 void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx) {
@@ -52,9 +53,7 @@ void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Contex
       emitPolyline({l.startPoint, l.endPoint}, m, t);
       break;
     }
-    case OdDbKind::kPoint:
-      drawPointEntity(static_cast<const OdDbPoint&>(e).position, t, ctx);
-      break;
+    case OdDbKind::kPoint: drawPointEntity(static_cast<const OdDbPoint&>(e).position, t, ctx); break;
     case OdDbKind::kCircle: {
       const auto& c = static_cast<const OdDbCircle&>(e);
       if (!(c.radius > 0) || !std::isfinite(c.radius)) break;
@@ -94,8 +93,10 @@ void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Contex
                                               gstess::kMaxSegmentsPerCurve));
       if (!gstess::appendNurbs(pts, s.degree, s.knots, s.controlPoints, s.weights, samples)) {
         pts.clear();
-        if (s.fitPoints.size() >= 2) gstess::appendThrough(pts, s.fitPoints, 16 << std::clamp(m_options.detail, 0, 2));
-        else pts = s.controlPoints;  // damaged knots: show the frame rather than nothing
+        if (s.fitPoints.size() >= 2)
+          gstess::appendThrough(pts, s.fitPoints, 16 << std::clamp(m_options.detail, 0, 2));
+        else
+          pts = s.controlPoints;  // damaged knots: show the frame rather than nothing
       }
       emitPolyline(std::move(pts), m, t);
       break;
@@ -103,12 +104,12 @@ void GsVectorizer::drawCurves(const OdDbEntity& e, const Traits& t, const Contex
     case OdDbKind::kXline:
     case OdDbKind::kRay: {
       const bool both = e.kind() == OdDbKind::kXline;
-      const OdGePoint3d& b = both ? static_cast<const OdDbXline&>(e).basePoint : static_cast<const OdDbRay&>(e).basePoint;
+      const OdGePoint3d& b =
+          both ? static_cast<const OdDbXline&>(e).basePoint : static_cast<const OdDbRay&>(e).basePoint;
       const OdGeVector3d& d = both ? static_cast<const OdDbXline&>(e).unitDir : static_cast<const OdDbRay&>(e).unitDir;
       m_out->addRay(m.transform(b), m.transform(d), both, t.attrs);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

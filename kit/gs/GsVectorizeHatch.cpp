@@ -112,9 +112,10 @@ void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context&
       if (shape.inverted) f = 1 - f;
       auto mix = [&](unsigned p, unsigned q) { return unsigned(std::lround(p + (double(q) - p) * f)); };
       Traits bt = plain;
-      bt.attrs.color = plotColor(GsColor::fromRgb(ODRGB(mix(ODGETRED(c1), ODGETRED(c2)), mix(ODGETGREEN(c1), ODGETGREEN(c2)),
-                                                        mix(ODGETBLUE(c1), ODGETBLUE(c2)))),
-                                 t);
+      bt.attrs.color =
+          plotColor(GsColor::fromRgb(ODRGB(mix(ODGETRED(c1), ODGETRED(c2)), mix(ODGETGREEN(c1), ODGETGREEN(c2)),
+                                           mix(ODGETBLUE(c1), ODGETBLUE(c2)))),
+                    t);
       return bt;
     };
     // A piece may have holes (a ring, an island of the boundary): its outlines are filled even-odd.

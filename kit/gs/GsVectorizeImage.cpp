@@ -57,8 +57,10 @@ QImage clipPicture(const QImage& img, const QPainterPath& clip, bool bitonal) {
   mask.fill(Qt::transparent);
   QPainter p(&mask);
   p.setClipPath(clip);
-  if (bitonal) p.fillRect(mask.rect(), Qt::black);
-  else p.drawImage(0, 0, img);
+  if (bitonal)
+    p.fillRect(mask.rect(), Qt::black);
+  else
+    p.drawImage(0, 0, img);
   p.end();
   if (!bitonal) return mask;
   // Bitonal pictures keep their indexed form: pixels outside take the empty index.

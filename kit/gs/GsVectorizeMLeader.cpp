@@ -40,7 +40,8 @@ void GsVectorizer::drawMLeader(const OdDbMLeader& ml, const Traits& t, const Con
       }
       const OdGeVector3d dir = leader.doglegDirection;
       if (leader.hasDogleg && leader.doglegLength > 0 && std::isfinite(leader.doglegLength) && !dir.isZeroLength(1e-12))
-        emitPolyline({leader.lastLeaderLinePoint, leader.lastLeaderLinePoint + dir.normal() * leader.doglegLength}, m, lt);
+        emitPolyline({leader.lastLeaderLinePoint, leader.lastLeaderLinePoint + dir.normal() * leader.doglegLength}, m,
+                     lt);
     }
   }
   if (ml.contentType == 2) {

@@ -18,8 +18,8 @@ bool widthsMatter(const std::vector<double>& a, const std::vector<double>& b) {
 }  // namespace
 
 void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
-                                    const std::vector<double>& endW, const std::vector<double>& bulges,
-                                    bool closed, const OdGeMatrix3d& xform, const Traits& t) {
+                                    const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
+                                    const OdGeMatrix3d& xform, const Traits& t) {
   const std::size_t n = pts.size();
   if (n == 0) return;
   const gstess::Chords dev = localDeviation(xform);
@@ -59,8 +59,10 @@ void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const s
       right.push_back(chain[k] - perp * w);
     }
     left.insert(left.end(), right.rbegin(), right.rend());
-    if (fill) emitPolygon(std::move(left), xform, t);
-    else emitPolyline(std::move(left), xform, t, true);
+    if (fill)
+      emitPolygon(std::move(left), xform, t);
+    else
+      emitPolyline(std::move(left), xform, t, true);
   }
 }
 
@@ -79,8 +81,7 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
       }
       Traits pt = t;
       pt.linetypePerSegment = !p.plinegen;
-      drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1,
-                       m * OdGeMatrix3d::planeToWorld(p.normal), pt);
+      drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1, m * OdGeMatrix3d::planeToWorld(p.normal), pt);
       break;
     }
     case OdDbKind::k2dPolyline: {
@@ -89,7 +90,7 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
       std::vector<double> sw, ew, bulges;
       const bool fitted = p.polyType != OdDb2dPolyline::kSimplePoly;
       for (const auto& v : p.vertices) {
-        if (v.flags & 16) continue;        // spline frame control point
+        if (v.flags & 16) continue;  // spline frame control point
         if (!fitted && (v.flags & 1)) continue;
         pts.emplace_back(v.point.x, v.point.y, p.elevation);
         sw.push_back(v.startWidth);
@@ -98,8 +99,7 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
       }
       Traits pt = t;
       pt.linetypePerSegment = !p.linetypeGenerated;
-      drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1,
-                       m * OdGeMatrix3d::planeToWorld(p.normal), pt);
+      drawWidePolyline(pts, sw, ew, bulges, p.closed && pts.size() > 1, m * OdGeMatrix3d::planeToWorld(p.normal), pt);
       break;
     }
     case OdDbKind::k3dPolyline: {
@@ -173,7 +173,6 @@ void GsVectorizer::drawPolylines(const OdDbEntity& e, const Traits& t, const Con
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

@@ -3,10 +3,10 @@
 
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsVectorizer.h"
+#include "kit/ps/OdPsPlotStyleTable.h"
 #include "kit/text/LinetypePattern.h"
 #include "kit/text/TextFontResolver.h"
 #include "kit/text/TextLayout.h"
-#include "kit/ps/OdPsPlotStyleTable.h"
 
 void GsVectorizer::resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const {
   OdDbHandle lt = e.linetypeId.getHandle();
@@ -47,8 +47,8 @@ void GsVectorizer::emitLinetyped(std::vector<OdGePoint3d> pts, const Traits& t, 
     const double angle = (d.absoluteRotation ? 0 : std::atan2(s.direction.y, s.direction.x)) + d.rotation;
     const double size = d.scale * scale;
     if (!(size > 0) || !std::isfinite(size)) continue;
-    OdGeMatrix3d place = OdGeMatrix3d::translation(s.position.asVector()) *
-                         OdGeMatrix3d::rotation(angle, OdGeVector3d(0, 0, 1));
+    OdGeMatrix3d place =
+        OdGeMatrix3d::translation(s.position.asVector()) * OdGeMatrix3d::rotation(angle, OdGeVector3d(0, 0, 1));
     if (d.isShape()) {
       auto shx = fonts().shapeFile(style->fileName);
       if (!shx) continue;
@@ -109,7 +109,8 @@ void GsVectorizer::applyPlotStyle(Traits& t) const {
     const unsigned k = unsigned(d.lineweight) - 1;
     if (k < table->getLineweightCount()) {
       const double mm = table->getLineweightAt(k);
-      if (std::isfinite(mm) && mm >= 0) t.attrs.lineweight = std::int16_t(std::clamp<long>(std::lround(mm * 100), 0, 211));
+      if (std::isfinite(mm) && mm >= 0)
+        t.attrs.lineweight = std::int16_t(std::clamp<long>(std::lround(mm * 100), 0, 211));
     }
   }
 }

@@ -18,7 +18,8 @@ void emitText(GsVectorizer& v, const TextGeometry& g, const OdGeMatrix3d& xform,
     GsVectorizer::Traits t = traits;
     t.linetype = nullptr;  // text is never dashed
     if (run.hasRgb)
-      t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB((run.rgb >> 16) & 0xFF, (run.rgb >> 8) & 0xFF, run.rgb & 0xFF)), t);
+      t.attrs.color =
+          v.plotColor(GsColor::fromRgb(ODRGB((run.rgb >> 16) & 0xFF, (run.rgb >> 8) & 0xFF, run.rgb & 0xFF)), t);
     else if (run.aci >= 1 && run.aci <= 255)
       t.attrs.color = v.plotColor(GsColor::fromIndex(run.aci), t);
     for (const auto& s : run.strokes) v.emitPolyline(s, xform, t);
@@ -86,8 +87,10 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
     t.attrs.color = GsColor::fromIndex(0);  // the background of whatever device draws it
   } else {
     const OdCmColor& c = m.backgroundColor;
-    if (c.isByColor()) t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
-    else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
+    if (c.isByColor())
+      t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
+    else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255)
+      t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
   }
   v.emitPolygon(box.corners(pad), xform, t);
 }
@@ -98,7 +101,8 @@ OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
   m->location = ml.textLocation;
   m->normal = ml.textNormal;
   m->direction = ml.textDirection;
-  if (m->direction.length() < 1e-12) m->direction = OdGeVector3d(std::cos(ml.textRotation), std::sin(ml.textRotation), 0);
+  if (m->direction.length() < 1e-12)
+    m->direction = OdGeVector3d(std::cos(ml.textRotation), std::sin(ml.textRotation), 0);
   m->textHeight = ml.textHeight;
   m->width = ml.textWidth > 0 ? ml.textWidth : 0;
   m->definedHeight = ml.textDefinedHeight > 0 ? ml.textDefinedHeight : 0;
@@ -111,14 +115,17 @@ OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
   return m;
 }
 
-void emitMLeaderText(GsVectorizer& v, const OdDbMLeader& ml, const OdGeMatrix3d& xform, const GsVectorizer::Traits& traits) {
+void emitMLeaderText(GsVectorizer& v, const OdDbMLeader& ml, const OdGeMatrix3d& xform,
+                     const GsVectorizer::Traits& traits) {
   if (ml.contentType != 2 || ml.text.isEmpty() || !(ml.textHeight > 0)) return;
   OdDbMTextPtr m = mleaderText(ml);
   TextGeometry g = layoutMText(*m, v.fonts(), kPlaced);
   GsVectorizer::Traits t = traits;
   const OdCmColor& c = ml.textColor;
-  if (c.isByColor()) t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
-  else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
+  if (c.isByColor())
+    t.attrs.color = v.plotColor(GsColor::fromRgb(ODRGB(c.red(), c.green(), c.blue())), t);
+  else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255)
+    t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
   if (ml.textFrame && !g.empty()) {
     const TextBox box = textBox(*m, g);
     const double gap = std::isfinite(ml.landingGap) ? std::fabs(ml.landingGap) : 0;
@@ -149,9 +156,7 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
     case OdDbKind::kText:
       emitText(v, layoutText(static_cast<const OdDbText&>(e), v.fonts(), nullptr, kPlaced), xform, t);
       return true;
-    case OdDbKind::kShape:
-      emitText(v, layoutShape(static_cast<const OdDbShape&>(e), v.fonts()), xform, t);
-      return true;
+    case OdDbKind::kShape: emitText(v, layoutShape(static_cast<const OdDbShape&>(e), v.fonts()), xform, t); return true;
     case OdDbKind::kAttribute: {
       const auto& a = static_cast<const OdDbAttribute&>(e);
       if (a.isInvisible()) return true;
@@ -172,9 +177,7 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
       emitText(v, layoutText(d, v.fonts(), &d.tag, kPlaced), xform, t);
       return true;
     }
-    case OdDbKind::kMLeader:
-      emitMLeaderText(v, static_cast<const OdDbMLeader&>(e), xform, t);
-      return true;
+    case OdDbKind::kMLeader: emitMLeaderText(v, static_cast<const OdDbMLeader&>(e), xform, t); return true;
     case OdDbKind::kMText: {
       const auto& m = static_cast<const OdDbMText&>(e);
       TextGeometry g = layoutMText(m, v.fonts(), kPlaced);
@@ -182,7 +185,6 @@ bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& 
       emitText(v, g, xform, t);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -125,9 +125,12 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   out.attrs.layer = li.tag;
   out.attrs.color = colorOf(e.color, byBlock, li.color);
   int lw = e.lineWeight;
-  if (lw == OdDb::kLnWtByLayer) lw = li.lineweight;
-  else if (lw == OdDb::kLnWtByBlock) lw = ctx.inBlock ? ctx.parent.attrs.lineweight : kDefaultLineweight;
-  else if (lw < 0) lw = kDefaultLineweight;
+  if (lw == OdDb::kLnWtByLayer)
+    lw = li.lineweight;
+  else if (lw == OdDb::kLnWtByBlock)
+    lw = ctx.inBlock ? ctx.parent.attrs.lineweight : kDefaultLineweight;
+  else if (lw < 0)
+    lw = kDefaultLineweight;
   out.attrs.lineweight = std::int16_t(std::clamp(lw, 0, 211));
   resolveLinetype(e, ctx, li.linetype, out);
   if (m_options.plotGeneration) {
@@ -142,17 +145,14 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   return true;
 }
 
-bool GsVectorizer::budgetLeft() const {
-  return !m_truncated && m_out && m_out->points().size() < m_options.maxPoints;
-}
+bool GsVectorizer::budgetLeft() const { return !m_truncated && m_out && m_out->points().size() < m_options.maxPoints; }
 
 gstess::Chords GsVectorizer::localDeviation(const OdGeMatrix3d& xform) const {
   double s = xform.scale();
   return gstess::Chords((s > 1e-300 && std::isfinite(s)) ? m_deviation / s : m_deviation, m_chordsPerCircle);
 }
 
-void GsVectorizer::emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t,
-                                bool closed) {
+void GsVectorizer::emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t, bool closed) {
   if (!m_out || pts.empty()) return;
   if (closed && pts.size() > 2) pts.push_back(pts.front());
   for (auto& p : pts) p = xform.transform(p);
@@ -202,9 +202,7 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
   switch (e.kind()) {
     case OdDbKind::kBlockReference:
     case OdDbKind::kMInsertBlock:
-    case OdDbKind::kTable:
-      drawInsert(static_cast<const OdDbBlockReference&>(e), t, ctx);
-      break;
+    case OdDbKind::kTable: drawInsert(static_cast<const OdDbBlockReference&>(e), t, ctx); break;
     case OdDbKind::kDimension: {
       const auto& d = static_cast<const OdDbDimension&>(e);
       Context inner;
@@ -222,33 +220,23 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kEllipse:
     case OdDbKind::kSpline:
     case OdDbKind::kXline:
-    case OdDbKind::kRay:
-      drawCurves(e, t, ctx);
-      break;
+    case OdDbKind::kRay: drawCurves(e, t, ctx); break;
     case OdDbKind::kPolyline:
     case OdDbKind::k2dPolyline:
     case OdDbKind::k3dPolyline:
     case OdDbKind::kPolygonMesh:
     case OdDbKind::kPolyFaceMesh:
     case OdDbKind::kSubDMesh:
-    case OdDbKind::kMline:
-      drawPolylines(e, t, ctx);
-      break;
+    case OdDbKind::kMline: drawPolylines(e, t, ctx); break;
     case OdDbKind::kSolid:
     case OdDbKind::kTrace:
     case OdDbKind::kFace:
     case OdDbKind::kHatch:
     case OdDbKind::kWipeout:
     case OdDbKind::kRasterImage:
-    case OdDbKind::kViewport:
-      drawAreas(e, t, ctx);
-      break;
-    case OdDbKind::kLeader:
-      drawLeader(static_cast<const OdDbLeader&>(e), t, ctx);
-      break;
-    case OdDbKind::kMLeader:
-      drawMLeader(static_cast<const OdDbMLeader&>(e), t, ctx);
-      break;
+    case OdDbKind::kViewport: drawAreas(e, t, ctx); break;
+    case OdDbKind::kLeader: drawLeader(static_cast<const OdDbLeader&>(e), t, ctx); break;
+    case OdDbKind::kMLeader: drawMLeader(static_cast<const OdDbMLeader&>(e), t, ctx); break;
     case OdDbKind::kAttributeDefinition:
       if (ctx.inBlock) break;  // a block's attribute definitions show through its inserts' attributes
       [[fallthrough]];
@@ -258,7 +246,6 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kAttribute:
       if (GsEntityHook hook = gsTextHook()) hook(*this, e, ctx.xform, t);
       break;
-    default:
-      break;  // proxies and unknown entities show nothing
+    default: break;  // proxies and unknown entities show nothing
   }
 }

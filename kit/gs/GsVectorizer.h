@@ -107,8 +107,8 @@ private:
     OdString plotStyleName;
   };
   struct Context {
-    OdGeMatrix3d xform;         // block to world
-    Traits parent;              // the insert's resolved traits (for by-block and layer 0)
+    OdGeMatrix3d xform;  // block to world
+    Traits parent;       // the insert's resolved traits (for by-block and layer 0)
     bool inBlock = false;
     int depth = 0;
   };

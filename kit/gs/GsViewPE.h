@@ -15,9 +15,8 @@ public:
   bool isPerspective(const OdRxObject* view) const override;
   double lensLength(const OdRxObject* view) const override;
   bool viewExtents(const OdRxObject* view, OdGeExtents3d& extents) const override;
-  void setView(OdRxObject* view, const OdGePoint3d& target, const OdGeVector3d& direction,
-               const OdGeVector3d& upVector, double fieldWidth, double fieldHeight,
-               bool isPerspective) const override;
+  void setView(OdRxObject* view, const OdGePoint3d& target, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+               double fieldWidth, double fieldHeight, bool isPerspective) const override;
   // Fits the view to what it draws. A view that draws nothing keeps its camera and field and
   // returns false; a single point gets a field of one unit around it.
   bool zoomExtents(OdRxObject* view) const override;

@@ -38,7 +38,8 @@ bool GsDrawingCache::hasPatterns() {
     m_hasPatterns = 0;
     if (auto* table = dynamic_cast<const OdDbLinetypeTable*>(m_db->object(m_db->getLinetypeTableId().getHandle())))
       for (const OdDbObjectId& id : table->recordIds())
-        if (auto* lt = dynamic_cast<const OdDbLinetypeTableRecord*>(m_db->object(id.getHandle())); lt && lt->dashes.size() > 1)
+        if (auto* lt = dynamic_cast<const OdDbLinetypeTableRecord*>(m_db->object(id.getHandle()));
+            lt && lt->dashes.size() > 1)
           m_hasPatterns = 1;
   }
   return m_hasPatterns == 1;
@@ -102,7 +103,9 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   return made;
 }
 
-std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) { return m_vectorizer->layerTag(layerId.getHandle()); }
+std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) {
+  return m_vectorizer->layerTag(layerId.getHandle());
+}
 
 OdGiContextForDbDatabase::OdGiContextForDbDatabase() = default;
 OdGiContextForDbDatabase::~OdGiContextForDbDatabase() = default;

@@ -96,8 +96,8 @@ struct OdGsDevice::PanState {
 
   bool sameBesidesPlace(const PanState& o) const {
     return usable && o.usable && rect == o.rect && background == o.background && palette == o.palette &&
-           contents == o.contents && frozen == o.frozen && lineweightScale == o.lineweightScale &&
-           sheet == o.sheet && sheetMin == o.sheetMin && sheetMax == o.sheetMax && sheetColor == o.sheetColor;
+           contents == o.contents && frozen == o.frozen && lineweightScale == o.lineweightScale && sheet == o.sheet &&
+           sheetMin == o.sheetMin && sheetMax == o.sheetMax && sheetColor == o.sheetColor;
   }
 };
 
@@ -122,10 +122,11 @@ void OdGsDevice::render() {
   if (m_views.size() == 1) {
     const OdGsView& v = *m_views.front();
     const OdGsDCRect vp = v.deviceViewport();
-    const QRect vpRect = QRect(QPoint(int(std::clamp<long>(std::min(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
-                                      int(std::clamp<long>(std::min(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))),
-                               QPoint(int(std::clamp<long>(std::max(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
-                                      int(std::clamp<long>(std::max(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))));
+    const QRect vpRect =
+        QRect(QPoint(int(std::clamp<long>(std::min(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
+                     int(std::clamp<long>(std::min(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))),
+              QPoint(int(std::clamp<long>(std::max(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
+                     int(std::clamp<long>(std::max(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))));
     const QRect frameRect(QPoint(int(origin.x()), int(origin.y())), QSize(int(w), int(h)));
     now->usable = !v.isPerspective() && v.viewportClip().empty() && !v.isViewportBorderVisible() &&
                   vpRect.adjusted(0, 0, -1, -1).contains(frameRect);
@@ -165,8 +166,10 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   const qsizetype stride = m_frame.bytesPerLine();
   odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
     const int b0 = edges[i], b1 = edges[i + 1];
-    const QRect band = rows ? QRect(area.left(), b0, area.width(), b1 - b0) : QRect(b0, area.top(), b1 - b0, area.height());
-    QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride, QImage::Format_RGB32);
+    const QRect band =
+        rows ? QRect(area.left(), b0, area.width(), b1 - b0) : QRect(b0, area.top(), b1 - b0, area.height());
+    QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride,
+                QImage::Format_RGB32);
     QPainter p(&tile);
     const QPointF at = origin + QPointF(band.left(), band.top());
     for (std::size_t v = 0; v < m_views.size(); ++v) {
@@ -217,7 +220,8 @@ void OdGsDevice::renderTo(QPainter& painter) {
   QRectF frame = QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
   if (frame.isEmpty()) return;
   painter.save();
-  painter.fillRect(frame, QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
+  painter.fillRect(frame,
+                   QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
   for (const auto& v : m_views) gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame);
   painter.restore();
 }

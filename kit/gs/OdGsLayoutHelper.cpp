@@ -60,7 +60,6 @@ bool isActiveName(const OdString& name) {
   return n == "*ACTIVE";
 }
 
-
 // The paper of a layout in paper-space units, placed so that the printable area starts at the
 // origin.
 OdGeExtents3d paperOf(const OdDbLayout& layout, const OdDbDatabase& db) {
@@ -107,8 +106,7 @@ OdGsLayoutHelperPtr setupModel(const OdDbObjectId& layoutId, OdGsDevice* device,
   return helper;
 }
 
-OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdDbDatabase& db,
-                               GsDrawingCache& cache) {
+OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdDbDatabase& db, GsDrawingCache& cache) {
   auto helper = OdSmartPtr<OdGsPaperLayoutHelper>::createObject(OdGsDevicePtr(device), layout.objectId());
   const OdDbObjectId blockId = layout.getBlockTableRecordId();
   GsDisplayListPtr paper = cache.block(blockId);
@@ -141,8 +139,8 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
     double h = vp->viewHeight > 0 && std::isfinite(vp->viewHeight) ? vp->viewHeight : vp->height;
     // With PSLTSCALE, dashes seen through a viewport keep their paper length at any zoom.
     v->setContents({db.getPSLTSCALE() ? cache.block(db.getModelSpaceId(), h / vp->height) : model});
-    setStoredView(*v, vp->viewTarget, vp->viewDirection, vp->twistAngle, vp->viewCenter, h * vp->width / vp->height,
-                  h, false);
+    setStoredView(*v, vp->viewTarget, vp->viewDirection, vp->twistAngle, vp->viewCenter, h * vp->width / vp->height, h,
+                  false);
     if (vp->isPerspectiveOn())
       setPerspective(*v, vp->viewDirection, vp->lensLength, vp->statusFlags, vp->frontClipDistance,
                      vp->backClipDistance);
@@ -262,7 +260,8 @@ OdGsLayoutHelperPtr setupLayoutViews(const OdDbObjectId& layoutId, OdGsDevice* d
   std::shared_ptr<GsDrawingCache> cache = context->drawingCache();
   device->eraseAllViews();
   const bool model = !layout || layout->getBlockTableRecordId() == db.getModelSpaceId();
-  OdGsLayoutHelperPtr helper = model ? setupModel(layoutId, device, db, *cache) : setupPaper(*layout, device, db, *cache);
+  OdGsLayoutHelperPtr helper =
+      model ? setupModel(layoutId, device, db, *cache) : setupPaper(*layout, device, db, *cache);
   if (helper) helper->setDrawingCache(cache);
   // Lineweights show when the drawing says so and always on paper; a device that knows its
   // resolution may set its own scale afterwards.

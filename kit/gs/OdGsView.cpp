@@ -167,9 +167,18 @@ void OdGsView::setLineweightToDeviceScale(double scale) {
   invalidate();
 }
 
-void OdGsView::freezeLayer(std::int32_t layer) { m_frozen.insert(layer); invalidate(); }
-void OdGsView::thawLayer(std::int32_t layer) { m_frozen.erase(layer); invalidate(); }
-void OdGsView::clearFrozenLayers() { m_frozen.clear(); invalidate(); }
+void OdGsView::freezeLayer(std::int32_t layer) {
+  m_frozen.insert(layer);
+  invalidate();
+}
+void OdGsView::thawLayer(std::int32_t layer) {
+  m_frozen.erase(layer);
+  invalidate();
+}
+void OdGsView::clearFrozenLayers() {
+  m_frozen.clear();
+  invalidate();
+}
 
 OdGeMatrix3d OdGsView::projectionMatrix() const {
   OdGsDCRect vp = deviceViewport();

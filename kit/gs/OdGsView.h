@@ -3,11 +3,11 @@
 #include <set>
 #include <vector>
 
+#include "kit/base/OdAciPalette.h"
 #include "kit/base/RxObject.h"
-#include "kit/gs/GsDisplayList.h"
 #include "kit/ge/OdGeExtents3d.h"
 #include "kit/ge/OdGePoint2d.h"
-#include "kit/base/OdAciPalette.h"
+#include "kit/gs/GsDisplayList.h"
 
 class OdGsDevice;
 
@@ -25,7 +25,6 @@ struct OdGsDCRect {
   friend bool operator==(const OdGsDCRect&, const OdGsDCRect&) = default;
 };
 
-
 // One view of a device: a camera (position, target, up vector, field) and a viewport on the device.
 // Coordinates: world -> eye (origin at the target, x right, y up, z towards the camera) ->
 // normalised projection (-1..1 over the field, fitted to the viewport's aspect) -> device pixels.
@@ -37,8 +36,8 @@ public:
 
   OdGsDevice* device() const { return m_pDevice; }
 
-  void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
-               double fieldWidth, double fieldHeight, Projection projection = kParallel);
+  void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector, double fieldWidth,
+               double fieldHeight, Projection projection = kParallel);
   OdGePoint3d position() const { return m_position; }
   OdGePoint3d target() const { return m_target; }
   OdGeVector3d upVector() const { return m_up; }

@@ -65,9 +65,9 @@ PlotDevice printerDevice(const QPrinterInfo& info) {
     printer.setPageSize(size);
     const QMarginsF margins = printer.pageLayout().minimumMargins();
     const double toMm = printer.pageLayout().units() == QPageLayout::Millimeter ? 1.0
-                        : printer.pageLayout().units() == QPageLayout::Inch      ? 25.4
-                        : printer.pageLayout().units() == QPageLayout::Point     ? 25.4 / 72.0
-                                                                                 : 0.0;
+                        : printer.pageLayout().units() == QPageLayout::Inch     ? 25.4
+                        : printer.pageLayout().units() == QPageLayout::Point    ? 25.4 / 72.0
+                                                                                : 0.0;
     if (toMm > 0) {
       m.marginLeft = margins.left() * toMm;
       m.marginTop = margins.top() * toMm;

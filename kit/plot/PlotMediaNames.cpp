@@ -30,9 +30,12 @@ bool parseSize(std::string inside, double& w, double& h, bool& inches) {
   if (unit == std::string::npos) return false;
   std::string second = rest.substr(0, unit), name = rest.substr(unit);
   if (!name.empty() && name[0] == '_') name.erase(0, 1);
-  if (equalsNoCase(name, "MM")) inches = false;
-  else if (equalsNoCase(name, "Inches")) inches = true;
-  else return false;
+  if (equalsNoCase(name, "MM"))
+    inches = false;
+  else if (equalsNoCase(name, "Inches"))
+    inches = true;
+  else
+    return false;
   if (!parseNumber(first, w) || !parseNumber(second, h)) return false;
   const double mm = inches ? 25.4 : 1.0;
   w *= mm;
@@ -87,9 +90,9 @@ std::vector<PlotMedia> odStandardPlotMedia() {
                              {"ISO_A4", 210, 297},  {"ISO_A5", 148, 210}, {"ISO_A6", 105, 148}, {"ISO_B0", 1000, 1414},
                              {"ISO_B1", 707, 1000}, {"ISO_B2", 500, 707}, {"ISO_B3", 353, 500}, {"ISO_B4", 250, 353},
                              {"ISO_B5", 176, 250}};
-  static const Size inch[] = {{"ANSI_A", 8.5, 11}, {"ANSI_B", 11, 17},  {"ANSI_C", 17, 22},  {"ANSI_D", 22, 34},
-                              {"ANSI_E", 34, 44},  {"ARCH_A", 9, 12},   {"ARCH_B", 12, 18},  {"ARCH_C", 18, 24},
-                              {"ARCH_D", 24, 36},  {"ARCH_E", 36, 48},  {"ARCH_E1", 30, 42}};
+  static const Size inch[] = {{"ANSI_A", 8.5, 11}, {"ANSI_B", 11, 17}, {"ANSI_C", 17, 22}, {"ANSI_D", 22, 34},
+                              {"ANSI_E", 34, 44},  {"ARCH_A", 9, 12},  {"ARCH_B", 12, 18}, {"ARCH_C", 18, 24},
+                              {"ARCH_D", 24, 36},  {"ARCH_E", 36, 48}, {"ARCH_E1", 30, 42}};
   std::vector<PlotMedia> list;
   for (const Size& s : iso) {
     list.push_back(paper(s.name, s.w, s.h, false));

@@ -153,12 +153,11 @@ OdResult PlotSettingsValidatorImpl::setPlotType(OdDbPlotSettings* settings, int 
   return eOk;
 }
 
-OdResult PlotSettingsValidatorImpl::setPlotWindowArea(OdDbPlotSettings* settings, double xmin, double ymin,
-                                                      double xmax, double ymax) {
+OdResult PlotSettingsValidatorImpl::setPlotWindowArea(OdDbPlotSettings* settings, double xmin, double ymin, double xmax,
+                                                      double ymax) {
   if (!settings) return eNullObjectPointer;
   if (!isNumber(xmin) || !isNumber(ymin) || !isNumber(xmax) || !isNumber(ymax)) return eInvalidInput;
-  settings->setPlotWindowArea(std::min(xmin, xmax), std::min(ymin, ymax), std::max(xmin, xmax),
-                              std::max(ymin, ymax));
+  settings->setPlotWindowArea(std::min(xmin, xmax), std::min(ymin, ymax), std::max(xmin, xmax), std::max(ymin, ymax));
   return eOk;
 }
 

@@ -16,8 +16,7 @@ public:
   OdResult setPlotRotation(OdDbPlotSettings* settings, int rotation) override;
   OdResult setPlotCentered(OdDbPlotSettings* settings, bool centered) override;
   OdResult setPlotType(OdDbPlotSettings* settings, int plotType) override;
-  OdResult setPlotWindowArea(OdDbPlotSettings* settings, double xmin, double ymin, double xmax,
-                             double ymax) override;
+  OdResult setPlotWindowArea(OdDbPlotSettings* settings, double xmin, double ymin, double xmax, double ymax) override;
   OdResult setPlotViewName(OdDbPlotSettings* settings, const OdString& viewName) override;
   OdResult setUseStandardScale(OdDbPlotSettings* settings, bool useStandard) override;
   OdResult setCustomPrintScale(OdDbPlotSettings* settings, double numerator, double denominator) override;

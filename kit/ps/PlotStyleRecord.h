@@ -14,10 +14,10 @@ struct PlotStyleRecord {
   std::int16_t screen = 100;
   std::int16_t physical_pen_number = -1;
   std::int16_t virtual_pen_number = -1;
-  std::int16_t linetype = 31;     // "Use object linetype"
-  std::int16_t fill_style = 73;   // 64 + position; 73 is "Use object fill style"
-  std::int16_t end_style = 4;     // "Use object end style"
-  std::int16_t join_style = 5;    // 4 and up: "Use object join style"
+  std::int16_t linetype = 31;    // "Use object linetype"
+  std::int16_t fill_style = 73;  // 64 + position; 73 is "Use object fill style"
+  std::int16_t end_style = 4;    // "Use object end style"
+  std::int16_t join_style = 5;   // 4 and up: "Use object join style"
   double linepattern_size = 0.0;
   // k >= 1: the table's custom lineweight k - 1; 0: the editor list's leading entry; -1: none.
   double lineweight = -1.0;

@@ -34,8 +34,7 @@ OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*
     const int cut = std::max(name.reverseFind(u'/'), name.reverseFind(u'\\'));
     const OdString bare = name.mid(cut + 1);
     if (!bare.isEmpty() && bare != OdString(".") && bare != OdString("..")) {
-      std::filesystem::path beside =
-          std::filesystem::path(db->getFilename().toUtf8()).parent_path() / bare.toUtf8();
+      std::filesystem::path beside = std::filesystem::path(db->getFilename().toUtf8()).parent_path() / bare.toUtf8();
       if (std::filesystem::is_regular_file(beside, ec)) return OdString(beside.string());
     }
   }

@@ -52,15 +52,14 @@ public:
   // The kit's own lookup: an existing absolute path, or the name next to the drawing, or in the
   // current folder; ".shx" is added for hint 2 and ".ttf" for hint 3 to names without an extension.
   // Returns the full path or empty.
-  virtual OdString locateFile(const OdString& fileName, OdDbDatabase* db = nullptr,
-                              OdDbFindFileHint hint = kDefault);
+  virtual OdString locateFile(const OdString& fileName, OdDbDatabase* db = nullptr, OdDbFindFileHint hint = kDefault);
 
   virtual OdDbHostAppProgressMeter* progressMeter();
 
   // The kit's read-from-stream: builds a new database from a DWG or DXF stream.
   // Raises OdError on a damaged or unsupported file.
-  virtual OdDbDatabasePtr readFile(OdStreamBuf* stream, bool allowCPConversion = false,
-                                   bool partialLoad = false, const OdString& password = OdString());
+  virtual OdDbDatabasePtr readFile(OdStreamBuf* stream, bool allowCPConversion = false, bool partialLoad = false,
+                                   const OdString& password = OdString());
 
   // Warnings of the kit while it reads; the default ignores them.
   virtual void warning(const OdString& text);

@@ -51,7 +51,8 @@ struct Flattener {
     for (int i = 1; i <= kCubicSteps; ++i) {
       double t = double(i) / kCubicSteps, u = 1 - t;
       double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      f->contours.back().emplace_back(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
+      f->contours.back().emplace_back(a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                                      a * p0.y + b * p1.y + c * p2.y + d * p3.y);
     }
     f->last = p3;
     return 0;

@@ -10,8 +10,8 @@
 // a complex linetype stand.
 struct LinetypeSymbol {
   const OdDbLinetypeDash* dash = nullptr;
-  OdGePoint3d position;     // start of the dash plus its offset, rotated with the path
-  OdGeVector3d direction;   // unit direction of the path there
+  OdGePoint3d position;    // start of the dash plus its offset, rotated with the path
+  OdGeVector3d direction;  // unit direction of the path there
 };
 
 struct LinetypeResult {

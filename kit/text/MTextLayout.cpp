@@ -20,12 +20,12 @@ constexpr int kMaxColumns = 100;
 
 // How the text is split into columns.
 struct ColumnFrame {
-  bool flowing = false;     // text moves to the next column when one is full, and at \N
-  double wrapWidth = 0;     // lines wrap at this width; 0: they do not wrap
+  bool flowing = false;  // text moves to the next column when one is full, and at \N
+  double wrapWidth = 0;  // lines wrap at this width; 0: they do not wrap
   double gutter = 0;
   int maxColumns = 1;
   bool reversed = false;
-  double height = 0;        // height of every column; 0: no limit
+  double height = 0;            // height of every column; 0: no limit
   std::vector<double> heights;  // or of each column (dynamic columns without auto height)
   bool perColumn = false;
   double heightOf(int c) const {
@@ -38,8 +38,8 @@ double positive(double v) { return v > 0 && std::isfinite(v) && v < 1e12 ? v : 0
 
 ColumnFrame columnFrame(const OdDbMText& m, const OdDbDatabase* db) {
   ColumnFrame f;
-  const auto* owner = db && !m.columnOwner.isNull() ? dynamic_cast<const OdDbMText*>(db->object(m.columnOwner.getHandle()))
-                                                   : nullptr;
+  const auto* owner =
+      db && !m.columnOwner.isNull() ? dynamic_cast<const OdDbMText*>(db->object(m.columnOwner.getHandle())) : nullptr;
   if (owner || !m.linkedColumns.empty()) {
     // One column of text whose other columns are entities of their own: it only wraps at the
     // column width.
@@ -90,9 +90,10 @@ public:
   MTextBuilder(const OdDbMText& m, TextFontResolver& fonts, TextGeometry& out) : m_m(m), m_fonts(fonts), m_out(out) {}
 
   void build() {
-    const auto* style = m_fonts.database()
-                            ? dynamic_cast<const OdDbTextStyleTableRecord*>(m_fonts.database()->object(m_m.textStyleId.getHandle()))
-                            : nullptr;
+    const auto* style =
+        m_fonts.database()
+            ? dynamic_cast<const OdDbTextStyleTableRecord*>(m_fonts.database()->object(m_m.textStyleId.getHandle()))
+            : nullptr;
     m_styleFont = m_fonts.styleFont(m_m.textStyleId);
     m_vertical = style && style->isVertical();
     m_frame = columnFrame(m_m, m_fonts.database());
@@ -115,8 +116,10 @@ public:
       m_pieces.push_back(std::move(pieces));
     }
     breakLines(base.height);
-    if (m_vertical) placeVertical(base.height);
-    else place(base.height);
+    if (m_vertical)
+      placeVertical(base.height);
+    else
+      place(base.height);
   }
 
 private:
@@ -137,8 +140,7 @@ private:
     auto g = std::make_shared<TextGlyph>();
     g->advance = m_vertical ? 1.5 : ch == ' ' ? 0.6 : 0.8;
     const double x0 = m_vertical ? -0.3 : 0.1, y0 = m_vertical ? -1 : 0;
-    if (ch != ' ')
-      g->strokes.push_back({{x0, y0}, {x0 + 0.6, y0}, {x0 + 0.6, y0 + 1}, {x0, y0 + 1}, {x0, y0}});
+    if (ch != ' ') g->strokes.push_back({{x0, y0}, {x0 + 0.6, y0}, {x0 + 0.6, y0 + 1}, {x0, y0 + 1}, {x0, y0}});
     return g;
   }
   double stringWidth(const TextFontPtr& font, const OdString& s, double h, const MTextFormat& f) {
@@ -203,9 +205,8 @@ private:
   void finish(Line& line, double baseHeight) {
     // Trailing spaces do not count for alignment.
     double w = line.width;
-    for (auto it = line.pieces.rbegin(); it != line.pieces.rend() && (*it)->item->kind == MTextItem::kChar &&
-                                         (*it)->item->ch == ' ';
-         ++it)
+    for (auto it = line.pieces.rbegin();
+         it != line.pieces.rend() && (*it)->item->kind == MTextItem::kChar && (*it)->item->ch == ' '; ++it)
       w -= (*it)->width;
     line.width = std::max(0.0, w);
     line.height = line.pieces.empty() ? baseHeight : 0;
@@ -319,7 +320,8 @@ private:
     std::vector<double> axes;
     double x = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-      if (i > 0) x -= kLinePitch * factor * (m_m.lineSpacingStyle == 2 ? baseHeight : std::max(baseHeight, m_lines[i].height));
+      if (i > 0)
+        x -= kLinePitch * factor * (m_m.lineSpacingStyle == 2 ? baseHeight : std::max(baseHeight, m_lines[i].height));
       axes.push_back(x);
     }
     const double right = m_lines.front().height / 2, left = axes.back() - m_lines.back().height / 2;
@@ -362,8 +364,9 @@ private:
 
   OdGeMatrix3d toWorld() const {
     OdGeVector3d z = m_m.normal.length() > 1e-12 ? m_m.normal.normal() : OdGeVector3d(0, 0, 1);
-    OdGeVector3d xAxis = m_m.direction.length() > 1e-12 ? m_m.direction.normal()
-                                                       : OdGeMatrix3d::planeToWorld(z).transform(OdGeVector3d(1, 0, 0));
+    OdGeVector3d xAxis = m_m.direction.length() > 1e-12
+                             ? m_m.direction.normal()
+                             : OdGeMatrix3d::planeToWorld(z).transform(OdGeVector3d(1, 0, 0));
     OdGeVector3d yAxis = z.crossProduct(xAxis);
     if (yAxis.length() < 1e-12) yAxis = OdGeVector3d(0, 1, 0);
     yAxis = yAxis.normal();

@@ -49,7 +49,8 @@ TextGeometry layoutShape(const OdDbShape& s, TextFontResolver& fonts) {
   for (const auto& stroke : o.strokes) {
     std::vector<OdGePoint3d> pts;
     pts.reserve(stroke.size());
-    for (const auto& p : stroke) pts.push_back(place.transform(OdGePoint3d((p.x * wf + p.y * shear) * unit, p.y * unit, 0)));
+    for (const auto& p : stroke)
+      pts.push_back(place.transform(OdGePoint3d((p.x * wf + p.y * shear) * unit, p.y * unit, 0)));
     run.strokes.push_back(std::move(pts));
   }
   out.runs.push_back(std::move(run));

@@ -44,7 +44,8 @@ bool fail(std::string* error, const char* text) {
 }
 
 // Splits a definition (name, NUL, program) into the program span.
-bool programSpan(std::string_view data, std::size_t off, std::size_t len, std::pair<std::uint32_t, std::uint32_t>& span) {
+bool programSpan(std::string_view data, std::size_t off, std::size_t len,
+                 std::pair<std::uint32_t, std::uint32_t>& span) {
   if (off > data.size() || len > data.size() - off) return false;
   const void* nul = std::memchr(data.data() + off, 0, len);
   if (!nul) return false;

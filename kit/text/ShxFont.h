@@ -55,8 +55,8 @@ private:
   std::string m_name;
   double m_above = 0, m_below = 0;
   int m_modes = 0;
-  std::vector<std::pair<unsigned, unsigned>> m_escapes;  // big font lead-byte ranges
-  std::string m_data;                                    // the whole file
+  std::vector<std::pair<unsigned, unsigned>> m_escapes;                                 // big font lead-byte ranges
+  std::string m_data;                                                                   // the whole file
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> m_shapes;  // code -> program span
-  std::unordered_map<std::string, std::uint32_t> m_names;  // upper-case shape name -> code
+  std::unordered_map<std::string, std::uint32_t> m_names;                               // upper-case shape name -> code
 };

@@ -12,7 +12,7 @@ constexpr long kMaxCommands = 20000;
 constexpr std::size_t kMaxPoints = 100000;
 
 // Unit steps of the 16 vector directions (0 east, 4 north, 8 west, 12 south).
-constexpr double kDir[16][2] = {{1, 0},  {1, 0.5},  {1, 1},   {0.5, 1},  {0, 1},  {-0.5, 1}, {-1, 1},  {-1, 0.5},
+constexpr double kDir[16][2] = {{1, 0},  {1, 0.5},   {1, 1},   {0.5, 1},   {0, 1},  {-0.5, 1}, {-1, 1}, {-1, 0.5},
                                 {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1}, {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5}};
 
 double sbyte(unsigned char b) { return static_cast<signed char>(b); }
@@ -141,8 +141,8 @@ private:
             if (m_font.kind() == ShxFont::kBigFont && sub == 0) {
               // Extended form: code, origin and size of the subshape's cell.
               unsigned char h0, h1, x, y, w, h;
-              if (!byteAt(p, i, h0) || !byteAt(p, i, h1) || !byteAt(p, i, x) || !byteAt(p, i, y) ||
-                  !byteAt(p, i, w) || !byteAt(p, i, h))
+              if (!byteAt(p, i, h0) || !byteAt(p, i, h1) || !byteAt(p, i, x) || !byteAt(p, i, y) || !byteAt(p, i, w) ||
+                  !byteAt(p, i, h))
                 return;
               sub = std::uint32_t(h0) << 8 | h1;
               (void)w;
@@ -203,8 +203,7 @@ private:
           // The next command only applies to vertical text.
           if (execute && !m_vertical) skipNext = true;
           break;
-        default:
-          break;  // 15 is unused
+        default: break;  // 15 is unused
       }
     }
   }

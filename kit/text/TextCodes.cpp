@@ -52,10 +52,14 @@ std::vector<TextChar> decodeTextCodes(const OdString& text) {
     if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
       char32_t c = lowerAscii(s[i + 2]);
       char32_t put = 0;
-      if (c == 'c') put = 0x2205;
-      else if (c == 'd') put = 0x00B0;
-      else if (c == 'p') put = 0x00B1;
-      else if (c == '%') put = '%';
+      if (c == 'c')
+        put = 0x2205;
+      else if (c == 'd')
+        put = 0x00B0;
+      else if (c == 'p')
+        put = 0x00B1;
+      else if (c == '%')
+        put = '%';
       else if (c == 'u') {
         under = !under;
         i += 2;
@@ -164,20 +168,12 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
     i += 2;
     switch (code) {
       case 'P':
-      case 'X':
-        newParagraph(false);
-        break;
-      case 'N':
-        newParagraph(true);
-        break;
-      case '~':
-        putChar(0x00A0);
-        break;
+      case 'X': newParagraph(false); break;
+      case 'N': newParagraph(true); break;
+      case '~': putChar(0x00A0); break;
       case '\\':
       case '{':
-      case '}':
-        putChar(code);
-        break;
+      case '}': putChar(code); break;
       case 'L': fmt.underline = true; break;
       case 'l': fmt.underline = false; break;
       case 'O': fmt.overline = true; break;
@@ -290,8 +286,10 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
           bool ok = true;
           for (std::size_t k = i + 1; k < i + 5; ++k) {
             char32_t h = s[k];
-            int d = (h >= '0' && h <= '9') ? int(h - '0') : (h >= 'a' && h <= 'f') ? int(h - 'a' + 10)
-                  : (h >= 'A' && h <= 'F') ? int(h - 'A' + 10) : -1;
+            int d = (h >= '0' && h <= '9')   ? int(h - '0')
+                    : (h >= 'a' && h <= 'f') ? int(h - 'a' + 10)
+                    : (h >= 'A' && h <= 'F') ? int(h - 'A' + 10)
+                                             : -1;
             if (d < 0) ok = false;
             v = v * 16 + char32_t(d < 0 ? 0 : d);
           }

@@ -19,14 +19,14 @@ std::vector<TextChar> decodeTextCodes(const OdString& text);
 
 // Inline formatting of MTEXT as it stands at one character.
 struct MTextFormat {
-  OdString fontName;      // empty: the style's font
+  OdString fontName;  // empty: the style's font
   bool fontIsTrueType = false;
   bool bold = false, italic = false;
-  double height = 1;      // absolute text height
+  double height = 1;  // absolute text height
   double widthFactor = 1;
-  double oblique = 0;     // degrees
-  double tracking = 1;    // factor of the character spacing
-  int aci = -1;           // -1: the entity's colour
+  double oblique = 0;   // degrees
+  double tracking = 1;  // factor of the character spacing
+  int aci = -1;         // -1: the entity's colour
   bool hasRgb = false;
   std::uint32_t rgb = 0;
   bool underline = false, overline = false, strike = false;
@@ -38,13 +38,13 @@ struct MTextItem {
   Kind kind = kChar;
   char32_t ch = 0;
   MTextFormat format;
-  OdString top, bottom;   // stack parts
-  char stackType = '/';   // '/' horizontal bar, '#' diagonal, '^' tolerance (no bar)
+  OdString top, bottom;  // stack parts
+  char stackType = '/';  // '/' horizontal bar, '#' diagonal, '^' tolerance (no bar)
 };
 
 struct MTextParagraph {
   std::vector<MTextItem> items;
-  int alignment = -1;     // -1 as the attachment, 0 left, 1 centre, 2 right
+  int alignment = -1;        // -1 as the attachment, 0 left, 1 centre, 2 right
   bool columnBreak = false;  // starts after \N: in the next column of text that has columns
 };
 

@@ -99,7 +99,8 @@ TextGlyphPtr ShxTextFont::make(char32_t ch, bool vertical) const {
     // Drawings often name a Western code page while their big font and text are Korean.
     if (bytes.size() != 2 && odLegacyCodePage() != m_codePage) bytes = encodeOne(ch, odLegacyCodePage());
     if (bytes.size() == 2) {
-      std::uint32_t code = std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]);
+      std::uint32_t code =
+          std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]);
       if (TextGlyphPtr g = fromShape(*m_bigFont, code, vertical)) return g;
     } else if (bytes.size() == 1 && m_bigFont->isLeadByte(static_cast<unsigned char>(bytes[0]))) {
       if (TextGlyphPtr g = fromShape(*m_bigFont, static_cast<unsigned char>(bytes[0]), vertical)) return g;
@@ -117,8 +118,9 @@ TextGlyphPtr ShxTextFont::make(char32_t ch, bool vertical) const {
   std::string bytes = encodeOne(ch, m_codePage);
   if (bytes.size() == 1) return fromShape(*m_primary, static_cast<unsigned char>(bytes[0]), vertical);
   if (bytes.size() == 2 && m_primary->kind() == ShxFont::kBigFont)
-    return fromShape(*m_primary, std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 |
-                                     static_cast<unsigned char>(bytes[1]), vertical);
+    return fromShape(*m_primary,
+                     std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]),
+                     vertical);
   return nullptr;
 }
 

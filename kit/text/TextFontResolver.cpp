@@ -142,7 +142,8 @@ std::string TextFontResolver::mapped(const OdString& name) {
     }
   }
   std::string n = lowerAscii(baseName(name).toUtf8());
-  for (const std::string& k : {n, n + ".shx", n.size() > 4 && extensionOf(n) == ".shx" ? n.substr(0, n.size() - 4) : n}) {
+  for (const std::string& k :
+       {n, n + ".shx", n.size() > 4 && extensionOf(n) == ".shx" ? n.substr(0, n.size() - 4) : n}) {
     auto it = m_map.find(k);
     if (it != m_map.end()) return it->second;
   }
@@ -203,7 +204,8 @@ TextFontPtr TextFontResolver::styleFont(const OdDbObjectId& styleId) {
     if (!style) {
       auto* table = dynamic_cast<const OdDbTextStyleTable*>(m_db->object(m_db->getTextStyleTableId().getHandle()));
       if (table)
-        style = dynamic_cast<const OdDbTextStyleTableRecord*>(m_db->object(table->getAt(OdString("Standard")).getHandle()));
+        style =
+            dynamic_cast<const OdDbTextStyleTableRecord*>(m_db->object(table->getAt(OdString("Standard")).getHandle()));
     }
   }
   return styleFont(style);
@@ -219,8 +221,7 @@ TextFontPtr TextFontResolver::styleFont(const OdDbTextStyleTableRecord* style) {
   if (!style->typeface.isEmpty()) font = trueTypeByFace(style->typeface, bold, italic);
   if (!font && isTrueTypeName(file)) {
     std::string path = locateFont(style->fileName, true);
-    if (!path.empty())
-      font = cachedFont("ttf|" + path, [&]() -> TextFontPtr { return TrueTypeTextFont::load(path); });
+    if (!path.empty()) font = cachedFont("ttf|" + path, [&]() -> TextFontPtr { return TrueTypeTextFont::load(path); });
   }
   if (!font) {
     std::string primary = isTrueTypeName(file) ? std::string() : locateFont(style->fileName, false);

@@ -38,7 +38,8 @@ double placeLine(const std::vector<TextChar>& chars, TextFontResolver& fonts, co
   bool under = false, over = false;
   const double descent = font ? font->descent() : 0.3;
   auto closeLines = [&](bool u, bool o) {
-    if (under && !u) out.push_back({nullptr, 0, 0, 1, 1, 0, run, {underStart, -descent * height * 0.6}, {x, -descent * height * 0.6}});
+    if (under && !u)
+      out.push_back({nullptr, 0, 0, 1, 1, 0, run, {underStart, -descent * height * 0.6}, {x, -descent * height * 0.6}});
     if (over && !o) out.push_back({nullptr, 0, 0, 1, 1, 0, run, {overStart, height * 1.2}, {x, height * 1.2}});
     if (!under && u) underStart = x;
     if (!over && o) overStart = x;
@@ -125,13 +126,16 @@ void layoutVertical(const OdDbText& text, const std::vector<TextChar>& chars, Te
     }
   } else if (hm != OdDb::kTextLeft && text.hasAlignmentPoint) {
     base = text.alignmentPoint;
-    if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid) dy = length / 2;
-    else if (hm == OdDb::kTextRight) dy = length;
+    if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid)
+      dy = length / 2;
+    else if (hm == OdDb::kTextRight)
+      dy = length;
   }
   const double sx = text.mirroredInX ? -1 : 1, sy = text.mirroredInY ? -1 : 1;
   OdGeMatrix3d local = OdGeMatrix3d::planeToWorld(text.normal) * OdGeMatrix3d::translation(base.asVector()) *
                        OdGeMatrix3d::rotation(rotation, OdGeVector3d(0, 0, 1)) *
-                       OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) * OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
+                       OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) *
+                       OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
   em.emit(items, local);
 }
 
@@ -188,23 +192,32 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdS
       rotation = std::atan2(d.y, d.x);
       double s = dist / width;
       items.clear();
-      if (hm == OdDb::kTextAlign) height *= s;
-      else wf *= s;
+      if (hm == OdDb::kTextAlign)
+        height *= s;
+      else
+        wf *= s;
       width = placeLine(chars, fonts, font, height, wf, shear, 0, items);
     }
   } else if (hm != OdDb::kTextLeft || vm != OdDb::kTextBase) {
     base = align;
-    if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid) dx = -width / 2;
-    else if (hm == OdDb::kTextRight) dx = -width;
-    if (hm == OdDb::kTextMid) dy = -height / 2;
-    else if (vm == OdDb::kTextBottom) dy = descent;
-    else if (vm == OdDb::kTextVertMid) dy = -height / 2;
-    else if (vm == OdDb::kTextTop) dy = -height;
+    if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid)
+      dx = -width / 2;
+    else if (hm == OdDb::kTextRight)
+      dx = -width;
+    if (hm == OdDb::kTextMid)
+      dy = -height / 2;
+    else if (vm == OdDb::kTextBottom)
+      dy = descent;
+    else if (vm == OdDb::kTextVertMid)
+      dy = -height / 2;
+    else if (vm == OdDb::kTextTop)
+      dy = -height;
   }
   const double sx = text.mirroredInX ? -1 : 1, sy = text.mirroredInY ? -1 : 1;
   OdGeMatrix3d local = OdGeMatrix3d::planeToWorld(text.normal) * OdGeMatrix3d::translation(base.asVector()) *
                        OdGeMatrix3d::rotation(rotation, OdGeVector3d(0, 0, 1)) *
-                       OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) * OdGeMatrix3d::translation(OdGeVector3d(dx, dy, 0));
+                       OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) *
+                       OdGeMatrix3d::translation(OdGeVector3d(dx, dy, 0));
   em.emit(items, local);
   return out;
 }

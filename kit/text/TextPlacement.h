@@ -10,11 +10,11 @@ namespace textlayout {
 // One glyph or line placed on a text line, in line units (x along the baseline).
 struct Placed {
   TextGlyphPtr glyph;
-  double x = 0, y = 0;      // origin of the glyph
+  double x = 0, y = 0;  // origin of the glyph
   double height = 1;
   double widthFactor = 1;
-  double shear = 0;         // tan(oblique)
-  int run = 0;              // colour run
+  double shear = 0;  // tan(oblique)
+  int run = 0;       // colour run
   // A straight line (underline, bar) when glyph is null.
   OdGePoint2d a, b;
 };
@@ -25,7 +25,6 @@ struct RunKey {
   std::uint32_t rgb = 0;
   bool operator==(const RunKey&) const = default;
 };
-
 
 class Emitter {
 public:
@@ -51,7 +50,8 @@ public:
     for (const Placed& p : items) {
       TextGeometry::Run& r = m_out.runs[std::size_t(p.run)];
       if (!p.glyph) {
-        r.strokes.push_back({local.transform(OdGePoint3d(p.a.x, p.a.y, 0)), local.transform(OdGePoint3d(p.b.x, p.b.y, 0))});
+        r.strokes.push_back(
+            {local.transform(OdGePoint3d(p.a.x, p.a.y, 0)), local.transform(OdGePoint3d(p.b.x, p.b.y, 0))});
         continue;
       }
       if (m_out.form == TextGeometry::GlyphForm::kPlaced && (!p.glyph->contours.empty() || !p.glyph->strokes.empty())) {
@@ -85,6 +85,5 @@ private:
   TextGeometry& m_out;
   std::vector<RunKey> m_keys;
 };
-
 
 }  // namespace textlayout

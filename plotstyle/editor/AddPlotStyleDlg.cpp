@@ -63,8 +63,10 @@ bool CAddPlotStyleDlg::OnInitDialog() {
   CPsTbEditFormViewPage* page = FindPage();
   unsigned count = page && page->GetTable() ? page->GetTable()->getStyleCount() : 0;
   QString proposed = QStringLiteral("Style %1").arg(count);
-  if (m_editName->text() == proposed) OnNameChange();
-  else m_editName->setText(proposed);
+  if (m_editName->text() == proposed)
+    OnNameChange();
+  else
+    m_editName->setText(proposed);
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -39,9 +39,7 @@ private:
 
 }  // namespace
 
-CBitmapComboBox::CBitmapComboBox(QWidget* parent) : QComboBox(parent) {
-  setItemDelegate(new BitmapItemDelegate(this));
-}
+CBitmapComboBox::CBitmapComboBox(QWidget* parent) : QComboBox(parent) { setItemDelegate(new BitmapItemDelegate(this)); }
 
 int CBitmapComboBox::AddItem(const QImage* bitmap, const QString* text) { return InsertItem(count(), bitmap, text); }
 
@@ -115,11 +113,9 @@ void CBitmapComboBox::DrawContent(const DrawItemInfo& info) const {
     const QImage& bmp = *info.bitmap;
     if (!text.isEmpty()) {
       p.drawImage(QPoint(r.left() + 2, r.top() + r.height() / 2 - m_nLargestHeight / 2), bmp);
-      p.drawText(r.adjusted(m_nLargestWidth + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 text);
+      p.drawText(r.adjusted(m_nLargestWidth + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     } else {
-      p.drawImage(QPoint(r.left() + r.width() / 2 - bmp.width() / 2, r.top() + r.height() / 2 - bmp.height() / 2),
-                  bmp);
+      p.drawImage(QPoint(r.left() + r.width() / 2 - bmp.width() / 2, r.top() + r.height() / 2 - bmp.height() / 2), bmp);
     }
   } else {
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);

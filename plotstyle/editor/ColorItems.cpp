@@ -15,7 +15,9 @@ QImage FilledCopy(const QImage& templateBitmap, ODCOLORREF color) {
 }  // namespace
 
 CColorItem::CColorItem(const QImage& templateBitmap, ODCOLORREF color, const QString& name)
-    : m_color(color), m_bHasColor(true), m_swatch(FilledCopy(templateBitmap, color)),
+    : m_color(color),
+      m_bHasColor(true),
+      m_swatch(FilledCopy(templateBitmap, color)),
       m_name(PsCutToUtf8Bytes(name, 24)) {}
 
 CColorItem::CColorItem(const QImage& templateBitmap, ODCOLORREF color)

@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <type_traits>
-#include <QWidget>
 
 #include "fw/Dialog.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "fw/PropertySheet.h"
 #include "kit/base/OdString.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
-#include "fw/PropertySheet.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "plotstyle/editor/PsTbEditGeneralPage.h"
 

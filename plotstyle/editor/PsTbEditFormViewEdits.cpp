@@ -98,9 +98,12 @@ void CPsTbEditFormViewPage::OnNumberEditChange(QLineEdit* edit, CPsUpDown* spin,
   spin->SetPos(value);  // the spin follows the edit's number
   ChangeRecord([value, field](PlotStyleRecord& r) {
     auto v = static_cast<std::int16_t>(value);
-    if (field == kPhysicalPen) r.physical_pen_number = v;
-    else if (field == kVirtualPen) r.virtual_pen_number = v;
-    else r.screen = v;
+    if (field == kPhysicalPen)
+      r.physical_pen_number = v;
+    else if (field == kVirtualPen)
+      r.virtual_pen_number = v;
+    else
+      r.screen = v;
   });
   QString shown = automaticZero && value == 0 ? QStringLiteral("Automatic") : QString::number(value);
   if (edit->text() != shown) edit->setText(shown);

@@ -98,8 +98,7 @@ void CPsTbEditFormViewPage::CreateControls() {
   });
   connect(m_editDescription, &QLineEdit::textChanged, this, &CPsTbEditFormViewPage::OnDescriptionChange);
   connect(m_editPenNumber, &QLineEdit::textChanged, this, &CPsTbEditFormViewPage::OnPenNumberChange);
-  connect(m_editVirtualPenNumber, &QLineEdit::textChanged, this,
-          &CPsTbEditFormViewPage::OnVirtualPenNumberChange);
+  connect(m_editVirtualPenNumber, &QLineEdit::textChanged, this, &CPsTbEditFormViewPage::OnVirtualPenNumberChange);
   connect(m_editScreening, &QLineEdit::textChanged, this, &CPsTbEditFormViewPage::OnScreeningChange);
   // Selection changes made by the page itself send nothing, as "activated" only follows the user.
   connect(m_comboColor, &QComboBox::activated, this, &CPsTbEditFormViewPage::OnColorSelChange);
@@ -200,7 +199,9 @@ void CPsTbEditFormViewPage::SelectRow(int row) {
 
 namespace {
 
-void SelectEntry(QComboBox* list, int entry) { list->setCurrentIndex(entry >= 0 && entry < list->count() ? entry : -1); }
+void SelectEntry(QComboBox* list, int entry) {
+  list->setCurrentIndex(entry >= 0 && entry < list->count() ? entry : -1);
+}
 
 }  // namespace
 

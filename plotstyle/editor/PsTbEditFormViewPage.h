@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "fw/PropertySheet.h"
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdString.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
-#include "fw/PropertySheet.h"
 
 class CBitmapComboBox;
 class CColorItem;
@@ -90,7 +90,8 @@ private:
   void SetNamedStyleEnabledStates(int row);
   int MarkedRow() const;
   void SelectRow(int row);
-  template <class F> void ChangeRecord(F change);
+  template <class F>
+  void ChangeRecord(F change);
   bool RunColorDialog(ODCOLORREF& color);
   void OnNumberEditChange(QLineEdit* edit, CPsUpDown* spin, int maxValue, bool automaticZero, int field);
 

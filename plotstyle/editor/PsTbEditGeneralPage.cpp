@@ -41,7 +41,7 @@ void CPsTbEditGeneralPage::CreateControls() {
   PsPlaceControl<QLabel>(this, 1203, 17, 130, 36, 8, QStringLiteral("Version: 1.0"));
   m_labelKind = PsPlaceControl<QLabel>(this, 1204, 17, 143, 271, 8, QStringLiteral("Regular"));
   m_checkApply = PsPlaceControl<QCheckBox>(this, 1196, 11, 163, 153, 10,
-                                         QStringLiteral("Apply global scale factor to non-ISO line types"));
+                                           QStringLiteral("Apply global scale factor to non-ISO line types"));
   m_editScaleFactor = PsPlaceControl<QLineEdit>(this, 1197, 20, 177, 33, 12);
   m_editScaleFactor->setEnabled(false);
   PsPlaceControl<QLabel>(this, 1198, 64, 178, 37, 8, QStringLiteral("Scale factor"));
@@ -64,8 +64,10 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
   m_checkApply->setChecked(m_pTable->getApplyFactor());
   m_editScaleFactor->setEnabled(m_checkApply->isChecked());
   QString factor = PsFormatFixed(m_pTable->getScaleFactor(), 1);
-  if (m_editScaleFactor->text() == factor) OnScaleFactorChange();
-  else m_editScaleFactor->setText(factor);
+  if (m_editScaleFactor->text() == factor)
+    OnScaleFactorChange();
+  else
+    m_editScaleFactor->setText(factor);
 
   // The path is compacted to the room the page has for it, 630 pixels at most, right of "Path:".
   if (QWidget* caption = GetDlgItem(1202))
@@ -79,8 +81,7 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
 
   bool colourDependent = m_pTable->getAciTableAvailable();
   if (colourDependent) m_labelKind->setText(QStringLiteral("Legacy (can be used to import old DWGs)"));
-  QPixmap picture =
-      QPixmap::fromImage(PsLoadEditorBitmap(colourDependent ? kBitmapColorTable : kBitmapNamedTable));
+  QPixmap picture = QPixmap::fromImage(PsLoadEditorBitmap(colourDependent ? kBitmapColorTable : kBitmapNamedTable));
   picture.setMask(picture.createMaskFromColor(Qt::white));
   m_picture->setPixmap(picture);
   PsFitToContents(m_picture);

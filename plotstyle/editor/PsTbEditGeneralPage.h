@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fw/PropertySheet.h"
 #include "kit/base/OdString.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
-#include "fw/PropertySheet.h"
 
 class QCheckBox;
 class QLabel;

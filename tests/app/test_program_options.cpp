@@ -43,9 +43,9 @@ TEST_F(ProgramOptionsTest, FileTypeDefaultsOfTheFrameAndTheSheet) {
     int sheet;
   };
   // The sheet reads a missing key as the frame does, so it shows what the list is using.
-  for (const Case& c : {Case{"ALL", 0, 0}, Case{"DIR", 1, 1}, Case{"DWG", 1, 1}, Case{"DXF", 0, 0},
-                        Case{"AVI", 0, 0}, Case{"MPG", 0, 0}, Case{"MPEG", 1, 1}, Case{"ICO", 0, 1},
-                        Case{"JNG", 1, 0}, Case{"MNG", 1, 1}, Case{"WAV", 1, 1}, Case{"NOPE", 0, 0}}) {
+  for (const Case& c : {Case{"ALL", 0, 0}, Case{"DIR", 1, 1}, Case{"DWG", 1, 1}, Case{"DXF", 0, 0}, Case{"AVI", 0, 0},
+                        Case{"MPG", 0, 0}, Case{"MPEG", 1, 1}, Case{"ICO", 0, 1}, Case{"JNG", 1, 0}, Case{"MNG", 1, 1},
+                        Case{"WAV", 1, 1}, Case{"NOPE", 0, 0}}) {
     EXPECT_EQ(FrameFileTypeSwitch(c.key), c.frame) << c.key;
     EXPECT_EQ(SheetFileTypeSwitch(c.key), c.sheet) << c.key;
   }

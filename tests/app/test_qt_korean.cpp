@@ -1,5 +1,4 @@
 #include <QAbstractButton>
-#include <algorithm>
 #include <QApplication>
 #include <QDate>
 #include <QFile>
@@ -7,6 +6,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <algorithm>
 
 #include "app/QtKorean.h"
 #include "tests/common/ShownWhole.h"
@@ -50,8 +50,9 @@ TEST(QtKorean, StandardButtonsMenusAndDatesAreKorean) {
     SCOPED_TRACE(c.english);
     EXPECT_NE(c.shown, QString::fromLatin1(c.english));
     // Hangul syllables, not Latin letters.
-    EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [](QChar ch) { return ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3; }))
-        << c.shown.toStdString();
+    EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [](QChar ch) {
+      return ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3;
+    })) << c.shown.toStdString();
   }
 
   box.setText(QString::fromUtf8("선택한 파일을 삭제하시겠습니까?"));

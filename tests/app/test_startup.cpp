@@ -18,9 +18,9 @@
 #include "kit/base/OdError.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
+#include "tests/common/ShownWhole.h"
 #include "uikit/CommandEvent.h"
 #include "uikit/KvURLLinkButton.h"
-#include "tests/common/ShownWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ TEST_F(StartupTest, KitFailureShowsTheMessageAndMakesNoWindow) {
     const char* what;
     std::function<void()> fail;
   };
-  for (const Case& c : {Case{"kit error", [] { throw OdError(eNotInitializedYet); }},
-                        Case{"other error", [] { throw std::runtime_error("boom"); }},
-                        Case{"anything", [] { throw 42; }}}) {
+  for (const Case& c :
+       {Case{"kit error", [] { throw OdError(eNotInitializedYet); }},
+        Case{"other error", [] { throw std::runtime_error("boom"); }}, Case{"anything", [] { throw 42; }}}) {
     CNotifierCapture capture;
     CTessaryApp app;
     CTessaryApp::SetKitInitializer([&](OdDbSystemServices*) { c.fail(); });

@@ -36,8 +36,8 @@ protected:
 
 TEST_F(FileTypeFiltersTest, AnEmptySettingsFileGivesTheFramesDefaults) {
   const FileTypeFilters f = ReadFrameFileTypeFilters();
-  const std::set<std::string> expected{"DIR", "DWG", "DWF", "JPG",  "GIF", "BMP", "TIF", "TIFF", "JPEG",
-                                       "PNG", "MNG", "JNG", "TGA",  "PCX", "DIB", "WMF", "EMF",  "PSD",
+  const std::set<std::string> expected{"DIR", "DWG", "DWF",  "JPG", "GIF", "BMP", "TIF", "TIFF", "JPEG",
+                                       "PNG", "MNG", "JNG",  "TGA", "PCX", "DIB", "WMF", "EMF",  "PSD",
                                        "3DS", "ASF", "MPEG", "MOV", "WMV", "MP3", "WAV"};
   EXPECT_EQ(Listed(f), expected);
   // Bit 0 is never set; nor is anything for query index 3, an index past the table, or ICO.

@@ -24,7 +24,8 @@ protected:
     QLineEdit* edit = m_frame->m_pPathCombo->lineEdit();
     edit->clear();
     bool plain = true;
-    for (QChar c : text) plain = plain && (c.isLetterOrNumber() || QStringLiteral("/._-").contains(c)) && c.unicode() < 128;
+    for (QChar c : text)
+      plain = plain && (c.isLetterOrNumber() || QStringLiteral("/._-").contains(c)) && c.unicode() < 128;
     if (plain)
       QTest::keyClicks(edit, text);
     else
@@ -63,12 +64,9 @@ TEST_F(TypedPathTest, HomeIsExpandedAndRelativePathsAreRefused) {
     QString folder;  // where the list is afterwards
     bool refused;
   } const cases[] = {
-      {"~", QDir::homePath(), false},
-      {"plans", QDir::homePath(), true},
-      {"../x", QDir::homePath(), true},
-      {In("plans"), In("plans"), false},
-      {"site", In("plans"), true},
-      {QString::fromUtf8("내컴퓨터"), QString::fromUtf8("내컴퓨터"), false},
+      {"~", QDir::homePath(), false},   {"plans", QDir::homePath(), true},
+      {"../x", QDir::homePath(), true}, {In("plans"), In("plans"), false},
+      {"site", In("plans"), true},      {QString::fromUtf8("내컴퓨터"), QString::fromUtf8("내컴퓨터"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());

@@ -43,8 +43,9 @@ namespace {
 
 // A line from (0, 0) to (w, h): each file its own size, so that the tests can tell them apart.
 QByteArray LineDxf(int w, int h) {
-  return QStringLiteral("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n%1.0\n21\n%2.0\n31\n0.0\n"
-                        "0\nENDSEC\n0\nEOF\n")
+  return QStringLiteral(
+             "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n%1.0\n21\n%2.0\n31\n0.0\n"
+             "0\nENDSEC\n0\nEOF\n")
       .arg(w)
       .arg(h)
       .toLatin1();
@@ -107,12 +108,9 @@ protected:
         if (rebar->widgetForAction(a) == w) return a->isVisible();
       return false;
     };
-    return {m_frame->m_pToolBar->isVisibleTo(m_frame),
-            m_frame->m_pDirBar->isVisibleTo(m_frame),
-            m_frame->m_pPreviewBar->isVisibleTo(m_frame),
-            actionVisible(m_frame->m_pPathCombo),
-            actionVisible(m_frame->m_pFastGoButton),
-            m_frame->m_pCommentBar->parentWidget()->isVisibleTo(m_frame)};
+    return {m_frame->m_pToolBar->isVisibleTo(m_frame),    m_frame->m_pDirBar->isVisibleTo(m_frame),
+            m_frame->m_pPreviewBar->isVisibleTo(m_frame), actionVisible(m_frame->m_pPathCombo),
+            actionVisible(m_frame->m_pFastGoButton),      m_frame->m_pCommentBar->parentWidget()->isVisibleTo(m_frame)};
   }
 
   void OpenDrawingAt(const char* name) {

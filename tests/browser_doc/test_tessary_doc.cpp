@@ -18,10 +18,9 @@ TEST(TessaryDoc, ImageTypeCodes) {
     const char* ext;
     int code;
   };
-  for (const Case& c : {Case{"BMP", 0}, Case{"GIF", 1}, Case{"JPG", 2}, Case{"JPEG", 2}, Case{"PNG", 3},
-                        Case{"ICO", 4}, Case{"TIF", 5}, Case{"TIFF", 5}, Case{"TGA", 6}, Case{"PCX", 7},
-                        Case{"jpg", -1}, Case{"DIB", -1}, Case{"WMF", -1}, Case{"EMF", -1}, Case{"", -1},
-                        Case{"JPG ", -1}}) {
+  for (const Case& c : {Case{"BMP", 0}, Case{"GIF", 1}, Case{"JPG", 2}, Case{"JPEG", 2}, Case{"PNG", 3}, Case{"ICO", 4},
+                        Case{"TIF", 5}, Case{"TIFF", 5}, Case{"TGA", 6}, Case{"PCX", 7}, Case{"jpg", -1},
+                        Case{"DIB", -1}, Case{"WMF", -1}, Case{"EMF", -1}, Case{"", -1}, Case{"JPG ", -1}}) {
     EXPECT_EQ(GetImageTypeFromExt(QString::fromUtf8(c.ext)), c.code) << c.ext;
   }
 }

@@ -1,8 +1,8 @@
-#include <QAction>
-#include <QMenu>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 
 #include "browser/fastgo/FastGoButton.h"
 #include "fw/Profile.h"

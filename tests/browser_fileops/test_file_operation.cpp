@@ -33,7 +33,7 @@ TEST_F(FileOperationTest, CopyMoveAndRenameNeverOverwrite) {
     const char* what;
     unsigned func;
     QString from, to;
-    QString expected;    // where the source's bytes end up
+    QString expected;  // where the source's bytes end up
     bool sourceStays;
   };
   const Case cases[] = {
@@ -46,7 +46,8 @@ TEST_F(FileOperationTest, CopyMoveAndRenameNeverOverwrite) {
       {"rename in letter case", FO_RENAME, "a.dwg", "A.dwg", "A.dwg", false},
       {"name with spaces and quotes", FO_COPY, "a.dwg", "it's \"x\" y.dwg", "it's \"x\" y.dwg", true},
       {"name with leading dashes", FO_MOVE, "a.dwg", "--force -rf.dwg", "--force -rf.dwg", false},
-      {"non-ASCII name", FO_RENAME, "a.dwg", QString::fromUtf8("도면 설계.dwg"), QString::fromUtf8("도면 설계.dwg"), false},
+      {"non-ASCII name", FO_RENAME, "a.dwg", QString::fromUtf8("도면 설계.dwg"), QString::fromUtf8("도면 설계.dwg"),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,8 +67,10 @@ TEST_F(FileOperationTest, RepeatedCopiesTakeTheNextFreeNumber) {
   Write("a.dwg", "A");
   MakeDir("plans.v2");
   Write(".hidden", "H");
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(Run(FO_COPY, {"a.dwg", "plans.v2", ".hidden"}, {"a.dwg", "plans.v2", ".hidden"}), 0);
-  for (const char* name : {"a (2).dwg", "a (3).dwg", "a (4).dwg", ".hidden (2)", ".hidden (4)"}) EXPECT_TRUE(Exists(name)) << name;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(Run(FO_COPY, {"a.dwg", "plans.v2", ".hidden"}, {"a.dwg", "plans.v2", ".hidden"}), 0);
+  for (const char* name : {"a (2).dwg", "a (3).dwg", "a (4).dwg", ".hidden (2)", ".hidden (4)"})
+    EXPECT_TRUE(Exists(name)) << name;
   // A folder's name is never split at a dot.
   for (const char* name : {"plans.v2 (2)", "plans.v2 (4)"}) EXPECT_TRUE(QFileInfo(Path(name)).isDir()) << name;
   EXPECT_EQ(CollisionFreeName(m_dir.path(), "a.dwg", false), Path("a (5).dwg"));
@@ -175,7 +178,8 @@ TEST_F(FileOperationTest, CancelStopsBetweenEntries) {
 
 TEST_F(FileOperationTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   QTemporaryDir other(QStringLiteral("/dev/shm/tessary-fileops-XXXXXX"));
-  struct stat here {}, there {};
+  struct stat here {
+  }, there{};
   if (!other.isValid() || ::stat(m_dir.path().toUtf8().constData(), &here) != 0 ||
       ::stat(other.path().toUtf8().constData(), &there) != 0 || here.st_dev == there.st_dev)
     GTEST_SKIP() << "no second file system to move to";

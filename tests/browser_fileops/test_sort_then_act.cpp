@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <functional>
 
+#include <QAbstractItemView>
 #include "FileOpsFixture.h"
 #include "browser/TessaryDoc.h"
 #include "browser/list/FileListHost.h"
@@ -14,7 +15,6 @@
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
-#include <QAbstractItemView>
 
 namespace {
 

@@ -91,7 +91,7 @@ TEST_F(ViewFileOpsTest, DeleteAsksFirstAndNoDeletesNothing) {
   EXPECT_TRUE(m_view->SendCommand(ID_DELETE_FILES));
   EXPECT_FALSE(Exists("a.dwg") || Exists("b.dwg") || Exists("c.png"));
   EXPECT_EQ(m_messages.Messages().size(), 2u);  // no question but the program's own
-  EXPECT_EQ(m_host.refreshes, 0);  // the deleted rows leave the list; nothing is read again
+  EXPECT_EQ(m_host.refreshes, 0);               // the deleted rows leave the list; nothing is read again
   for (const char* name : {"a.dwg", "b.dwg", "c.png"}) EXPECT_EQ(m_view->Model()->RowOfName(name), -1) << name;
   EXPECT_EQ(m_host.stops, 2);
 }
@@ -153,11 +153,11 @@ TEST_F(ViewFileOpsTest, RenameEndsOnTheFileSystemOnlyWhenTheNameChanged) {
     QString from, text, result;
     bool refreshed;  // read again rather than renamed in place
   } const cases[] = {
-      {"a.dwg", "A.dwg", "A.dwg", false},       // letter case alone counts
-      {"A.dwg", "A.dwg", "A.dwg", false},       // unchanged
-      {"A.dwg", "", "A.dwg", false},            // cancelled
-      {"A.dwg", "b.dwg", "b (2).dwg", true},    // onto another file: a free name
-      {"c.png", "sub/c.png", "c.png", false},   // a name never moves the file
+      {"a.dwg", "A.dwg", "A.dwg", false},      // letter case alone counts
+      {"A.dwg", "A.dwg", "A.dwg", false},      // unchanged
+      {"A.dwg", "", "A.dwg", false},           // cancelled
+      {"A.dwg", "b.dwg", "b (2).dwg", true},   // onto another file: a free name
+      {"c.png", "sub/c.png", "c.png", false},  // a name never moves the file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "browser/list/ListRefresh.h"
 #include "browser/list/ShellListModel.h"
@@ -92,7 +92,8 @@ TEST_F(ListModelTest, RemovedRowsLeaveTheCountsRightForLaterInserts) {
 
 TEST(ListPatterns, AllOrEnabledInListOrder) {
   EXPECT_EQ(ListPatterns(true, [](const QString&) { return true; }), QStringList{".ALL"});
-  const QStringList some = ListPatterns(false, [](const QString& p) { return p == ".PNG" || p == ".DWG" || p == ".DIRECTORY"; });
+  const QStringList some =
+      ListPatterns(false, [](const QString& p) { return p == ".PNG" || p == ".DWG" || p == ".DIRECTORY"; });
   EXPECT_EQ(some, (QStringList{".DIRECTORY", ".DWG", ".PNG"}));
   EXPECT_FALSE(FolderHasParentRow("/"));
   EXPECT_FALSE(FolderHasParentRow("/no/such/folder"));

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
-#include <gtest/gtest.h>
 
 #include "browser/TessaryDoc.h"
 #include "browser/comments/CommentStore.h"

@@ -52,8 +52,8 @@ TEST(LabelFit, ShortensOnCharacterBoundaries) {
       {"short", 50, "short"},
       {"abcdefgh", 50, "ab..."},
       {QStringLiteral("평면도면.dwg"), 60, QStringLiteral("평면도...")},
-      {"abc", 5, ""},                 // first character alone too wide
-      {"abcdef", 35, "a.."},         // only the first character stays; dots dropped until it fits
+      {"abc", 5, ""},         // first character alone too wide
+      {"abcdef", 35, "a.."},  // only the first character stays; dots dropped until it fits
       {emoji + emoji + emoji, 50, emoji + "..."},
   };
   for (const Case& c : cases) EXPECT_EQ(FitLabelToWidth(c.text, c.width, measure), c.fitted) << c.text.toStdString();

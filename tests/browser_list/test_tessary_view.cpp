@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -5,11 +6,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "browser/TessaryDoc.h"
 #include "browser/comments/CommentStore.h"
@@ -274,8 +274,8 @@ TEST_F(TessaryViewTest, DoubleClicksOpenByKindAndFoldersByName) {
   m_view->DoubleClick(RowOf("m.3ds"));
   m_view->DoubleClick(RowOf("p.png"));
   m_view->DoubleClick(RowOf("old.dwg"));
-  EXPECT_EQ(m_host.opened, (QStringList{QString("3:%1/m.3ds").arg(m_dir.path()),
-                                        QString("2:%1/p.png").arg(m_dir.path())}));
+  EXPECT_EQ(m_host.opened,
+            (QStringList{QString("3:%1/m.3ds").arg(m_dir.path()), QString("2:%1/p.png").arg(m_dir.path())}));
   EXPECT_EQ(m_host.children, QStringList{"old.dwg"});
   EXPECT_TRUE(m_external.isEmpty());
 }
@@ -295,7 +295,12 @@ TEST_F(TessaryViewTest, TheSelectionCountAndTheCurrentFileFollowEverySelectionCh
     QString count;
     bool current;  // a file stays current (previewed, its comment shown)
   } const cases[] = {
-      {"click", [&] { m_view->SelectRow(RowOf("p.png")); m_view->Click(RowOf("p.png")); }, "1 객체 선택", true},
+      {"click",
+       [&] {
+         m_view->SelectRow(RowOf("p.png"));
+         m_view->Click(RowOf("p.png"));
+       },
+       "1 객체 선택", true},
       {"two rows by the selection alone",
        [&] {
          m_view->Selection()->select(m_view->Model()->index(RowOf("a.dwg"), 0),
@@ -315,7 +320,12 @@ TEST_F(TessaryViewTest, TheSelectionCountAndTheCurrentFileFollowEverySelectionCh
          QApplication::sendEvent(viewport, &release);
        },
        "0 객체 선택", false},
-      {"click again", [&] { m_view->SelectRow(RowOf("p.png")); m_view->Click(RowOf("p.png")); }, "1 객체 선택", true},
+      {"click again",
+       [&] {
+         m_view->SelectRow(RowOf("p.png"));
+         m_view->Click(RowOf("p.png"));
+       },
+       "1 객체 선택", true},
       {"selection cleared", [&] { m_view->Selection()->clearSelection(); }, "0 객체 선택", false},
   };
   for (const Case& c : cases) {

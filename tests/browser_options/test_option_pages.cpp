@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "browser/options/PrgOptSheet.h"
 #include "browser/options/ThumbnailCacheReset.h"
@@ -44,12 +44,12 @@ TEST_F(OptionPagesTest, AFirstRunShowsWhatTheListUsesAndOkStoresItAll) {
   EXPECT_EQ(m_sheet.m_optPage.m_bPreview, 1);
   m_sheet.StoreToProfile();
   const std::pair<const char*, int> expected[] = {
-      {"BkColor", 0}, {"PREVIEW", 1}, {"ALL", 0},  {"DIR", 1},  {"DWG", 1},  {"DWF", 1},  {"DXF", 0},
-      {"JPG", 1},     {"GIF", 1},     {"BMP", 1},  {"TIF", 1},  {"TIFF", 1}, {"ICO", 1},  {"JPEG", 1},
-      {"MNG", 1},     {"PCX", 1},     {"PNG", 1},  {"TGA", 1},  {"DIB", 1},  {"WMF", 1},  {"EMF", 1},
-      {"PSD", 1},     {"3DS", 1},     {"AVI", 0},  {"ASF", 1},  {"MPG", 0},  {"MPEG", 1}, {"MOV", 1},
-      {"WMV", 1},     {"MP3", 1},     {"WAV", 1},  {"ImageSizeX", 184},      {"ImageSizeY", 84},
-      {"ZoomExtend", 0}};
+      {"BkColor", 0}, {"PREVIEW", 1},      {"ALL", 0},         {"DIR", 1},       {"DWG", 1}, {"DWF", 1},
+      {"DXF", 0},     {"JPG", 1},          {"GIF", 1},         {"BMP", 1},       {"TIF", 1}, {"TIFF", 1},
+      {"ICO", 1},     {"JPEG", 1},         {"MNG", 1},         {"PCX", 1},       {"PNG", 1}, {"TGA", 1},
+      {"DIB", 1},     {"WMF", 1},          {"EMF", 1},         {"PSD", 1},       {"3DS", 1}, {"AVI", 0},
+      {"ASF", 1},     {"MPG", 0},          {"MPEG", 1},        {"MOV", 1},       {"WMV", 1}, {"MP3", 1},
+      {"WAV", 1},     {"ImageSizeX", 184}, {"ImageSizeY", 84}, {"ZoomExtend", 0}};
   for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), value) << key;
   EXPECT_TRUE(CProfile::Has("PrgOption", "FontDir"));
   EXPECT_FALSE(CProfile::Has("PrgOption", "JNG"));  // the frame's key alone
@@ -186,11 +186,13 @@ TEST_F(OptionPagesTest, EveryPageShowsEachOfItsControlsInsideItself) {
     std::vector<unsigned> ids;
   } const cases[] = {
       {0, {CPrgOptPage::IDC_PREVIEW, CPrgOptPage::IDC_FONTDIR, CPrgOptPage::IDC_BROWSE_FONTDIR}},
-      {1, {1007, 1013, 1008, 1029, 1009, 1010, 1011, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1012, 1021, 1022,
-           1023, 1024}},
+      {1,
+       {1007, 1013, 1008, 1029, 1009, 1010, 1011, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1012, 1021, 1022, 1023,
+        1024}},
       {2, {1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028}},
-      {3, {CPrgViewPage::IDC_SAMPLE_AREA, CPrgViewPage::IDC_SLIDER_WIDTH, CPrgViewPage::IDC_SLIDER_HEIGHT,
-           CPrgViewPage::IDC_SAMPLE, CPrgViewPage::IDC_DELETE_CACHE}},
+      {3,
+       {CPrgViewPage::IDC_SAMPLE_AREA, CPrgViewPage::IDC_SLIDER_WIDTH, CPrgViewPage::IDC_SLIDER_HEIGHT,
+        CPrgViewPage::IDC_SAMPLE, CPrgViewPage::IDC_DELETE_CACHE}},
   };
   m_sheet.LoadFromProfile(QSize(132, 62));
   // Shown first, as a user opens it: pages made later must still show what they make.

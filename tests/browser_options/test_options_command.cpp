@@ -57,7 +57,7 @@ TEST_F(OptionsCommandTest, CancelWritesNothingEvenAfterTheCacheButton) {
 }
 
 TEST_F(OptionsCommandTest, OkWithoutChangesOnAFirstRunChangesNothingTheListShows) {
-  EXPECT_NE(m_frame->IsFileTypeEnabled(7), 0u);  // folders shown on a first run
+  EXPECT_NE(m_frame->IsFileTypeEnabled(7), 0u);   // folders shown on a first run
   EXPECT_EQ(m_frame->IsMediaTypeEnabled(0), 0u);  // AVI hidden
   RunOptions([](CPrgOptSheet&) { return int(IDOK); });
   EXPECT_EQ(CProfile::GetInt("PrgOption", "DIR", -1), 1);
@@ -65,8 +65,8 @@ TEST_F(OptionsCommandTest, OkWithoutChangesOnAFirstRunChangesNothingTheListShows
   EXPECT_EQ(CProfile::GetInt("PrgOption", "MPG", -1), 0);
   EXPECT_EQ(CProfile::GetInt("PrgOption", "DXF", -1), 0);
   EXPECT_EQ(CProfile::GetInt("PrgOption", "ZoomExtend", -1), 0);
-  EXPECT_NE(m_frame->IsFileTypeEnabled(7), 0u);     // folders still shown after the frame read again
-  EXPECT_EQ(m_frame->IsMediaTypeEnabled(0), 0u);    // AVI still hidden
+  EXPECT_NE(m_frame->IsFileTypeEnabled(7), 0u);   // folders still shown after the frame read again
+  EXPECT_EQ(m_frame->IsMediaTypeEnabled(0), 0u);  // AVI still hidden
   EXPECT_EQ(Refreshes(), 1);
   EXPECT_EQ(m_nResets, 0);  // same thumbnail size: the cache stays
 }

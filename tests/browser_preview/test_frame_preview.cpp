@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include "app/MainFramePreview.h"
 #include "browser/preview/PreviewBar.h"

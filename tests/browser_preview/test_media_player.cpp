@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "browser/preview/PreviewPlayer.h"
 
@@ -25,7 +25,8 @@ TEST(MediaPreviewPlayer, UnplayableFileIsDroppedQuietly) {
   // The back end answers on its own threads; give it a short, bounded moment to act on the file.
   QElapsedTimer timer;
   timer.start();
-  while (player.LastError().isEmpty() && timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (player.LastError().isEmpty() && timer.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   player.Stop();
   player.SetFileName(dir.filePath("missing.wav"));
   player.Play();

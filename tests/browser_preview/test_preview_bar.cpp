@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "Model3ds.h"
 #include "browser/preview/ModelPreview.h"
@@ -47,7 +47,9 @@ protected:
     SetPreviewPlayerFactory([this](QWidget*) { return std::make_unique<FakePlayer>(&m_playerLog); });
     ASSERT_TRUE(m_bar.Create(QString::fromUtf8("미리보기"), nullptr, QSize(250, 300), false, 104, CBRS_ALIGN_LEFT));
     m_bar.ClientArea()->resize(250, 300);
-    ASSERT_TRUE(Write(Path("line.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n9\n21\n9\n31\n0\n0\nENDSEC\n0\nEOF\n"));
+    ASSERT_TRUE(
+        Write(Path("line.dxf"),
+              "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n9\n21\n9\n31\n0\n0\nENDSEC\n0\nEOF\n"));
     ASSERT_TRUE(Write(Path("plan.dwf"), "(DWF V06.00)"));
     ASSERT_TRUE(Write(Path("plan.dwg"), "AC1015 no preview"));
     ASSERT_TRUE(Write(Path("model.3ds"), model3ds::Pyramid()));

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+#include <utime.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <ctime>
-#include <utime.h>
-#include <vector>
 #include <QtEndian>
-#include <gtest/gtest.h>
+#include <ctime>
+#include <vector>
 
 #include "browser/thumbs/CacheFolderLock.h"
 #include "browser/thumbs/ThumbnailCache.h"
@@ -234,8 +234,10 @@ TEST_F(ThumbnailCacheFile, FoldersOfRunsThatAreGoneAreRemovedAndHeldOnesKept) {
     if (c.kind == Case::kUnheldLock || c.kind == Case::kHeldLock) {
       const int fd = CacheFolderLock::Hold(folder);
       ASSERT_GE(fd, 0);
-      if (c.kind == Case::kHeldLock) held.push_back(fd);
-      else CacheFolderLock::Release(fd);
+      if (c.kind == Case::kHeldLock)
+        held.push_back(fd);
+      else
+        CacheFolderLock::Release(fd);
     }
     if (c.kind == Case::kNoLockOld) {
       const QByteArray path = QFile::encodeName(folder);

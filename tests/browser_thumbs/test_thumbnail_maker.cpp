@@ -1,5 +1,5 @@
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "ThumbFixtures.h"
 #include "browser/thumbs/DxfThumbnail.h"

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QThread>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ inline void ExpectShownWhole(const QWidget* control) {
   EXPECT_TRUE(control->isVisible());
   if (const QWidget* parent = control->parentWidget()) {
     EXPECT_TRUE(parent->rect().contains(control->geometry()))
-        << "control " << control->geometry().x() << "," << control->geometry().y() << " "
-        << control->width() << "x" << control->height() << " in parent " << parent->width() << "x" << parent->height();
+        << "control " << control->geometry().x() << "," << control->geometry().y() << " " << control->width() << "x"
+        << control->height() << " in parent " << parent->width() << "x" << parent->height();
   }
   if (auto* label = qobject_cast<const QLabel*>(control); label && !label->text().contains(QLatin1Char('\n'))) {
     // A text read as markup loses what looks like a tag ("<Style 2>").

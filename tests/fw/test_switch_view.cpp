@@ -72,8 +72,8 @@ TEST(SwitchView, EdgeCasesChangeNothing) {
     const char* what;
     const CRuntimeClass* cls;
   };
-  for (const Case& c : {Case{"the active view", RUNTIME_CLASS(ListView)}, Case{"a class no template has", RUNTIME_CLASS(OrphanView)},
-                        Case{"null", nullptr}}) {
+  for (const Case& c : {Case{"the active view", RUNTIME_CLASS(ListView)},
+                        Case{"a class no template has", RUNTIME_CLASS(OrphanView)}, Case{"null", nullptr}}) {
     frame->SwitchView(c.cls);
     EXPECT_EQ(frame->m_nResourceLoads, loads) << c.what;
     EXPECT_EQ(frame->GetMenu(), menu) << c.what;

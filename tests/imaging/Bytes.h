@@ -8,7 +8,10 @@
 // Little-endian byte building for fixtures made in code.
 class Bytes {
 public:
-  Bytes& u8(int v) { m_data.append(char(uint8_t(v))); return *this; }
+  Bytes& u8(int v) {
+    m_data.append(char(uint8_t(v)));
+    return *this;
+  }
   Bytes& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
   Bytes& i16(int v) { return u16(v & 0xFFFF); }
   Bytes& u32(uint32_t v) { return u16(int(v & 0xFFFF)).u16(int(v >> 16)); }
@@ -18,12 +21,18 @@ public:
     memcpy(&v, &f, 4);
     return u32(v);
   }
-  Bytes& raw(const QByteArray& b) { m_data.append(b); return *this; }
+  Bytes& raw(const QByteArray& b) {
+    m_data.append(b);
+    return *this;
+  }
   Bytes& raw(std::initializer_list<int> b) {
     for (int v : b) u8(v);
     return *this;
   }
-  Bytes& zeros(int n) { m_data.append(QByteArray(n, '\0')); return *this; }
+  Bytes& zeros(int n) {
+    m_data.append(QByteArray(n, '\0'));
+    return *this;
+  }
   Bytes& pad(int multiple) {
     while (m_data.size() % multiple) u8(0);
     return *this;

@@ -16,7 +16,10 @@ using namespace imaging;
 
 namespace {
 
-QRgb grey(int i) { const int v = 40 + 70 * i; return qRgb(v, v, v); }
+QRgb grey(int i) {
+  const int v = 40 + 70 * i;
+  return qRgb(v, v, v);
+}
 QRgb mono(int i) { return i % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); }
 
 // TGA of the reference picture. type 1/9 colour-mapped, 2/10 true colour, 3/11 grey.
@@ -35,11 +38,16 @@ QByteArray makeTga(int type, int depth, bool topDown, bool footer) {
     for (int x = 0; x < kW; ++x) {
       const int i = refIndex(x, y);
       const QRgb c = kPalette[i];
-      if (mapped) px.u8(i);
-      else if (greyType) px.u8(qRed(grey(i)));
-      else if (depth == 16) px.u16((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3));
-      else if (depth == 24) px.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c));
-      else px.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(255);
+      if (mapped)
+        px.u8(i);
+      else if (greyType)
+        px.u8(qRed(grey(i)));
+      else if (depth == 16)
+        px.u16((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3));
+      else if (depth == 24)
+        px.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c));
+      else
+        px.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(255);
     }
   }
   b.raw(type >= 9 ? tgaRle(px.data(), (depth + 7) / 8) : px.data());
@@ -90,7 +98,7 @@ QByteArray makePcx(int bits, int planes) {
     QByteArray pal(768, '\0');
     for (int i = 0; i < 4; ++i)
       pal[3 * i] = char(qRed(kPalette[i])), pal[3 * i + 1] = char(qGreen(kPalette[i])),
-      pal[3 * i + 2] = char(qBlue(kPalette[i]));
+              pal[3 * i + 2] = char(qBlue(kPalette[i]));
     out.append(pal);
   }
   return out;

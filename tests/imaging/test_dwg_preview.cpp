@@ -1,8 +1,8 @@
 #include "Bytes.h"
 
-#include "tests/common/TestPaths.h"
 #include "browser/preview/DwgPreviewReader.h"
 #include "imaging/DwgPreview.h"
+#include "tests/common/TestPaths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,7 +22,7 @@ const unsigned char kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0
 const QRgb kPicture[2][2] = {{qRgb(0, 0, 0), qRgb(255, 255, 255)}, {qRgb(255, 0, 0), qRgb(0, 255, 0)}};
 
 struct DibSpec {
-  bool core = false;        // 12-byte core header with 3-byte table entries
+  bool core = false;  // 12-byte core header with 3-byte table entries
   int bits = 8;
   uint32_t colorsUsed = 0;  // info header only
 };
@@ -30,8 +30,10 @@ struct DibSpec {
 // A packed bitmap of kPicture.
 QByteArray makeDib(const DibSpec& s) {
   Bytes b;
-  if (s.core) b.u32(12).u16(2).u16(2).u16(1).u16(s.bits);
-  else b.u32(40).i32(2).i32(2).u16(1).u16(s.bits).u32(0).u32(0).i32(0).i32(0).u32(s.colorsUsed).u32(0);
+  if (s.core)
+    b.u32(12).u16(2).u16(2).u16(1).u16(s.bits);
+  else
+    b.u32(40).i32(2).i32(2).u16(1).u16(s.bits).u32(0).u32(0).i32(0).i32(0).u32(s.colorsUsed).u32(0);
   const int entries = s.bits > 8 ? 0 : s.colorsUsed ? int(s.colorsUsed) : 1 << s.bits;
   // Palette: the four colours at indices 10..13 when there is room, else 0..3.
   const int base = entries > 16 ? 10 : 0;
@@ -48,8 +50,10 @@ QByteArray makeDib(const DibSpec& s) {
     } else {
       for (int x = 0; x < 2; ++x) {
         const QRgb c = kPicture[row][x];
-        if (s.bits == 24) b.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)), written += 3;
-        else b.u8(base + row * 2 + x), ++written;
+        if (s.bits == 24)
+          b.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)), written += 3;
+        else
+          b.u8(base + row * 2 + x), ++written;
       }
     }
     while (written++ % 4) b.u8(0);
@@ -62,8 +66,8 @@ struct DwgSpec {
   bool goodSentinel = true;
   std::vector<int> codes = {1, 2, 3};
   QByteArray dib = makeDib(DibSpec{});
-  int seekerShift = 0;        // added to the stored seeker
-  int bitmapSizeExtra = 0;    // added to the bitmap entry's size
+  int seekerShift = 0;      // added to the stored seeker
+  int bitmapSizeExtra = 0;  // added to the bitmap entry's size
 };
 
 // A file with the fields the reader looks at: version, seeker at 13, the image data section.
@@ -157,22 +161,42 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"seeker_past_the_end", [] { return with([](DwgSpec& s) { s.seekerShift = 1 << 30; }); }, false},
         ReadCase{"seeker_off_by_one", [] { return with([](DwgSpec& s) { s.seekerShift = 1; }); }, false},
         ReadCase{"no_entries", [] { return with([](DwgSpec& s) { s.codes = {}; }); }, false},
-        ReadCase{"header_and_metafile_only", [] { return with([](DwgSpec& s) { s.codes = {1, 3}; }); }, false},
-        ReadCase{"bitmap_entry_first", [] { return with([](DwgSpec& s) { s.codes = {2, 1}; }); }, true},
-        ReadCase{"bitmap_entry_beyond_the_file", [] { return with([](DwgSpec& s) { s.bitmapSizeExtra = 100; }); }, false},
-        ReadCase{"header_size_unknown",
-                 [] { return with([](DwgSpec& s) { s.dib[0] = char(41); }); }, false},
+        ReadCase{"header_and_metafile_only", [] { return with([](DwgSpec& s) {
+                                                    s.codes = {1, 3};
+                                                  }); }, false},
+        ReadCase{"bitmap_entry_first", [] { return with([](DwgSpec& s) {
+                                              s.codes = {2, 1};
+                                            }); }, true},
+        ReadCase{"bitmap_entry_beyond_the_file", [] { return with([](DwgSpec& s) { s.bitmapSizeExtra = 100; }); },
+                 false},
+        ReadCase{"header_size_unknown", [] { return with([](DwgSpec& s) { s.dib[0] = char(41); }); }, false},
         ReadCase{"colour_count_beyond_depth",
-                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 4, 17}); }); }, false},
+                 [] { return with([](DwgSpec& s) {
+                        s.dib = makeDib(DibSpec{false, 4, 17});
+                      }); }, false},
         ReadCase{"pixels_beyond_the_entry",
-                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{}); s.dib[4] = char(200); }); }, false},
+                 [] {
+                   return with([](DwgSpec& s) {
+                     s.dib = makeDib(DibSpec{});
+                     s.dib[4] = char(200);
+                   });
+                 },
+                 false},
         ReadCase{"eight_bit_all_256_colours", [] { return DwgSpec{}; }, true},
         ReadCase{"eight_bit_16_colours_used",
-                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 8, 16}); }); }, true},
-        ReadCase{"core_header", [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{true, 8, 0}); }); }, true},
-        ReadCase{"four_bit", [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 4, 0}); }); }, true},
-        ReadCase{"twenty_four_bit",
-                 [] { return with([](DwgSpec& s) { s.dib = makeDib(DibSpec{false, 24, 0}); }); }, true}),
+                 [] { return with([](DwgSpec& s) {
+                        s.dib = makeDib(DibSpec{false, 8, 16});
+                      }); }, true},
+        ReadCase{"core_header", [] { return with([](DwgSpec& s) {
+                                       s.dib = makeDib(DibSpec{true, 8, 0});
+                                     }); }, true},
+        ReadCase{"four_bit", [] { return with([](DwgSpec& s) {
+                                    s.dib = makeDib(DibSpec{false, 4, 0});
+                                  }); }, true},
+        ReadCase{"twenty_four_bit", [] { return with([](DwgSpec& s) {
+                                           s.dib = makeDib(DibSpec{false, 24, 0});
+                                         }); },
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImagingPreviewDraw, CoreAndInfoHeadersGiveTheSamePixels) {
@@ -187,10 +211,10 @@ TEST(ImagingPreviewDraw, FillsTheInnerRectangleWhateverItsProportions) {
   ASSERT_EQ(img.size(), QSize(368, 168));
   EXPECT_EQ(img.format(), QImage::Format_RGB888);
   // 364 x 164 from (2, 2): each source pixel 182 x 82.
-  EXPECT_EQ(at(img, 2, 2), qRgb(255, 255, 255));          // black became white
+  EXPECT_EQ(at(img, 2, 2), qRgb(255, 255, 255));  // black became white
   EXPECT_EQ(at(img, 183, 83), qRgb(255, 255, 255));
-  EXPECT_EQ(at(img, 184, 2), qRgb(0, 0, 0));              // white became black
-  EXPECT_EQ(at(img, 2, 84), qRgb(255, 0, 0));             // red stays red
+  EXPECT_EQ(at(img, 184, 2), qRgb(0, 0, 0));   // white became black
+  EXPECT_EQ(at(img, 2, 84), qRgb(255, 0, 0));  // red stays red
   EXPECT_EQ(at(img, 365, 165), qRgb(0, 255, 0));
   // The etched frame: shadow grey outside top-left, its white lines now black.
   EXPECT_EQ(at(img, 0, 0), qRgb(128, 128, 128));
@@ -250,8 +274,7 @@ TEST(ImagingSamplePreviews, EveryR14To2004DrawingsPreviewDraws) {
     const QStringList cols = in.readLine().split(QLatin1Char('\t'));
     if (cols.size() < 6 || !cols[4].startsWith(QLatin1String("DWG AC10"))) continue;
     const QString version = cols[4].mid(4, 6);
-    if (version != QLatin1String("AC1014") && version != QLatin1String("AC1015") &&
-        version != QLatin1String("AC1018"))
+    if (version != QLatin1String("AC1014") && version != QLatin1String("AC1015") && version != QLatin1String("AC1018"))
       continue;
     SCOPED_TRACE(cols[0].toStdString());
     const QString path = QString::fromStdString((samplesDir() / cols[0].toStdString()).string());

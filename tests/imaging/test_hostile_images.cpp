@@ -2,8 +2,8 @@
 
 #include "imaging/CPicture.h"
 #include "imaging/CxImage.h"
-#include "imaging/ImageCodes.h"
 #include "imaging/Dib.h"
+#include "imaging/ImageCodes.h"
 #include "imaging/PcxReader.h"
 #include "imaging/TgaReader.h"
 
@@ -33,8 +33,7 @@ QByteArray pcxHeader(int bits, int planes, int w, int h, int lineBytes, int make
   return b.data();
 }
 
-QByteArray dib(uint32_t headerSize, int w, int h, int bits, uint32_t compression, uint32_t colorsUsed,
-               int pixelBytes) {
+QByteArray dib(uint32_t headerSize, int w, int h, int bits, uint32_t compression, uint32_t colorsUsed, int pixelBytes) {
   Bytes b;
   b.u32(headerSize).i32(w).i32(h).u16(1).u16(bits).u32(compression).u32(0).i32(0).i32(0);
   b.u32(colorsUsed).u32(0);
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"tga_giant_raw_in_a_tiny_file", [] { return tgaHeader(2, 65535, 65535, 24) + QByteArray(64, 0); }, tga},
         Hostile{"tga_rle_promising_more_than_runs_can_hold",
                 [] { return tgaHeader(10, 6000, 6000, 24) + QByteArray(100, char(0xFF)); }, tga},
-        Hostile{"tga_raw_pixels_cut_short", [] { return tgaHeader(2, 16, 16, 24) + QByteArray(16 * 16 * 3 - 1, 0); }, tga},
+        Hostile{"tga_raw_pixels_cut_short", [] { return tgaHeader(2, 16, 16, 24) + QByteArray(16 * 16 * 3 - 1, 0); },
+                tga},
         Hostile{"tga_rle_cut_mid_packet", [] { return tgaHeader(10, 4, 1, 24) + QByteArray("\x03\x01\x02", 3); }, tga},
         Hostile{"tga_mapped_without_map", [] { return tgaHeader(1, 2, 2, 8) + QByteArray(4, 0); }, tga},
         Hostile{"tga_unknown_type", [] { return tgaHeader(5, 2, 2, 24) + QByteArray(12, 0); }, tga},
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"tga_zero_width", [] { return tgaHeader(2, 0, 2, 24) + QByteArray(12, 0); }, tga},
         Hostile{"pcx_short_header", [] { return pcxHeader(8, 1, 4, 4, 4).left(100); }, pcx},
         Hostile{"pcx_wrong_maker", [] { return pcxHeader(8, 1, 4, 4, 4, 0x0B) + QByteArray(16, 0); }, pcx},
-        Hostile{"pcx_giant_in_a_tiny_file", [] { return pcxHeader(8, 3, 30000, 30000, 30000) + QByteArray(64, 0); }, pcx},
+        Hostile{"pcx_giant_in_a_tiny_file", [] { return pcxHeader(8, 3, 30000, 30000, 30000) + QByteArray(64, 0); },
+                pcx},
         Hostile{"pcx_line_shorter_than_width", [] { return pcxHeader(8, 1, 100, 2, 10) + QByteArray(64, 0); }, pcx},
         Hostile{"pcx_two_bit_cga", [] { return pcxHeader(2, 1, 8, 8, 2) + QByteArray(64, 0); }, pcx},
         Hostile{"pcx_data_cut_short", [] { return pcxHeader(8, 1, 16, 16, 16) + QByteArray("\xC5\x01", 2); }, pcx},
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"dib_three_bit", [] { return dib(40, 2, 2, 3, 0, 0, 16); }, packed},
         Hostile{"dib_giant", [] { return dib(40, 60000, 60000, 1, 0, 0, 16); }, packed},
         Hostile{"dib_jpeg_compressed", [] { return dib(40, 2, 2, 24, 4, 0, 16); }, packed},
-        Hostile{"dib_rle8_literal_cut", [] { return dib(40, 8, 2, 8, 1, 0, 0) + QByteArray("\x00\x06\x01", 3); }, packed}),
+        Hostile{"dib_rle8_literal_cut", [] { return dib(40, 8, 2, 8, 1, 0, 0) + QByteArray("\x00\x06\x01", 3); },
+                packed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Qt decodes these; their headers promise more pixels than we allow, so nothing is allocated.
@@ -128,9 +130,9 @@ TEST(ImagingHostileImage, GiantHeadersThroughQtReadersAreRefused) {
 
 TEST(ImagingHostilePicture, GarbageAndTruncatedHeadersAreNotPictures) {
   CPicture picture;
-  for (const QByteArray& bytes : {QByteArray(), QByteArray("garbage"), QByteArray("BM"),
-                                  QByteArray("\xD7\xCD\xC6\x9A", 4), QByteArray("\x01\x00\x09\x00", 4),
-                                  QByteArray("\x01\x00\x00\x00", 4)}) {
+  for (const QByteArray& bytes :
+       {QByteArray(), QByteArray("garbage"), QByteArray("BM"), QByteArray("\xD7\xCD\xC6\x9A", 4),
+        QByteArray("\x01\x00\x09\x00", 4), QByteArray("\x01\x00\x00\x00", 4)}) {
     EXPECT_FALSE(picture.LoadFromData(bytes)) << bytes.toHex().toStdString();
     EXPECT_FALSE(picture.IsValid());
   }
@@ -142,8 +144,7 @@ TEST(ImagingDibDecode, PaletteIndicesPastTheTableComeOutBlack) {
   b.u32(40).i32(2).i32(1).u16(1).u16(8).u32(0).u32(0).i32(0).i32(0).u32(2).u32(0);
   b.u32(0x00FF0000).u32(0x0000FF00);  // red, green (stored blue, green, red, 0)
   b.raw({1, 5, 0, 0});
-  const QImage img = DecodePackedDib(reinterpret_cast<const unsigned char*>(b.data().constData()),
-                                     size_t(b.size()));
+  const QImage img = DecodePackedDib(reinterpret_cast<const unsigned char*>(b.data().constData()), size_t(b.size()));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.pixel(0, 0), qRgb(0, 255, 0));
   EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 0));
@@ -155,8 +156,7 @@ TEST(ImagingDibDecode, Rle8ExpandsRunsLiteralsAndEndOfLine) {
   b.u32(0x000000FF).u32(0x00FFFFFF);  // blue, white
   // bottom row: run of 4 x index 1; end of line; top row: literal 0 1 0 1; end of bitmap
   b.raw({4, 1, 0, 0, 0, 4, 0, 1, 0, 1, 0, 1});
-  const QImage img = DecodePackedDib(reinterpret_cast<const unsigned char*>(b.data().constData()),
-                                     size_t(b.size()));
+  const QImage img = DecodePackedDib(reinterpret_cast<const unsigned char*>(b.data().constData()), size_t(b.size()));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.pixel(0, 1), qRgb(255, 255, 255));
   EXPECT_EQ(img.pixel(3, 1), qRgb(255, 255, 255));

@@ -63,16 +63,16 @@ QByteArray wmfDrawing(int scale, bool flipY, int inch, std::function<void(WmfBui
   prologue(w);
   auto X = [&](int x) { return x * scale; };
   auto Y = [&](int y) { return flipY ? (1000 - y) * scale : y * scale; };
-  w.record(0x02FC, Bytes().u16(0).u32(kRed).u16(0));                 // brush: slot 0
+  w.record(0x02FC, Bytes().u16(0).u32(kRed).u16(0));  // brush: slot 0
   w.record(0x012D, Bytes().u16(0));
-  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));             // null pen: slot 1
+  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));  // null pen: slot 1
   w.record(0x012D, Bytes().u16(1));
   const int top = flipY ? Y(300) : Y(100), bottom = flipY ? Y(100) : Y(300);
   w.record(0x041B, Bytes().i16(bottom).i16(X(500)).i16(top).i16(X(100)));
   Bytes font;
   font.i16(-200 * scale).i16(0).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
   font.raw(QByteArray("DejaVu Sans", 12));
-  w.record(0x02FB, font);                                              // font: slot 2
+  w.record(0x02FB, font);  // font: slot 2
   w.record(0x012D, Bytes().u16(2));
   w.record(0x0209, Bytes().u32(kBlue));
   w.record(0x0102, Bytes().u16(1));
@@ -146,10 +146,8 @@ TEST(ImagingEmfPlayback, RectangleAndTextLandWhereTheRecordsSay) {
                                            e.record(9, Bytes().i32(2000).i32(2000));
                                            e.record(11, Bytes().i32(200).i32(200));
                                          })},
-      {"world_transform", emfDrawing(2,
-                                     [](EmfBuilder& e) {
-                                       e.record(35, Bytes().f32(0.5f).f32(0).f32(0).f32(0.5f).f32(0).f32(0));
-                                     })},
+      {"world_transform",
+       emfDrawing(2, [](EmfBuilder& e) { e.record(35, Bytes().f32(0.5f).f32(0).f32(0).f32(0.5f).f32(0).f32(0)); })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,8 +199,10 @@ TEST(ImagingEmfPlayback, BlendsBlitsAndRegionFills) {
   // A region painted with the selected brush.
   e.record(39, Bytes().u32(1).u32(0).u32(kGreen).u32(0));
   e.record(37, Bytes().u32(1));
-  e.record(74, Bytes().zeros(16).u32(48).u32(32).u32(1).u32(1).u32(16).i32(0).i32(0).i32(0).i32(0)
-                   .i32(10).i32(100).i32(50).i32(140));
+  e.record(
+      74,
+      Bytes().zeros(16).u32(48).u32(32).u32(1).u32(1).u32(16).i32(0).i32(0).i32(0).i32(0).i32(10).i32(100).i32(50).i32(
+          140));
   const QImage img = render(e.build(200, 200));
   const QRgb pink = img.pixel(20, 20);
   EXPECT_NEAR(qRed(pink), 255, 2);
@@ -222,21 +222,21 @@ TEST(ImagingWmfPlayback, RegionClipsAndFills) {
   Bytes region;
   region.i16(0).i16(6).i32(0).i16(0).i16(1).i16(0).i16(100).i16(100).i16(700).i16(300);
   region.u16(4).i16(100).i16(300).i16(100).i16(300).i16(500).i16(700).u16(4);
-  w.record(0x06FF, region);                                    // slot 0
-  w.record(0x02FC, Bytes().u16(0).u32(kBlue).u16(0));          // slot 1
-  w.record(0x0228, Bytes().u16(0).u16(1));                     // fill the region blue
-  w.record(0x02FC, Bytes().u16(0).u32(kRed).u16(0));           // slot 2
+  w.record(0x06FF, region);                            // slot 0
+  w.record(0x02FC, Bytes().u16(0).u32(kBlue).u16(0));  // slot 1
+  w.record(0x0228, Bytes().u16(0).u16(1));             // fill the region blue
+  w.record(0x02FC, Bytes().u16(0).u32(kRed).u16(0));   // slot 2
   w.record(0x012D, Bytes().u16(2));
-  w.record(0x012C, Bytes().u16(0));                            // clip to the region
-  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));       // null pen, slot 3
+  w.record(0x012C, Bytes().u16(0));                       // clip to the region
+  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));  // null pen, slot 3
   w.record(0x012D, Bytes().u16(3));
   w.record(0x041B, Bytes().i16(1000).i16(1000).i16(200).i16(0));  // red, clipped
   const QImage img = render(w.build(0, 0, 1000, 1000, 1000));
-  EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));    // region, above the red rectangle
-  EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0));    // region and rectangle
-  EXPECT_EQ(img.pixel(80, 50), qRgb(255, 255, 255)); // between the spans: clipped away
+  EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));      // region, above the red rectangle
+  EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0));      // region and rectangle
+  EXPECT_EQ(img.pixel(80, 50), qRgb(255, 255, 255));  // between the spans: clipped away
   EXPECT_EQ(img.pixel(130, 50), qRgb(255, 0, 0));
-  EXPECT_EQ(img.pixel(50, 100), qRgb(255, 255, 255)); // below the region
+  EXPECT_EQ(img.pixel(50, 100), qRgb(255, 255, 255));  // below the region
 }
 
 TEST(ImagingPicturePlayback, ScalesIntoAnOffsetTarget) {
@@ -263,7 +263,7 @@ TEST(ImagingPicturePlayback, DibPictureFillsTheRectangle) {
   QPainter p(&canvas);
   ASSERT_TRUE(picture.Show(&p, QRect(0, 0, 20, 20)));
   p.end();
-  EXPECT_EQ(canvas.pixel(2, 2), qRgb(0, 0, 255));     // top-left: blue
+  EXPECT_EQ(canvas.pixel(2, 2), qRgb(0, 0, 255));  // top-left: blue
   EXPECT_EQ(canvas.pixel(17, 2), qRgb(255, 255, 255));
   EXPECT_EQ(canvas.pixel(2, 17), qRgb(255, 0, 0));
   EXPECT_EQ(canvas.pixel(17, 17), qRgb(0, 255, 0));
@@ -319,16 +319,16 @@ TEST(ImagingMetafileHostile, LyingRecordsAreSkippedOrEndPlayback) {
   std::vector<QByteArray> pictures;
   {
     WmfBuilder w;
-    w.record(0x0324, Bytes().i16(30000));                  // polygon claiming 30000 points
-    w.record(0x0538, Bytes().u16(60000).u16(5));           // poly-polygon claiming 60000 polygons
-    w.record(0x012D, Bytes().u16(65535));                  // select a slot that does not exist
+    w.record(0x0324, Bytes().i16(30000));         // polygon claiming 30000 points
+    w.record(0x0538, Bytes().u16(60000).u16(5));  // poly-polygon claiming 60000 polygons
+    w.record(0x012D, Bytes().u16(65535));         // select a slot that does not exist
     w.record(0x01F0, Bytes().u16(40000));
-    w.record(0x0127, Bytes().i16(-20));                    // restore without save
+    w.record(0x0127, Bytes().i16(-20));                         // restore without save
     w.record(0x0A32, Bytes().i16(0).i16(0).i16(32000).u16(6));  // text longer than its record
     w.record(0x0F43, Bytes().u32(0xCC0020).u16(0).zeros(16).u32(40).i32(30000).i32(30000));
-    w.record(0x06FF, Bytes().zeros(10).i16(30000));        // region with too many scans
+    w.record(0x06FF, Bytes().zeros(10).i16(30000));                                      // region with too many scans
     for (int i = 0; i < 20; ++i) w.record(0x02FA, Bytes().u16(0).i16(1).i16(0).u32(0));  // past the table
-    w.record(0x0410, Bytes().i16(0).i16(1).i16(0).i16(1)); // scale by x/0
+    w.record(0x0410, Bytes().i16(0).i16(1).i16(0).i16(1));                               // scale by x/0
     pictures.push_back(w.build(0, 0, 100, 100, 1000, 2));
     QByteArray cut = pictures.back();
     cut[22 + 18] = char(0x7F);  // first record's size far past the end
@@ -336,12 +336,12 @@ TEST(ImagingMetafileHostile, LyingRecordsAreSkippedOrEndPlayback) {
   }
   {
     EmfBuilder e;
-    e.record(86, Bytes().zeros(16).u32(0x40000000));       // polygon16 claiming 2^30 points
-    e.record(91, Bytes().zeros(16).u32(0xFFFFFFFF).u32(5)); // poly-polygon16, count overflow
+    e.record(86, Bytes().zeros(16).u32(0x40000000));              // polygon16 claiming 2^30 points
+    e.record(91, Bytes().zeros(16).u32(0xFFFFFFFF).u32(5));       // poly-polygon16, count overflow
     e.record(84, Bytes().zeros(28).u32(0xFFFF).u32(0xFFFFFF00));  // text string outside the record
     e.record(81, Bytes().zeros(40).u32(0xFFFFFFF0).u32(0x20).u32(8).u32(0xFFFFFFF0));
     e.record(75, Bytes().u32(0xFFFFFF).u32(1).zeros(8).u32(0x10000000));
-    e.record(82, Bytes().u32(0xFFFFFFFF));                 // font into a handle past any table
+    e.record(82, Bytes().u32(0xFFFFFFFF));  // font into a handle past any table
     e.record(37, Bytes().u32(0x7FFFFFFF));
     e.record(34, Bytes().i32(5));
     e.record(36, Bytes().f32(1e38f).f32(1e38f).f32(0).f32(0).f32(0).f32(0).u32(2));

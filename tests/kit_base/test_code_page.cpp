@@ -3,9 +3,11 @@
 #include "kit/base/OdCodePage.h"
 
 TEST(OdCodePage, NamesOfDrawings) {
-  struct { const char* name; int cp; } cases[] = {
-      {"ANSI_949", 949}, {"ansi_1252", 1252}, {"ANSI_936", 936}, {"UTF8", 65001}, {"ANSI_1251", 1251},
-      {"", 0}, {"ANSI_", 0}, {"ANSI_99999", 0}, {"garbage", 0}};
+  struct {
+    const char* name;
+    int cp;
+  } cases[] = {{"ANSI_949", 949}, {"ansi_1252", 1252}, {"ANSI_936", 936}, {"UTF8", 65001}, {"ANSI_1251", 1251},
+               {"", 0},           {"ANSI_", 0},        {"ANSI_99999", 0}, {"garbage", 0}};
   for (const auto& c : cases) EXPECT_EQ(odCodePageFromName(c.name), c.cp) << c.name;
 }
 

@@ -6,14 +6,27 @@
 #include "kit/base/OdError.h"
 
 TEST(OdMessageTexts, AnchorsOfTheCatalogue) {
-  struct Case { int code; const char* text; };
+  struct Case {
+    int code;
+    const char* text;
+  };
   const Case cases[] = {
-      {0, "No error"}, {1, "Make me proxy"}, {2, "Invalid Drawing"}, {3, "Not implemented yet"},
-      {4, "Not Applicable"}, {eOutOfMemory, "Out of memory"}, {eNullObjectPointer, "Null object pointer"},
-      {eEndOfFile, "Unexpected end of file"}, {eCantOpenFile, "Can't open file"},
-      {eFileWriteError, "File write error"}, {eNoFileName, "No filename"},
-      {eFileInternalError, "File internal error"}, {eNotInitializedYet, "Not initialized yet"},
-      {486, "Loading DXF file..."}, {487, "Resolving header round trip..."}, {488, "Undoing conversion"},
+      {0, "No error"},
+      {1, "Make me proxy"},
+      {2, "Invalid Drawing"},
+      {3, "Not implemented yet"},
+      {4, "Not Applicable"},
+      {eOutOfMemory, "Out of memory"},
+      {eNullObjectPointer, "Null object pointer"},
+      {eEndOfFile, "Unexpected end of file"},
+      {eCantOpenFile, "Can't open file"},
+      {eFileWriteError, "File write error"},
+      {eNoFileName, "No filename"},
+      {eFileInternalError, "File internal error"},
+      {eNotInitializedYet, "Not initialized yet"},
+      {486, "Loading DXF file..."},
+      {487, "Resolving header round trip..."},
+      {488, "Undoing conversion"},
       {489, "Cannot set %s to that value."},
   };
   for (const auto& c : cases) EXPECT_EQ(odMessageText(c.code).toUtf8(), c.text) << c.code;

@@ -30,7 +30,7 @@ TEST(OdRxDictionary, DeviceProperties) {
 
   EXPECT_EQ(props->value("WindowHWND").getPointer(), &window);
   EXPECT_EQ(props->value("RasterImage").getObject().get(), image.get());
-  EXPECT_EQ(image->numRefs(), 2);  // the dictionary keeps the image alive
+  EXPECT_EQ(image->numRefs(), 2);                    // the dictionary keeps the image alive
   EXPECT_TRUE(props->value("windowhwnd").isVoid());  // names are case-sensitive
   EXPECT_EQ(props->numEntries(), 2u);
 

@@ -9,7 +9,10 @@ TEST(OdString, Utf8RoundTripKeepsHangulAndSurrogates) {
 }
 
 TEST(OdString, InvalidUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(OdString::fromUtf8("a\xFF" "b").str(), u"a\uFFFDb");
+  EXPECT_EQ(OdString::fromUtf8("a\xFF"
+                               "b")
+                .str(),
+            u"a\uFFFDb");
   EXPECT_EQ(OdString::fromUtf8("\xE3\x81").str(), u"\uFFFD\uFFFD");
 }
 

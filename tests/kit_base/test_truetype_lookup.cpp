@@ -28,10 +28,13 @@ TEST(OdTrueTypeLookup, UnknownFamilyIsNotSubstituted) {
 }
 
 TEST(OdCodePageIds, AnsiTable) {
-  struct Case { int ansi; int id; };
-  const Case cases[] = {{874, 37}, {932, 38}, {936, 39}, {949, 40}, {950, 41}, {1200, 43}, {1250, 28},
-                        {1251, 29}, {1252, 30}, {1253, 32}, {1254, 33}, {1255, 34}, {1256, 35}, {1257, 36},
-                        {65001, 0}, {437, 0}, {0, 0}};
+  struct Case {
+    int ansi;
+    int id;
+  };
+  const Case cases[] = {{874, 37},  {932, 38},  {936, 39},  {949, 40},  {950, 41},  {1200, 43},
+                        {1250, 28}, {1251, 29}, {1252, 30}, {1253, 32}, {1254, 33}, {1255, 34},
+                        {1256, 35}, {1257, 36}, {65001, 0}, {437, 0},   {0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(odCodePageIdFromAnsi(c.ansi), c.id) << c.ansi;
     if (c.id) {

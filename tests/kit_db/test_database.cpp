@@ -42,7 +42,7 @@ TEST(DbObjectId, SafeOpensAndChecks) {
   EXPECT_THROW(OdDbObjectId().safeOpenObject(), OdError);
   EXPECT_THROW(db->getOdDbObjectId(0x7777).safeOpenObject(), OdError);
   EXPECT_THROW(db->addObject(OdDbCircle::createObject(), 0x500), OdError);  // handle taken
-  EXPECT_THROW(db->addObject(line), OdError);                                // already in
+  EXPECT_THROW(db->addObject(line), OdError);                               // already in
   line->erase();
   EXPECT_FALSE(id.openObject());
   EXPECT_TRUE(id.openObject(OdDb::kForRead, true));

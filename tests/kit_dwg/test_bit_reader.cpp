@@ -50,10 +50,8 @@ TEST(DwgBitReader, ModularNumbers) {
     bool isSigned;
   };
   const Case cases[] = {
-      {{0x82, 0x24}, 4610, false},
-      {{0xE9, 0x97, 0xE6, 0x35}, 112823273, false},
-      {{0x85, 0x4B}, -1413, true},
-      {{0x05}, 5, true},
+      {{0x82, 0x24}, 4610, false}, {{0xE9, 0x97, 0xE6, 0x35}, 112823273, false},
+      {{0x85, 0x4B}, -1413, true}, {{0x05}, 5, true},
       {{0x7F}, 127, false},
   };
   for (const Case& c : cases) {
@@ -69,7 +67,11 @@ TEST(DwgBitReader, ModularNumbers) {
 
 TEST(DwgBitReader, DoublesWithDefaultsAndShortForms) {
   // 01 -> 1.0, 10 -> 0.0, then DD code 00 keeps the default, DD code 11 reads a raw double.
-  std::string s = "01" "10" "00" "11";
+  std::string s =
+      "01"
+      "10"
+      "00"
+      "11";
   const double v = 2.5;
   std::uint64_t raw;
   std::memcpy(&raw, &v, 8);
@@ -95,8 +97,8 @@ TEST(DwgBitReader, NonFiniteDoublesReadAsZeroAndAreCounted) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   // DD code 01 replaces the low four bytes of the default (infinity) with 1: a NaN.
-  std::string s = rawBits(std::nan("")) + "00" + rawBits(inf) + "01" + "10000000" + std::string(24, '0') +
-                  "00" + rawBits(2.5);
+  std::string s =
+      rawBits(std::nan("")) + "00" + rawBits(inf) + "01" + "10000000" + std::string(24, '0') + "00" + rawBits(2.5);
   const auto data = bits(s);
   DwgBitReader r(data.data(), data.size());
   EXPECT_EQ(r.RD(), 0.0);
@@ -128,11 +130,8 @@ TEST(DwgBitReader, HandleReferencesAbsoluteAndRelative) {
   };
   const Case cases[] = {
       {{0x52, 0x05, 0xE7}, 0, 5, 0x5E7},  // the layer reference of the format's example
-      {{0x51, 0x0F}, 0, 5, 0x0F},
-      {{0x60}, 0x100, 6, 0x101},
-      {{0x80}, 0x100, 8, 0xFF},
-      {{0xA1, 0x10}, 0x100, 0xA, 0x110},
-      {{0xC1, 0x10}, 0x100, 0xC, 0xF0},
+      {{0x51, 0x0F}, 0, 5, 0x0F},        {{0x60}, 0x100, 6, 0x101},        {{0x80}, 0x100, 8, 0xFF},
+      {{0xA1, 0x10}, 0x100, 0xA, 0x110}, {{0xC1, 0x10}, 0x100, 0xC, 0xF0},
   };
   for (const Case& c : cases) {
     DwgBitReader r(c.bytes.data(), c.bytes.size());
@@ -144,7 +143,9 @@ TEST(DwgBitReader, HandleReferencesAbsoluteAndRelative) {
 
 TEST(DwgBitReader, TextDropsTrailingNuls) {
   // BS length 4 (code 01 + byte), then "ab\0\0".
-  std::string s = "01" "00000100";
+  std::string s =
+      "01"
+      "00000100";
   for (char ch : std::string("ab\0\0", 4))
     for (int b = 7; b >= 0; --b) s += ((static_cast<unsigned char>(ch) >> b) & 1) ? '1' : '0';
   const auto data = bits(s);
@@ -163,10 +164,15 @@ TEST(DwgBitReader, ReadingPastTheWindowRaisesEndOfFile) {
     EXPECT_EQ(codeOf(e), 29);
   }
   // Texts whose length claims more bytes than there are, or a negative length.
-  const auto text = bits("00" "0000000000000001" "0100000101000010");
+  const auto text = bits(
+      "00"
+      "0000000000000001"
+      "0100000101000010");
   DwgBitReader t(text.data(), text.size());
   EXPECT_THROW(t.TV(), OdError);
-  const auto negative = bits("00" "1111111111111111");
+  const auto negative = bits(
+      "00"
+      "1111111111111111");
   DwgBitReader n(negative.data(), negative.size());
   EXPECT_THROW(n.TV(), OdError);
   // A handle counter over 8 bytes is impossible.
@@ -179,7 +185,8 @@ TEST(DwgBitReader, ReadingPastTheWindowRaisesEndOfFile) {
 }
 
 TEST(DwgBitReader, RawValuesAtEveryBitOffsetEndingAtTheBuffersLastBit) {
-  const std::uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 'x', 'y'};
+  const std::uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x00, 0x00,
+                                0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 'x',  'y'};
   for (unsigned offset = 0; offset < 8; ++offset) {
     SCOPED_TRACE(offset);
     std::string s(offset, '1');

@@ -139,5 +139,5 @@ TEST(DwgAnnotations, ShapesOfEveryVersionNameTheirNumberAndShapeFile) {
 TEST(DwgAnnotations, FlippedBitsInAnnotationObjectsNeverCrash) {
   SKIP_WITHOUT_SAMPLES();
   flipEveryBit("AC1032", {0x79D, 0x796, 0x889, 0xB23});  // attributes, shape, multileader
-  flipEveryBit("AC1024", {0xE9D, 0xE9C});               // records
+  flipEveryBit("AC1024", {0xE9D, 0xE9C});                // records
 }

@@ -28,8 +28,7 @@ void expectSameDrawing(const OdDbEntity& a, const OdDbEntity& b, GsVectorizer& v
         << "primitive " << i;
   }
   ASSERT_EQ(la.points().size(), lb.points().size());
-  for (std::size_t i = 0; i < la.points().size(); ++i)
-    ASSERT_TRUE(la.points()[i] == lb.points()[i]) << "point " << i;
+  for (std::size_t i = 0; i < la.points().size(); ++i) ASSERT_TRUE(la.points()[i] == lb.points()[i]) << "point " << i;
 }
 
 TEST(DwgParallelRead, EverySampleGivesTheDatabaseOfAOneByOneRead) {

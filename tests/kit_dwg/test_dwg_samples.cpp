@@ -125,15 +125,15 @@ TEST(DwgSamples, R14AndR13SamplesKeepTheirContent) {
 TEST(DwgSamples, CyrillicTextDecodedFromTheDrawingCodePage) {
   SKIP_WITHOUT_SAMPLES();
   for (const char* name : {"ezdwg/test_dwg/text_2000.dwg", "ezdwg/test_dwg/text_2004.dwg"}) {
-  SCOPED_TRACE(name);
-  OdDbDatabasePtr db = readDwgBytes(readBytes(samplesDir() / name));
-  EXPECT_EQ(db->header().dwgCodePage, OdString("ANSI_1251"));
-  auto ms = db->getModelSpaceId().openAs<OdDbBlockTableRecord>();
-  ASSERT_EQ(ms->entities.size(), 1u);
-  auto text = ms->entities[0].openAs<OdDbText>();
-  ASSERT_TRUE(text);
-  EXPECT_FALSE(text->text.isEmpty());
-  for (char16_t ch : text->text.str()) EXPECT_NE(ch, u'\uFFFD');
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr db = readDwgBytes(readBytes(samplesDir() / name));
+    EXPECT_EQ(db->header().dwgCodePage, OdString("ANSI_1251"));
+    auto ms = db->getModelSpaceId().openAs<OdDbBlockTableRecord>();
+    ASSERT_EQ(ms->entities.size(), 1u);
+    auto text = ms->entities[0].openAs<OdDbText>();
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text.isEmpty());
+    for (char16_t ch : text->text.str()) EXPECT_NE(ch, u'\uFFFD');
   }
 }
 

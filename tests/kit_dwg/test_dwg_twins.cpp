@@ -90,129 +90,131 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   SKIP_WITHOUT_SAMPLES();
   // The same drawing saved by each version (2007 included).
   for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
-  SCOPED_TRACE(version);
-  const std::string stem = std::string("acadsharp/samples/sample_") + version;
-  OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
-  OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
-  int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0, meshes = 0;
-  for (const OdDbObjectId& id : dxf->allObjectIds()) {
-    auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
-    if (!b) continue;
-    auto* a = dynamic_cast<OdDbEntity*>(dwg->object(id.getHandle()));
-    if (!a) {
-      ++missing;  // the DXF twin's writer made some entities anew (table cell blocks)
-      continue;
-    }
-    ++compared;
-    const bool same = a->dxfName() == b->dxfName() && a->color == b->color && a->lineWeight == b->lineWeight &&
-                      a->linetypeId.getHandle() == b->linetypeId.getHandle() && a->visibility == b->visibility &&
-                      a->ownerId().getHandle() == b->ownerId().getHandle();
-    if (!same) {
-      ++differing;
-      ADD_FAILURE() << std::hex << id.getHandle() << " " << a->dxfName().toUtf8() << " colour " << a->color.colorIndex()
-                    << "/" << b->color.colorIndex() << " " << a->color.isByColor() << b->color.isByColor() << " lw "
-                    << a->lineWeight << "/" << b->lineWeight << " lt " << a->linetypeId.getHandle() << "/"
-                    << b->linetypeId.getHandle() << " vis " << a->visibility << "/" << b->visibility << " owner "
-                    << a->ownerId().getHandle() << "/" << b->ownerId().getHandle();
-    }
-    // MTEXT columns (2018: in the entity; earlier: in its extended data) and background fill.
-    if (auto* ma = dynamic_cast<OdDbMText*>(a)) {
-      auto* mb = dynamic_cast<OdDbMText*>(b);
-      ASSERT_TRUE(mb);
-      EXPECT_EQ(ma->columnType, mb->columnType) << std::hex << id.getHandle();
-      EXPECT_EQ(ma->columnCount, mb->columnCount) << std::hex << id.getHandle();
-      EXPECT_DOUBLE_EQ(ma->columnWidth, mb->columnWidth) << std::hex << id.getHandle();
-      EXPECT_EQ(ma->columnHeights, mb->columnHeights) << std::hex << id.getHandle();
-      EXPECT_EQ(ma->backgroundFlags, mb->backgroundFlags) << std::hex << id.getHandle();
-    }
-    // Attribute tags, and the text of multi-line attributes (2018: an embedded MTEXT).
-    if (auto* ta = dynamic_cast<OdDbAttribute*>(a)) {
-      auto* tb = dynamic_cast<OdDbAttribute*>(b);
-      ASSERT_TRUE(tb);
-      checkAttribute(*ta, *tb);
-    }
-    if (auto* ta = dynamic_cast<OdDbAttributeDefinition*>(a)) {
-      auto* tb = dynamic_cast<OdDbAttributeDefinition*>(b);
-      ASSERT_TRUE(tb);
-      checkAttribute(*ta, *tb);
-      EXPECT_EQ(ta->prompt, tb->prompt) << std::hex << id.getHandle();
-    }
-    if (auto* sa = dynamic_cast<OdDbShape*>(a)) {
-      auto* sb = dynamic_cast<OdDbShape*>(b);
-      ASSERT_TRUE(sb);
-      ++shapes;
-      EXPECT_TRUE(sa->position.isEqualTo(sb->position)) << std::hex << id.getHandle();
-      EXPECT_DOUBLE_EQ(sa->size, sb->size);
-      EXPECT_DOUBLE_EQ(sa->rotation, sb->rotation);
-      EXPECT_DOUBLE_EQ(sa->widthFactor, sb->widthFactor);
-      EXPECT_GT(sa->shapeNumber, 0);  // the DXF twin names it instead
-    }
-    // Multileaders of 2010 and later are read to their end (the style overrides included).
-    if (auto* la = dynamic_cast<OdDbMLeader*>(a)) {
-      auto* lb = dynamic_cast<OdDbMLeader*>(b);
-      ASSERT_TRUE(lb);
-      ++leaders;
-      EXPECT_EQ(la->contentType, lb->contentType) << std::hex << id.getHandle();
-      EXPECT_EQ(la->textStyleId.getHandle(), lb->textStyleId.getHandle()) << std::hex << id.getHandle();
-      EXPECT_EQ(la->blockContentId.getHandle(), lb->blockContentId.getHandle()) << std::hex << id.getHandle();
-      EXPECT_EQ(la->leaders.size(), lb->leaders.size()) << std::hex << id.getHandle();
-      // What places and frames the text.
-      EXPECT_EQ(la->textAttachment, lb->textAttachment) << std::hex << id.getHandle();
-      EXPECT_EQ(la->textFrame, lb->textFrame) << std::hex << id.getHandle();
-      EXPECT_DOUBLE_EQ(la->landingGap, lb->landingGap) << std::hex << id.getHandle();
-      EXPECT_DOUBLE_EQ(la->lineSpacingFactor, lb->lineSpacingFactor) << std::hex << id.getHandle();
-    }
-    // Meshes keep their cage; 3D faces their corners and invisible edges.
-    if (auto* ma = dynamic_cast<OdDbSubDMesh*>(a)) {
-      auto* mb = dynamic_cast<OdDbSubDMesh*>(b);
-      ASSERT_TRUE(mb);
-      ++meshes;
-      ASSERT_EQ(ma->vertices.size(), mb->vertices.size()) << std::hex << id.getHandle();
-      for (std::size_t i = 0; i < ma->vertices.size(); ++i)
-        EXPECT_TRUE(ma->vertices[i].isEqualTo(mb->vertices[i], 1e-9)) << std::hex << id.getHandle();
-      EXPECT_EQ(ma->faceList, mb->faceList) << std::hex << id.getHandle();
-    }
-    if (auto* fa = dynamic_cast<OdDbFace*>(a)) {
-      auto* fb = dynamic_cast<OdDbFace*>(b);
-      ASSERT_TRUE(fb);
-      for (int i = 0; i < 4; ++i) EXPECT_TRUE(fa->points[i].isEqualTo(fb->points[i], 1e-9)) << std::hex << id.getHandle();
-      EXPECT_EQ(fa->invisibleEdges, fb->invisibleEdges) << std::hex << id.getHandle();
-    }
-    // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
-    if (a->layerId.getHandle() != b->layerId.getHandle()) {
-      EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
-          << std::hex << id.getHandle();
-    }
-  }
-  // Linetype dashes: shape and text offsets.
-  for (const OdDbObjectId& id : dxf->allObjectIds()) {
-    auto* lb = dynamic_cast<OdDbLinetypeTableRecord*>(dxf->object(id.getHandle()));
-    auto* la = lb ? dynamic_cast<OdDbLinetypeTableRecord*>(dwg->object(id.getHandle())) : nullptr;
-    if (!la) continue;
-    ASSERT_EQ(la->dashes.size(), lb->dashes.size()) << la->name.toUtf8();
-    for (std::size_t i = 0; i < la->dashes.size(); ++i)
-      EXPECT_TRUE(la->dashes[i].offset.isEqualTo(lb->dashes[i].offset)) << la->name.toUtf8() << " " << i;
-  }
-  // Multiline style elements: offsets and linetypes (2018 names them by handle).
-  for (const OdDbObjectId& id : dxf->allObjectIds()) {
-    auto* sb = dynamic_cast<OdDbMlineStyle*>(dxf->object(id.getHandle()));
-    auto* sa = sb ? dynamic_cast<OdDbMlineStyle*>(dwg->object(id.getHandle())) : nullptr;
-    if (!sa) continue;
-    ASSERT_EQ(sa->elements.size(), sb->elements.size());
-    for (std::size_t i = 0; i < sa->elements.size(); ++i) {
-      EXPECT_DOUBLE_EQ(sa->elements[i].offset, sb->elements[i].offset);
-      if (std::string_view(version) == "AC1032") {
-        EXPECT_FALSE(sa->elements[i].linetypeId.isNull());
-        EXPECT_EQ(sa->elements[i].linetypeId.getHandle(), sb->elements[i].linetypeId.getHandle());
-        EXPECT_EQ(sa->elements[i].linetypeName.iCompare(sb->elements[i].linetypeName), 0);
+    SCOPED_TRACE(version);
+    const std::string stem = std::string("acadsharp/samples/sample_") + version;
+    OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
+    OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
+    int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0, meshes = 0;
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
+      if (!b) continue;
+      auto* a = dynamic_cast<OdDbEntity*>(dwg->object(id.getHandle()));
+      if (!a) {
+        ++missing;  // the DXF twin's writer made some entities anew (table cell blocks)
+        continue;
+      }
+      ++compared;
+      const bool same = a->dxfName() == b->dxfName() && a->color == b->color && a->lineWeight == b->lineWeight &&
+                        a->linetypeId.getHandle() == b->linetypeId.getHandle() && a->visibility == b->visibility &&
+                        a->ownerId().getHandle() == b->ownerId().getHandle();
+      if (!same) {
+        ++differing;
+        ADD_FAILURE() << std::hex << id.getHandle() << " " << a->dxfName().toUtf8() << " colour "
+                      << a->color.colorIndex() << "/" << b->color.colorIndex() << " " << a->color.isByColor()
+                      << b->color.isByColor() << " lw " << a->lineWeight << "/" << b->lineWeight << " lt "
+                      << a->linetypeId.getHandle() << "/" << b->linetypeId.getHandle() << " vis " << a->visibility
+                      << "/" << b->visibility << " owner " << a->ownerId().getHandle() << "/"
+                      << b->ownerId().getHandle();
+      }
+      // MTEXT columns (2018: in the entity; earlier: in its extended data) and background fill.
+      if (auto* ma = dynamic_cast<OdDbMText*>(a)) {
+        auto* mb = dynamic_cast<OdDbMText*>(b);
+        ASSERT_TRUE(mb);
+        EXPECT_EQ(ma->columnType, mb->columnType) << std::hex << id.getHandle();
+        EXPECT_EQ(ma->columnCount, mb->columnCount) << std::hex << id.getHandle();
+        EXPECT_DOUBLE_EQ(ma->columnWidth, mb->columnWidth) << std::hex << id.getHandle();
+        EXPECT_EQ(ma->columnHeights, mb->columnHeights) << std::hex << id.getHandle();
+        EXPECT_EQ(ma->backgroundFlags, mb->backgroundFlags) << std::hex << id.getHandle();
+      }
+      // Attribute tags, and the text of multi-line attributes (2018: an embedded MTEXT).
+      if (auto* ta = dynamic_cast<OdDbAttribute*>(a)) {
+        auto* tb = dynamic_cast<OdDbAttribute*>(b);
+        ASSERT_TRUE(tb);
+        checkAttribute(*ta, *tb);
+      }
+      if (auto* ta = dynamic_cast<OdDbAttributeDefinition*>(a)) {
+        auto* tb = dynamic_cast<OdDbAttributeDefinition*>(b);
+        ASSERT_TRUE(tb);
+        checkAttribute(*ta, *tb);
+        EXPECT_EQ(ta->prompt, tb->prompt) << std::hex << id.getHandle();
+      }
+      if (auto* sa = dynamic_cast<OdDbShape*>(a)) {
+        auto* sb = dynamic_cast<OdDbShape*>(b);
+        ASSERT_TRUE(sb);
+        ++shapes;
+        EXPECT_TRUE(sa->position.isEqualTo(sb->position)) << std::hex << id.getHandle();
+        EXPECT_DOUBLE_EQ(sa->size, sb->size);
+        EXPECT_DOUBLE_EQ(sa->rotation, sb->rotation);
+        EXPECT_DOUBLE_EQ(sa->widthFactor, sb->widthFactor);
+        EXPECT_GT(sa->shapeNumber, 0);  // the DXF twin names it instead
+      }
+      // Multileaders of 2010 and later are read to their end (the style overrides included).
+      if (auto* la = dynamic_cast<OdDbMLeader*>(a)) {
+        auto* lb = dynamic_cast<OdDbMLeader*>(b);
+        ASSERT_TRUE(lb);
+        ++leaders;
+        EXPECT_EQ(la->contentType, lb->contentType) << std::hex << id.getHandle();
+        EXPECT_EQ(la->textStyleId.getHandle(), lb->textStyleId.getHandle()) << std::hex << id.getHandle();
+        EXPECT_EQ(la->blockContentId.getHandle(), lb->blockContentId.getHandle()) << std::hex << id.getHandle();
+        EXPECT_EQ(la->leaders.size(), lb->leaders.size()) << std::hex << id.getHandle();
+        // What places and frames the text.
+        EXPECT_EQ(la->textAttachment, lb->textAttachment) << std::hex << id.getHandle();
+        EXPECT_EQ(la->textFrame, lb->textFrame) << std::hex << id.getHandle();
+        EXPECT_DOUBLE_EQ(la->landingGap, lb->landingGap) << std::hex << id.getHandle();
+        EXPECT_DOUBLE_EQ(la->lineSpacingFactor, lb->lineSpacingFactor) << std::hex << id.getHandle();
+      }
+      // Meshes keep their cage; 3D faces their corners and invisible edges.
+      if (auto* ma = dynamic_cast<OdDbSubDMesh*>(a)) {
+        auto* mb = dynamic_cast<OdDbSubDMesh*>(b);
+        ASSERT_TRUE(mb);
+        ++meshes;
+        ASSERT_EQ(ma->vertices.size(), mb->vertices.size()) << std::hex << id.getHandle();
+        for (std::size_t i = 0; i < ma->vertices.size(); ++i)
+          EXPECT_TRUE(ma->vertices[i].isEqualTo(mb->vertices[i], 1e-9)) << std::hex << id.getHandle();
+        EXPECT_EQ(ma->faceList, mb->faceList) << std::hex << id.getHandle();
+      }
+      if (auto* fa = dynamic_cast<OdDbFace*>(a)) {
+        auto* fb = dynamic_cast<OdDbFace*>(b);
+        ASSERT_TRUE(fb);
+        for (int i = 0; i < 4; ++i)
+          EXPECT_TRUE(fa->points[i].isEqualTo(fb->points[i], 1e-9)) << std::hex << id.getHandle();
+        EXPECT_EQ(fa->invisibleEdges, fb->invisibleEdges) << std::hex << id.getHandle();
+      }
+      // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
+      if (a->layerId.getHandle() != b->layerId.getHandle()) {
+        EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
+            << std::hex << id.getHandle();
       }
     }
-  }
-  EXPECT_GT(compared, 300);
-  EXPECT_LE(missing, compared / 10);
-  EXPECT_EQ(differing, 0);
-  EXPECT_EQ(shapes, 1);
-  EXPECT_GE(leaders, 10);
-  EXPECT_EQ(meshes, 2);  // the gear and the sphere
+    // Linetype dashes: shape and text offsets.
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* lb = dynamic_cast<OdDbLinetypeTableRecord*>(dxf->object(id.getHandle()));
+      auto* la = lb ? dynamic_cast<OdDbLinetypeTableRecord*>(dwg->object(id.getHandle())) : nullptr;
+      if (!la) continue;
+      ASSERT_EQ(la->dashes.size(), lb->dashes.size()) << la->name.toUtf8();
+      for (std::size_t i = 0; i < la->dashes.size(); ++i)
+        EXPECT_TRUE(la->dashes[i].offset.isEqualTo(lb->dashes[i].offset)) << la->name.toUtf8() << " " << i;
+    }
+    // Multiline style elements: offsets and linetypes (2018 names them by handle).
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* sb = dynamic_cast<OdDbMlineStyle*>(dxf->object(id.getHandle()));
+      auto* sa = sb ? dynamic_cast<OdDbMlineStyle*>(dwg->object(id.getHandle())) : nullptr;
+      if (!sa) continue;
+      ASSERT_EQ(sa->elements.size(), sb->elements.size());
+      for (std::size_t i = 0; i < sa->elements.size(); ++i) {
+        EXPECT_DOUBLE_EQ(sa->elements[i].offset, sb->elements[i].offset);
+        if (std::string_view(version) == "AC1032") {
+          EXPECT_FALSE(sa->elements[i].linetypeId.isNull());
+          EXPECT_EQ(sa->elements[i].linetypeId.getHandle(), sb->elements[i].linetypeId.getHandle());
+          EXPECT_EQ(sa->elements[i].linetypeName.iCompare(sb->elements[i].linetypeName), 0);
+        }
+      }
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_LE(missing, compared / 10);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shapes, 1);
+    EXPECT_GE(leaders, 10);
+    EXPECT_EQ(meshes, 2);  // the gear and the sphere
   }
 }

@@ -77,7 +77,9 @@ TEST_P(DxfEntitiesTest, LayersAndStyles) {
   EXPECT_NEAR(arial->obliquingAngle, 15 * kPi / 180, 1e-12);
 
   // A linetype with a dash pattern from the standard set.
-  auto lt = db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>()->getAt(OdString("DASHED"))
+  auto lt = db->getLinetypeTableId()
+                .safeOpenAs<OdDbLinetypeTable>()
+                ->getAt(OdString("DASHED"))
                 .safeOpenAs<OdDbLinetypeTableRecord>();
   ASSERT_EQ(lt->dashes.size(), 2u);
   EXPECT_GT(lt->dashes[0].length, 0);
@@ -177,8 +179,8 @@ TEST_P(DxfEntitiesTest, TextAndInserts) {
   EXPECT_EQ(minsert->columns, 3);
   EXPECT_DOUBLE_EQ(minsert->rowSpacing, 10);
 
-  auto door2 = db->getBlockTableId().safeOpenAs<OdDbBlockTable>()->getAt(OdString("Door"))
-                   .safeOpenAs<OdDbBlockTableRecord>();
+  auto door2 =
+      db->getBlockTableId().safeOpenAs<OdDbBlockTable>()->getAt(OdString("Door")).safeOpenAs<OdDbBlockTableRecord>();
   EXPECT_TRUE(door2->origin.isEqualTo({1, 2, 0}));
   auto attdef = firstOf<OdDbAttributeDefinition>(*db, door2->objectId());
   EXPECT_EQ(attdef->prompt, OdString("Tag?"));

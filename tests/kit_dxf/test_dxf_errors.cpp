@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                 eInvalidDrawing}),
     [](const auto& info) {
       std::string n = info.param.name;
-      for (auto& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      for (auto& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
       return n;
     });
 
@@ -111,8 +112,8 @@ TEST(DxfTolerated, EveryPrefixOfAFixtureFailsCleanlyOrReads) {
 
 TEST(DxfTolerated, StrayGroupsBetweenSectionsAreSkippedWithAWarning) {
   // Old writers put header variables after the header's ENDSEC.
-  auto db = odReadDxfData(sec("HEADER", "9\n$ACADVER\n1\nAC1009\n") + "9\n$INSBASE\n10\n0.0\n20\n0.0\n9\n$EXTMIN\n10\n0\n" +
-                          sec("ENTITIES", kLine) + "0\nEOF\n");
+  auto db = odReadDxfData(sec("HEADER", "9\n$ACADVER\n1\nAC1009\n") +
+                          "9\n$INSBASE\n10\n0.0\n20\n0.0\n9\n$EXTMIN\n10\n0\n" + sec("ENTITIES", kLine) + "0\nEOF\n");
   auto line = firstOf<OdDbLine>(*db);
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->endPoint.isEqualTo({3, 4, 0}));
@@ -130,8 +131,10 @@ TEST(DxfTolerated, LinesKeepTheirHeights) {
       {"LINE with z", "0\nLINE\n8\n0\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n", {1, 2, 3}, {4, 5, 6}},
       {"3DLINE of R10", "0\n3DLINE\n8\n0\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n", {1, 2, 3}, {4, 5, 6}},
       {"LINE at an elevation", "0\nLINE\n8\n0\n38\n7\n10\n1\n20\n2\n11\n4\n21\n5\n", {1, 2, 7}, {4, 5, 7}},
-      {"3DLINE with one z and an elevation", "0\n3DLINE\n8\n0\n38\n7\n10\n1\n20\n2\n11\n4\n21\n5\n31\n6\n",
-       {1, 2, 7}, {4, 5, 6}},
+      {"3DLINE with one z and an elevation",
+       "0\n3DLINE\n8\n0\n38\n7\n10\n1\n20\n2\n11\n4\n21\n5\n31\n6\n",
+       {1, 2, 7},
+       {4, 5, 6}},
   };
   for (const Case& c : cases) {
     auto db = odReadDxfData(sec("ENTITIES", c.record));
@@ -179,12 +182,15 @@ TEST(DxfServices, ReadFileSniffsDxfAndBinary) {
 namespace {
 
 TEST(DxfTables, UnnamedShapeStyleStaysReachableFromItsLinetype) {
-  auto db = odReadDxfData(sec("TABLES",
-                              "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n279\n2\n\n70\n1\n3\nltypeshp.shx\n"
-                              "0\nSTYLE\n5\n27A\n2\nA\n3\na.shx\n0\nSTYLE\n5\n27B\n2\na\n3\nb.shx\n0\nENDTAB\n"
-                              "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n300\n2\nBATT\n73\n2\n40\n1\n49\n0.5\n74\n4\n75\n132\n340\n279\n"
-                              "46\n0.1\n49\n-0.5\n74\n0\n0\nENDTAB\n"));
-  auto lt = db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>()->getAt(OdString("BATT"))
+  auto db = odReadDxfData(
+      sec("TABLES",
+          "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n279\n2\n\n70\n1\n3\nltypeshp.shx\n"
+          "0\nSTYLE\n5\n27A\n2\nA\n3\na.shx\n0\nSTYLE\n5\n27B\n2\na\n3\nb.shx\n0\nENDTAB\n"
+          "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n300\n2\nBATT\n73\n2\n40\n1\n49\n0.5\n74\n4\n75\n132\n340\n279\n"
+          "46\n0.1\n49\n-0.5\n74\n0\n0\nENDTAB\n"));
+  auto lt = db->getLinetypeTableId()
+                .safeOpenAs<OdDbLinetypeTable>()
+                ->getAt(OdString("BATT"))
                 .safeOpenAs<OdDbLinetypeTableRecord>();
   ASSERT_EQ(lt->dashes.size(), 2u);
   EXPECT_TRUE(lt->dashes[0].isShape());
@@ -215,10 +221,23 @@ std::string binaryDxf(bool oneByteCodes) {
       b += static_cast<char>((c >> 8) & 0xFF);
     }
   };
-  auto str = [&](int c, const char* v) { code(c); b += v; b += '\0'; };
-  auto real = [&](int c, double v) { code(c); b.append(reinterpret_cast<const char*>(&v), 8); };
-  auto i16 = [&](int c, std::int16_t v) { code(c); b.append(reinterpret_cast<const char*>(&v), 2); };
-  auto i32 = [&](int c, std::int32_t v) { code(c); b.append(reinterpret_cast<const char*>(&v), 4); };
+  auto str = [&](int c, const char* v) {
+    code(c);
+    b += v;
+    b += '\0';
+  };
+  auto real = [&](int c, double v) {
+    code(c);
+    b.append(reinterpret_cast<const char*>(&v), 8);
+  };
+  auto i16 = [&](int c, std::int16_t v) {
+    code(c);
+    b.append(reinterpret_cast<const char*>(&v), 2);
+  };
+  auto i32 = [&](int c, std::int32_t v) {
+    code(c);
+    b.append(reinterpret_cast<const char*>(&v), 4);
+  };
   str(0, "SECTION");
   str(2, "ENTITIES");
   str(0, "LINE");

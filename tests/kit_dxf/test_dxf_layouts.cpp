@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbViewport.h"
-#include "kit/db/OdDbBlockReference.h"
-#include "kit/db/OdDbCurves.h"
 #include "tests/kit_dxf/DxfTestUtil.h"
 
 namespace {
@@ -61,7 +61,8 @@ TEST(DxfLayouts, PlotSettingsAreReadFieldByField) {
 TEST(DxfLayouts, TabOrderBlocksAndViewports) {
   auto db = readFixture("layouts_r2000.dxf");
   std::vector<std::string> names;
-  for (const auto& id : db->layoutIdsInTabOrder()) names.push_back(id.safeOpenAs<OdDbLayout>()->getLayoutName().toUtf8());
+  for (const auto& id : db->layoutIdsInTabOrder())
+    names.push_back(id.safeOpenAs<OdDbLayout>()->getLayoutName().toUtf8());
   EXPECT_EQ(names, (std::vector<std::string>{"Model", "Layout1", "Second"}));
   auto model = layoutNamed(*db, "Model");
   EXPECT_TRUE(model->modelType());

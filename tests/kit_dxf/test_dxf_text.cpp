@@ -36,14 +36,14 @@ TEST_P(DxfTextDecode, Decodes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DxfTextDecode,
     ::testing::Values(DecodeCase{true, 1252, "plain", u"plain"},
-                      DecodeCase{true, 949, "\xEB\x8F\x84\xEB\xA9\xB4", u"\uB3C4\uBA74"},     // UTF-8 from 2007
-                      DecodeCase{false, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},           // code page 949
-                      DecodeCase{true, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},  // not UTF-8 after all
+                      DecodeCase{true, 949, "\xEB\x8F\x84\xEB\xA9\xB4", u"\uB3C4\uBA74"},  // UTF-8 from 2007
+                      DecodeCase{false, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},         // code page 949
+                      DecodeCase{true, 949, "\xB5\xB5\xB8\xE9", u"\uB3C4\uBA74"},          // not UTF-8 after all
                       DecodeCase{false, 1252, "\xB1", u"\u00B1"},
-                      DecodeCase{false, 1252, "a\\U+00b1b", u"a\u00B1b"},                  // lower-case hex
-                      DecodeCase{false, 1252, "\\M+3B5B5", u"\uB3C4"},                      // double-byte escape
-                      DecodeCase{false, 1252, "\\U+12", u"\\U+12"},                         // cut short: kept
-                      DecodeCase{false, 1252, "\\M+9ABCD", u"\\M+9ABCD"},                   // unknown code page
+                      DecodeCase{false, 1252, "a\\U+00b1b", u"a\u00B1b"},  // lower-case hex
+                      DecodeCase{false, 1252, "\\M+3B5B5", u"\uB3C4"},     // double-byte escape
+                      DecodeCase{false, 1252, "\\U+12", u"\\U+12"},        // cut short: kept
+                      DecodeCase{false, 1252, "\\M+9ABCD", u"\\M+9ABCD"},  // unknown code page
                       DecodeCase{false, 1252, "\\P", u"\\P"},
                       DecodeCase{false, 1252, "a^Jb^ c^d", u"a\nb^c^d"}));  // caret control codes
 

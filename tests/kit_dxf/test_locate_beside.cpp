@@ -41,11 +41,15 @@ TEST(KitLocateFile, FindsFilesBesideTheDrawingByTheirBareName) {
   EXPECT_EQ(db->getFilename(), OdString((dir / "plan.dxf").string()));
 
   const OdString expected((dir / "isocp.shx").string());
-  struct { const char* name; OdDbFindFileHint hint; bool found; } cases[] = {
+  struct {
+    const char* name;
+    OdDbFindFileHint hint;
+    bool found;
+  } cases[] = {
       {"isocp.shx", kFontFile, true},
       {"C:\\Program Files\\CAD\\Fonts\\isocp.shx", kCompiledShapeFile, true},  // the author's folder
       {"/elsewhere/isocp.shx", kCompiledShapeFile, true},
-      {"isocp", kCompiledShapeFile, true},   // ".shx" added for shape files
+      {"isocp", kCompiledShapeFile, true},  // ".shx" added for shape files
       {"isocp", kDefault, false},
       {"..", kDefault, false},
       {"missing.shx", kFontFile, false},

@@ -22,8 +22,8 @@ TEST(GeMatrix, ComposesInTheRightOrder) {
 }
 
 TEST(GeMatrix, InverseUndoesAndSingularRaises) {
-  OdGeMatrix3d m = OdGeMatrix3d::rotation(0.3, {1, 2, 3}, {4, 5, 6}) *
-                   OdGeMatrix3d::scaling(OdGeScale3d(2, -3, 0.5)) * OdGeMatrix3d::translation({7, 8, 9});
+  OdGeMatrix3d m = OdGeMatrix3d::rotation(0.3, {1, 2, 3}, {4, 5, 6}) * OdGeMatrix3d::scaling(OdGeScale3d(2, -3, 0.5)) *
+                   OdGeMatrix3d::translation({7, 8, 9});
   EXPECT_TRUE((m * m.inverse()).isIdentity(1e-9));
   EXPECT_NEAR(m.det(), 2 * -3 * 0.5, 1e-9);
   OdGeMatrix3d flat = OdGeMatrix3d::scaling(OdGeScale3d(1, 1, 0));
@@ -38,8 +38,8 @@ TEST(GeMatrix, InverseOfFarTransformsKeepsTheirScale) {
   };
   for (Case c : {Case{1e14, 1}, Case{-1e15, 1e-3}, Case{1e300, 2}, Case{1e20, 1}}) {
     const OdGeVector3d t(c.offset, -c.offset, c.offset / 2);
-    const OdGeMatrix3d m = OdGeMatrix3d::translation(-t) * OdGeMatrix3d::rotation(0.7, {0, 0, 1}) *
-                           OdGeMatrix3d::scaling(c.scale);
+    const OdGeMatrix3d m =
+        OdGeMatrix3d::translation(-t) * OdGeMatrix3d::rotation(0.7, {0, 0, 1}) * OdGeMatrix3d::scaling(c.scale);
     OdGeMatrix3d inv;
     ASSERT_NO_THROW(inv = m.inverse()) << c.offset;
     const OdGePoint3d p(c.offset, 0, 0);
@@ -64,7 +64,8 @@ TEST(GeMatrix, ObjectCoordinateSystems) {
   EXPECT_TRUE(m.transform(OdGePoint3d(1, 2, 3)).isEqualTo({-1, 2, -3}, 1e-12));
   // Near the z axis the x axis comes from world y, else from world z.
   EXPECT_TRUE(odGeOcsXAxis({1, 0, 0}).isEqualTo({0, 1, 0}, 1e-12));
-  EXPECT_TRUE(odGeOcsXAxis({0.001, 0, 1}).isEqualTo(OdGeVector3d(0, 1, 0).crossProduct(OdGeVector3d(0.001, 0, 1).normal()).normal(), 1e-12));
+  EXPECT_TRUE(odGeOcsXAxis({0.001, 0, 1})
+                  .isEqualTo(OdGeVector3d(0, 1, 0).crossProduct(OdGeVector3d(0.001, 0, 1).normal()).normal(), 1e-12));
   OdGeVector3d n(1, 1, 1);
   OdGeMatrix3d w = OdGeMatrix3d::worldToPlane(n) * OdGeMatrix3d::planeToWorld(n);
   EXPECT_TRUE(w.isIdentity(1e-12));

@@ -24,8 +24,8 @@ const CurveCase kCurves[] = {
      "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n210\n0\n220\n0\n230\n1\n40\n0.5\n41\n0\n42\n"
      "6.283185307179586\n",
      100, 50, 0, 50},
-    {"bulged polyline segment", "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n-100\n20\n0\n42\n1\n10\n100\n20\n0\n", 100, 100, 0,
-     -100},
+    {"bulged polyline segment", "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n-100\n20\n0\n42\n1\n10\n100\n20\n0\n", 100, 100,
+     0, -100},
 };
 
 TEST(GsCurveDetail, ChordsStayWithinAPixelWhenZoomedIn) {

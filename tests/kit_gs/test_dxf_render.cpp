@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "GsTestUtil.h"
-#include "tests/common/TestPaths.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 

@@ -56,14 +56,17 @@ TEST_P(GsEntities, DrawsWhereTheGeometrySays) {
   c.build(*db);
   QImage img = render(*db);
   ASSERT_FALSE(img.isNull());
-  for (const Probe& p : c.probes)
-    EXPECT_EQ(inkIn(img, p.area) > 0, p.inked) << c.name << ": " << p.what;
+  for (const Probe& p : c.probes) EXPECT_EQ(inkIn(img, p.area) > 0, p.inked) << c.name << ": " << p.what;
 }
 
 const Case kCases[] = {
     {"quarter arc",
      [](OdDbDatabase& db) {
-       add<OdDbArc>(db, [](OdDbArc& a) { a.radius = 10; a.startAngle = 0; a.endAngle = 1.5707963267948966; });
+       add<OdDbArc>(db, [](OdDbArc& a) {
+         a.radius = 10;
+         a.startAngle = 0;
+         a.endAngle = 1.5707963267948966;
+       });
      },
      {{"start at the right end", QRect(92, 90, 8, 10), true},
       {"end at the top", QRect(0, 0, 10, 8), true},
@@ -83,12 +86,21 @@ const Case kCases[] = {
        auto btr = OdDbBlockTableRecord::createObject();
        btr->name = OdString("SQ");
        OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
-       add<OdDbSolid>(db, [](OdDbSolid& s) {
-         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(1, 0, 0);
-         s.points[2] = OdGePoint3d(0, 1, 0); s.points[3] = OdGePoint3d(1, 1, 0);
-       }, bid);
+       add<OdDbSolid>(
+           db,
+           [](OdDbSolid& s) {
+             s.points[0] = OdGePoint3d(0, 0, 0);
+             s.points[1] = OdGePoint3d(1, 0, 0);
+             s.points[2] = OdGePoint3d(0, 1, 0);
+             s.points[3] = OdGePoint3d(1, 1, 0);
+           },
+           bid);
        add<OdDbMInsertBlock>(db, [&](OdDbMInsertBlock& m) {
-         m.blockTableRecord = bid; m.columns = 3; m.rows = 2; m.columnSpacing = 2; m.rowSpacing = 4;
+         m.blockTableRecord = bid;
+         m.columns = 3;
+         m.rows = 2;
+         m.columnSpacing = 2;
+         m.rowSpacing = 4;
        });
      },
      // 5 x 5 units wide: columns at x 0-1, 2-3, 4-5; rows at y 0-1 and 4-5 (frame 100 px for 5 units).
@@ -100,8 +112,10 @@ const Case kCases[] = {
     {"solid filled while FILLMODE is on",
      [](OdDbDatabase& db) {
        add<OdDbSolid>(db, [](OdDbSolid& s) {
-         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(10, 0, 0);
-         s.points[2] = OdGePoint3d(0, 10, 0); s.points[3] = OdGePoint3d(10, 10, 0);
+         s.points[0] = OdGePoint3d(0, 0, 0);
+         s.points[1] = OdGePoint3d(10, 0, 0);
+         s.points[2] = OdGePoint3d(0, 10, 0);
+         s.points[3] = OdGePoint3d(10, 10, 0);
        });
      },
      {{"interior", QRect(40, 40, 20, 20), true}}},
@@ -109,14 +123,19 @@ const Case kCases[] = {
      [](OdDbDatabase& db) {
        db.header().fillMode = false;
        add<OdDbSolid>(db, [](OdDbSolid& s) {
-         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(10, 0, 0);
-         s.points[2] = OdGePoint3d(0, 10, 0); s.points[3] = OdGePoint3d(10, 10, 0);
+         s.points[0] = OdGePoint3d(0, 0, 0);
+         s.points[1] = OdGePoint3d(10, 0, 0);
+         s.points[2] = OdGePoint3d(0, 10, 0);
+         s.points[3] = OdGePoint3d(10, 10, 0);
        });
      },
      {{"interior", QRect(40, 40, 20, 20), false}, {"edge", QRect(0, 40, 5, 20), true}}},
     {"ellipse of ratio one half",
      [](OdDbDatabase& db) {
-       add<OdDbEllipse>(db, [](OdDbEllipse& e) { e.majorAxis = OdGeVector3d(10, 0, 0); e.radiusRatio = 0.5; });
+       add<OdDbEllipse>(db, [](OdDbEllipse& e) {
+         e.majorAxis = OdGeVector3d(10, 0, 0);
+         e.radiusRatio = 0.5;
+       });
      },
      // 20 x 10 in a square frame: the ellipse spans the width and the middle half of the height.
      {{"left end", QRect(0, 45, 5, 10), true},
@@ -155,10 +174,15 @@ const Case kCases[] = {
        auto btr = OdDbBlockTableRecord::createObject();
        btr->name = OdString("TAG");
        OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
-       add<OdDbSolid>(db, [](OdDbSolid& s) {
-         s.points[0] = OdGePoint3d(0, 0, 0); s.points[1] = OdGePoint3d(1, 0, 0);
-         s.points[2] = OdGePoint3d(0, 1, 0); s.points[3] = OdGePoint3d(1, 1, 0);
-       }, bid);
+       add<OdDbSolid>(
+           db,
+           [](OdDbSolid& s) {
+             s.points[0] = OdGePoint3d(0, 0, 0);
+             s.points[1] = OdGePoint3d(1, 0, 0);
+             s.points[2] = OdGePoint3d(0, 1, 0);
+             s.points[3] = OdGePoint3d(1, 1, 0);
+           },
+           bid);
        add<OdDbMLeader>(db, [&](OdDbMLeader& m) {
          m.leaders.emplace_back();
          m.leaders[0].lastLeaderLinePoint = OdGePoint3d(18, 18, 0);
@@ -185,12 +209,16 @@ const Case kCases[] = {
     {"3D face with every edge visible",
      [](OdDbDatabase& db) {
        add<OdDbFace>(db, [](OdDbFace& f) {
-         f.points[0] = OdGePoint3d(0, 0, 0); f.points[1] = OdGePoint3d(10, 0, 0);
-         f.points[2] = OdGePoint3d(10, 10, 0); f.points[3] = OdGePoint3d(0, 10, 0);
+         f.points[0] = OdGePoint3d(0, 0, 0);
+         f.points[1] = OdGePoint3d(10, 0, 0);
+         f.points[2] = OdGePoint3d(10, 10, 0);
+         f.points[3] = OdGePoint3d(0, 10, 0);
        });
      },
-     {{"bottom", QRect(40, 95, 20, 5), true}, {"right", QRect(95, 40, 5, 20), true},
-      {"top", QRect(40, 0, 20, 5), true}, {"left", QRect(0, 40, 5, 20), true},
+     {{"bottom", QRect(40, 95, 20, 5), true},
+      {"right", QRect(95, 40, 5, 20), true},
+      {"top", QRect(40, 0, 20, 5), true},
+      {"left", QRect(0, 40, 5, 20), true},
       {"inside", QRect(20, 20, 60, 60), false}}},
 };
 
@@ -248,7 +276,9 @@ const GradientCase kGradientCases[] = {
      {{"centre", {50, 50}, kYellow, 255}, {"corner", {3, 3}, 0, kBlue}, {"top middle", {50, 3}, 0, kYellow - 1}}},
     {"INVSPHERICAL", {{"centre", {50, 50}, 0, kBlue}, {"corner", {96, 96}, kYellow, 255}}},
     {"HEMISPHERICAL",
-     {{"bottom middle", {50, 96}, kYellow, 255}, {"top corner", {3, 3}, 0, kBlue}, {"centre", {50, 50}, kBlue, kYellow}}},
+     {{"bottom middle", {50, 96}, kYellow, 255},
+      {"top corner", {3, 3}, 0, kBlue},
+      {"centre", {50, 50}, kBlue, kYellow}}},
     {"CURVED", {{"bottom middle", {50, 96}, kYellow, 255}, {"top middle", {50, 3}, 0, kBlue}}},
 };
 

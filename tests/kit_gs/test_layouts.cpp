@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GsTestUtil.h"
-#include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"

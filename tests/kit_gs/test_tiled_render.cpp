@@ -87,7 +87,7 @@ TEST(GsTiledRender, BandsOnManyThreadsAndPansShowTheFullRendersPicture) {
       double zoom;
       int dx, dy;
     };
-    const Step steps[] = {{"extents", 1, 0, 0},       {"zoomed in", 3, 0, 0},   {"panned right and up", 1, 37, -21},
+    const Step steps[] = {{"extents", 1, 0, 0},        {"zoomed in", 3, 0, 0},    {"panned right and up", 1, 37, -21},
                           {"panned left", 1, -120, 0}, {"panned down", 1, 0, 90}, {"zoomed out", 0.5, 0, 0}};
     for (const Step& s : steps) {
       SCOPED_TRACE(s.what);

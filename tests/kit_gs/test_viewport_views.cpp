@@ -43,7 +43,8 @@ struct ClipRig : Rig {
   OdDbViewport* vp = nullptr;
   void build() {
     db->setTILEMODE(false);
-    for (int i = 0; i <= 100; ++i) addLine(*db, db->getModelSpaceId(), OdGePoint3d(0, i * 0.1, 0), OdGePoint3d(10, i * 0.1, 0));
+    for (int i = 0; i <= 100; ++i)
+      addLine(*db, db->getModelSpaceId(), OdGePoint3d(0, i * 0.1, 0), OdGePoint3d(10, i * 0.1, 0));
     auto layout = db->findLayoutNamed(OdString("Layout1")).safeOpenAs<OdDbLayout>(OdDb::kForWrite);
     layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
     layout->setPlotPaperSize(100, 100);
@@ -70,7 +71,8 @@ struct ClipRig : Rig {
   // A triangle in paper space that clips the viewport.
   void clipByTriangle() {
     auto tri = OdDbPolyline::createObject();
-    for (auto p : {OdGePoint2d(10, 10), OdGePoint2d(90, 10), OdGePoint2d(50, 90)}) tri->vertices.push_back({p, 0, -1, -1});
+    for (auto p : {OdGePoint2d(10, 10), OdGePoint2d(90, 10), OdGePoint2d(50, 90)})
+      tri->vertices.push_back({p, 0, -1, -1});
     tri->closed = true;
     tri->layerId = db->getLayerZeroId();
     vp->clipBoundaryId = db->addEntity(db->getPaperSpaceId(), tri);
@@ -103,8 +105,8 @@ TEST(GsViewportClip, RectangleStaysWhenTheOutlineIsUnusable) {
     bool flag;
     int kind;  // 0 no boundary entity, 1 degenerate polyline, 2 line (not closed)
   };
-  for (const Case& c : {Case{"flag without entity", true, 0}, Case{"two-vertex polyline", true, 1},
-                        Case{"line", true, 2}}) {
+  for (const Case& c :
+       {Case{"flag without entity", true, 0}, Case{"two-vertex polyline", true, 1}, Case{"line", true, 2}}) {
     ClipRig r;
     r.build();
     if (c.kind == 1) {
@@ -237,9 +239,7 @@ namespace {
 // A filled area with a hole keeps its hole when seen in perspective.
 TEST(GsPerspective, FilledAreaKeepsItsHole) {
   auto list = std::make_shared<GsDisplayList>();
-  auto square = [](double h) {
-    return std::vector<OdGePoint3d>{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
-  };
+  auto square = [](double h) { return std::vector<OdGePoint3d>{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}; };
   list->addRings({square(4), square(2)}, attrs(1));
   OdGsDevicePtr dev = makeBitmapDevice(100, 100, list, false);
   dev->viewAt(0)->setView(OdGePoint3d(0, 0, 20), OdGePoint3d(), OdGeVector3d(0, 1, 0), 10, 10, OdGsView::kPerspective);

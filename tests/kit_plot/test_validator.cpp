@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageSize>
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
-#include <QPageSize>
 
 #include "kit/plot/PlotDeviceCatalog.h"
 #include "kit/plot/PlotMediaNames.h"
@@ -30,10 +30,12 @@ PlotMedia media(const char* canonical, const char* locale, double w, double h, d
 }
 
 std::vector<PlotDevice> testDevices() {
-  PlotDevice none{OdString("None"), {media("none_user_media", "none_user_media", 215.9, 279.4, 0, true),
-                                     media("A4", "A4", 210, 297, 0, false)}};
-  PlotDevice laser{OdString("Laser"), {media("A4", "A4 paper", 210, 297, 4.2, false),
-                                       media("Letter", "Letter / ANSI A", 215.9, 279.4, 6.35, true)}};
+  PlotDevice none{
+      OdString("None"),
+      {media("none_user_media", "none_user_media", 215.9, 279.4, 0, true), media("A4", "A4", 210, 297, 0, false)}};
+  PlotDevice laser{
+      OdString("Laser"),
+      {media("A4", "A4 paper", 210, 297, 4.2, false), media("Letter", "Letter / ANSI A", 215.9, 279.4, 6.35, true)}};
   return {none, laser};
 }
 
@@ -99,7 +101,8 @@ TEST_F(Validator, RefusedValuesLeaveTheLayoutAsItWas) {
       {"zero denominator", [&] { return validator.setCustomPrintScale(layout.get(), 1, 0); }},
       {"negative numerator", [&] { return validator.setCustomPrintScale(layout.get(), -1, 1); }},
       {"scale type 33", [&] { return validator.setStdScaleType(layout.get(), 33); }},
-      {"style sheet not in the folder", [&] { return validator.setCurrentStyleSheet(layout.get(), OdString("x.ctb")); }},
+      {"style sheet not in the folder",
+       [&] { return validator.setCurrentStyleSheet(layout.get(), OdString("x.ctb")); }},
       {"view that does not exist", [&] { return validator.setPlotViewName(layout.get(), OdString("NOPE")); }},
       {"origin not a number", [&] { return validator.setPlotOrigin(layout.get(), std::nan(""), 0); }},
   };
@@ -192,10 +195,11 @@ TEST(PlotMediaNames, CanonicalNamesGiveTheirPaperAndQtPageSize) {
   EXPECT_TRUE(odIsNoneDeviceName(OdString("NONE")));
   EXPECT_FALSE(odIsNoneDeviceName(OdString("Laser")));
   const std::vector<PlotMedia> standard = odStandardPlotMedia();
-  for (const char* name : {"ISO_A4_(297.00_x_210.00_MM)", "ANSI_E_(34.00_x_44.00_Inches)", "ARCH_E1_(30.00_x_42.00_Inches)"})
-    EXPECT_TRUE(std::any_of(standard.begin(), standard.end(),
-                            [&](const PlotMedia& m) { return m.canonicalName == OdString(name); }))
-        << name;
+  for (const char* name :
+       {"ISO_A4_(297.00_x_210.00_MM)", "ANSI_E_(34.00_x_44.00_Inches)", "ARCH_E1_(30.00_x_42.00_Inches)"})
+    EXPECT_TRUE(std::any_of(standard.begin(), standard.end(), [&](const PlotMedia& m) {
+      return m.canonicalName == OdString(name);
+    })) << name;
 }
 
 // A layout's own device and paper, as a drawing stores them, are accepted as they are: its
@@ -205,7 +209,8 @@ TEST_F(Validator, TheLayoutsOwnDeviceAndPaperAreKeptAsStored) {
   layout->setCanonicalMediaName(OdString("ISO_A2_(420.00_x_594.00_MM)"));
   layout->setPlotPaperSize(420, 594);
   layout->setPlotPaperMargins(7.5, 20, 7.5, 20);
-  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("none_device"), OdString("ISO_A2_(420.00_x_594.00_MM)")), eOk);
+  ASSERT_EQ(validator.setPlotCfgName(layout.get(), OdString("none_device"), OdString("ISO_A2_(420.00_x_594.00_MM)")),
+            eOk);
   ASSERT_EQ(validator.setCanonicalMediaName(layout.get(), OdString("ISO_A2_(420.00_x_594.00_MM)")), eOk);
   EXPECT_EQ(layout->getPlotCfgName(), OdString("none_device"));
   double l, b, r, t;
@@ -235,7 +240,8 @@ TEST(ValidatorModule, LoadsByNameAndSystemDevicesStartWithNone) {
   const auto& none = devices.front().media;
   ASSERT_GT(none.size(), 10u);
   EXPECT_EQ(none.front().canonicalName, OdString("none_user_media"));
-  auto a4 = std::find_if(none.begin(), none.end(), [](const PlotMedia& m) { return m.canonicalName == OdString("A4"); });
+  auto a4 =
+      std::find_if(none.begin(), none.end(), [](const PlotMedia& m) { return m.canonicalName == OdString("A4"); });
   ASSERT_NE(a4, none.end());
   EXPECT_NEAR(a4->width, 210, 0.5);
   EXPECT_NEAR(a4->height, 297, 0.5);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "kit/db/OdDbCurves.h"
 #include "kit/gs/GsModule.h"
@@ -13,7 +13,6 @@
 
 // Renders drawings offscreen and looks at their pixels.
 namespace rendertest {
-
 
 inline constexpr QRgb kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
@@ -58,7 +57,9 @@ struct Rig {
 };
 
 // Picture row of a world y (pictures run top-down).
-inline int row(const QImage& img, double y, double y0, double ppu) { return img.height() - 1 - int(std::floor((y - y0) * ppu)); }
+inline int row(const QImage& img, double y, double y0, double ppu) {
+  return img.height() - 1 - int(std::floor((y - y0) * ppu));
+}
 inline int col(double x, double x0, double ppu) { return int(std::floor((x - x0) * ppu)); }
 
 inline bool inkAt(const QImage& img, int x, int y, QRgb background) {
@@ -84,6 +85,5 @@ inline int inkIn(const QImage& img, QRect r, QRgb background = kBlack) {
     for (int x = r.left(); x <= r.right(); ++x) n += img.pixel(x, y) != background;
   return n;
 }
-
 
 }  // namespace rendertest

@@ -75,7 +75,8 @@ inline std::string bigFont(const std::vector<std::pair<unsigned, Program>>& list
 }
 
 // A unifont: codes are Unicode values.
-inline std::string uniFont(const std::vector<std::pair<unsigned, Program>>& list, unsigned above = 4, unsigned below = 1) {
+inline std::string uniFont(const std::vector<std::pair<unsigned, Program>>& list, unsigned above = 4,
+                           unsigned below = 1) {
   std::string s = "AutoCAD-86 unifont 1.0\r\n\x1a";
   u32(s, std::uint32_t(list.size() + 1));
   std::string head = def("UNI", {std::uint8_t(above), std::uint8_t(below), 0, 0, 0, 0});

@@ -16,8 +16,9 @@
 class FolderFontHost : public OdDbHostAppServices {
 public:
   FolderFontHost() {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("tessary-text-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(::getpid()));
+    m_dir =
+        std::filesystem::temp_directory_path() /
+        ("tessary-text-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
   }
   ~FolderFontHost() override {

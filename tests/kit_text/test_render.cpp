@@ -5,22 +5,22 @@
 
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbCurves.h"
-#include "kit/db/OdDbSymbolTable.h"
-#include "kit/db/OdDbHatch.h"
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbHatch.h"
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbRasterImage.h"
+#include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReader.h"
-#include "kit/gs/GsVectorizer.h"
-#include "tests/common/TestPaths.h"
 #include "kit/gs/GsModule.h"
+#include "kit/gs/GsVectorizer.h"
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
+#include "tests/common/TestPaths.h"
+#include "tests/kit_text/RenderRig.h"
 #include "tests/kit_text/ShxBuilder.h"
 #include "tests/kit_text/TextTestHost.h"
-#include "tests/kit_text/RenderRig.h"
 
 using namespace shxbuild;
 using namespace rendertest;
@@ -36,10 +36,10 @@ TEST(TextRender, ShxStrokesLandWhereTheShapeBytesSay) {
   t->textStyleId = addStyle(r.db.get(), "HAND", "hand");
   r.add(t);
   QImage img = r.render(100, 100, 0, 0, 1);
-  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 30, 0, 1)));   // on the stem
-  EXPECT_TRUE(ink(img, col(30, 0, 1), row(img, 10, 0, 1)));   // on the foot
-  EXPECT_FALSE(ink(img, col(25, 0, 1), row(img, 25, 0, 1)));  // inside the L's corner
-  EXPECT_EQ(inkIn(img, QRect(col(45, 0, 1), 0, 50, 100)), 0);  // nothing past the foot
+  EXPECT_TRUE(ink(img, col(10, 0, 1), row(img, 30, 0, 1)));        // on the stem
+  EXPECT_TRUE(ink(img, col(30, 0, 1), row(img, 10, 0, 1)));        // on the foot
+  EXPECT_FALSE(ink(img, col(25, 0, 1), row(img, 25, 0, 1)));       // inside the L's corner
+  EXPECT_EQ(inkIn(img, QRect(col(45, 0, 1), 0, 50, 100)), 0);      // nothing past the foot
   EXPECT_EQ(inkIn(img, QRect(0, 0, 100, row(img, 52, 0, 1))), 0);  // nothing above the stem
 }
 
@@ -94,11 +94,13 @@ TEST(TextRender, DashedLineHasGaps) {
   OdDbObjectId ltId = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite)->add(lt);
   OdDbLine* l = r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0));
   l->linetypeId = ltId;
-  l->linetypeScale = 0.5;  // dashes of 5
+  l->linetypeScale = 0.5;      // dashes of 5
   r.db->header().ltScale = 2;  // and back to 10
   QImage img = r.render(100, 100, 0, 0, 1);
   const int y = row(img, 50, 0, 1);
-  auto inkNear = [&](int x) { return inkAt(img, x, y, kBlack) || inkAt(img, x, y - 1, kBlack) || inkAt(img, x, y + 1, kBlack); };
+  auto inkNear = [&](int x) {
+    return inkAt(img, x, y, kBlack) || inkAt(img, x, y - 1, kBlack) || inkAt(img, x, y + 1, kBlack);
+  };
   for (int k = 0; k < 5; ++k) {
     EXPECT_TRUE(inkNear(k * 20 + 5)) << "dash " << k;
     EXPECT_FALSE(inkNear(k * 20 + 15)) << "gap " << k;
@@ -147,11 +149,11 @@ TEST(TextRender, SolidAndPatternHatchesWithAnIsland) {
   lines->color = OdCmColor::fromIndex(3);
   r.add(lines);
   QImage img = r.render(100, 50, 0, 0, 1);
-  EXPECT_TRUE(ink(img, col(5, 0, 1), row(img, 5, 0, 1)));      // filled ring
-  EXPECT_FALSE(ink(img, col(20, 0, 1), row(img, 20, 0, 1)));   // the island stays empty
+  EXPECT_TRUE(ink(img, col(5, 0, 1), row(img, 5, 0, 1)));     // filled ring
+  EXPECT_FALSE(ink(img, col(20, 0, 1), row(img, 20, 0, 1)));  // the island stays empty
   EXPECT_TRUE(ink(img, col(70, 0, 1), row(img, 25, 0, 1)));
-  EXPECT_FALSE(ink(img, col(70, 0, 1), row(img, 20, 0, 1)));   // between pattern lines
-  EXPECT_EQ(inkIn(img, QRect(col(92, 0, 1), 0, 8, 50)), 0);    // nothing outside the boundary
+  EXPECT_FALSE(ink(img, col(70, 0, 1), row(img, 20, 0, 1)));  // between pattern lines
+  EXPECT_EQ(inkIn(img, QRect(col(92, 0, 1), 0, 8, 50)), 0);   // nothing outside the boundary
 }
 
 TEST(TextRender, DensePatternIsBoundedAndStillDrawn) {
@@ -159,7 +161,8 @@ TEST(TextRender, DensePatternIsBoundedAndStillDrawn) {
   auto h = OdDbHatch::createObject();
   OdDbHatch::Loop loop;
   loop.flags = OdDbHatch::kPolyline;
-  for (auto [x, y] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {1e6, 1e6}, {0.0, 1e6}}) loop.polyline.push_back({OdGePoint2d(x, y), 0});
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {1e6, 1e6}, {0.0, 1e6}})
+    loop.polyline.push_back({OdGePoint2d(x, y), 0});
   h->loops = {loop};
   OdDbHatch::PatternLine pl;
   pl.offset = OdGeVector2d(0, 1e-3);  // a billion lines
@@ -357,7 +360,8 @@ TEST(TextRender, GradientFillRunsBetweenItsColours) {
   auto h = OdDbHatch::createObject();
   OdDbHatch::Loop loop;
   loop.flags = OdDbHatch::kPolyline;
-  for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}}) loop.polyline.push_back({OdGePoint2d(x, y), 0});
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}})
+    loop.polyline.push_back({OdGePoint2d(x, y), 0});
   h->loops = {loop};
   h->isGradient = true;
   h->gradientName = OdString("LINEAR");

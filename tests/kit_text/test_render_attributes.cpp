@@ -21,8 +21,8 @@ std::string drawingWithAttribute(const std::string& attribute) {
          "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n2\n10\n0\n20\n0\n30\n0\n3\nB\n0\nENDBLK\n8\n0\n"
          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n5\n30\n8\n0\n66\n1\n2\nB\n10\n0\n20\n0\n30\n0\n"
          "0\nATTRIB\n5\n31\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n10\n20\n80\n30\n0\n40\n10\n1\nLL\n7\nDUAL\n"
-         "100\nAcDbAttribute\n2\nTAG\n70\n0\n" + attribute +
-         "0\nSEQEND\n5\n32\n8\n0\n0\nENDSEC\n0\nEOF\n";
+         "100\nAcDbAttribute\n2\nTAG\n70\n0\n" +
+         attribute + "0\nSEQEND\n5\n32\n8\n0\n0\nENDSEC\n0\nEOF\n";
 }
 
 }  // namespace

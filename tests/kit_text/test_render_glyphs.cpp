@@ -113,7 +113,8 @@ TEST(GlyphRender, TinyGlyphsAreDrawnAsStrokesInTheirBox) {
   if (!font) GTEST_SKIP() << "NanumGothic not installed";
   auto list = std::make_shared<GsDisplayList>();
   for (int i = 0; i < 5; ++i)
-    list->addGlyph(font->glyph('H'), OdGePoint3d(40 + i * 0.6, 50, 0), OdGeVector3d(0.5, 0, 0), OdGeVector3d(0, 0.5, 0), white());
+    list->addGlyph(font->glyph('H'), OdGePoint3d(40 + i * 0.6, 50, 0), OdGeVector3d(0.5, 0, 0), OdGeVector3d(0, 0.5, 0),
+                   white());
   const QImage img = draw(list);
   EXPECT_GT(inkIn(img, QRect(78, 98, 10, 4)), 0);
   EXPECT_EQ(inkIn(img, QRect(0, 0, 200, 96)) + inkIn(img, QRect(0, 104, 200, 96)), 0);

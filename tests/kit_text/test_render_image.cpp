@@ -33,7 +33,7 @@ TEST(ImageAdjust, BrightnessContrastAndFade) {
   struct Case {
     const char* name;
     int brightness, contrast, fade;
-    bool plot;   // white paper instead of the black screen
+    bool plot;  // white paper instead of the black screen
     QRgb expected;
   };
   // The picture is (200, 100, 50).
@@ -99,8 +99,8 @@ TEST(ImageAdjust, HiddenImageAndItsFrame) {
     img->clipBoundary = {OdGePoint2d(-0.5, -0.5), OdGePoint2d(4.5, 9.5)};  // the left half
     QImage out = r.render(100, 100, 0, 0, 1);
     EXPECT_EQ(inkIn(out, QRect(col(15, 0, 1), row(out, 85, 0, 1), 20, 70)), 0);  // no picture
-    EXPECT_TRUE(ink(out, col(10, 0, 1), row(out, 50, 0, 1)));                   // the left edge
-    EXPECT_EQ(ink(out, col(50, 0, 1), row(out, 50, 0, 1)), clipping);           // the clip's right edge
-    EXPECT_EQ(ink(out, col(90, 0, 1), row(out, 50, 0, 1)), !clipping);          // the picture's
+    EXPECT_TRUE(ink(out, col(10, 0, 1), row(out, 50, 0, 1)));                    // the left edge
+    EXPECT_EQ(ink(out, col(50, 0, 1), row(out, 50, 0, 1)), clipping);            // the clip's right edge
+    EXPECT_EQ(ink(out, col(90, 0, 1), row(out, 50, 0, 1)), !clipping);           // the picture's
   }
 }

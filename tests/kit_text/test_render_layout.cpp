@@ -44,49 +44,60 @@ TEST(TextColumns, LinesFlowIntoTheColumnBoxes) {
   };
   const std::vector<Case> cases = {
       {"no columns: one column of four lines", "LL LL LL LL", [](OdDbMText&) {}, {1, 0, 0}, {1, 0, 0}},
-      {"static, full at 40: two lines in each of two columns", "LL LL LL LL",
+      {"static, full at 40: two lines in each of two columns",
+       "LL LL LL LL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kStaticColumns;
          m.columnCount = 2;
          m.definedHeight = 40;
        },
-       {1, 1, 0}, {1, 1, 0}},
-      {"static, the last column takes what is left", "LL LL LL LL LL LL",
+       {1, 1, 0},
+       {1, 1, 0}},
+      {"static, the last column takes what is left",
+       "LL LL LL LL LL LL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kStaticColumns;
          m.columnCount = 2;
          m.definedHeight = 20;
        },
-       {1, 1, 0}, {0, 1, 0}},
-      {"dynamic with auto height: as many columns as the text needs", "LL LL LL LL LL",
+       {1, 1, 0},
+       {0, 1, 0}},
+      {"dynamic with auto height: as many columns as the text needs",
+       "LL LL LL LL LL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kDynamicColumns;
          m.columnAutoHeight = true;
          m.definedHeight = 40;
        },
-       {1, 1, 1}, {1, 1, 0}},
-      {"dynamic with a height per column", "LL LL LL LL",
+       {1, 1, 1},
+       {1, 1, 0}},
+      {"dynamic with a height per column",
+       "LL LL LL LL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kDynamicColumns;
          m.columnHeights = {20, 40};
        },
-       {1, 1, 0}, {0, 1, 0}},
-      {"a column break without a height", "LL\\NLL",
+       {1, 1, 0},
+       {0, 1, 0}},
+      {"a column break without a height",
+       "LL\\NLL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kStaticColumns;
          m.columnCount = 2;
        },
-       {1, 1, 0}, {0, 0, 0}},
-      {"a column break in text without columns is a new paragraph", "LL\\NLL", [](OdDbMText&) {}, {1, 0, 0},
-       {1, 0, 0}},
-      {"flow reversed: the first column on the right", "LL LL LL",
+       {1, 1, 0},
+       {0, 0, 0}},
+      {"a column break in text without columns is a new paragraph", "LL\\NLL", [](OdDbMText&) {}, {1, 0, 0}, {1, 0, 0}},
+      {"flow reversed: the first column on the right",
+       "LL LL LL",
        [](OdDbMText& m) {
          m.columnType = OdDbMText::kStaticColumns;
          m.columnCount = 2;
          m.definedHeight = 20;
          m.columnFlowReversed = true;
        },
-       {1, 1, 0}, {1, 0, 0}},
+       {1, 1, 0},
+       {1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +113,8 @@ TEST(TextColumns, LinesFlowIntoTheColumnBoxes) {
     for (int box = 0; box < 3; ++box) {
       const int x = col(10 + 40 * box, 0, 1);
       EXPECT_EQ(ink(img, x, row(img, 85, 0, 1)), c.firstLine[std::size_t(box)]) << "first line, box " << box;
-      EXPECT_EQ(ink(img, x, row(img, 85 - 50.0 / 3, 0, 1)), c.secondLine[std::size_t(box)]) << "second line, box " << box;
+      EXPECT_EQ(ink(img, x, row(img, 85 - 50.0 / 3, 0, 1)), c.secondLine[std::size_t(box)])
+          << "second line, box " << box;
       EXPECT_EQ(inkIn(img, QRect(x + 21, 0, 17, 100)), 0) << "gutter after box " << box;
     }
   }
@@ -119,7 +131,8 @@ TEST(TextColumns, LinkedColumnEntitiesOfOlderFiles) {
   const std::string dxf =
       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nDUAL\n70\n0\n40\n0\n41\n1\n3\ndual.shx\n0\nENDTAB\n"
       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-      "0\nMTEXT\n5\n2A\n8\n0\n10\n10\n20\n90\n40\n10\n41\n70\n7\nDUAL\n71\n1\n1\nLL LL\n" + info +
+      "0\nMTEXT\n5\n2A\n8\n0\n10\n10\n20\n90\n40\n10\n41\n70\n7\nDUAL\n71\n1\n1\nLL LL\n" +
+      info +
       "0\nMTEXT\n5\n2B\n8\n0\n10\n50\n20\n90\n40\n10\n41\n70\n7\nDUAL\n71\n1\n1\nLL LL\n"
       "0\nENDSEC\n0\nEOF\n";
   Rig r;
@@ -149,13 +162,15 @@ TEST(TextColumns, LinkedColumnEntitiesOfOlderFiles) {
 // R2018 files: the column groups of the entity and the embedded object after group 101.
 TEST(TextColumns, ColumnGroupsOfR2018Files) {
   auto read = [](const std::string& groups) {
-    OdDbDatabasePtr db = odReadDxfData("0\nSECTION\n2\nENTITIES\n0\nMTEXT\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n"
-                                       "10\n0\n20\n0\n40\n1\n41\n20\n1\nA\n" +
-                                       groups + "0\nENDSEC\n0\nEOF\n");
+    OdDbDatabasePtr db = odReadDxfData(
+        "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n"
+        "10\n0\n20\n0\n40\n1\n41\n20\n1\nA\n" +
+        groups + "0\nENDSEC\n0\nEOF\n");
     return db ? OdDbObjectId(db.get(), 0x2A).openAs<OdDbMText>() : OdSmartPtr<OdDbMText>();
   };
-  auto embedded = read("46\n50\n101\nEmbedded Object\n70\n1\n10\n1\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n40\n20\n41\n50\n"
-                       "42\n62\n43\n30\n71\n2\n72\n3\n44\n20\n45\n1\n73\n0\n74\n1\n46\n20\n46\n30\n46\n0\n");
+  auto embedded = read(
+      "46\n50\n101\nEmbedded Object\n70\n1\n10\n1\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n40\n20\n41\n50\n"
+      "42\n62\n43\n30\n71\n2\n72\n3\n44\n20\n45\n1\n73\n0\n74\n1\n46\n20\n46\n30\n46\n0\n");
   ASSERT_TRUE(embedded);
   EXPECT_EQ(embedded->columnType, OdDbMText::kDynamicColumns);
   EXPECT_EQ(embedded->columnCount, 3);
@@ -218,7 +233,7 @@ TEST(TextVertical, TextGlyphsStackDownwards) {
     QImage img = r.render(100, 200, 0, 0, 1);
     for (double y : c.inkY) EXPECT_TRUE(ink(img, col(40, 0, 1), row(img, y, 0, 1))) << y;
     for (double y : c.gapY) EXPECT_FALSE(ink(img, col(40, 0, 1), row(img, y, 0, 1))) << y;
-    EXPECT_EQ(inkIn(img, QRect(col(58, 0, 1), 0, 50, 200)), 0);  // nothing to the right
+    EXPECT_EQ(inkIn(img, QRect(col(58, 0, 1), 0, 50, 200)), 0);       // nothing to the right
     EXPECT_EQ(inkIn(img, QRect(0, 0, 100, row(img, 192, 0, 1))), 0);  // nothing above the point
   }
 }
@@ -236,7 +251,7 @@ TEST(TextVertical, MTextLinesRunRightToLeft) {
   const double firstStem = 10 + 10 + 100.0 / 3 - 10, secondStem = 10;
   for (double x : {firstStem, secondStem})
     for (double y : {180.0, 140.0}) EXPECT_TRUE(ink(img, col(x, 0, 1), row(img, y, 0, 1))) << x << "," << y;
-  EXPECT_FALSE(ink(img, col(34, 0, 1), row(img, 180, 0, 1)));  // between the two lines
+  EXPECT_FALSE(ink(img, col(34, 0, 1), row(img, 180, 0, 1)));         // between the two lines
   EXPECT_EQ(inkIn(img, QRect(0, row(img, 105, 0, 1), 100, 100)), 0);  // two cells down and no more
 }
 

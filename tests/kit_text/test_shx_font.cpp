@@ -53,7 +53,7 @@ TEST(ShxFont, SpecialCodes) {
   struct Case {
     const char* what;
     Program program;
-    Box box;          // expected extents of the strokes
+    Box box;  // expected extents of the strokes
     double endX, endY;
   };
   const Case cases[] = {
@@ -142,9 +142,10 @@ TEST(ShxFont, KoreanTextReachesTheBigFontThroughTheCodePage) {
 }
 
 TEST(ShxFont, DamagedFilesNeverCrash) {
-  const std::string good = shapes({{'B', {7, 'L', 10, 3, 0x12, 11, 1, 2, 0, 3, 0x34, 13, 3, 3, 40, 0, 0, 0}},
-                                   {'L', letterL()}});
-  const std::string goodBig = bigFont({{0xB0A1, {7, 0, 0, 0xB0, 0xA1, 1, 1, 4, 4, 0}}, {0xB0A2, box8()}}, {{0x81, 0xFE}});
+  const std::string good =
+      shapes({{'B', {7, 'L', 10, 3, 0x12, 11, 1, 2, 0, 3, 0x34, 13, 3, 3, 40, 0, 0, 0}}, {'L', letterL()}});
+  const std::string goodBig =
+      bigFont({{0xB0A1, {7, 0, 0, 0xB0, 0xA1, 1, 1, 4, 4, 0}}, {0xB0A2, box8()}}, {{0x81, 0xFE}});
   const std::string goodUni = uniFont({{0xAC00, {7, 0xAC, 0x00, 0}}, {'L', letterL()}});
   for (const std::string* base : {&good, &goodBig, &goodUni}) {
     for (std::size_t n = 0; n <= base->size(); ++n) {

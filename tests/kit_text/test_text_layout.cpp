@@ -71,9 +71,9 @@ TEST(TextCodes, PercentCodes) {
     int underlined;
   };
   const Case cases[] = {
-      {"%%c50", U"\u220550", 0},  {"90%%d", U"90\u00B0", 0}, {"%%p0.5", U"\u00B10.5", 0},
-      {"%%%", U"%", 0},           {"%%uab%%uc", U"abc", 2},  {"%%065", U"A", 0},
-      {"50%", U"50%", 0},         {"%%", U"%%", 0},          {"%%Dx", U"\u00B0x", 0},
+      {"%%c50", U"\u220550", 0}, {"90%%d", U"90\u00B0", 0}, {"%%p0.5", U"\u00B10.5", 0},
+      {"%%%", U"%", 0},          {"%%uab%%uc", U"abc", 2},  {"%%065", U"A", 0},
+      {"50%", U"50%", 0},        {"%%", U"%%", 0},          {"%%Dx", U"\u00B0x", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -199,7 +199,8 @@ TEST_F(TextLayoutTest, RotationObliqueAndMirroring) {
   t->widthFactor = 2;
   Extents o = extentsOf(layoutText(*t, fonts));
   EXPECT_NEAR(o.maxX, 10 + 3, 1e-9);  // the foot, twice as wide
-  EXPECT_NEAR(o.strokes > 0 ? layoutText(*t, fonts).runs[0].strokes[0][0].x : 0, 10 + 2, 1e-9);  // stem top leans by its height
+  EXPECT_NEAR(o.strokes > 0 ? layoutText(*t, fonts).runs[0].strokes[0][0].x : 0, 10 + 2,
+              1e-9);  // stem top leans by its height
 }
 
 TEST_F(TextLayoutTest, MissingFontsUseTheMappingFileThenTheFallback) {
@@ -257,8 +258,8 @@ TEST_F(TextLayoutTest, TrueTypeStyleGivesFilledOutlines) {
   EXPECT_EQ(extentsOf(layoutText(*t, fonts)).fills, 2);
   t->text = OdString("H");
   Extents e = extentsOf(layoutText(*t, fonts));
-  EXPECT_NEAR(e.minY, 20, 0.2);      // H sits on the baseline
-  EXPECT_NEAR(e.maxY, 22, 0.2);      // capital height is the text height
+  EXPECT_NEAR(e.minY, 20, 0.2);  // H sits on the baseline
+  EXPECT_NEAR(e.maxY, 22, 0.2);  // capital height is the text height
 }
 
 TEST_F(TextLayoutTest, MTextLinesAttachmentAndColours) {
@@ -272,8 +273,8 @@ TEST_F(TextLayoutTest, MTextLinesAttachmentAndColours) {
   TextGeometry g = layoutMText(*m, fonts);
   Extents e = extentsOf(g);
   EXPECT_EQ(e.strokes, 3);
-  EXPECT_NEAR(e.maxY, 0, 1e-9);                   // top of the first line at the location
-  EXPECT_NEAR(e.minY, -3 - 5, 1e-9);              // second baseline one pitch (5/3 h) lower
+  EXPECT_NEAR(e.maxY, 0, 1e-9);       // top of the first line at the location
+  EXPECT_NEAR(e.minY, -3 - 5, 1e-9);  // second baseline one pitch (5/3 h) lower
   bool red = false;
   for (const auto& r : g.runs) red |= r.aci == 1 && r.strokes.size() == 1;
   EXPECT_TRUE(red);
@@ -288,5 +289,5 @@ TEST_F(TextLayoutTest, MTextLinesAttachmentAndColours) {
   m->contents = OdString("LL LL LL");
   m->width = 14;
   Extents w = extentsOf(layoutMText(*m, fonts));
-  EXPECT_NEAR(w.minY, -3 - 5 - 5 + 0, 1e-9);      // three lines
+  EXPECT_NEAR(w.minY, -3 - 5 - 5 + 0, 1e-9);  // three lines
 }

@@ -24,7 +24,8 @@ inline const char kStbHead[] = "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcod
 // The Adler-32 of a table file's compressed body, which real tables carry at bytes 48-51.
 inline std::uint32_t bodyChecksum(const Bytes& file) {
   if (file.size() < 60) return 0;
-  return static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), file.data() + 60, static_cast<uInt>(file.size() - 60)));
+  return static_cast<std::uint32_t>(
+      adler32(adler32(0, nullptr, 0), file.data() + 60, static_cast<uInt>(file.size() - 60)));
 }
 inline std::uint32_t storedChecksum(const Bytes& file) {
   if (file.size() < 52) return 0;

@@ -14,10 +14,17 @@ TEST(PsNumberText, IntegersReadLikeScanf) {
     std::int32_t value;
     std::size_t used;
   } cases[] = {
-      {"42", true, 42, 2},          {"  -7x", true, -7, 4},         {"+5", true, 5, 2},
-      {"\t9=1", true, 9, 2},        {"", false, 0, 0},              {"abc", false, 0, 0},
-      {"-", false, 0, 0},           {"- 5", false, 0, 0},           {"3288334335", true, -1006632961, 10},
-      {"2.5", true, 2, 1},          {"99999999999999999999", true, -1, 20},
+      {"42", true, 42, 2},
+      {"  -7x", true, -7, 4},
+      {"+5", true, 5, 2},
+      {"\t9=1", true, 9, 2},
+      {"", false, 0, 0},
+      {"abc", false, 0, 0},
+      {"-", false, 0, 0},
+      {"- 5", false, 0, 0},
+      {"3288334335", true, -1006632961, 10},
+      {"2.5", true, 2, 1},
+      {"99999999999999999999", true, -1, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -39,9 +46,8 @@ TEST(PsNumberText, DoublesReadLikeScanfInTheCLocale) {
     bool ok;
     double value;
   } cases[] = {
-      {"1.0", true, 1.0},   {" 0.25 in", true, 0.25}, {"+2.5", true, 2.5}, {"-0.5", true, -0.5},
-      {"1e3", true, 1000.0}, {".5", true, 0.5},       {"1,5", true, 1.0},  {"", false, 0.0},
-      {"x1", false, 0.0},   {"1e999", false, 0.0},
+      {"1.0", true, 1.0}, {" 0.25 in", true, 0.25}, {"+2.5", true, 2.5}, {"-0.5", true, -0.5}, {"1e3", true, 1000.0},
+      {".5", true, 0.5},  {"1,5", true, 1.0},       {"", false, 0.0},    {"x1", false, 0.0},   {"1e999", false, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

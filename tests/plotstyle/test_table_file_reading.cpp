@@ -49,8 +49,8 @@ TEST_F(TableFileReading, NumbersReadAsTheFileKeysSay) {
                 "}\n");
   EXPECT_EQ(t->getScaleFactor(), 0.01);
   PlotStyleRecord r = dataOf(t->getStyleAt(0));
-  EXPECT_EQ(r.lineweight, 2.0);                              // an integer key: the fraction is lost
-  EXPECT_EQ(r.screen, static_cast<std::int16_t>(70000));      // kept in 16 bits
+  EXPECT_EQ(r.lineweight, 2.0);                           // an integer key: the fraction is lost
+  EXPECT_EQ(r.screen, static_cast<std::int16_t>(70000));  // kept in 16 bits
   EXPECT_EQ(r.linetype, -3);
   EXPECT_EQ(r.linepattern_size, 2.75);
   EXPECT_EQ(r.fill_style, 73);  // not a number: the default stays
@@ -58,8 +58,9 @@ TEST_F(TableFileReading, NumbersReadAsTheFileKeysSay) {
 }
 
 TEST_F(TableFileReading, CarriageReturnsStayInKeysAndValues) {
-  auto t = read("description=\"crlf\r\naci_table_available=TRUE\r\napply_factor=TRUE\r\n"
-                "aci_table{\r\n 0=\"A\r\n}\r\nplot_style{\r\n 0{\r\n  name=\"A\r\n }\r\n}\r\n");
+  auto t = read(
+      "description=\"crlf\r\naci_table_available=TRUE\r\napply_factor=TRUE\r\n"
+      "aci_table{\r\n 0=\"A\r\n}\r\nplot_style{\r\n 0{\r\n  name=\"A\r\n }\r\n}\r\n");
   EXPECT_EQ(t->getDescription(), OdString(u"crlf\r"));
   EXPECT_FALSE(t->getAciTableAvailable());
   EXPECT_FALSE(t->getApplyFactor());

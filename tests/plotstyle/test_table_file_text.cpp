@@ -115,8 +115,9 @@ TEST_F(TableFileText, NumberFormatsMatchTheFileConventions) {
   struct Case {
     double lineweight;
     const char* written;
-  } cases[] = {{1.0, " 0=1.0\n"}, {0.25, " 0=0.25\n"}, {2.11, " 0=2.11\n"}, {0.0, " 0=0.0\n"},
-               {1e-7, " 0=1e-07\n"}, {1234567.5, " 0=1.23457e+06\n"}, {-2.0, " 0=-2.0\n"}};
+  } cases[] = {{1.0, " 0=1.0\n"},  {0.25, " 0=0.25\n"},  {2.11, " 0=2.11\n"},
+               {0.0, " 0=0.0\n"},  {1e-7, " 0=1e-07\n"}, {1234567.5, " 0=1.23457e+06\n"},
+               {-2.0, " 0=-2.0\n"}};
   for (const Case& c : cases) {
     auto t = newTable();
     t->setLineweights({c.lineweight});

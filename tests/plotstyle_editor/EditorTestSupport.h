@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plotstyle/OdPsPlotStyleImpl.h"
 #include "kit/ps/OdPsPlotStyleServices.h"
+#include "plotstyle/OdPsPlotStyleImpl.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsModule.h"
 #include "plotstyle/editor/PsTableEditorDlg.h"
@@ -33,7 +33,10 @@ public:
     CPsTbEditFormViewPage::SetSaveFileDialogRunner(nullptr);
   }
   void on(unsigned id, Handler h) { m_handlers[id] = std::move(h); }
-  int runs(unsigned id) const { auto it = m_runs.find(id); return it == m_runs.end() ? 0 : it->second; }
+  int runs(unsigned id) const {
+    auto it = m_runs.find(id);
+    return it == m_runs.end() ? 0 : it->second;
+  }
 
 private:
   std::map<unsigned, Handler> m_handlers;

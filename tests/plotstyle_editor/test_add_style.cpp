@@ -1,8 +1,8 @@
 #include <QLabel>
 
 #include "EditorTestSupport.h"
-#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/AddPlotStyleDlg.h"
+#include "tests/common/ShownWhole.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ OdPsPlotStylePtr styleOfColour(std::uint32_t color) {
 TEST(ColorItems, SharedEntriesAndTheirColours) {
   Items s;
   ASSERT_EQ(s.items.size(), 9u);
-  const char* names[] = {"Use object color", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "Black",
+  const char* names[] = {"Use object color",    "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "Black",
                          "Select true color..."};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(s.items[i]->GetName(), names[i]);
   for (CColorItem* item : s.items) EXPECT_EQ(item->GetSwatch().size(), QSize(13, 13));

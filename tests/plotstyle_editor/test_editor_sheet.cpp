@@ -3,8 +3,8 @@
 #include <QTabWidget>
 
 #include "EditorTestSupport.h"
-#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/PsTbEditGeneralPage.h"
+#include "tests/common/ShownWhole.h"
 
 namespace {
 
@@ -122,8 +122,7 @@ TEST(GeneralPage, NamesArePlainTextAndLabelsFitThem) {
       {"/data/Plot Styles/a rather long plot style table name.ctb", "a rather long plot style table name.ctb"},
       {"/data/<b>.ctb", "<b>.ctb"},
       {"/data/출력 스타일 <흑백>.stb", "출력 스타일 <흑백>.stb"},
-      {"/data/with a very long folder name/and another very long folder name/and more folders/mono.ctb",
-       "mono.ctb"},
+      {"/data/with a very long folder name/and another very long folder name/and more folders/mono.ctb", "mono.ctb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -134,7 +133,8 @@ TEST(GeneralPage, NamesArePlainTextAndLabelsFitThem) {
       d->show();
       QWidget* g = &s.general();
       EXPECT_EQ(item<QLabel>(g, 1193)->text(), c.name);
-      for (unsigned id : {1249u, 1200u, 1193u, 1243u, 1204u, 1196u}) ExpectShownWhole(g->findChild<QWidget*>(QString::number(id)));
+      for (unsigned id : {1249u, 1200u, 1193u, 1243u, 1204u, 1196u})
+        ExpectShownWhole(g->findChild<QWidget*>(QString::number(id)));
       EXPECT_GE(item<QLabel>(g, 1249)->width(), 32);
       EXPECT_GE(item<QLabel>(g, 1249)->height(), 32);
       ShootScreenIfAsked(d, QStringLiteral("general-%1").arg(&c - cases));
@@ -201,8 +201,8 @@ TEST(GeneralPage, ScaleFactorKeepsToItsRange) {
         const char* text;
         double stored;
         const char* after;
-      } typed[] = {{"10", 10.0, "10"}, {"10.5", 0.01, "0.01"}, {"-1", 0.01, "0.01"},
-                   {"abc", 0.01, "0.01"}, {"0", 0.01, "0.01"}, {"3.5", 3.5, "3.5"}};
+      } typed[] = {{"10", 10.0, "10"},    {"10.5", 0.01, "0.01"}, {"-1", 0.01, "0.01"},
+                   {"abc", 0.01, "0.01"}, {"0", 0.01, "0.01"},    {"3.5", 3.5, "3.5"}};
       for (const Typed& t : typed) {
         edit->setText(t.text);
         EXPECT_DOUBLE_EQ(s.dlg.GetPlotStyleTable()->getScaleFactor(), t.stored) << t.text;

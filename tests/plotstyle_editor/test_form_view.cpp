@@ -8,7 +8,8 @@
 namespace {
 
 // Runs the editor on the table and hands the made Form View page to the body.
-void withFormView(OdPsPlotStyleTable* table, const std::function<void(CPsTableEditorDlg&, CPsTbEditFormViewPage&)>& body,
+void withFormView(OdPsPlotStyleTable* table,
+                  const std::function<void(CPsTableEditorDlg&, CPsTbEditFormViewPage&)>& body,
                   DialogScript* outer = nullptr) {
   std::unique_ptr<DialogScript> own;
   DialogScript* script = outer;
@@ -109,10 +110,10 @@ TEST(FormView, NumberEditsKeepToTheirRanges) {
       int stored;
       const char* shown;
     } cases[] = {
-        {1242, "40", 0, "Automatic"}, {1242, "7", 7, "7"},         {1242, "Automatic", 0, "Automatic"},
-        {1242, "x", 0, "Automatic"},  {1242, "32", 32, "32"},      {1019, "255", 255, "255"},
+        {1242, "40", 0, "Automatic"},  {1242, "7", 7, "7"},          {1242, "Automatic", 0, "Automatic"},
+        {1242, "x", 0, "Automatic"},   {1242, "32", 32, "32"},       {1019, "255", 255, "255"},
         {1019, "256", 0, "Automatic"}, {1019, "-3", 0, "Automatic"}, {1240, "50", 50, "50"},
-        {1240, "150", 0, "0"},        {1240, "100", 100, "100"},
+        {1240, "150", 0, "0"},         {1240, "100", 100, "100"},
     };
     for (const Case& c : cases) {
       auto* edit = item<QLineEdit>(&page, c.id);

@@ -5,9 +5,9 @@
 
 #include "EditorTestSupport.h"
 #include "kit/base/OdMemoryStream.h"
+#include "plotstyle/PsLineweights.h"
 #include "plotstyle/editor/ColorItems.h"
 #include "plotstyle/editor/PsEditorText.h"
-#include "plotstyle/PsLineweights.h"
 #include "tests/common/TestPaths.h"
 
 namespace {
@@ -26,7 +26,8 @@ OdPsPlotStyleTablePtr loadTable(const QByteArray& bytes) {
 QByteArray saveTable(const OdPsPlotStyleTablePtr& table) {
   auto stream = OdMemoryStream::createNew();
   odpsLoadPlotStyleServices()->saveTableToStream(stream.get(), table);
-  return QByteArray(reinterpret_cast<const char*>(stream->data().data()), static_cast<qsizetype>(stream->data().size()));
+  return QByteArray(reinterpret_cast<const char*>(stream->data().data()),
+                    static_cast<qsizetype>(stream->data().size()));
 }
 
 // Runs Save As on the editor's Form View with the file dialog answering `answer` (empty: Cancel).

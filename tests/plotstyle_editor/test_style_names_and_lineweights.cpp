@@ -4,9 +4,9 @@
 #include <QTreeWidget>
 
 #include "EditorTestSupport.h"
-#include "tests/common/ShownWhole.h"
 #include "plotstyle/editor/EditLineweightsDlg.h"
 #include "plotstyle/editor/PsStyleNames.h"
+#include "tests/common/ShownWhole.h"
 
 namespace {
 

@@ -47,12 +47,12 @@ TEST(Resources, AcceleratorTable128) {
     QKeySequence keys;
     unsigned id;
   };
-  for (const Case& c : {Case{QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
-                        Case{QKeySequence(Qt::CTRL | Qt::Key_C), ID_COPY_FILES},
-                        Case{QKeySequence(Qt::Key_F5), ID_REFRESH}, Case{QKeySequence(Qt::Key_F2), ID_RENAME_FILE},
-                        Case{QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
-                        Case{QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
-                        Case{QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE}}) {
+  for (const Case& c :
+       {Case{QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        Case{QKeySequence(Qt::CTRL | Qt::Key_C), ID_COPY_FILES}, Case{QKeySequence(Qt::Key_F5), ID_REFRESH},
+        Case{QKeySequence(Qt::Key_F2), ID_RENAME_FILE}, Case{QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        Case{QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        Case{QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE}}) {
     EXPECT_EQ(byKey[c.keys.toString()], c.id) << c.keys.toString().toStdString();
   }
 }
@@ -63,7 +63,7 @@ TEST(Resources, MenusHoldTheirCommands) {
   EXPECT_EQ(MenuIds(IDR_VIEWERTYPE),
             (std::vector<unsigned>{32773, 32806, 57607, 57609, 57606, 57665, 32813, 32811, 32812, 57664}));
   EXPECT_EQ(MenuIds(IDR_MAINFRAME), (std::vector<unsigned>{32798, 57665, 32799, 32797, 32800, 32801, 32802, 32803,
-                                                          32790, 32808, 32775, 32779, 32789, 104, 57664}));
+                                                           32790, 32808, 32775, 32779, 32789, 104, 57664}));
   EXPECT_EQ(MenuIds(IDR_IMAGE_ZOOM_MENU), (std::vector<unsigned>{32796, 32794, 32795, 32773}));
   // The list context menu has two popups; the first one is the one shown.
   ASSERT_NE(FindMenuRes(IDR_LIST_CONTEXT), nullptr);

@@ -39,9 +39,8 @@ TEST(MenuButton, KeepsTheChosenIdAndSendsItsClickToTheParent) {
     unsigned expected;
   };
   for (const Case& c : {Case{1, 202}, Case{-1, 0}, Case{2, 203}}) {
-    SetPopupRunner([&](QMenu* menu, const QPoint&) -> QAction* {
-      return c.pick < 0 ? nullptr : menu->actions().at(c.pick);
-    });
+    SetPopupRunner(
+        [&](QMenu* menu, const QPoint&) -> QAction* { return c.pick < 0 ? nullptr : menu->actions().at(c.pick); });
     parent.m_commands.clear();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(button.m_nMenuResult, c.expected);

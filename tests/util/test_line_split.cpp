@@ -17,10 +17,10 @@ TEST(SplitLine, FieldsTable) {
     Fields fields;
   } cases[] = {
       {"a, b,,c ; note", ',', ";", {"a", "b", "", "c"}},
-      {"a,", ',', ";", {"a", ""}},                 // a trailing separator gives an empty last field
-      {",a", ',', ";", {"", "a"}},                 // a leading one an empty first field
+      {"a,", ',', ";", {"a", ""}},  // a trailing separator gives an empty last field
+      {",a", ',', ";", {"", "a"}},  // a leading one an empty first field
       {",,", ',', ";", {"", "", ""}},
-      {"\t x \t", ',', ";", {"x"}},                // fields lose white space at both ends
+      {"\t x \t", ',', ";", {"x"}},  // fields lose white space at both ends
       {"1|2 | 3", '|', "//", {"1", "2", "3"}},
       {"k = v // c // d", '=', "//", {"k", "v"}},  // cut before the first marker
       {"only", ',', "#", {"only"}},
@@ -39,10 +39,7 @@ TEST(SplitLine, BlankOrCommentOnlyLinesLeaveThePreviousFields) {
     const char* line;
     const char* marker;
   } cases[] = {
-      {"", ";"},
-      {"    ", ";"},
-      {"; only a comment", ";"},
-      {"   ; after spaces", ";"},
+      {"", ";"},   {"    ", ";"}, {"; only a comment", ";"}, {"   ; after spaces", ";"},
       {"a,b", ""},  // an empty marker occurs at the start and cuts the whole line
   };
   for (const auto& c : cases) {
@@ -72,12 +69,10 @@ TEST(FindSection, RangesTable) {
     const char* name;
     int first, last;
   } cases[] = {
-      {"[HEAD]", 1, 2},
-      {"[EMPTY]", 4, 3},  // followed directly by another head
-      {"[LAST]", 7, 8},   // runs to the final line
-      {"a=1", 2, 2},      // plain substring search: any line can be a head
-      {"[MISSING]", 9, 9},
-      {"", 1, 2},         // the empty name is found in the first line
+      {"[HEAD]", 1, 2},    {"[EMPTY]", 4, 3},  // followed directly by another head
+      {"[LAST]", 7, 8},                        // runs to the final line
+      {"a=1", 2, 2},                           // plain substring search: any line can be a head
+      {"[MISSING]", 9, 9}, {"", 1, 2},         // the empty name is found in the first line
   };
   for (const auto& c : cases) {
     const LineRange r = FindSection(lines, c.name);

@@ -31,14 +31,12 @@ bool UseGermanCLocale() {
   setenv("LOCPATH", dir.c_str(), 1);
   // The C library remembers a failed lookup, so ask only once the locale is in place.
   std::error_code ec;
-  if (fs::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC", ec))
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (fs::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC", ec)) return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 
   const fs::path building = dir.string() + "." + std::to_string(getpid());
   fs::remove_all(building, ec);
   fs::create_directories(building, ec);
-  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (building / "de_DE.UTF-8").string() +
-                          "' >/dev/null 2>&1";
+  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (building / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(cmd.c_str()) == 0) {
     fs::remove_all(dir, ec);  // an unusable leftover
     fs::rename(building, dir, ec);

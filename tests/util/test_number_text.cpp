@@ -12,7 +12,7 @@ TEST(NumberText, FormatFixedIsPrintfFixed) {
   EXPECT_EQ(FormatFixed(2.5, 3), "2.500");
   EXPECT_EQ(FormatFixed(5, 2), "5.00");
   EXPECT_EQ(FormatFixed(-5, 0), "-5");
-  EXPECT_EQ(FormatFixed(2.5, 0), "2");    // the C library rounds exact ties to even
+  EXPECT_EQ(FormatFixed(2.5, 0), "2");  // the C library rounds exact ties to even
   EXPECT_EQ(FormatFixed(0.125, 2), "0.12");
   EXPECT_EQ(FormatFixed(0.0, 1), "0.0");  // FormatFixed writes zero
   EXPECT_EQ(FormatFixed(-0.0, 1), "-0.0");
@@ -27,8 +27,8 @@ TEST(NumberText, FormatOneDecimalTable) {
     double x;
     const char* text;
   } cases[] = {
-      {2.96, "3"}, {2.94, "2.9"}, {-2.25, "-2.3"}, {0.04, "0"}, {0.0, ""}, {-0.0, ""},
-      {0.05, "0.1"}, {-0.04, "-0"}, {12.0, "12"}, {1234.56, "1234.6"},
+      {2.96, "3"}, {2.94, "2.9"}, {-2.25, "-2.3"}, {0.04, "0"},  {0.0, ""},
+      {-0.0, ""},  {0.05, "0.1"}, {-0.04, "-0"},   {12.0, "12"}, {1234.56, "1234.6"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatOneDecimal(c.x), c.text) << c.x;
 }
@@ -39,16 +39,11 @@ TEST(NumberText, FormatDecimalsTable) {
     int n;
     const char* text;
   } cases[] = {
-      {1.26, -1, "1.3"},     // automatic: rounded half-up first
-      {1.96, -1, "2"},
-      {-1.25, -1, "-1.3"},   // the magnitude is rounded, then the sign put back
-      {1.26, 1, "1.3"},
-      {1.25, 1, "1.2"},      // given decimals: the value reaches the formatting unrounded
-      {2.0, 3, "2.000"},
-      {-2.5, 0, "-2"},
-      {0.0, 3, ""},
-      {0.0, -1, ""},
-      {1.26, -2, "1.3"},     // below -1: automatic, never a broken format
+      {1.26, -1, "1.3"},                          // automatic: rounded half-up first
+      {1.96, -1, "2"},      {-1.25, -1, "-1.3"},  // the magnitude is rounded, then the sign put back
+      {1.26, 1, "1.3"},     {1.25, 1, "1.2"},     // given decimals: the value reaches the formatting unrounded
+      {2.0, 3, "2.000"},    {-2.5, 0, "-2"},     {0.0, 3, ""},
+      {0.0, -1, ""},        {1.26, -2, "1.3"},  // below -1: automatic, never a broken format
       {1.96, INT_MIN, "2"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDecimals(c.x, c.n), c.text) << c.x << " " << c.n;
@@ -59,8 +54,8 @@ TEST(NumberText, FormatGroupedTable) {
     long v;
     const char* text;
   } cases[] = {
-      {1234567, "1.234.567"}, {1000, "1.000"}, {999, "999"}, {-1234, "-1.234"}, {-1000, "-1.000"},
-      {0, ""}, {1, "1"}, {100000, "100.000"}, {-12, "-12"},
+      {1234567, "1.234.567"}, {1000, "1.000"}, {999, "999"}, {-1234, "-1.234"}, {-1000, "-1.000"}, {0, ""}, {1, "1"},
+      {100000, "100.000"},    {-12, "-12"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatGrouped(c.v), c.text) << c.v;
 }

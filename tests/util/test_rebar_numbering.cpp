@@ -40,9 +40,8 @@ TEST(RebarTables, MainBarLabels) {
 TEST(RebarTables, NominalAreas) {
   const struct {
     double d, area;
-  } rows[] = {{6, 0.3167},  {10, 0.7133}, {13, 1.267},  {16, 1.986}, {19, 2.865},
-              {22, 3.871},  {25, 5.067},  {29, 6.424},  {32, 7.942}, {35, 9.566},
-              {38, 11.4},   {41, 13.4},   {51, 20.07}};
+  } rows[] = {{6, 0.3167}, {10, 0.7133}, {13, 1.267}, {16, 1.986}, {19, 2.865}, {22, 3.871}, {25, 5.067},
+              {29, 6.424}, {32, 7.942},  {35, 9.566}, {38, 11.4},  {41, 13.4},  {51, 20.07}};
   for (const auto& r : rows) EXPECT_EQ(BarArea(r.d), r.area) << r.d;
   EXPECT_EQ(BarArea(24), 0.0);
   EXPECT_EQ(BarArea(0), 0.0);
@@ -52,9 +51,15 @@ TEST(RebarTables, NominalAreas) {
 
 TEST(RebarTables, GroupsAreaAndCentroid) {
   std::array<double, 10> pos{}, dia{}, num{};
-  pos[0] = 50;  dia[0] = 22; num[0] = 4;
-  pos[1] = 150; dia[1] = 13; num[1] = 2;
-  pos[2] = 999; dia[2] = 0;  num[2] = 9;  // diameter 0 adds nothing to either sum
+  pos[0] = 50;
+  dia[0] = 22;
+  num[0] = 4;
+  pos[1] = 150;
+  dia[1] = 13;
+  num[1] = 2;
+  pos[2] = 999;
+  dia[2] = 0;
+  num[2] = 9;  // diameter 0 adds nothing to either sum
   const double total = 4 * 3.871 + 2 * 1.267;
   EXPECT_DOUBLE_EQ(TotalBarArea(pos, dia, num), total);
   EXPECT_DOUBLE_EQ(BarCentroid(pos, dia, num), (4 * 3.871 * 50 + 2 * 1.267 * 150) / total);
@@ -69,8 +74,7 @@ TEST(RebarTables, StressBlockFactor) {
   const struct {
     double f, a;
   } cases[] = {
-      {0, 0.85}, {280, 0.85}, {289, 0.85}, {290, 0.85 - 1 * 0.007}, {350, 0.85 - 7 * 0.007},
-      {600, 0.65}, {1e300, 0.65},
+      {0, 0.85}, {280, 0.85}, {289, 0.85}, {290, 0.85 - 1 * 0.007}, {350, 0.85 - 7 * 0.007}, {600, 0.65}, {1e300, 0.65},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(StressBlockFactor(c.f), c.a) << c.f;
   EXPECT_NEAR(StressBlockFactor(350), 0.801, 1e-12);
@@ -83,7 +87,7 @@ TEST(NumberingSymbol, EveryStyleFirstAndLast) {
     const char* first;
     const char* last;
   } styles[] = {
-      {0, 15, "①", "⑮"}, {1, 26, "ⓐ", "ⓩ"}, {2, 26, "⒜", "⒵"},
+      {0, 15, "①", "⑮"},   {1, 26, "ⓐ", "ⓩ"},   {2, 26, "⒜", "⒵"},
       {3, 14, "㉮", "㉻"}, {4, 14, "㉠", "㉭"}, {5, 14, "㈀", "㈍"},
   };
   for (const auto& s : styles) {

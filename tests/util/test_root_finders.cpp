@@ -54,8 +54,7 @@ TEST(CompareWithTolerance, OperatorTexts) {
       {1, 1.2, "<>", 0.1, true},       {1, 1.05, "<>", 0.1, false},    {1, 2, "", 0, false},
       {1, 1, "==", 0, true},           {1, 1, "eq", 0, false},         {3, 1, "=>", 0, true},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CompareWithTolerance(c.a, c.b, c.op, c.tol), c.result) << c.a << c.op << c.b;
+  for (const auto& c : cases) EXPECT_EQ(CompareWithTolerance(c.a, c.b, c.op, c.tol), c.result) << c.a << c.op << c.b;
 }
 
 TEST(Bisection, FindsSqrtTwoIn35Steps) {

@@ -20,7 +20,7 @@ TEST(Rounding, HalfUpUpAndDownTable) {
       {2.5, 0, 3.0, 3.0, 2.0},
       {-2.5, 0, -2.0, -2.0, -3.0},  // ties go toward plus infinity
       {2.25, 1, 2.3, 2.3, 2.2},
-      {1.005, 2, 1.0, 1.01, 1.0},   // the double below 1.005 is what is rounded
+      {1.005, 2, 1.0, 1.01, 1.0},  // the double below 1.005 is what is rounded
       {-1.25, 1, -1.2, -1.2, -1.3},
       {1234.0, -2, 1200.0, 1300.0, 1200.0},
       {1250.0, -2, 1300.0, 1300.0, 1200.0},
@@ -72,14 +72,9 @@ TEST(Formulas, EvalFormulaKinds) {
     int kind;
     double expected;
   } cases[] = {
-      {3, 1, 0, 5.0},
-      {2, 8, 1, 2.0},
-      {10, 1000, 2, 3.0},
-      {2, 8, 2, 3.0},
-      {0, 5, 0, 0.0},
-      {5, 0, 1, 0.0},  // a zero argument gives 0 before any division
-      {3, 1, 3, 0.0},
-      {3, 1, -1, 0.0},
+      {3, 1, 0, 5.0}, {2, 8, 1, 2.0},  {10, 1000, 2, 3.0},
+      {2, 8, 2, 3.0}, {0, 5, 0, 0.0},  {5, 0, 1, 0.0},  // a zero argument gives 0 before any division
+      {3, 1, 3, 0.0}, {3, 1, -1, 0.0},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(EvalFormula(c.a, c.b, c.kind), c.expected) << c.a << " " << c.b << " " << c.kind;

@@ -27,8 +27,8 @@ TEST(SerializeDouble, BytesAreLittleEndianLowWordFirst) {
 }
 
 TEST(SerializeDouble, SameBytesAsTheArchivesOwnDoubles) {
-  const double values[] = {0.0, -0.0, 1.5, -2.25e300, std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::infinity()};
+  const double values[] = {
+      0.0, -0.0, 1.5, -2.25e300, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity()};
   std::stringbuf own(std::ios::out | std::ios::binary);
   {
     CArchive ar(&own, CArchive::store);

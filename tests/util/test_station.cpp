@@ -35,11 +35,9 @@ TEST(Station, PrefixedForm) {
 
 TEST(Station, PlainForm) {
   const StationCase cases[] = {
-      {1234567, 3, false, "1234.567"},
-      {5100, 1, false, "0005.1"},
+      {1234567, 3, false, "1234.567"},     {5100, 1, false, "0005.1"},
       {-1234567, 3, false, "-1-234.567"},  // kilometres and metres each carry the sign
-      {-5100, 1, false, "0-5.1"},
-      {5000, 0, false, "05"},
+      {-5100, 1, false, "0-5.1"},          {5000, 0, false, "05"},
       {1234567000, -1, true, "1234.5670"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatStation(c.x, c.decimals, false, c.scale), c.text) << c.x;
@@ -54,13 +52,13 @@ TEST(Station, SignedPlainForm) {
       {1234567000, 2, true, "  1+234.57"},
       {12345678901.0, 0, false, "12345+679"},  // "%3d" widens for long kilometre counts
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FormatStationSigned(c.x, c.decimals, false, c.scale), c.text) << c.x;
+  for (const auto& c : cases) EXPECT_EQ(FormatStationSigned(c.x, c.decimals, false, c.scale), c.text) << c.x;
 }
 
 TEST(Station, NonFiniteAndHugeValuesGiveTheEmptyText) {
-  const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
-                        -std::numeric_limits<double>::infinity(), 1e300, -1e300, 3e15};
+  const double bad[] = {
+      std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300, -1e300,
+      3e15};
   for (double x : bad) {
     for (bool prefix : {true, false}) {
       EXPECT_EQ(FormatStation(x, 3, prefix, false), "") << x;
@@ -78,7 +76,7 @@ TEST(Station, MetresForm) {
   EXPECT_EQ(FormatStationMetres(-5.1, true), "STA.-0K+005.1000");
   EXPECT_EQ(FormatStationMetres(0, true), "STA. 0K+000.0000");
   EXPECT_EQ(FormatStationMetres(1234.5678, false), "1234.5678");
-  EXPECT_EQ(FormatStationMetres(0, false), "");  // plain form is FormatDecimals: zero is blank
+  EXPECT_EQ(FormatStationMetres(0, false), "");               // plain form is FormatDecimals: zero is blank
   EXPECT_EQ(FormatStationMetres(1e300, false).size(), 306u);  // no kilometres in the plain form
 }
 

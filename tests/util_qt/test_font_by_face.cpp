@@ -18,8 +18,8 @@ TEST(FontByFace, PositiveHeightIsTheCellNegativeTheCharacter) {
   struct Case {
     const char* face;
     int height;
-  } cases[] = {{"굴림", 12}, {"굴림", 13}, {"굴림", 20}, {"굴림", 48}, {"Sans", 12}, {"DejaVu Serif", 30},
-               {"굴림", -12}, {"Sans", -20}};
+  } cases[] = {{"굴림", 12}, {"굴림", 13},         {"굴림", 20},  {"굴림", 48},
+               {"Sans", 12}, {"DejaVu Serif", 30}, {"굴림", -12}, {"Sans", -20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
     const QFont font = CreateFontByFace(QString::fromUtf8(c.face), c.height);

@@ -15,13 +15,20 @@ TEST(WindowPlacement, AnchorTable) {
   };
   // Centre: 100 + (400 - 101) / 2 = 249, 50 + (300 - 51) / 2 = 174 (halves truncate).
   const Case cases[] = {
-      {WA_TOPLEFT, {100, 50}},     {WA_TOPCENTER, {249, 50}},     {WA_TOPRIGHT, {399, 50}},
-      {WA_MIDLEFT, {100, 174}},    {WA_CENTER, {249, 174}},       {WA_MIDRIGHT, {399, 174}},
-      {WA_BOTTOMLEFT, {100, 299}}, {WA_BOTTOMCENTER, {249, 299}}, {WA_BOTTOMRIGHT, {399, 299}},
-      {9, {249, 174}},             {100, {249, 174}},             {0xFFFFFFFFu, {249, 174}},
+      {WA_TOPLEFT, {100, 50}},
+      {WA_TOPCENTER, {249, 50}},
+      {WA_TOPRIGHT, {399, 50}},
+      {WA_MIDLEFT, {100, 174}},
+      {WA_CENTER, {249, 174}},
+      {WA_MIDRIGHT, {399, 174}},
+      {WA_BOTTOMLEFT, {100, 299}},
+      {WA_BOTTOMCENTER, {249, 299}},
+      {WA_BOTTOMRIGHT, {399, 299}},
+      {9, {249, 174}},
+      {100, {249, 174}},
+      {0xFFFFFFFFu, {249, 174}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(AnchoredPosition(ref, size, c.anchor), c.expected) << "anchor " << c.anchor;
+  for (const Case& c : cases) EXPECT_EQ(AnchoredPosition(ref, size, c.anchor), c.expected) << "anchor " << c.anchor;
 }
 
 TEST(WindowPlacement, OversizedWindowIsClampedToZero) {
@@ -48,8 +55,7 @@ TEST(WindowPlacement, WithoutReferenceOrWithScreenFlagUsesTheScreen) {
   orphan.resize(100, 80);
   EXPECT_TRUE(PlaceWindow(&orphan, WA_BOTTOMRIGHT));
   EXPECT_EQ(orphan.frameGeometry().topLeft(),
-            QPoint(screen.width() - orphan.frameGeometry().width(),
-                   screen.height() - orphan.frameGeometry().height()));
+            QPoint(screen.width() - orphan.frameGeometry().width(), screen.height() - orphan.frameGeometry().height()));
   EXPECT_EQ(orphan.size(), QSize(100, 80));
 }
 

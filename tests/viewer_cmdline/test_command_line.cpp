@@ -68,10 +68,10 @@ TEST_F(CommandLine, WordsAndPrefixesPostTheirCommandsInTableOrder) {
     const char* echo;
   };
   const Case cases[] = {
-      {"pan", 5152, "PAN"},    {"p", 5152, "PAN"},       {"pe", 32815, "PER"},   {"pr", 32811, "PREV"},
-      {"n", 32816, "NEAR"},    {"ne", 32816, "NEAR"},    {"nex", 32812, "NEXT"}, {"next", 32812, "NEXT"},
-      {"li", 32820, "LIST"},   {"d", 32819, "DIST"},     {"e", 32814, "END"},    {"m", 32817, "MID"},
-      {"c", 32818, "CENTER"},  {"  Pan", 5152, "PAN"},
+      {"pan", 5152, "PAN"},   {"p", 5152, "PAN"},     {"pe", 32815, "PER"},   {"pr", 32811, "PREV"},
+      {"n", 32816, "NEAR"},   {"ne", 32816, "NEAR"},  {"nex", 32812, "NEXT"}, {"next", 32812, "NEXT"},
+      {"li", 32820, "LIST"},  {"d", 32819, "DIST"},   {"e", 32814, "END"},    {"m", 32817, "MID"},
+      {"c", 32818, "CENTER"}, {"  Pan", 5152, "PAN"},
   };
   for (const Case& c : cases) {
     target.ids.clear();
@@ -126,9 +126,8 @@ TEST_F(CommandLine, ZoomOptionsAndTheirEchoes) {
     unsigned id;
     const char* echo;  // null: no history line
   };
-  const Case cases[] = {{"", 5149, nullptr},  {"w", 5149, nullptr}, {"window", 5149, nullptr},
-                        {"a", 5148, "ALL"},   {"e", 5148, "EXTEND"}, {"i", 5150, "IN"},
-                        {"o", 5151, "OUT"}};
+  const Case cases[] = {{"", 5149, nullptr},   {"w", 5149, nullptr}, {"window", 5149, nullptr}, {"a", 5148, "ALL"},
+                        {"e", 5148, "EXTEND"}, {"i", 5150, "IN"},    {"o", 5151, "OUT"}};
   for (const Case& c : cases) {
     forward("zoom");
     bar.ForwardChar(13);

@@ -75,8 +75,8 @@ protected:
     mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, to);
   }
   void wheel(QPoint at, int delta) {
-    QWheelEvent e(QPointF(at), QPointF(view.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(at), QPointF(view.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &e);
   }
   struct Camera {
@@ -254,8 +254,8 @@ TEST_F(Navigation, ZoomCommandsOnAViewWithoutADrawingDoNothing) {
   empty.ZoomWindow(1, 1, 20, 20);
   empty.Pan(5, 5);
   empty.OnZoomAll();
-  QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
   QApplication::sendEvent(&empty, &e);
   EXPECT_FALSE(empty.m_pDevice);
 }

@@ -119,8 +119,8 @@ TEST_F(ImageFolderTest, TruncatedImageShowsItCouldNotBeRead) {
 
 TEST_F(ImageFolderTest, GarbageUnderEveryImageExtensionLoadsNothing) {
   const QByteArray garbage = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\xff');
-  for (const char* name : {"x.png", "x.bmp", "x.gif", "x.jpg", "x.tif", "x.tga", "x.pcx", "x.ico", "x.wmf",
-                           "x.emf", "x.dib", "x.mng"}) {
+  for (const char* name :
+       {"x.png", "x.bmp", "x.gif", "x.jpg", "x.tif", "x.tga", "x.pcx", "x.ico", "x.wmf", "x.emf", "x.dib", "x.mng"}) {
     SCOPED_TRACE(name);
     WriteBytes(Path(name), garbage);
     m_view.ResetImage();
@@ -138,8 +138,11 @@ TEST_F(ImageFolderTest, SaveAsWritesTheTypeOfTheExtensionTyped) {
   struct SaveCase {
     const char* name;
     int code;
-  } const cases[] = {{"out.bmp", imaging::kCodeBmp}, {"out.gif", imaging::kCodeGif}, {"out.jpg", imaging::kCodeJpg},
-                     {"OUT.BMP", imaging::kCodeBmp}, {"out.png", imaging::kCodePng}};
+  } const cases[] = {{"out.bmp", imaging::kCodeBmp},
+                     {"out.gif", imaging::kCodeGif},
+                     {"out.jpg", imaging::kCodeJpg},
+                     {"OUT.BMP", imaging::kCodeBmp},
+                     {"out.png", imaging::kCodePng}};
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString target = Path(c.name);
@@ -172,7 +175,8 @@ TEST_F(ImageFolderTest, SaveAsThatCannotWriteKeepsTheOldFileAndSaysSo) {
     SCOPED_TRACE(name);
     const QString target = Path(name);
     if (QString(name) == "keep.opt") WriteBytes(target, "old contents");
-    CImagePreView::SetSaveDialogRunner([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+    CImagePreView::SetSaveDialogRunner(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return target; });
     CNotifierCapture messages;
     m_view.OnSaveAs();
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -184,7 +188,8 @@ TEST_F(ImageFolderTest, SaveAsThatCannotWriteKeepsTheOldFileAndSaysSo) {
 
 TEST_F(ImageFolderTest, SaveAsCancelledOrWithAPictureWritesNothing) {
   ASSERT_TRUE(m_view.m_image.CreateFromHBITMAP(Solid(8, 8, Qt::red)));
-  CImagePreView::SetSaveDialogRunner([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+  CImagePreView::SetSaveDialogRunner(
+      [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
   {
     CNotifierCapture messages;
     m_view.OnSaveAs();

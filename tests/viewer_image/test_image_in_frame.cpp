@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 #include "app/MainFrame.h"
 #include "browser/TessaryDoc.h"
@@ -77,6 +77,7 @@ TEST_F(ImageInFrameTest, ContextMenuZoomsTheView) {
   const double before = view->m_dZoom;
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(view, &event);
-  EXPECT_EQ(offered, (std::vector<unsigned>{ID_IMAGE_ZOOM_ALL, ID_IMAGE_ZOOM_IN, ID_IMAGE_ZOOM_OUT, 0, ID_BACK_TO_FILES}));
+  EXPECT_EQ(offered,
+            (std::vector<unsigned>{ID_IMAGE_ZOOM_ALL, ID_IMAGE_ZOOM_IN, ID_IMAGE_ZOOM_OUT, 0, ID_BACK_TO_FILES}));
   EXPECT_DOUBLE_EQ(view->m_dZoom, before * 1.1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbLayout.h"
@@ -23,11 +23,12 @@ inline PlotMedia testMedia(const char* canonical, const char* locale, double w, 
 }
 
 inline std::vector<PlotDevice> testDevices() {
-  return {PlotDevice{OdString("None"), {testMedia("none_user_media", "none_user_media", 215.9, 279.4, true),
-                                        testMedia("A4", "A4", 210, 297, false)}},
-          PlotDevice{OdString("Laser"), {testMedia("A4", "A4 paper", 210, 297, false),
-                                         testMedia("Letter", "Letter", 215.9, 279.4, true),
-                                         testMedia("A3_landscape", "A3 landscape", 420, 297, false)}}};
+  return {PlotDevice{OdString("None"),
+                     {testMedia("none_user_media", "none_user_media", 215.9, 279.4, true),
+                      testMedia("A4", "A4", 210, 297, false)}},
+          PlotDevice{OdString("Laser"),
+                     {testMedia("A4", "A4 paper", 210, 297, false), testMedia("Letter", "Letter", 215.9, 279.4, true),
+                      testMedia("A3_landscape", "A3 landscape", 420, 297, false)}}};
 }
 
 class PageSetupFixture : public ::testing::Test {

@@ -65,14 +65,15 @@ TEST_F(PageSetupDialog, RealDrawingsKeepTheirDeviceAndPaperUnlessTheUserChoosesO
     OdDbPlotSettings::PlotPaperUnits units;
     const char *shownDevice, *shownPaper;
   };
-  for (const Stored& c : {Stored{"none_device", "ISO_A4_(210.00_x_297.00_MM)", 210, 297, 7.5, OdDbPlotSettings::kMillimeters,
-                                 "None", "ISO A4 (210.00 x 297.00 MM)"},
-                          Stored{"none_device", "ANSI_A_(8.50_x_11.00_Inches)", 215.9, 279.4, 6.35,
-                                 OdDbPlotSettings::kInches, "None", "ANSI A (8.50 x 11.00 Inches)"},
-                          Stored{"None", "ISO_A3_(420.00_x_297.00_MM)_(420.00_x_297.00_MM)", 420, 297, 3,
-                                 OdDbPlotSettings::kMillimeters, "None", "ISO A3 (420.00 x 297.00 MM) (420.00 x 297.00 MM)"},
-                          Stored{"DWG To PDF.pc3", "ISO_A3_(420.00_x_297.00_MM)", 420, 297, 5.79,
-                                 OdDbPlotSettings::kMillimeters, "None", "none_user_media"}}) {
+  for (const Stored& c :
+       {Stored{"none_device", "ISO_A4_(210.00_x_297.00_MM)", 210, 297, 7.5, OdDbPlotSettings::kMillimeters, "None",
+               "ISO A4 (210.00 x 297.00 MM)"},
+        Stored{"none_device", "ANSI_A_(8.50_x_11.00_Inches)", 215.9, 279.4, 6.35, OdDbPlotSettings::kInches, "None",
+               "ANSI A (8.50 x 11.00 Inches)"},
+        Stored{"None", "ISO_A3_(420.00_x_297.00_MM)_(420.00_x_297.00_MM)", 420, 297, 3, OdDbPlotSettings::kMillimeters,
+               "None", "ISO A3 (420.00 x 297.00 MM) (420.00 x 297.00 MM)"},
+        Stored{"DWG To PDF.pc3", "ISO_A3_(420.00_x_297.00_MM)", 420, 297, 5.79, OdDbPlotSettings::kMillimeters, "None",
+               "none_user_media"}}) {
     SCOPED_TRACE(c.media);
     OdDbLayoutPtr layout = layoutNamed("Layout1");
     layout->setPlotCfgName(OdString(c.device));

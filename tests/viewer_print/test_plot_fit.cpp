@@ -39,15 +39,28 @@ struct Case {
   double fieldWidth, fieldHeight;
 };
 
-OdGsDCRect dc(long minX, long minY, long maxX, long maxY) { return OdGsDCRect(OdGsDCPoint{minX, minY}, OdGsDCPoint{maxX, maxY}); }
+OdGsDCRect dc(long minX, long minY, long maxX, long maxY) {
+  return OdGsDCRect(OdGsDCPoint{minX, minY}, OdGsDCPoint{maxX, maxY});
+}
 
 TEST(PlotFit, TableOfPlotTypesScalesRotationsAndMargins) {
   const Case cases[] = {
-      {"display 1:1 sits on the bottom-left corner of the plot area", [](PlotFitInput&) {},
-       {50, 50, 1850, 2850}, {50, 2350, 1050, 2850}, dc(50, 2850, 1050, 2350), {50, 50, 0}, 100, 50},
+      {"display 1:1 sits on the bottom-left corner of the plot area",
+       [](PlotFitInput&) {},
+       {50, 50, 1850, 2850},
+       {50, 2350, 1050, 2850},
+       dc(50, 2850, 1050, 2350),
+       {50, 50, 0},
+       100,
+       50},
       {"fit and centre: the smaller ratio, centred across the other way",
        [](PlotFitInput& in) { in.scaleToFit = in.centred = true; },
-       {50, 50, 1850, 2850}, {50, 1000, 1850, 1900}, dc(50, 1900, 1850, 1000), {50, 50, 0}, 100, 50},
+       {50, 50, 1850, 2850},
+       {50, 1000, 1850, 1900},
+       dc(50, 1900, 1850, 1000),
+       {50, 50, 0},
+       100,
+       50},
       {"window about the world origin, scale 2, offset moves right and up",
        [](PlotFitInput& in) {
          in.plotType = 4;
@@ -55,33 +68,63 @@ TEST(PlotFit, TableOfPlotTypesScalesRotationsAndMargins) {
          in.scale = 2;
          in.offsetX = 10, in.offsetY = 20;
        },
-       {50, 50, 1850, 2850}, {150, 2250, 950, 2650}, dc(150, 2650, 950, 2250), {20, 10, 0}, 40, 20},
-      {"extents fitted", [](PlotFitInput& in) { in.plotType = 1, in.scaleToFit = true; },
-       {50, 50, 1850, 2850}, {50, 1950, 1850, 2850}, dc(50, 2850, 1850, 1950), {50, 50, 0}, 100, 50},
+       {50, 50, 1850, 2850},
+       {150, 2250, 950, 2650},
+       dc(150, 2650, 950, 2250),
+       {20, 10, 0},
+       40,
+       20},
+      {"extents fitted",
+       [](PlotFitInput& in) { in.plotType = 1, in.scaleToFit = true; },
+       {50, 50, 1850, 2850},
+       {50, 1950, 1850, 2850},
+       dc(50, 2850, 1850, 1950),
+       {50, 50, 0},
+       100,
+       50},
       {"limits of a plan view, clipped to the printable area",
        [](PlotFitInput& in) { in.plotType = 2, in.limMaxX = 200, in.limMaxY = 100; },
-       {50, 50, 1850, 2850}, {50, 1850, 2050, 2850}, dc(50, 2850, 2050, 1850), {100, 50, 0}, 200, 100},
+       {50, 50, 1850, 2850},
+       {50, 1850, 2050, 2850},
+       dc(50, 2850, 2050, 1850),
+       {100, 50, 0},
+       200,
+       100},
       {"layout ignores fit and centring and fills the area between the margins",
        [](PlotFitInput& in) {
          in.plotType = 5;
          in.scaleToFit = in.centred = true;
          in.offsetX = in.offsetY = 10;
        },
-       {50, 50, 1850, 2850}, {50, 50, 1850, 2850}, dc(50, 2850, 1850, 50), {80, 130, 0}, 180, 280},
+       {50, 50, 1850, 2850},
+       {50, 50, 1850, 2850},
+       dc(50, 2850, 1850, 50),
+       {80, 130, 0},
+       180,
+       280},
       {"layout in inches works in inches",
        [](PlotFitInput& in) {
          in.plotType = 5;
          in.metric = false;
          in.offsetX = in.offsetY = 10;
        },
-       {50, 50, 1850, 2850}, {50, 50, 1850, 2850}, dc(50, 2850, 1850, 50), {80 / 25.4, 130 / 25.4, 0}, 180 / 25.4,
+       {50, 50, 1850, 2850},
+       {50, 50, 1850, 2850},
+       dc(50, 2850, 1850, 50),
+       {80 / 25.4, 130 / 25.4, 0},
+       180 / 25.4,
        280 / 25.4},
       {"a preview page drawn at half size inside a clip box",
        [](PlotFitInput& in) {
          in.hasClipBox = true;
          in.clipBox = {10, 20, 960, 1470};
        },
-       {35, 45, 935, 1445}, {35, 1195, 535, 1445}, dc(50, 2850, 1050, 2350), {50, 50, 0}, 100, 50},
+       {35, 45, 935, 1445},
+       {35, 1195, 535, 1445},
+       dc(50, 2850, 1050, 2350),
+       {50, 50, 0},
+       100,
+       50},
   };
   for (const Case& c : cases) {
     PlotFitInput in = baseInput();
@@ -158,7 +201,7 @@ TEST(PlotFit, AQuarterTurnTurnsMarginsAndOrigin) {
 // when the layout's margins are smaller.
 TEST(PlotFit, AFitPlotKeepsOffEveryUnprintableStrip) {
   PlotFitInput in = baseInput();
-  in.printer.printableWidth = 1700;  // 5 mm left, 25 mm right
+  in.printer.printableWidth = 1700;   // 5 mm left, 25 mm right
   in.printer.printableHeight = 2700;  // 5 mm top, 25 mm bottom
   in.marginLeft = in.marginRight = in.marginTop = in.marginBottom = 0;
   in.scaleToFit = true;

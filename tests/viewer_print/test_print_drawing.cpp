@@ -1,17 +1,17 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTest>
-#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QTest>
 
 #include "fw/Profile.h"
 #include "kit/db/OdDbCurves.h"
@@ -197,8 +197,8 @@ TEST_F(PrintDrawingTest, ThePdfPrinterGetsTheSamePage) {
       painter.end();
     }
     QProcess run;
-    run.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                         dir.filePath("page.pdf"), dir.filePath("page")});
+    run.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), dir.filePath("page.pdf"), dir.filePath("page")});
     ASSERT_TRUE(run.waitForFinished(30000));
     QImage page(dir.filePath("page.png"));
     ASSERT_FALSE(page.isNull());

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "kit/gs/GsDisplayList.h"
 #include "kit/gs/OdGiRasterImage.h"
@@ -43,8 +43,8 @@ TEST(PrintTiles, BlocksCoverTheRectangleExactlyOnce) {
   struct Rect {
     long left, top, right, bottom;
   };
-  for (const Rect& r : {Rect{0, 0, 230, 170}, Rect{230, 170, 0, 0}, Rect{10, 5, 310, 205}, Rect{0, 0, 100, 100},
-                        Rect{0, 0, 99, 301}}) {
+  for (const Rect& r :
+       {Rect{0, 0, 230, 170}, Rect{230, 170, 0, 0}, Rect{10, 5, 310, 205}, Rect{0, 0, 100, 100}, Rect{0, 0, 99, 301}}) {
     const PrintTilePlan plan = PlanPrintTiles(r.left, r.top, r.right, r.bottom, 100, 100);
     const long nl = std::min(r.left, r.right), nt = std::min(r.top, r.bottom);
     const long w = std::labs(r.right - r.left), h = std::labs(r.top - r.bottom);
@@ -72,8 +72,7 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     list->addPolyline(line, 2, a);
   }
   std::vector<OdGePoint3d> arc;
-  for (int i = 0; i <= 400; ++i)
-    arc.emplace_back(125 + 110 * std::cos(i * 0.0157), 106 + 90 * std::sin(i * 0.0157), 0);
+  for (int i = 0; i <= 400; ++i) arc.emplace_back(125 + 110 * std::cos(i * 0.0157), 106 + 90 * std::sin(i * 0.0157), 0);
   list->addPolyline(arc.data(), arc.size(), a);
 
   struct Rect {
@@ -111,15 +110,16 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     int ink = 0, moved = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const bool inTiled = tiled.pixel(x, y) != qRgb(255, 255, 255), inWhole = whole.pixel(x, y) != qRgb(255, 255, 255);
+        const bool inTiled = tiled.pixel(x, y) != qRgb(255, 255, 255),
+                   inWhole = whole.pixel(x, y) != qRgb(255, 255, 255);
         ink += inWhole;
         if (inTiled == inWhole) continue;
         ++moved;
         ASSERT_TRUE(inTiled ? inkNear(whole, x, y) : inkNear(tiled, x, y)) << "a kink at " << x << "," << y;
       }
     EXPECT_LT(moved, ink / 50) << "rectangle " << r.left << "," << r.top;
-    for (const QPoint beyond : {QPoint(int(nl + w), int(nt)), QPoint(int(nl), int(nt - 1)), QPoint(int(nl - 1), int(nt + h - 1)),
-                                QPoint(int(nl + w - 1), int(nt + h))})
+    for (const QPoint beyond : {QPoint(int(nl + w), int(nt)), QPoint(int(nl), int(nt - 1)),
+                                QPoint(int(nl - 1), int(nt + h - 1)), QPoint(int(nl + w - 1), int(nt + h))})
       EXPECT_EQ(page.pixel(beyond), qRgb(0, 0, 255)) << "nothing beyond the rectangle";
   }
 }

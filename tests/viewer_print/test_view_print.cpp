@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "fw/Dialog.h"
 #include "fw/NotifierCapture.h"
@@ -165,8 +165,10 @@ TEST_F(ViewPrint, PageSetupCommandKeepsChangesOnOkAndUndoesThemOnCancel) {
     });
     ASSERT_TRUE(view.OnCmdMsg(57605, nullptr));
     EXPECT_EQ(view.m_pDb->numActiveTransactions(), 0);
-    if (answer == int(IDCANCEL)) EXPECT_EQ(modelLayout()->plotRotation(), before);
-    else EXPECT_EQ(modelLayout()->plotRotation() & 2, 2);
+    if (answer == int(IDCANCEL))
+      EXPECT_EQ(modelLayout()->plotRotation(), before);
+    else
+      EXPECT_EQ(modelLayout()->plotRotation() & 2, 2);
   }
 }
 

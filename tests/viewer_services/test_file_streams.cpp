@@ -6,8 +6,8 @@
 #include <csignal>
 #include <functional>
 
-#include "kit/base/OdMemoryStream.h"
 #include "TempFiles.h"
+#include "kit/base/OdMemoryStream.h"
 #include "viewer/services/MappedFileStream.h"
 #include "viewer/services/SystemServices.h"
 #include "viewer/services/Win32FileStream.h"
@@ -60,10 +60,15 @@ TEST(MappedFileStream, SeekAndReadBounds) {
   EXPECT_EQ(s->getShareMode(), Oda_ShareDenyWrite);
   EXPECT_EQ(s->fileName(), t.name("five"));
 
-  struct Case { std::int64_t offset; OdStreamBuf::SeekType from; int code; std::uint64_t after; };
+  struct Case {
+    std::int64_t offset;
+    OdStreamBuf::SeekType from;
+    int code;
+    std::uint64_t after;
+  };
   const Case cases[] = {
-      {5, OdStreamBuf::kSeekFromStart, 0, 5},                     // to the size is allowed
-      {6, OdStreamBuf::kSeekFromStart, eFileInternalError, 5},    // beyond it is not
+      {5, OdStreamBuf::kSeekFromStart, 0, 5},                   // to the size is allowed
+      {6, OdStreamBuf::kSeekFromStart, eFileInternalError, 5},  // beyond it is not
       {-1, OdStreamBuf::kSeekFromStart, eFileInternalError, 5},
       {1, OdStreamBuf::kSeekFromEnd, eFileInternalError, 5},
       {-5, OdStreamBuf::kSeekFromEnd, 0, 0},
@@ -71,7 +76,7 @@ TEST(MappedFileStream, SeekAndReadBounds) {
       {-1, OdStreamBuf::kSeekFromCurrent, eFileInternalError, 0},  // before the beginning
       {3, OdStreamBuf::kSeekFromCurrent, 0, 3},
       {3, OdStreamBuf::kSeekFromCurrent, eFileInternalError, 3},
-      {1, static_cast<OdStreamBuf::SeekType>(3), 0, 3},            // unknown origin: nothing moves
+      {1, static_cast<OdStreamBuf::SeekType>(3), 0, 3},  // unknown origin: nothing moves
   };
   for (const auto& c : cases) {
     EXPECT_EQ(codeOf([&] { s->seek(c.offset, c.from); }), c.code) << c.offset << " from " << c.from;
@@ -172,13 +177,15 @@ TEST(MappedFileStream, CopyRanges) {
   auto s = openRead(t.name("c"));
   s->seek(4, OdStreamBuf::kSeekFromStart);
 
-  struct Case { std::uint64_t start, end; int code; const char* copied; };
+  struct Case {
+    std::uint64_t start, end;
+    int code;
+    const char* copied;
+  };
   const Case cases[] = {
-      {0, 0, 0, "456789"},   // from the position to the end
-      {2, 5, 0, "234"},
-      {5, 5, 0, ""},         // end not beyond start: nothing
-      {7, 3, 0, ""},
-      {8, 11, eEndOfFile, ""},
+      {0, 0, 0, "456789"},                 // from the position to the end
+      {2, 5, 0, "234"},    {5, 5, 0, ""},  // end not beyond start: nothing
+      {7, 3, 0, ""},       {8, 11, eEndOfFile, ""},
   };
   for (const auto& c : cases) {
     auto dest = OdMemoryStream::createNew();
@@ -198,7 +205,7 @@ TEST(Win32FileStream, BuffersUpToEightKilobytes) {
   EXPECT_EQ(s->tell(), 8192u);
   EXPECT_EQ(s->length(), 8192u);
   EXPECT_TRUE(s->isEof());  // buffered bytes are not counted
-  s->putByte(0xAA);  // the full buffer goes to the file first
+  s->putByte(0xAA);         // the full buffer goes to the file first
   EXPECT_EQ(std::filesystem::file_size(t.path("w")), 8192u);
   EXPECT_EQ(s->bufferedCount(), 1u);
 
@@ -249,10 +256,16 @@ TEST(Win32FileStream, OpenRulesAndDispositions) {
   TempFolder t;
   t.write("keep", "old");
   auto s = CWin32FileStream::createObject();
-  struct Case { const char* name; std::uint32_t access; std::uint32_t disposition; int code; const char* after; };
+  struct Case {
+    const char* name;
+    std::uint32_t access;
+    std::uint32_t disposition;
+    int code;
+    const char* after;
+  };
   const Case cases[] = {
-      {"keep", Oda_GENERIC_READ, Oda_OPEN_EXISTING, eCantOpenFile, "old"},     // read-only: not this stream
-      {"keep", Oda_GENERIC_WRITE, Oda_CREATE_NEW, eCantOpenFile, "old"},       // exists already
+      {"keep", Oda_GENERIC_READ, Oda_OPEN_EXISTING, eCantOpenFile, "old"},  // read-only: not this stream
+      {"keep", Oda_GENERIC_WRITE, Oda_CREATE_NEW, eCantOpenFile, "old"},    // exists already
       {"keep", Oda_GENERIC_WRITE, Oda_OPEN_EXISTING, 0, "old"},
       {"keep", Oda_GENERIC_WRITE, 0, eCantOpenFile, "old"},
       {"keep", Oda_GENERIC_WRITE, Oda_TRUNCATE_EXISTING, 0, ""},

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "TempFiles.h"
 #include "fw/NotifierCapture.h"
 #include "fw/Profile.h"
-#include "res/ResourceIds.h"
 #include "kit/base/OdRxClassRegistry.h"
 #include "kit/db/OdDbDatabase.h"
-#include "TempFiles.h"
+#include "res/ResourceIds.h"
 #include "viewer/services/AcadProfile.h"
 #include "viewer/services/HostAppServices.h"
 #include "viewer/services/SystemServices.h"
@@ -116,11 +116,15 @@ TEST_F(HostServicesTest, PrinterFilesOnlyInTheirProfileFolder) {
   t.write("Desc/paper.pmp", "pmp");
   t.write("F/lost.ctb", "ctb");
 
-  struct Case { const char* name; OdDbFindFileHint hint; std::string found; };
+  struct Case {
+    const char* name;
+    OdDbFindFileHint hint;
+    std::string found;
+  };
   const Case cases[] = {
       {"mono.ctb", kDefault, styles + "/mono.ctb"},
       {"mono.ctb", kFontFile, styles + "/mono.ctb"},  // whatever the hint
-      {"named.STB", kXRefDrawing, ""},                 // names keep their case
+      {"named.STB", kXRefDrawing, ""},                // names keep their case
       {"named.stb", kXRefDrawing, styles + "/named.stb"},
       {"plotter.pc3", kDefault, config + "/plotter.pc3"},
       {"paper.pmp", kCompiledShapeFile, desc + "/paper.pmp"},

@@ -48,7 +48,11 @@ TEST(ConsoleProgressMeter, LinesOfTheFullMeter) {
 }
 
 TEST(ConsoleProgressMeter, PrintsWhenTheStepPassesSevenTenths) {
-  struct Case { int limit; int steps; int lines; };
+  struct Case {
+    int limit;
+    int steps;
+    int lines;
+  };
   const Case cases[] = {
       {100, 10, 10},  // 1 point a step
       {200, 10, 5},   // 0.5 is not more than 0.7: every second step

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "kit/base/OdMemoryStream.h"
 #include "plotstyle/PsTableReader.h"
@@ -34,8 +34,9 @@ TEST(StandardPlotStyles, ANewUserGetsTheStandardTablesOnce) {
     std::uint32_t color;
     std::int16_t policy;
   };
-  for (const Expect& e : {Expect{"monochrome.ctb", 255, true, 0xC2000000u, 5}, Expect{"grayscale.ctb", 255, true, 0xC2FFFFFFu, 3},
-                          Expect{"acad.ctb", 255, true, 0xC2FFFFFFu, 1}, Expect{"acad.stb", 2, false, 0xC2FFFFFFu, 1}}) {
+  for (const Expect& e :
+       {Expect{"monochrome.ctb", 255, true, 0xC2000000u, 5}, Expect{"grayscale.ctb", 255, true, 0xC2FFFFFFu, 3},
+        Expect{"acad.ctb", 255, true, 0xC2FFFFFFu, 1}, Expect{"acad.stb", 2, false, 0xC2FFFFFFu, 1}}) {
     SCOPED_TRACE(e.file);
     OdPsPlotStyleTableImplPtr table = readBack(QDir(folder).filePath(QString::fromLatin1(e.file)));
     ASSERT_TRUE(table);

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdarg>
 
-#include "kit/base/OdCodePage.h"
 #include "TempFiles.h"
+#include "kit/base/OdCodePage.h"
 #include "viewer/services/MappedFileStream.h"
 #include "viewer/services/SystemServices.h"
 #include "viewer/services/Win32FileStream.h"
@@ -62,7 +62,11 @@ TEST(SystemServices, CanAccessFile) {
   t.write("ro", "x");
   ::chmod(t.path("ro").c_str(), 0444);
   CSystemServices s;
-  struct Case { OdString name; std::uint32_t access; bool ok; };
+  struct Case {
+    OdString name;
+    std::uint32_t access;
+    bool ok;
+  };
   const Case cases[] = {
       {t.name("rw"), Oda_GENERIC_READ, true},
       {t.name("rw"), Oda_GENERIC_WRITE, true},
@@ -87,8 +91,8 @@ TEST(SystemServices, TimesAndSizes) {
   EXPECT_EQ(s.fileSizeOf(OdString(t.root().string())), -1);
   EXPECT_EQ(s.fileSizeOf(OdString()), -1);
 
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(static_cast<double>(s.fileModificationTime(t.name("f"))), static_cast<double>(now), 120.0);
   EXPECT_NEAR(static_cast<double>(s.fileCreationTime(t.name("f"))), static_cast<double>(now), 120.0);
   EXPECT_EQ(s.fileModificationTime(t.name("missing")), -1);

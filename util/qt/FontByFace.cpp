@@ -49,6 +49,4 @@ QFont CreateFontByFace(const QString& face, int height, int width, int weight) {
   return font;
 }
 
-QFont CreateFontByFace(const QString& face, int height) {
-  return CreateFontByFace(face, height, height / 2, 100);
-}
+QFont CreateFontByFace(const QString& face, int height) { return CreateFontByFace(face, height, height / 2, 100); }

@@ -38,8 +38,7 @@ bool PlaceWindow(QWidget* pWnd, unsigned anchor, QWidget* pRef, int bScreen) {
     reference = QRect(QPoint(0, 0), full);
   } else {
     const QRect frame = pRef->frameGeometry();
-    const QPoint origin = pRef->isWindow() ? frame.topLeft()
-                                           : pRef->parentWidget()->mapToGlobal(frame.topLeft());
+    const QPoint origin = pRef->isWindow() ? frame.topLeft() : pRef->parentWidget()->mapToGlobal(frame.topLeft());
     reference = QRect(origin, frame.size());
   }
   const QPoint pos = AnchoredPosition(reference, pWnd->frameGeometry().size(), anchor);

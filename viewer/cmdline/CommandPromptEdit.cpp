@@ -12,9 +12,7 @@ const QString kZoom = QStringLiteral("ZOOM");
 
 }  // namespace
 
-CCommandPromptEdit::CCommandPromptEdit(QWidget* parent) : QLineEdit(parent) {
-  setObjectName(QStringLiteral("107"));
-}
+CCommandPromptEdit::CCommandPromptEdit(QWidget* parent) : QLineEdit(parent) { setObjectName(QStringLiteral("107")); }
 
 QString CCommandPromptEdit::DefaultPrompt() { return QString::fromUtf8("명령줄 : "); }
 
@@ -120,8 +118,7 @@ void CCommandPromptEdit::OnKey(int ch) {
       else
         RunCommand();
       return;
-    default:
-      break;
+    default: break;
   }
   if (ch == 8) {
     if (!KeepCaretOutOfPrompt(cursorPosition())) backspace();
@@ -138,9 +135,7 @@ bool CCommandPromptEdit::KeepCaretOutOfPrompt(int position) {
 
 void CCommandPromptEdit::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Escape:
-      OnKey(27);
-      return;
+    case Qt::Key_Escape: OnKey(27); return;
     case Qt::Key_Backspace:
     case Qt::Key_Home:
     case Qt::Key_Left:
@@ -153,16 +148,13 @@ void CCommandPromptEdit::keyPressEvent(QKeyEvent* event) {
       if (event->key() != Qt::Key_Up && KeepCaretOutOfPrompt(cursorPosition())) return;
       break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      OnKey(13);
-      return;
+    case Qt::Key_Enter: OnKey(13); return;
     case Qt::Key_Space:
       // The command runs first; the space then lands behind the new prompt, where reading the
       // input skips it.
       OnKey(32);
       break;
-    default:
-      break;
+    default: break;
   }
   QLineEdit::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 // The drawing view's zoom commands, pan arithmetic, keys and previous/next drawing.
-#include <QKeyEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -186,21 +186,13 @@ void CADwgViewerView::OnUpdateNextFile(CCmdUI* pCmdUI) {
 void CADwgViewerView::keyPressEvent(QKeyEvent* event) {
   PreTranslateMessage(event);
   switch (event->key()) {
-    case Qt::Key_Escape:
-      return;  // went to the command line once, above
+    case Qt::Key_Escape: return;  // went to the command line once, above
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      OnKeyDown(event->key());
-      return;
-    case Qt::Key_Backspace:
-      OnChar(8);
-      return;
+    case Qt::Key_PageDown: OnKeyDown(event->key()); return;
+    case Qt::Key_Backspace: OnChar(8); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      OnChar(13);
-      return;
-    default:
-      break;
+    case Qt::Key_Enter: OnChar(13); return;
+    default: break;
   }
   const QString text = event->text();
   bool typed = false;

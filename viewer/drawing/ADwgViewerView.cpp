@@ -79,7 +79,8 @@ void CADwgViewerView::AttachDatabase() {
 
 void CADwgViewerView::SetupDevice(bool zoomExtents) {
   const QRect client = rect();
-  auto module = OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs", true).get()));
+  auto module =
+      OdSmartPtr<OdGsModule>(dynamic_cast<OdGsModule*>(odrxDynamicLinker()->loadModule(u"WinGDI.gs", true).get()));
   if (!module) return;
   m_pDevice = module->createDevice();
   if (!m_pDevice) return;

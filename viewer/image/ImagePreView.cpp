@@ -11,8 +11,8 @@
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
-#include "viewer/ViewerHost.h"
 #include "uikit/KvWorkspace.h"
+#include "viewer/ViewerHost.h"
 
 IMPLEMENT_DYNCREATE(CImagePreView, CView)
 

@@ -112,8 +112,7 @@ private:
   double ImageHeight() const;
   void StepFile(bool next);
   QString ListFolder() const;
-  void DrawPicture(QPainter* painter, double left, double top, double zoomedW, double zoomedH,
-                   const QRect& area) const;
+  void DrawPicture(QPainter* painter, double left, double top, double zoomedW, double zoomedH, const QRect& area) const;
 
   bool m_bCaptured = false;
   bool m_bLoadFailed = false;

@@ -58,11 +58,11 @@ void CImagePreView::SetSaveDialogRunner(SaveDialogRunner runner) { SaveRunner() 
 void CImagePreView::SetFolderSource(FolderSource source) { FolderSourceHook() = std::move(source); }
 
 const QStringList& CImagePreView::ImageExtensions() {
-  static const QStringList extensions = {
-      QStringLiteral(".JPG"), QStringLiteral(".BMP"), QStringLiteral(".GIF"), QStringLiteral("TIF"),
-      QStringLiteral("TIFF"), QStringLiteral("JPEG"), QStringLiteral("PNG"),  QStringLiteral("MNG"),
-      QStringLiteral("TGA"),  QStringLiteral("PCX"),  QStringLiteral("DIB"),  QStringLiteral("WMF"),
-      QStringLiteral("EMF")};
+  static const QStringList extensions = {QStringLiteral(".JPG"), QStringLiteral(".BMP"), QStringLiteral(".GIF"),
+                                         QStringLiteral("TIF"),  QStringLiteral("TIFF"), QStringLiteral("JPEG"),
+                                         QStringLiteral("PNG"),  QStringLiteral("MNG"),  QStringLiteral("TGA"),
+                                         QStringLiteral("PCX"),  QStringLiteral("DIB"),  QStringLiteral("WMF"),
+                                         QStringLiteral("EMF")};
   return extensions;
 }
 
@@ -113,8 +113,8 @@ void CImagePreView::OnSaveAs() {
   const QString filter = QString::fromUtf8("BMP 파일(*.bmp)|*.bmp|GIF 파일(*.gif)|*.gif|JPG 파일(*.jpg)|*.jpg||");
   const QString title = QString::fromUtf8("이미지 저장");
   const QString defExt = QStringLiteral("*.opt");
-  const QString path = SaveRunner() ? SaveRunner()(nullptr, title, filter, defExt)
-                                    : RunSaveFileDialog(nullptr, title, filter, defExt);
+  const QString path =
+      SaveRunner() ? SaveRunner()(nullptr, title, filter, defExt) : RunSaveFileDialog(nullptr, title, filter, defExt);
   if (path.isEmpty()) return;
   if (!m_image.IsValid()) {
     AfxMessageBox(QString::fromUtf8("죄송합니다. 차후에 지원하겠습니다 !"), MB_OK);

@@ -58,8 +58,10 @@ void exchange(QLineEdit* edit, int& value, bool save) {
 
 void exchange(QCheckBox* box, int& value, bool save) {
   if (!box) return;
-  if (save) value = box->isChecked() ? 1 : 0;
-  else box->setChecked(value != 0);
+  if (save)
+    value = box->isChecked() ? 1 : 0;
+  else
+    box->setChecked(value != 0);
 }
 
 }  // namespace
@@ -115,11 +117,15 @@ void CPageSetupDlg::DoDataExchange(bool bSave) {
   QString* labels[] = {&m_strScaleUnits, &m_strDrawingUnits, &m_strOffsetXUnits, &m_strOffsetYUnits};
   for (unsigned i = 0; i < 4; ++i) {
     auto* l = qobject_cast<QLabel*>(GetDlgItem(1144 + i));
-    if (bSave) *labels[i] = l->text();
-    else l->setText(*labels[i]);
+    if (bSave)
+      *labels[i] = l->text();
+    else
+      l->setText(*labels[i]);
   }
-  if (bSave) m_strCanonicalPaperName = Edit(1274)->text();
-  else Edit(1274)->setText(m_strCanonicalPaperName);
+  if (bSave)
+    m_strCanonicalPaperName = Edit(1274)->text();
+  else
+    Edit(1274)->setText(m_strCanonicalPaperName);
   exchange(Edit(1267), m_dPaperImageOriginX, bSave);
   exchange(Edit(1266), m_dPaperImageOriginY, bSave);
   exchange(Edit(1270), m_dMarginLeft, bSave);

@@ -27,8 +27,8 @@ public:
 
   // The plot style table editor ("..."): runs it on the table found at path (the table may be null)
   // and returns IDOK or IDCANCEL with the edited table. Tests and the program install their own.
-  using PlotStyleEditorRunner =
-      std::function<int(QWidget* parent, const OdString& path, OdPsPlotStyleTable* table, OdPsPlotStyleTablePtr& edited)>;
+  using PlotStyleEditorRunner = std::function<int(QWidget* parent, const OdString& path, OdPsPlotStyleTable* table,
+                                                  OdPsPlotStyleTablePtr& edited)>;
   static void SetPlotStyleEditorRunner(PlotStyleEditorRunner runner);
   static bool HasPlotStyleEditorRunner();
 

@@ -7,8 +7,8 @@
 #include "kit/base/OdDbSystemServices.h"
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbDatabase.h"
-#include "kit/services/OdDbHostAppServices.h"
 #include "kit/ps/OdPsPlotStyleServices.h"
+#include "kit/services/OdDbHostAppServices.h"
 #include "res/ResourceIds.h"
 #include "viewer/pagesetup/PageSetupDlg.h"
 
@@ -117,8 +117,10 @@ void CPageSetupDlg::OnKillfocusOffset() {
     x *= 25.4;
     y *= 25.4;
   }
-  if (IsRotatedQuarter()) m_pValidator->setPlotOrigin(m_pLayout, y, x);
-  else m_pValidator->setPlotOrigin(m_pLayout, x, y);
+  if (IsRotatedQuarter())
+    m_pValidator->setPlotOrigin(m_pLayout, y, x);
+  else
+    m_pValidator->setPlotOrigin(m_pLayout, x, y);
   UpdateOrientation();
   UpdateOffsetAndPaper();
   UpdateScale(false);
@@ -127,8 +129,10 @@ void CPageSetupDlg::OnKillfocusOffset() {
 void CPageSetupDlg::OnFitToPaper() {
   UpdateData(true);
   if (!Ready()) return;
-  if (m_bFitToPaper) m_pValidator->setStdScaleType(m_pLayout, OdDbPlotSettings::kScaleToFit);
-  else m_pValidator->setUseStandardScale(m_pLayout, false);
+  if (m_bFitToPaper)
+    m_pValidator->setStdScaleType(m_pLayout, OdDbPlotSettings::kScaleToFit);
+  else
+    m_pValidator->setUseStandardScale(m_pLayout, false);
   UpdateOrientation();
   UpdateScale(false);
   UpdateOffsetAndPaper();
@@ -232,7 +236,8 @@ void CPageSetupDlg::OnEditPlotStyleTable() {
     if (OdPsPlotStyleServicesPtr services = odpsLoadPlotStyleServices(); services && stream)
       table = services->loadTableFromStream(stream.get());
     OdPsPlotStyleTablePtr edited;
-    const int result = EditorRunner() ? EditorRunner()(QApplication::activeWindow(), path, table.get(), edited) : IDCANCEL;
+    const int result =
+        EditorRunner() ? EditorRunner()(QApplication::activeWindow(), path, table.get(), edited) : IDCANCEL;
     if (result == IDOK && table && edited) table->assignFrom(edited.get());
   } catch (const OdError&) {
   } catch (const std::exception&) {

@@ -73,7 +73,9 @@ void CPageSetupDlg::BuildControls() {
 
   auto* printer = group(this, 210, "Printer/plotter");
   m_cbDevice = combo(printer, 1143);
-  rows(printer, {{"Na&me:", m_cbDevice}, {"Plotter:", label(printer, "", 218)}, {"Where:", label(printer, "", 219)},
+  rows(printer, {{"Na&me:", m_cbDevice},
+                 {"Plotter:", label(printer, "", 218)},
+                 {"Where:", label(printer, "", 219)},
                  {"Description:", label(printer, "", 220)}});
   top->addWidget(printer, 1, 0);
 
@@ -159,8 +161,10 @@ void CPageSetupDlg::BuildControls() {
   top->addWidget(orientation, 2, 2);
 
   auto* margins = group(this, 0, "Margins");
-  rows(margins, {{"Left", edit(margins, 1270, false)}, {"Right", edit(margins, 1271, false)},
-                 {"Top", edit(margins, 1272, false)}, {"Bottom", edit(margins, 1273, false)}});
+  rows(margins, {{"Left", edit(margins, 1270, false)},
+                 {"Right", edit(margins, 1271, false)},
+                 {"Top", edit(margins, 1272, false)},
+                 {"Bottom", edit(margins, 1273, false)}});
   top->addWidget(margins, 3, 2);
 
   auto* origin = group(this, 223, "Paper image origin");
@@ -172,8 +176,10 @@ void CPageSetupDlg::BuildControls() {
   top->addWidget(canonical, 4, 2);
 
   auto* window = group(this, 0, "Window");
-  rows(window, {{"min X", edit(window, 1277, false)}, {"min Y", edit(window, 1278, false)},
-                {"max X", edit(window, 1279, false)}, {"max Y", edit(window, 1280, false)}});
+  rows(window, {{"min X", edit(window, 1277, false)},
+                {"min Y", edit(window, 1278, false)},
+                {"max X", edit(window, 1279, false)},
+                {"max Y", edit(window, 1280, false)}});
   top->addWidget(window, 4, 0, 2, 1);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -203,8 +209,7 @@ void CPageSetupDlg::BuildControls() {
   connect(Check(1258), &QCheckBox::clicked, this, [this] { OnCenterPlot(); });
   connect(Check(1259), &QCheckBox::clicked, this, [this] { OnFitToPaper(); });
   connect(m_cbScale, &QComboBox::activated, this, [this] { OnSelchangeScale(); });
-  for (unsigned n : {1139u, 1140u})
-    connect(Edit(n), &QLineEdit::editingFinished, this, [this] { OnKillfocusScale(); });
+  for (unsigned n : {1139u, 1140u}) connect(Edit(n), &QLineEdit::editingFinished, this, [this] { OnKillfocusScale(); });
   connect(Check(1260), &QCheckBox::clicked, this, [this] { OnScaleLineweights(); });
   connect(portrait, &QRadioButton::clicked, this, [this] { OnOrientation(); });
   connect(landscape, &QRadioButton::clicked, this, [this] { OnOrientation(); });

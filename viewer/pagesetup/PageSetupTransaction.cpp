@@ -22,8 +22,10 @@ int RunPageSetupTransaction(OdDbDatabase* db, const std::function<int(OdDbLayout
     db->abortTransaction();
     return 0;
   }
-  if (result == int(IDOK)) db->endTransaction();
-  else db->abortTransaction();
+  if (result == int(IDOK))
+    db->endTransaction();
+  else
+    db->abortTransaction();
   return result;
 }
 

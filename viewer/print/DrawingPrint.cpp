@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <QPainter>
-#include <QTransform>
 #include <QPrinter>
+#include <QTransform>
 
 #include "fw/Profile.h"
 #include "kit/base/OdAciPalette.h"
@@ -41,8 +41,8 @@ void storeScreenView(OdDbDatabase& db, OdGsDevice* screen) {
   OdGsView* view = screen->viewAt(0);
   OdAbstractViewPEPtr from = odAbstractViewPE(view);
   odDbAbstractViewPE(target.get())
-      ->setView(target.get(), from->target(view), from->direction(view), from->upVector(view),
-                from->fieldWidth(view), from->fieldHeight(view), from->isPerspective(view));
+      ->setView(target.get(), from->target(view), from->direction(view), from->upVector(view), from->fieldWidth(view),
+                from->fieldHeight(view), from->isPerspective(view));
 }
 
 bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {

@@ -72,7 +72,7 @@ struct PlotAffine {
 struct PlotFitResult {
   int quarterTurns = 0;  // counter-clockwise turns of the plot on the printer's page
   PlotAffine pageFromFrame;
-  PrinterMetrics frame;  // the printer's page as the frame sees it
+  PrinterMetrics frame;               // the printer's page as the frame sees it
   double L = 0, R = 0, T = 0, B = 0;  // the plot area, millimetres from the printable origin
   double offsetX = 0, offsetY = 0, scale = 1;
   double xs = 1, ys = 1;

@@ -91,7 +91,8 @@ void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bott
     // blocks (the pixel is the neighbour's, drawn the same).
     // Tiles at the far edges reach past the output: only the part inside it is drawn.
     const long bx = std::max(0L, tile.destX - normLeft), by = std::max(0L, tile.destY - normTop);
-    const long bw = std::min(tile.destX - normLeft + cx + 1, w) - bx, bh = std::min(tile.destY - normTop + cy + 1, h) - by;
+    const long bw = std::min(tile.destX - normLeft + cx + 1, w) - bx,
+               bh = std::min(tile.destY - normTop + cy + 1, h) - by;
     if (bw <= 0 || bh <= 0) continue;
     OdGiRasterImagePtr image = renderer.RenderTile(OdGsDCRect(OdGsDCPoint{bx, by + bh}, OdGsDCPoint{bx + bw, by}));
     if (!image) continue;

@@ -42,5 +42,4 @@ PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int c
 
 // Renders the device's output rectangle in tiles of cx by cy pixels and copies them onto the page.
 // Memory stays bounded by one tile, whatever the page size.
-void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx,
-                        int cy);
+void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx, int cy);

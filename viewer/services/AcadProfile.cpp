@@ -3,16 +3,17 @@
 #include <QFile>
 #include <QSettings>
 
-#include "fw/Profile.h"
 #include <QStandardPaths>
 #include <QStringList>
+#include "fw/Profile.h"
 
 #include <cstring>
 
 namespace {
 
-
-OdString fromQt(const QString& s) { return OdString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()))); }
+OdString fromQt(const QString& s) {
+  return OdString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())));
+}
 
 // The value as it stands in the file, for values written by hand: QSettings would take a ";" for
 // the start of a comment and split at ",". Quoted or escaped values are left to QSettings.

@@ -43,11 +43,11 @@ protected:
   // Copies [start, end) through the file calls in bounded chunks; the position ends at end.
   void fileCopyTo(OdStreamBuf* dest, std::uint64_t start, std::uint64_t end);
 
-  bool m_bError = false;      // a write failed: the buffer is not written again on close
-  int m_hFile = -1;           // -1 while closed
-  OdString m_strFileName;     // empty while closed
-  int m_nShareMode = 0;       // 0 while closed
-  bool m_bWritten = false;    // something reached the file: flush the system's buffers on close
+  bool m_bError = false;    // a write failed: the buffer is not written again on close
+  int m_hFile = -1;         // -1 while closed
+  OdString m_strFileName;   // empty while closed
+  int m_nShareMode = 0;     // 0 while closed
+  bool m_bWritten = false;  // something reached the file: flush the system's buffers on close
 };
 
 // Bytes moved per system call when copying; bounds the memory a copy takes.

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fw/Notifier.h"
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbDatabase.h"
-#include "fw/Notifier.h"
 #include "res/ResourceIds.h"
 #include "viewer/services/AcadProfile.h"
 #include "viewer/services/StandardPlotStyles.h"
@@ -98,8 +98,8 @@ void CHostAppServices::warningByCode(OdResult code) {
 }
 
 void CHostAppServices::confirmWarning(const OdString& text) {
-  const OdString question = text.isEmpty() ? OdString("A warning - Do you wish to proceed")
-                                           : text + OdString("\n\nDo you want to proceed ?");
+  const OdString question =
+      text.isEmpty() ? OdString("A warning - Do you wish to proceed") : text + OdString("\n\nDo you want to proceed ?");
   if (m_question) {
     if (!m_question(question)) throw UserBreak();
     return;
@@ -111,8 +111,7 @@ void CHostAppServices::confirmWarning(const OdString& text) {
   const std::string utf8 = question.toUtf8();
   const int answer =
       AfxMessageBox(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), MB_YESNO | MB_ICONQUESTION);
-  if (answer == static_cast<int>(IDNO))
-    throw UserBreak();
+  if (answer == static_cast<int>(IDNO)) throw UserBreak();
 }
 
 bool CHostAppServices::trueTypeFileForFace(const OdTtfDescriptor& descriptor, OdString& fileName) {
@@ -135,8 +134,10 @@ const ODCOLORREF* CHostAppServices::GetDevicePalette() const { return odcmAcadPa
 void CHostAppServices::SetPlotStylePaths() {
   const OdString folder = GetAcadProfileValue("PrinterStyleSheetDir");
   // unsetenv, not putenv("X="): glibc keeps an empty variable for the latter.
-  if (folder.isEmpty()) ::unsetenv("DDPLOTSTYLEPATHS");
-  else ::setenv("DDPLOTSTYLEPATHS", folder.toUtf8().c_str(), 1);
+  if (folder.isEmpty())
+    ::unsetenv("DDPLOTSTYLEPATHS");
+  else
+    ::setenv("DDPLOTSTYLEPATHS", folder.toUtf8().c_str(), 1);
   // A new user gets the standard tables, so that page setup has tables to offer and edit.
   if (!folder.isEmpty()) EnsureStandardPlotStyleTables(QString::fromStdString(folder.toUtf8()));
 }

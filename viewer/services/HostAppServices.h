@@ -28,8 +28,7 @@ public:
   // whatever the hint, and for the font hints (1, 2, 3, 6, 8) the font folders in order: "FontDir",
   // the "ACAD" folders, the install folder's "Fonts" and "Support". Names holding a path separator
   // are not looked for in these folders. Never raises; empty when not found.
-  OdString locateFile(const OdString& fileName, OdDbDatabase* db = nullptr,
-                      OdDbFindFileHint hint = kDefault) override;
+  OdString locateFile(const OdString& fileName, OdDbDatabase* db = nullptr, OdDbFindFileHint hint = kDefault) override;
 
   OdDbHostAppProgressMeter* progressMeter() override { return &m_progressMeter; }
 

@@ -113,8 +113,7 @@ std::uint64_t CMappedFileStream::seek(std::int64_t offset, SeekType from) {
         raise(eFileInternalError);
       target = size - (static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(offset));
       break;
-    default:
-      break;
+    default: break;
   }
   m_nPosition = target;
   return m_nPosition;

@@ -28,8 +28,7 @@ public:
   void copyDataTo(OdStreamBuf* dest, std::uint64_t start = 0, std::uint64_t end = 0) override;
 
   // Refuses any write access (eCantOpenFile).
-  void open(const OdString& fileName, int shareMode, std::uint32_t access,
-            std::uint32_t creationDisposition) override;
+  void open(const OdString& fileName, int shareMode, std::uint32_t access, std::uint32_t creationDisposition) override;
   void close() override;
 
   bool isMapped() const { return m_bMapped; }

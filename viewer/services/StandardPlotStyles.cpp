@@ -21,9 +21,9 @@ PlotStyleRecord usualRecord(Kind kind) {
   PlotStyleRecord r;
   // Black, or white, which stands for the object's own colour.
   r.color = kind == Kind::kMonochrome ? kPsColorMethodRgb : kPsColorMethodRgb | 0xFFFFFFu;
-  r.color_policy = kind == Kind::kMonochrome   ? std::int16_t(kPsColorPolicyDither | kPsColorPolicyOwnColor)
+  r.color_policy = kind == Kind::kMonochrome  ? std::int16_t(kPsColorPolicyDither | kPsColorPolicyOwnColor)
                    : kind == Kind::kGrayscale ? std::int16_t(kPsColorPolicyDither | kPsColorPolicyGrayscale)
-                                               : kPsColorPolicyDither;
+                                              : kPsColorPolicyDither;
   r.physical_pen_number = 0;
   r.virtual_pen_number = 0;
   r.linepattern_size = 0.5;

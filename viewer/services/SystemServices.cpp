@@ -29,8 +29,10 @@ OdStreamBufPtr CSystemServices::openFileStream(const OdString& fileName, std::ui
                                                std::uint32_t creationDisposition) {
   if (fileName.isEmpty()) throw OdError(eNoFileName);
   OdSmartPtr<CFileStreamBase> stream;
-  if (access == Oda_GENERIC_READ) stream = CMappedFileStream::createObject();
-  else stream = CWin32FileStream::createObject();
+  if (access == Oda_GENERIC_READ)
+    stream = CMappedFileStream::createObject();
+  else
+    stream = CWin32FileStream::createObject();
   stream->open(fileName, shareMode, access, creationDisposition);
   return OdStreamBufPtr::cast(stream);
 }

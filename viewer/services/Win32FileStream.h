@@ -26,8 +26,7 @@ public:
   void copyDataTo(OdStreamBuf* dest, std::uint64_t start = 0, std::uint64_t end = 0) override;
 
   // Refuses read-only access (eCantOpenFile): that is the mapped stream's job.
-  void open(const OdString& fileName, int shareMode, std::uint32_t access,
-            std::uint32_t creationDisposition) override;
+  void open(const OdString& fileName, int shareMode, std::uint32_t access, std::uint32_t creationDisposition) override;
   // Writes the buffer out unless a write failed before, then closes the file. The file is closed
   // even when that last write fails (the error is still raised).
   void close() override;
