@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchCommands.h"
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -36,40 +37,25 @@ struct PlotArgs {
 };
 
 bool parseArgs(const std::vector<std::string>& args, PlotArgs& p) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--out") {
-      if (!next(p.out)) return false;
-    } else if (a == "--layout") {
-      if (!next(p.layout)) return false;
-    } else if (a == "--pdf") {
-      if (!next(p.pdf)) return false;
-    } else if (a == "--paper") {
-      if (!next(p.paper)) return false;
-    } else if (a == "--area") {
-      if (!next(p.area)) return false;
-      if (p.area != "display" && p.area != "extents" && p.area != "limits" && p.area != "window") return false;
-    } else if (a == "--dpi") {
-      if (!next(v)) return false;
-      auto r = std::from_chars(v.data(), v.data() + v.size(), p.dpi);
-      if (r.ec != std::errc() || p.dpi < 10 || p.dpi > 1200) return false;
-    } else if (a == "--bitmap") {
-      p.bitmap = true;
-    } else if (a == "--fit") {
-      p.fit = true;
-    } else if (p.file.empty()) {
-      p.file = a;
-    } else {
-      return false;
-    }
-  }
-  return !p.file.empty() && !p.out.empty();
+  BenchOptions options;
+  options.values = {
+      {"--out", benchText(p.out)},
+      {"--layout", benchText(p.layout)},
+      {"--pdf", benchText(p.pdf)},
+      {"--paper", benchText(p.paper)},
+      {"--area",
+       [&](const std::string& v) {
+         p.area = v;
+         return v == "display" || v == "extents" || v == "limits" || v == "window";
+       }},
+      {"--dpi",
+       [&](const std::string& v) {
+         auto r = std::from_chars(v.data(), v.data() + v.size(), p.dpi);
+         return r.ec == std::errc() && p.dpi >= 10 && p.dpi <= 1200;
+       }},
+  };
+  options.flags = {{"--bitmap", &p.bitmap}, {"--fit", &p.fit}};
+  return parseBenchArgs(args, options, p.file) && !p.out.empty();
 }
 
 // A paper by canonical name ("ISO_A4_(210.00_x_297.00_MM)") or by Qt's key ("A4", "Letter").

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchCommands.h"
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdMemoryStream.h"
@@ -56,41 +57,26 @@ bool parseNumber(const std::string& s, double& v) {
 }
 
 bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--size") {
-      if (!next(v) || !parseSize(v, r.width, r.height)) return false;
-    } else if (a == "--out") {
-      if (!next(r.out)) return false;
-    } else if (a == "--layout") {
-      if (!next(r.layout)) return false;
-    } else if (a == "--zoom") {
-      if (!next(v) || !parseNumber(v, r.zoom) || !(r.zoom > 0)) return false;
-    } else if (a == "--at") {
-      auto comma = v.npos;
-      if (!next(v) || (comma = v.find(',')) == v.npos || !parseNumber(v.substr(0, comma), r.atX) ||
-          !parseNumber(v.substr(comma + 1), r.atY))
-        return false;
-      r.hasAt = true;
-    } else if (a == "--threads") {
-      if (!next(v) || std::from_chars(v.data(), v.data() + v.size(), r.threads).ec != std::errc() || r.threads < 0 ||
-          r.threads > 256)
-        return false;
-    } else if (a == "--plot") {
-      r.plot = true;
-    } else if (r.file.empty()) {
-      r.file = a;
-    } else {
-      return false;
-    }
-  }
-  return !r.file.empty() && !r.out.empty();
+  BenchOptions options;
+  options.values = {
+      {"--size", [&](const std::string& v) { return parseSize(v, r.width, r.height); }},
+      {"--out", benchText(r.out)},
+      {"--layout", benchText(r.layout)},
+      {"--zoom", [&](const std::string& v) { return parseNumber(v, r.zoom) && r.zoom > 0; }},
+      {"--at",
+       [&](const std::string& v) {
+         auto comma = v.find(',');
+         r.hasAt = comma != v.npos && parseNumber(v.substr(0, comma), r.atX) && parseNumber(v.substr(comma + 1), r.atY);
+         return r.hasAt;
+       }},
+      {"--threads",
+       [&](const std::string& v) {
+         auto c = std::from_chars(v.data(), v.data() + v.size(), r.threads);
+         return c.ec == std::errc() && r.threads >= 0 && r.threads <= 256;
+       }},
+  };
+  options.flags = {{"--plot", &r.plot}};
+  return parseBenchArgs(args, options, r.file) && !r.out.empty();
 }
 
 }  // namespace
