@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "fw/Profile.h"
 #include "kit/base/OdRxClassRegistry.h"
 #include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbSymbolTable.h"
 #include "res/ResourceIds.h"
 #include "viewer/services/AcadProfile.h"
 #include "viewer/services/HostAppServices.h"
@@ -299,6 +301,25 @@ TEST_F(HostServicesTest, ReadDrawingFileHandsAReadStreamToTheKit) {
     FAIL() << "missing drawing";
   } catch (const OdError_FileException& e) {
     EXPECT_EQ(e.code(), eCantOpenFile);
+  }
+}
+
+// A drawing is read by what it holds: binary DXF saved as ".dxfb", a DXF or DWG under another name.
+TEST_F(HostServicesTest, ReadDrawingFileGoesByTheContentsNotTheName) {
+  struct Case {
+    const char* fixture;
+    const char* savedAs;
+  };
+  const std::filesystem::path kitData = std::filesystem::path(TESSARY_KIT_DXF_DATA);
+  for (const Case& c : {Case{"entities_r2010_binary.dxf", "plan.dxfb"}, Case{"entities_r2010_binary.dxf", "plan"},
+                        Case{"entities_r2018.dxf", "plan.dwg"}, Case{"entities_r2018.dxf", "plan.txt"}}) {
+    std::ifstream in(kitData / c.fixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << c.fixture;
+    t.write(c.savedAs, bytes);
+    OdDbDatabasePtr db = host.readDrawingFile(t.name(c.savedAs));
+    ASSERT_TRUE(db) << c.savedAs;
+    EXPECT_FALSE(db->getModelSpaceId().safeOpenAs<OdDbBlockTableRecord>()->entities.empty()) << c.savedAs;
   }
 }
 
