@@ -78,8 +78,9 @@ QPolygonF clipPolygon(const QPolygonF& in, const QRectF& r) {
 
 class ViewPainter {
 public:
-  ViewPainter(QPainter& p, const OdGsView& v, const ODCOLORREF* pal, const QPointF& origin, const QRectF& frame)
-      : m_p(p), m_view(v), m_palette(pal) {
+  ViewPainter(QPainter& p, const OdGsView& v, const ODCOLORREF* pal, const QPointF& origin, const QRectF& frame,
+              const GsLineGrid* grid)
+      : m_p(p), m_view(v), m_palette(pal), m_grid(grid) {
     OdGeMatrix3d shift = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0));
     m_m = shift * v.worldToDeviceMatrix();
     if (v.isPerspective()) {
@@ -383,10 +384,19 @@ private:
   }
 
   // Thin lines of one pen are drawn in batches: one painter call for many segments.
+  // Lines Qt draws a pixel wide: the thin pen, and lineweights that come out at one pixel.
+  bool onePixelPen() const { return m_penWidth == 0.0 || (m_grid && m_penWidth <= 1.0); }
+  void addLine(const QPointF& a, const QPointF& b) {
+    if (m_grid)
+      gsCutOnGrid(a, b, *m_grid, m_lines);
+    else
+      m_lines.append(QLineF(a, b));
+  }
+
   void flush() {
     if (m_run.size() >= 2) {
-      if (m_penWidth == 0.0) {
-        for (int i = 1; i < m_run.size(); ++i) m_lines.append(QLineF(m_run[i - 1], m_run[i]));
+      if (onePixelPen()) {
+        for (int i = 1; i < m_run.size(); ++i) addLine(m_run[i - 1], m_run[i]);
         if (m_lines.size() >= 4096) flushLines();
       } else {
         m_p.drawPolyline(m_run);
@@ -512,6 +522,10 @@ private:
     QPointF from = both ? a - d * reach : a, to = a + d * reach;
     if (!clipSegment(from, to, m_guard)) return;
     setPen(c, lw);
+    if (onePixelPen()) {
+      addLine(from, to);
+      return;
+    }
     flushLines();
     m_p.drawLine(from, to);
   }
@@ -549,6 +563,7 @@ private:
   QPainter& m_p;
   const OdGsView& m_view;
   const ODCOLORREF* m_palette;
+  const GsLineGrid* m_grid;
   OdGeMatrix3d m_m;
   QRectF m_guard;
   double m_lwScale = 0;
@@ -608,7 +623,7 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
 }
 
 void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* palette, const QPointF& origin,
-                  const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only) {
+                  const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only, const GsLineGrid* grid) {
   OdGsDCRect vp = view.deviceViewport();
   QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
                          QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y()))
@@ -637,7 +652,7 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
     painter.setClipPath(outline, Qt::IntersectClip);
     clip = b;
   }
-  ViewPainter vpaint(painter, view, palette, origin, clip);
+  ViewPainter vpaint(painter, view, palette, origin, clip, grid);
   vpaint.drawSheet();
   const auto& lists = view.contents();
   for (std::size_t l = 0; l < lists.size(); ++l)

@@ -226,6 +226,28 @@ void OdGsDevice::renderTo(QPainter& painter) {
   painter.restore();
 }
 
+QImage OdGsDevice::renderWindow(const QRect& window) {
+  // Lines are cut on a grid over the whole output, and the image drawn into reaches more than a
+  // cell beyond the window, so no piece that shows in the window is clipped by the rasteriser.
+  constexpr int kCell = 64, kMargin = kCell + 4;
+  if (window.isEmpty() || window.width() > kMaxFrameSide || window.height() > kMaxFrameSide ||
+      (long long)(window.width() + 2 * kMargin) * (window.height() + 2 * kMargin) > kMaxFramePixels)
+    return QImage();
+  QImage scratch(window.width() + 2 * kMargin, window.height() + 2 * kMargin, QImage::Format_RGB32);
+  if (scratch.isNull()) return QImage();
+  scratch.fill(QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
+  const QRectF frame =
+      QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
+  const GsLineGrid grid{double(kCell), QRectF(window.adjusted(-kMargin, -kMargin, kMargin, kMargin))};
+  {
+    QPainter painter(&scratch);
+    painter.translate(double(kMargin - window.left()), double(kMargin - window.top()));
+    if (!frame.isEmpty())
+      for (const auto& v : m_views) gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame, nullptr, &grid);
+  }
+  return scratch.copy(kMargin, kMargin, window.width(), window.height());
+}
+
 void OdGsDevice::update(const OdGsDCRect* rect) {
   if (!m_frameValid) render();
   present(rect);

@@ -60,6 +60,10 @@ public:
   // Draws the background and the views straight into a painter whose coordinates are device
   // pixels (vector output: printers, previews).
   void renderTo(QPainter& painter);
+  // The part `window` (device pixels) of one rendering of the whole output: windows side by side
+  // join without a seam, and one window over the whole output is that rendering. Null when the
+  // window is too large.
+  QImage renderWindow(const QRect& window);
   // Threads a render draws its bands of rows on: 0 all cores, 1 the calling thread alone.
   void setRenderThreads(unsigned threads) { m_threads = threads; }
   // Pixels the last render drew afresh: the whole frame, or only the band a pan uncovered.

@@ -58,11 +58,11 @@ TEST(PrintTiles, BlocksCoverTheRectangleExactlyOnce) {
   }
 }
 
-// Long diagonals and a circle through a real device: a page in tiles is the picture one rendering
-// of the whole output gives, upright and inverted (the device rectangle of a turned plot), and
-// nothing lands beyond the rectangle. Each tile sees the whole output through a window, so lines
-// are clipped and thinned out as in one rendering; what is left is the painter's own rounding
-// where a thin line leaves a tile, which moves a pixel by at most one.
+// Long diagonals, a circle, a ray, lineweights of one and of several pixels and a filled triangle
+// through a real device: a page in tiles is, pixel for pixel, the page rendered in one image,
+// upright and inverted (the device rectangle of a turned plot), and nothing lands beyond the
+// rectangle. Qt's thin-line rasteriser steps a line where it leaves the image it draws into, so
+// tiles that cut lines at their own edges shifted about one line pixel in a hundred.
 TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
   auto list = std::make_shared<GsDisplayList>();
   GsDisplayList::Attributes a;
@@ -74,11 +74,22 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
   std::vector<OdGePoint3d> arc;
   for (int i = 0; i <= 400; ++i) arc.emplace_back(125 + 110 * std::cos(i * 0.0157), 106 + 90 * std::sin(i * 0.0157), 0);
   list->addPolyline(arc.data(), arc.size(), a);
+  list->addRay(OdGePoint3d(3.7, 200.2, 0), OdGeVector3d(1, -0.61, 0), true, a);
+  GsDisplayList::Attributes heavy = a, onePixel = a;
+  heavy.lineweight = 50;    // 0.50 mm: a few pixels wide
+  onePixel.lineweight = 9;  // under a pixel: drawn one pixel wide
+  const OdGePoint3d wide[3] = {OdGePoint3d(10.2, 5.5, 0), OdGePoint3d(140.4, 190.1, 0), OdGePoint3d(245.3, 20.8, 0)};
+  list->addPolyline(wide, 3, heavy);
+  const OdGePoint3d thin[2] = {OdGePoint3d(5.1, 100.3, 0), OdGePoint3d(248.9, 140.6, 0)};
+  list->addPolyline(thin, 2, onePixel);
+  const OdGePoint3d fill[3] = {OdGePoint3d(60.3, 60.1, 0), OdGePoint3d(190.7, 75.4, 0), OdGePoint3d(100.2, 170.9, 0)};
+  list->addPolygon(fill, 3, a);
 
   struct Rect {
     long left, top, right, bottom;
   };
   for (const Rect& r : {Rect{7, 3, 257, 213}, Rect{257, 213, 7, 3}}) {
+    SCOPED_TRACE(testing::Message() << "rectangle " << r.left << "," << r.top);
     OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
     device->setBackgroundColor(ODRGB(255, 255, 255));
     device->setLogicalPalette(odcmAcadLightPalette(), 256);
@@ -86,11 +97,13 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     device->addView(view);
     view->setContents({list});
     view->setView(OdGePoint3d(125, 106, 1), OdGePoint3d(125, 106, 0), OdGeVector3d(0, 1, 0), 250, 213);
+    view->setLineweightToDeviceScale(0.08);
 
     const long w = std::labs(r.right - r.left), h = std::labs(r.top - r.bottom);
     device->onSize(PlanPrintTiles(r.left, r.top, r.right, r.bottom, 64, 48).full);
     device->update();
-    const QImage whole = device->frame().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = device->frame().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = device->renderWindow(QRect(0, 0, int(w), int(h)));
     ASSERT_EQ(whole.size(), QSize(int(w), int(h)));
 
     QImage page(300, 260, QImage::Format_RGB32);
@@ -101,6 +114,13 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     }
     const long nl = std::min(r.left, r.right), nt = std::min(r.top, r.bottom);
     const QImage tiled = page.copy(int(nl), int(nt), int(w), int(h));
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (tiled.pixel(x, y) != whole.pixel(x, y) && differ++ < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differ, 0) << "pixels that differ from the page rendered at once";
+
+    // The page is the picture the screen device draws, up to where Qt rounds a line's step.
     auto inkNear = [](const QImage& img, int x, int y) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
@@ -110,14 +130,14 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     int ink = 0, moved = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const bool inTiled = tiled.pixel(x, y) != qRgb(255, 255, 255),
-                   inWhole = whole.pixel(x, y) != qRgb(255, 255, 255);
-        ink += inWhole;
-        if (inTiled == inWhole) continue;
+        const bool inWhole = whole.pixel(x, y) != qRgb(255, 255, 255),
+                   inScreen = screen.pixel(x, y) != qRgb(255, 255, 255);
+        ink += inScreen;
+        if (inWhole == inScreen) continue;
         ++moved;
-        ASSERT_TRUE(inTiled ? inkNear(whole, x, y) : inkNear(tiled, x, y)) << "a kink at " << x << "," << y;
+        ASSERT_TRUE(inWhole ? inkNear(screen, x, y) : inkNear(whole, x, y)) << "a kink at " << x << "," << y;
       }
-    EXPECT_LT(moved, ink / 50) << "rectangle " << r.left << "," << r.top;
+    EXPECT_LT(moved, ink / 50);
     for (const QPoint beyond : {QPoint(int(nl + w), int(nt)), QPoint(int(nl), int(nt - 1)),
                                 QPoint(int(nl - 1), int(nt + h - 1)), QPoint(int(nl + w - 1), int(nt + h))})
       EXPECT_EQ(page.pixel(beyond), qRgb(0, 0, 255)) << "nothing beyond the rectangle";

@@ -29,23 +29,15 @@ OdGiRasterImagePtr CPrintTileRenderer::RenderTile(const OdGsDCRect& tile) {
   const long x0 = std::min(tile.m_min.x, tile.m_max.x), y0 = std::min(tile.m_min.y, tile.m_max.y);
   const long w = std::labs(tile.m_max.x - tile.m_min.x), h = std::labs(tile.m_max.y - tile.m_min.y);
   if (w <= 0 || h <= 0 || w > kMaxTileSide || h > kMaxTileSide) return OdGiRasterImagePtr();
-  QImage image(int(w), int(h), QImage::Format_RGB32);
-  if (image.isNull()) return OdGiRasterImagePtr();
-  // The whole output is drawn through a window onto this tile: every tile sees the same lines,
-  // clipped and thinned out the same way as one rendering of the whole output would, so tiles
-  // join without kinks.
+  // The whole output is drawn through a window onto this tile, as one rendering of the whole
+  // output shows it, so tiles join without kinks.
   m_device->onSize(m_full);
   OdGsDevice* target = m_device.get();
   if (auto* paper = dynamic_cast<OdGsPaperLayoutHelper*>(target)) paper->placeViewports();
   if (auto* layout = dynamic_cast<OdGsLayoutHelper*>(target)) target = layout->underlyingDevice().get();
-  // Parts of the tile outside the output (past its edges) are blank paper, not stale memory.
-  const ODCOLORREF paper = target->getBackgroundColor();
-  image.fill(QColor(int(ODGETRED(paper)), int(ODGETGREEN(paper)), int(ODGETBLUE(paper))));
-  {
-    QPainter painter(&image);
-    painter.translate(double(-x0), double(-y0));
-    target->renderTo(painter);
-  }
+  // Parts of the tile outside the output (past its edges) are blank paper.
+  const QImage image = target->renderWindow(QRect(int(x0), int(y0), int(w), int(h)));
+  if (image.isNull()) return OdGiRasterImagePtr();
   return OdGiRasterImagePtr::createObject(image);
 }
 
