@@ -25,6 +25,7 @@
 #include "kit/plot/PlotMediaNames.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "viewer/print/DrawingPrint.h"
+#include "viewer/print/PrinterPaper.h"
 
 namespace {
 
@@ -142,20 +143,28 @@ int benchPlot(const std::vector<std::string>& args) {
       layout->setStdScaleType(OdDbPlotSettings::kScaleToFit);
     }
 
-    // The page: the paper asked for, else the layout's, else A4; upright, as a printer takes it.
-    PlotMedia media;
-    if (!pa.paper.empty()) {
-      if (!paperNamed(pa.paper, media)) throw OdError(eInvalidInput, OdString("unknown paper " + pa.paper));
-    } else if (!paperNamed(layout->getCanonicalMediaName().toUtf8(), media)) {
-      paperNamed("A4", media);
-    }
-    paperName = media.canonicalName.toUtf8();
+    // The page: the paper asked for, else the layout's as the print command puts it into the
+    // printer, else A4.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(pa.dpi);
-    printer.setPageSize(
-        QPageSize(QSizeF(media.width, media.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    printer.setPageOrientation(media.width > media.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    auto setPage = [&printer](const PlotMedia& media) {
+      printer.setPageSize(
+          QPageSize(QSizeF(media.width, media.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+      printer.setPageOrientation(media.width > media.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    };
+    PlotMedia media;
+    if (!pa.paper.empty()) {
+      if (!paperNamed(pa.paper, media)) throw OdError(eInvalidInput, OdString("unknown paper " + pa.paper));
+      setPage(media);
+      paperName = media.canonicalName.toUtf8();
+    } else if (SetPrinterPaperFromLayout(printer, *layout)) {
+      paperName = layout->getCanonicalMediaName().toUtf8();
+    } else {
+      paperNamed("A4", media);
+      setPage(media);
+      paperName = media.canonicalName.toUtf8();
+    }
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
     QImage page(printer.paperRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "fw/Dialog.h"
 #include "fw/NotifierCapture.h"
+#include "fw/PrintLoop.h"
 #include "fw/Profile.h"
+#include "fw/WinApp.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/gs/GsModule.h"
@@ -89,6 +93,35 @@ TEST_F(ViewPrint, PrintsTheActiveLayoutAndKeepsItsDeviceUntilTheNextDrawing) {
   EXPECT_EQ(view.m_pPrinterDevice.get(), first);
   ASSERT_NE(view.OpenDrawing(path), 0);
   EXPECT_FALSE(view.m_pPrinterDevice);
+}
+
+// The print command puts the page setup's paper into the printer: an A3 landscape layout printed
+// on a printer set to A4 portrait comes out as an A3 landscape page, not turned onto A4.
+TEST_F(ViewPrint, ThePrintCommandPrintsOnTheLayoutsPaper) {
+  CWinApp app("test");
+  QPrinter& out = *app.GetPrinter();
+  out.setOutputFormat(QPrinter::PdfFormat);
+  out.setOutputFileName(dir.filePath("a3.pdf"));
+  out.setResolution(50);
+  out.setPageSize(QPageSize(QPageSize::A4));
+  out.setPageOrientation(QPageLayout::Portrait);
+  ASSERT_NE(view.OpenDrawing(OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string())), 0);
+  {
+    OdDbLayoutPtr layout = modelLayout(OdDb::kForWrite);
+    layout->setCanonicalMediaName(OdString("ISO_A3_(420.00_x_297.00_MM)"));
+    layout->setPlotPaperSize(420, 297);
+    layout->setPlotType(OdDbPlotSettings::kExtents);
+    layout->setStdScaleType(0);
+    layout->setUseStandardScale(true);
+  }
+  ASSERT_TRUE(RunPrintLoop(&view, true, false));
+  QFile pdf(dir.filePath("a3.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch box = QRegularExpression(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")
+                                          .match(QString::fromLatin1(pdf.readAll()));
+  ASSERT_TRUE(box.hasMatch());
+  EXPECT_NEAR(box.captured(1).toDouble(), 420 / 25.4 * 72, 1.5) << "A3 across";
+  EXPECT_NEAR(box.captured(2).toDouble(), 297 / 25.4 * 72, 1.5) << "A3 down";
 }
 
 TEST_F(ViewPrint, DisplayPlotsWhatTheScreenShows) {

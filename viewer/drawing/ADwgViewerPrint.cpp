@@ -1,6 +1,8 @@
 #include <QPainter>
+#include <QPrinter>
 
 #include "fw/Notifier.h"
+#include "fw/WinApp.h"
 #include "kit/base/OdDbSystemServices.h"
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbLayout.h"
@@ -8,7 +10,19 @@
 #include "res/CommandIds.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/print/DrawingPrint.h"
+#include "viewer/print/PrinterPaper.h"
 #include "viewer/services/HostAppServices.h"
+
+bool CADwgViewerView::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The page setup's paper goes into the printer first, so that the print dialog and the preview
+  // show it; a printer without that paper keeps its own and the plot is turned onto it.
+  CWinApp* app = AfxGetApp();
+  if (QPrinter* printer = app ? app->GetPrinter() : nullptr; printer && m_pDb) {
+    if (auto block = m_pDb->getActiveLayoutBTRId().openAs<OdDbBlockTableRecord>())
+      if (auto layout = block->getLayoutId().openAs<OdDbLayout>()) SetPrinterPaperFromLayout(*printer, *layout);
+  }
+  return DoPreparePrinting(pInfo);
+}
 
 void CADwgViewerView::OnPrint(QPainter* painter, CPrintInfo* pInfo) {
   if (m_pDb && m_pDevice && painter && pInfo && pInfo->m_pPD) {

@@ -114,8 +114,6 @@ void CADwgViewerView::OnInitialUpdate() {
   CKvToolBar::ResetAll();
 }
 
-bool CADwgViewerView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
-
 void CADwgViewerView::OnSize(unsigned, int cx, int cy) {
   if (m_pDevice && cx != 0 && cy != 0) {
     const QRect client = rect();
