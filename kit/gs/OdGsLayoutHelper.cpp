@@ -66,10 +66,15 @@ OdGeExtents3d paperOf(const OdDbLayout& layout, const OdDbDatabase& db) {
   double w = 0, h = 0, l = 0, b = 0, r = 0, t = 0;
   layout.getPlotPaperSize(w, h);
   layout.getPlotPaperMargins(l, b, r, t);
-  const int rot = layout.plotRotation();
-  if (rot == 1 || rot == 3) {
+  // The margins are the device's, on the paper as it goes through the printer; the sheet shows
+  // the plot upright, turned by quarter turns counter-clockwise on the paper. Each turn takes the
+  // paper's bottom margin to the sheet's left, its right to the bottom, and so on round, as on
+  // the printed page.
+  const int rot = std::clamp(int(layout.plotRotation()), 0, 3);
+  for (int i = 0; i < rot; ++i) {
     std::swap(w, h);
-    std::swap(l, b);
+    const double left = b, bottom = r, right = t, top = l;
+    l = left, b = bottom, r = right, t = top;
   }
   double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 1 / 25.4 : 1.0;
   if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && w < 1e7 && h < 1e7)

@@ -173,6 +173,35 @@ TEST(GsLayouts, ViewportsFollowTheSheetViewWhenItZooms) {
   EXPECT_GT(std::labs(after.m_max.x - after.m_min.x), std::labs(before.m_max.x - before.m_min.x) * 3 / 2);
 }
 
+// The sheet of a turned layout is the paper turned as the printed page has it: the printable
+// area starts at the origin, and each quarter turn takes the paper's bottom margin to the left,
+// its right margin to the bottom. Before, a quarter turn swapped only left and bottom, and a half
+// turn kept the upright margins.
+TEST(GsLayouts, TheSheetTurnsWithThePaperAndItsMargins) {
+  struct Case {
+    int rotation;
+    double minX, minY, maxX, maxY;
+  };
+  // Paper 300 x 100 mm; margins left 1, bottom 2, right 3, top 4.
+  for (const Case& c :
+       {Case{0, -1, -2, 299, 98}, Case{1, -2, -3, 98, 297}, Case{2, -3, -4, 297, 96}, Case{3, -4, -1, 96, 299}}) {
+    SCOPED_TRACE(c.rotation);
+    PaperRig r;
+    r.build();
+    {
+      auto layout = r.db->findLayoutNamed(OdString("Layout1")).safeOpenAs<OdDbLayout>(OdDb::kForWrite);
+      layout->setPlotPaperMargins(1, 2, 3, 4);
+      layout->setPlotRotation(OdDbPlotSettings::PlotRotation(c.rotation));
+    }
+    r.setUp(300, 300);
+    const OdGeExtents3d& sheet = r.helper->viewAt(0)->sheet();
+    EXPECT_NEAR(sheet.minPoint().x, c.minX, 1e-9);
+    EXPECT_NEAR(sheet.minPoint().y, c.minY, 1e-9);
+    EXPECT_NEAR(sheet.maxPoint().x, c.maxX, 1e-9);
+    EXPECT_NEAR(sheet.maxPoint().y, c.maxY, 1e-9);
+  }
+}
+
 TEST(GsLayouts, EmptyDrawingZoomsSanely) {
   Rig r;
   r.setUp(50, 50);
