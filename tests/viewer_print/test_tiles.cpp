@@ -1,12 +1,18 @@
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
 
+#include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsDisplayList.h"
+#include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGiRasterImage.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+#include "tests/common/TestPaths.h"
 #include "viewer/print/PrintTileRenderer.h"
 
 namespace {
@@ -141,6 +147,54 @@ TEST(PrintTiles, TheTiledPageIsTheWholeOutputRenderedAtOnce) {
     for (const QPoint beyond : {QPoint(int(nl + w), int(nt)), QPoint(int(nl), int(nt - 1)),
                                 QPoint(int(nl - 1), int(nt + h - 1)), QPoint(int(nl + w - 1), int(nt + h))})
       EXPECT_EQ(page.pixel(beyond), qRgb(0, 0, 255)) << "nothing beyond the rectangle";
+  }
+}
+
+// Real drawings (text, hatches, dimensions, inserts, a paper layout's viewports) in small tiles:
+// the page is the page rendered in one piece by the same tile renderer, pixel for pixel.
+TEST(PrintTiles, ARealDrawingInTilesIsTheDrawingRenderedInOnePiece) {
+  SKIP_WITHOUT_SAMPLES();
+  for (const char* name : {"acadsharp/samples/sample_AC1015_ascii.dxf",
+                           "mlightcad-cad-viewer/packages/cad-viewer-example/e2e/fixtures/sheet_0.dxf"}) {
+    const auto path = samplesDir() / name;
+    if (!std::filesystem::exists(path)) continue;
+    SCOPED_TRACE(name);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    OdDbDatabasePtr db = odReadDxfData(bytes.str());
+    ASSERT_TRUE(db);
+    OdGiContextForDbDatabase context;
+    context.setDatabase(db.get());
+    context.setPlotGeneration(true);
+    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    device->setLogicalPalette(odcmAcadLightPalette(), 256);
+    device->setBackgroundColor(ODRGB(255, 255, 255));
+    OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &context);
+    ASSERT_TRUE(helper);
+    const int w = 900, h = 640;
+    const OdGsDCRect full = PlanPrintTiles(0, h, w, 0, 97, 61).full;
+    helper->onSize(full);
+    gsZoomExtents(helper->viewAt(0));
+
+    CPrintTileRenderer once(helper.get(), full);
+    OdGiRasterImagePtr whole = once.RenderTile(full);
+    ASSERT_TRUE(whole);
+    once.ReleaseDevice();
+    QImage page(w, h, QImage::Format_RGB32);
+    {
+      QPainter painter(&page);
+      PrintDeviceInTiles(painter, 0, h, w, 0, helper.get(), 97, 61);
+    }
+    const QImage reference = whole->image().convertToFormat(QImage::Format_RGB32);
+    long ink = 0, differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        ink += reference.pixel(x, y) != qRgb(255, 255, 255);
+        if (page.pixel(x, y) != reference.pixel(x, y) && differ++ < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    EXPECT_GT(ink, w * h / 100) << "the drawing shows";
+    EXPECT_EQ(differ, 0);
   }
 }
 
