@@ -29,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     helper->onSize(OdGsDCRect(0, 64, 48, 0));
     gsZoomExtents(helper->viewAt(0));
     helper->update();
+    // A printed tile: a window onto the output, its lines cut on the page's grid.
+    helper->underlyingDevice()->renderWindow(QRect(16, 12, 24, 20));
     helper->viewAt(0)->zoom(1e6);
     helper->update();
+    helper->underlyingDevice()->renderWindow(QRect(-8, 40, 30, 30));
   }
   return 0;
 }
