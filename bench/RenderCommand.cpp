@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -45,6 +46,7 @@ struct RenderArgs {
   std::string file, out, layout;
   int width = 1024, height = 768;
   int threads = 0;  // 0: all cores
+  int repeat = 1;   // zoom-and-pan cycles; redraw_ms is their median
   bool plot = false;
   double zoom = 1;     // after zooming to the extents
   bool hasAt = false;  // the view's centre, in world x,y
@@ -74,6 +76,11 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
          auto c = std::from_chars(v.data(), v.data() + v.size(), r.threads);
          return c.ec == std::errc() && r.threads >= 0 && r.threads <= 256;
        }},
+      {"--repeat",
+       [&](const std::string& v) {
+         auto c = std::from_chars(v.data(), v.data() + v.size(), r.repeat);
+         return c.ec == std::errc() && r.repeat >= 1 && r.repeat <= 1000;
+       }},
   };
   options.flags = {{"--plot", &r.plot}};
   return parseBenchArgs(args, options, r.file) && !r.out.empty();
@@ -85,13 +92,13 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
 // bands drawn on --threads threads, all cores when 0 or not given), on
 // the view's black background or, with --plot, as printing renders (white, light palette), and
 // writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","peak_rss_kb"};
-// redraw_ms is a zoom-and-pan redraw from the kept display lists.
+// redraw_ms is a zoom-and-pan redraw from the kept display lists (the median of --repeat cycles).
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseArgs(args, ra)) {
     std::fprintf(stderr,
                  "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
-                 "[--threads N]\n");
+                 "[--threads N] [--repeat N]\n");
     return 2;
   }
   gsRegisterModules();
@@ -145,15 +152,22 @@ int benchRender(const std::vector<std::string>& args) {
     QImage frame = helper->frame();
     if (frame.isNull() || !frame.save(QString::fromStdString(ra.out), "PNG")) throw OdError(eFileWriteError);
 
-    // Zoom in, pan, zoom back: three redraws from the display lists.
-    t0 = Clock::now();
-    view->zoom(2);
-    helper->update();
-    view->dolly(view->fieldWidth() / 4, 0, 0);
-    helper->update();
-    view->zoom(0.5);
-    helper->update();
-    redrawMs = msSince(t0) / 3;
+    // Zoom in, pan, zoom back: three redraws from the display lists, per cycle; on a busy machine
+    // the median of several cycles says more than one.
+    std::vector<double> cycles;
+    for (int i = 0; i < ra.repeat; ++i) {
+      t0 = Clock::now();
+      view->zoom(2);
+      helper->update();
+      view->dolly(view->fieldWidth() / 4, 0, 0);
+      helper->update();
+      view->dolly(-view->fieldWidth() / 4, 0, 0);
+      view->zoom(0.5);
+      helper->update();
+      cycles.push_back(msSince(t0) / 3);
+    }
+    std::sort(cycles.begin(), cycles.end());
+    redrawMs = cycles[cycles.size() / 2];
     ok = true;
   } catch (const OdError& e) {
     error = e.description().toUtf8();

@@ -36,7 +36,9 @@ constexpr Runner kPlot = nullptr;
 const Command kCommands[] = {
     {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
     {"render", kRender,
-     "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N]   render a layout "
+     "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N] [--repeat N]   "
+     "render "
+     "a layout "
      "to a PNG"},
     {"plot", kPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "

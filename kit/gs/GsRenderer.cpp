@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "kit/gs/GsPixelFill.h"
+#include "kit/gs/GsPixelLines.h"
 #include "kit/gs/GsRenderGlyphs.h"
 
 namespace {
@@ -79,7 +81,7 @@ QPolygonF clipPolygon(const QPolygonF& in, const QRectF& r) {
 class ViewPainter {
 public:
   ViewPainter(QPainter& p, const OdGsView& v, const ODCOLORREF* pal, const QPointF& origin, const QRectF& frame,
-              const GsLineGrid* grid)
+              const GsLineGrid* grid, const GsPixelTarget* pixels, const QRectF& output)
       : m_p(p), m_view(v), m_palette(pal), m_grid(grid) {
     OdGeMatrix3d shift = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0));
     m_m = shift * v.worldToDeviceMatrix();
@@ -96,6 +98,11 @@ public:
     }
     m_guard = frame.adjusted(-64, -64, 64, 64);
     m_lwScale = v.lineweightToDeviceScale();
+    if (pixels && !m_persp) {
+      m_px = *pixels;
+      m_raw = !m_px.isEmpty();
+      m_rayGuard = output.adjusted(-64, -64, 64, 64);
+    }
   }
 
   void drawSheet() {
@@ -148,14 +155,18 @@ private:
             cy - hy > m_guard.bottom())
           return;
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
-        const QColor color = toQColor(prim.color.resolve(m_palette));
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
+          if (m_raw) {
+            gsPixelDot(m_px, cx, cy, argb(prim.color.resolve(m_palette)));
+            return;
+          }
+          const QColor color = toQColor(prim.color.resolve(m_palette));
           setPen(color, 0);
           flushLines();
           m_p.drawPoint(QPointF(cx, cy));
           return;
         }
-        drawPrimitive(list, prim, pp, color);
+        drawPrimitive(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
         return;
       }
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
@@ -175,10 +186,15 @@ private:
         if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
           const GsGlyph& g = list.glyphs()[std::size_t(prim.image)];
           if (!g.path.isEmpty()) {
-            flushLines();
-            m_penSet = false;
             const QPointF o = map(pp[0]);
-            gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+            QPointF from, to;
+            if (m_raw && gsGlyphAsStroke(g, o, map(pp[1]) - o, map(pp[2]) - o, from, to)) {
+              gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), color.rgb());
+            } else if (!(m_raw && fillGlyphRaw(*g.glyph, o, map(pp[1]) - o, map(pp[2]) - o, color.rgb()))) {
+              flushLines();
+              m_penSet = false;
+              gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+            }
           }
           if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
         }
@@ -367,7 +383,7 @@ private:
   }
 
   void setPen(const QColor& c, int lw) {
-    double width = (lw > 0 && m_lwScale > 0) ? std::max(1.0, lw * m_lwScale) : 0.0;
+    const double width = penWidth(lw);
     if (!m_penSet || c != m_penColor || width != m_penWidth) {
       flushLines();
       QPen pen(c);
@@ -414,7 +430,33 @@ public:
   }
 
 private:
+  static std::uint32_t argb(ODCOLORREF c) {
+    return 0xFF000000u | (std::uint32_t(ODGETRED(c)) << 16) | (std::uint32_t(ODGETGREEN(c)) << 8) | ODGETBLUE(c);
+  }
+  double penWidth(int lw) const { return (lw > 0 && m_lwScale > 0) ? std::max(1.0, lw * m_lwScale) : 0.0; }
+
+  // A thin chain written straight into the pixels. Points closer than a pixel to the last drawn
+  // one add nothing visible and are skipped (the chain's last point always counts); no step
+  // depends on the clip, so bands and tiles draw the same pixels.
+  void drawPolylineRaw(const OdGePoint3d* pts, std::uint32_t n, std::uint32_t c) {
+    QPointF kept = map(pts[0]);
+    if (n == 1) {
+      gsPixelDot(m_px, kept.x(), kept.y(), c);
+      return;
+    }
+    for (std::uint32_t i = 1; i < n; ++i) {
+      const QPointF cur = map(pts[i]);
+      if (i + 1 < n && std::fabs(cur.x() - kept.x()) < 1.0 && std::fabs(cur.y() - kept.y()) < 1.0) continue;
+      gsPixelLine(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
+      kept = cur;
+    }
+  }
+
   void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, const QColor& c, int lw) {
+    if (m_raw && penWidth(lw) == 0.0) {
+      drawPolylineRaw(pts, n, c.rgb());
+      return;
+    }
     setPen(c, lw);
     m_run.clear();
     QPointF prev = map(pts[0]);
@@ -448,7 +490,48 @@ private:
     flush();
   }
 
+  // A glyph's outline placed by origin and axes (device units per font unit), filled even-odd
+  // straight into the pixels; false when it is too big for that and the painter fills it.
+  bool fillGlyphRaw(const TextGlyph& glyph, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
+    m_xy.clear();
+    m_rings.clear();
+    for (const auto& contour : glyph.contours) {
+      bool finite = contour.size() >= 3;
+      for (const auto& p : contour) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      if (!finite) continue;
+      for (const auto& p : contour) {
+        m_xy.push_back(o.x() + u.x() * p.x + v.x() * p.y);
+        m_xy.push_back(o.y() + u.y() * p.x + v.y() * p.y);
+      }
+      m_rings.push_back(std::uint32_t(contour.size()));
+    }
+    return m_fill.fill(m_px, m_xy, m_rings, true, c);
+  }
+
+  // Rings of world points filled straight into the pixels; false when the painter must do it.
+  bool fillRaw(const OdGePoint3d* pts, const std::uint32_t* sizes, std::size_t rings, bool evenOdd, std::uint32_t c) {
+    m_xy.clear();
+    m_rings.assign(sizes, sizes + rings);
+    std::size_t total = 0;
+    for (std::size_t r = 0; r < rings; ++r) total += sizes[r];
+    for (std::size_t i = 0; i < total; ++i) {
+      const QPointF d = map(pts[i]);
+      m_xy.push_back(d.x());
+      m_xy.push_back(d.y());
+    }
+    return m_fill.fill(m_px, m_xy, m_rings, evenOdd, c);
+  }
+
   void drawPolygon(const OdGePoint3d* pts, std::uint32_t n, const QColor& c) {
+    if (m_raw && n >= 3 && fillRaw(pts, &n, 1, false, c.rgb())) {
+      // The painter's polygon has a thin outline too: areas thinner than a pixel still show.
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const double* a = &m_xy[2 * i];
+        const double* b = &m_xy[2 * ((i + 1) % n)];
+        gsPixelLine(m_px, a[0], a[1], b[0], b[1], c.rgb());
+      }
+      return;
+    }
     QPolygonF poly;
     poly.reserve(int(n));
     bool allIn = true;
@@ -468,6 +551,13 @@ private:
   void drawRings(const GsDisplayList& list, const GsPrimitive& prim, const QColor& c) {
     const auto& sizes = list.ringSizes();
     if (prim.image < 0 || std::size_t(prim.image) + prim.rings > sizes.size()) return;
+    if (m_raw) {
+      std::size_t total = 0;
+      for (std::uint32_t r = 0; r < prim.rings; ++r) total += sizes[std::size_t(prim.image) + r];
+      if (total <= prim.count &&
+          fillRaw(list.points().data() + prim.first, sizes.data() + prim.image, prim.rings, true, c.rgb()))
+        return;
+    }
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     std::uint32_t at = prim.first, end = prim.first + prim.count;
@@ -505,6 +595,10 @@ private:
 
   void drawPoint(const OdGePoint3d& w, const QColor& c) {
     QPointF d = map(w);
+    if (m_raw) {
+      gsPixelDot(m_px, d.x(), d.y(), c.rgb());
+      return;
+    }
     if (!inGuard(d)) return;
     setPen(c, 0);
     flushLines();
@@ -516,11 +610,18 @@ private:
     QPointF d = b - a;
     double len = std::hypot(d.x(), d.y());
     if (!(len > 1e-12)) return;
-    double reach = (std::hypot(m_guard.width(), m_guard.height()) +
-                    std::hypot(a.x() - m_guard.center().x(), a.y() - m_guard.center().y())) /
+    // Thin rays drawn into the pixels end where the whole output ends, whatever part is drawn.
+    const bool raw = m_raw && penWidth(lw) == 0.0;
+    const QRectF& guard = raw ? m_rayGuard : m_guard;
+    double reach = (std::hypot(guard.width(), guard.height()) +
+                    std::hypot(a.x() - guard.center().x(), a.y() - guard.center().y())) /
                    len;
     QPointF from = both ? a - d * reach : a, to = a + d * reach;
-    if (!clipSegment(from, to, m_guard)) return;
+    if (!clipSegment(from, to, guard)) return;
+    if (raw) {
+      gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), c.rgb());
+      return;
+    }
     setPen(c, lw);
     if (onePixelPen()) {
       addLine(from, to);
@@ -567,6 +668,13 @@ private:
   OdGeMatrix3d m_m;
   QRectF m_guard;
   double m_lwScale = 0;
+  // Thin lines and dots go straight into these pixels (parallel views on a plain 32-bit image).
+  bool m_raw = false;
+  GsPixelTarget m_px;
+  QRectF m_rayGuard;
+  GsPixelFill m_fill;
+  std::vector<double> m_xy;
+  std::vector<std::uint32_t> m_rings;
   QPolygonF m_run;
   std::vector<OdGePoint3d> m_scratch;
   QList<QLineF> m_lines;
@@ -623,7 +731,8 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
 }
 
 void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* palette, const QPointF& origin,
-                  const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only, const GsLineGrid* grid) {
+                  const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only, const GsLineGrid* grid,
+                  const GsPixelTarget* pixels, const QRectF& output) {
   OdGsDCRect vp = view.deviceViewport();
   QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
                          QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y()))
@@ -652,7 +761,19 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
     painter.setClipPath(outline, Qt::IntersectClip);
     clip = b;
   }
-  ViewPainter vpaint(painter, view, palette, origin, clip, grid);
+  // Pixels are written only inside the view and the target's clip, and only where no clip outline
+  // needs the painter's own clipping.
+  GsPixelTarget px;
+  if (pixels && outline.isEmpty()) {
+    px = *pixels;
+    // The pixels whose centres lie inside the clip, as the painter's clip takes them.
+    px.x0 = std::max(px.x0, int(std::clamp(std::ceil(clip.left() - 0.5), -1e9, 1e9)));
+    px.y0 = std::max(px.y0, int(std::clamp(std::ceil(clip.top() - 0.5), -1e9, 1e9)));
+    px.x1 = std::min(px.x1, int(std::clamp(std::ceil(clip.right() - 0.5), -1e9, 1e9)));
+    px.y1 = std::min(px.y1, int(std::clamp(std::ceil(clip.bottom() - 0.5), -1e9, 1e9)));
+  }
+  ViewPainter vpaint(painter, view, palette, origin, clip, grid, pixels && outline.isEmpty() ? &px : nullptr,
+                     output.isEmpty() ? frame : output);
   vpaint.drawSheet();
   const auto& lists = view.contents();
   for (std::size_t l = 0; l < lists.size(); ++l)

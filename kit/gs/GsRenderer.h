@@ -7,6 +7,7 @@
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/gs/GsLineGrid.h"
+#include "kit/gs/GsPixelLines.h"
 #include "kit/gs/OdGsView.h"
 
 // Draws one view into a painter whose coordinates are device pixels shifted by `origin` (the
@@ -14,9 +15,14 @@
 // extreme zoom never overflows the painter's fixed-point coordinates.
 // With `only`, just the primitives it lists (per list of the view, in drawing order) are drawn.
 // With `grid`, one-pixel lines are cut on it and only the pieces reaching its window are drawn.
+// With `pixels` (the painter's own pixels, in the painter's coordinates, which must be device
+// pixels shifted by `origin` with no other transform), thin lines, dots and fills of parallel views
+// are written there directly; `output` is then the whole output that `frame` is part of (a band or
+// a tile of it), so that what is drawn does not depend on which part is drawn.
 void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* palette, const QPointF& origin,
                   const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only = nullptr,
-                  const GsLineGrid* grid = nullptr);
+                  const GsLineGrid* grid = nullptr, const GsPixelTarget* pixels = nullptr,
+                  const QRectF& output = QRectF());
 
 // One pass over a view's primitives that sorts them into bands of a frame (the frame's pixels,
 // `origin` its top-left device point): band i covers [edges[i], edges[i + 1]) along y, or along x

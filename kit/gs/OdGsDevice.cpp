@@ -1,10 +1,12 @@
 #include "kit/gs/OdGsDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "kit/base/OdParallel.h"
@@ -171,10 +173,19 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
     QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride,
                 QImage::Format_RGB32);
     QPainter p(&tile);
-    const QPointF at = origin + QPointF(band.left(), band.top());
+    // Every band draws in the frame's coordinates, so that a line crossing bands is one line.
+    p.translate(-band.left(), -band.top());
+    GsPixelTarget pixels;
+    pixels.bits = reinterpret_cast<std::uint32_t*>(bits);
+    pixels.stride = stride / 4;
+    pixels.x0 = band.left();
+    pixels.y0 = band.top();
+    pixels.x1 = band.left() + band.width();
+    pixels.y1 = band.top() + band.height();
+    const QRectF whole(0, 0, m_frame.width(), m_frame.height());
     for (std::size_t v = 0; v < m_views.size(); ++v) {
       const auto* only = v < sorted.size() && !sorted[v].empty() ? &sorted[v][i] : nullptr;
-      gsRenderView(p, *m_views[v], m_palette, at, QRectF(0, 0, band.width(), band.height()), only);
+      gsRenderView(p, *m_views[v], m_palette, origin, QRectF(band), only, nullptr, &pixels, whole);
     }
   });
 }
@@ -216,13 +227,53 @@ bool OdGsDevice::reusePannedFrame(const PanState& before, const PanState& now, c
   return true;
 }
 
+namespace {
+// The painter's own pixels when it paints a plain 32-bit image shifted by whole pixels (a page or
+// a tile of one), clipped to its clip rectangle: thin lines then go straight there and come out
+// the same in every tile. False for any other painter.
+bool painterPixels(QPainter& painter, GsPixelTarget& out) {
+  auto* image = dynamic_cast<QImage*>(painter.device());
+  if (!image || image->isNull() || painter.paintEngine() == nullptr ||
+      painter.paintEngine()->type() != QPaintEngine::Raster)
+    return false;
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+      std::fabs(t.dx()) > 1e9 || std::fabs(t.dy()) > 1e9)
+    return false;
+  if (painter.testRenderHint(QPainter::Antialiasing) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+    return false;
+  const int dx = int(t.dx()), dy = int(t.dy());
+  QRect clip(-dx, -dy, image->width(), image->height());
+  if (painter.hasClipping()) {
+    const QRegion region = painter.clipRegion();
+    if (region.rectCount() > 1) return false;
+    clip = clip.intersected(region.boundingRect());
+  }
+  out.bits = reinterpret_cast<std::uint32_t*>(image->bits());
+  out.stride = image->bytesPerLine() / 4;
+  out.ox = -dx;
+  out.oy = -dy;
+  out.x0 = clip.left();
+  out.y0 = clip.top();
+  out.x1 = clip.left() + clip.width();
+  out.y1 = clip.top() + clip.height();
+  return true;
+}
+}  // namespace
+
 void OdGsDevice::renderTo(QPainter& painter) {
   QRectF frame = QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
   if (frame.isEmpty()) return;
   painter.save();
   painter.fillRect(frame,
                    QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
-  for (const auto& v : m_views) gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame);
+  GsPixelTarget pixels;
+  const bool raw = painterPixels(painter, pixels);
+  for (const auto& v : m_views)
+    gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame, nullptr, nullptr, raw ? &pixels : nullptr, frame);
   painter.restore();
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include "GsTestUtil.h"
@@ -108,6 +110,73 @@ TEST(GsTiledRender, BandsOnManyThreadsAndPansShowTheFullRendersPicture) {
             << "a pan draws only the uncovered band";
       else
         EXPECT_EQ(drawn, (long long)w * h);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of `a` with no pixel of the same colour within one pixel in `b`: where two rasterizers
+// put a line's pixels one apart, neither counts.
+long unmatchedPixels(const QImage& a, const QImage& b) {
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y) & 0xFFFFFF;
+      if (isBackground(p)) continue;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+          found = b.valid(x + dx, y + dy) && (b.pixel(x + dx, y + dy) & 0xFFFFFF) == p;
+      n += found ? 0 : 1;
+    }
+  return n;
+}
+
+// The output drawn through a painter onto an image of this format, in tiles of tw x th pixels
+// (each tile its own image seeing the whole output through a shifted painter, as printing does).
+QImage paintedInTiles(OdGsDevice& device, int w, int h, int tw, int th, QImage::Format format) {
+  QImage out(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; y += th)
+    for (int x = 0; x < w; x += tw) {
+      QImage tile(std::min(tw, w - x), std::min(th, h - y), format);
+      tile.fill(Qt::black);
+      {
+        QPainter p(&tile);
+        p.translate(-x, -y);
+        device.renderTo(p);
+      }
+      QPainter p(&out);
+      p.drawImage(x, y, tile);
+    }
+  return out;
+}
+
+TEST(GsTiledRender, LinesWrittenIntoThePixelsShowThePaintersPictureAndJoinAcrossTiles) {
+  for (const auto& path : drawings()) {
+    SCOPED_TRACE(path.string());
+    OdDbDatabasePtr db = odReadDxfData(readAll(path));
+    const int w = 640, h = 400;
+    Screen screen(db.get(), 4, w, h);
+    for (double zoom : {1.0, 3.0, 40.0}) {
+      SCOPED_TRACE(zoom);
+      screen.view()->zoom(zoom);
+      const QImage fast = screen.frame();
+      OdGsDevice& device = *screen.helper->underlyingDevice();
+      // The painter's own rasterizer: a 24-bit image is not written directly.
+      const QImage painted = paintedInTiles(device, w, h, w, h, QImage::Format_RGB888);
+      const long ink = inkPixels(painted);
+      EXPECT_LE(unmatchedPixels(fast, painted), std::max(20L, ink / 200)) << "ink " << ink;
+      EXPECT_LE(unmatchedPixels(painted, fast), std::max(20L, ink / 200)) << "ink " << ink;
+      // Tiles of a printed page join pixel for pixel where lines are written directly.
+      const QImage whole = paintedInTiles(device, w, h, w, h, QImage::Format_RGB32);
+      const QImage tiled = paintedInTiles(device, w, h, 97, 61, QImage::Format_RGB32);
+      if (path.filename() == "lines_frozen_and_off_layers.dxf")
+        EXPECT_EQ(differingPixels(whole, tiled), 0);
+      else
+        EXPECT_LE(differingPixels(whole, tiled), std::max(20L, ink / 200));
     }
   }
 }

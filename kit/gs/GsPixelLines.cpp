@@ -1,0 +1,71 @@
+#include "kit/gs/GsPixelLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+inline void put(const GsPixelTarget& t, long x, long y, std::uint32_t argb) {
+  if (x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1) t.bits[(y - t.oy) * t.stride + (x - t.ox)] = argb;
+}
+
+// The pixel index holding coordinate v, clamped far outside any clip (no integer overflow).
+inline long cell(double v) { return long(std::floor(std::clamp(v, -1e9, 1e9))); }
+
+// Pixels of a line whose major axis is u (columns, or rows when `swapped`): for each pixel centre
+// u + 0.5 strictly between the ends, the minor coordinate on the line there. The range visited is
+// the clip's, widened by one pixel, so the per-pixel test only trims the ends.
+void majorRun(const GsPixelTarget& t, double au, double av, double bu, double bv, bool swapped, std::uint32_t argb) {
+  if (au > bu) {
+    std::swap(au, bu);
+    std::swap(av, bv);
+  }
+  const double slope = (bv - av) / (bu - au);
+  const int u0 = swapped ? t.y0 : t.x0, u1 = swapped ? t.y1 : t.x1;
+  const int v0 = swapped ? t.x0 : t.y0, v1 = swapped ? t.x1 : t.y1;
+  // Centres strictly inside (au, bu), within the clip along u.
+  double lo = std::max(au - 0.5, double(u0) - 1), hi = std::min(bu - 0.5, double(u1));
+  // ...and where the line is within the clip along v (one pixel of slack each side).
+  if (slope != 0) {
+    double ua = au + (double(v0) - 1 - av) / slope - 0.5, ub = au + (double(v1) + 1 - av) / slope - 0.5;
+    if (ua > ub) std::swap(ua, ub);
+    lo = std::max(lo, ua - 1);
+    hi = std::min(hi, ub + 1);
+  } else if (!(av >= double(v0) - 1 && av < double(v1) + 1)) {
+    return;
+  }
+  if (!(lo < hi)) return;
+  long i = long(std::floor(lo)), last = long(std::ceil(hi));
+  for (; i <= last; ++i) {
+    const double c = double(i) + 0.5;
+    if (!(c > au && c < bu)) continue;
+    const long v = cell(av + (c - au) * slope);
+    if (swapped)
+      put(t, v, i, argb);
+    else
+      put(t, i, v, argb);
+  }
+}
+
+}  // namespace
+
+void gsPixelDot(const GsPixelTarget& t, double x, double y, std::uint32_t argb) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  put(t, cell(x), cell(y), argb);
+}
+
+void gsPixelLine(const GsPixelTarget& t, double ax, double ay, double bx, double by, std::uint32_t argb) {
+  if (t.isEmpty() || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+  // Wholly beside the clip: nothing to do.
+  if (std::max(ax, bx) < t.x0 || std::min(ax, bx) >= t.x1 || std::max(ay, by) < t.y0 || std::min(ay, by) >= t.y1)
+    return;
+  put(t, cell(ax), cell(ay), argb);
+  put(t, cell(bx), cell(by), argb);
+  const double dx = bx - ax, dy = by - ay;
+  if (std::fabs(dx) >= std::fabs(dy)) {
+    if (dx != 0) majorRun(t, ax, ay, bx, by, false, argb);
+  } else {
+    majorRun(t, ay, ax, by, bx, true, argb);
+  }
+}

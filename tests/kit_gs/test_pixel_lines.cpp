@@ -1,0 +1,138 @@
+// Thin lines written straight into pixels: the pixels a line sets depend only on its ends, so a
+// picture drawn in tiles or bands is the picture drawn whole, and nothing is written outside the
+// clip whatever the coordinates.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/gs/GsPixelLines.h"
+
+namespace {
+
+constexpr int kSide = 48;
+constexpr std::uint32_t kUntouched = 0x12345678u, kInk = 0xFFFFFFFFu;
+
+struct Segment {
+  const char* what;
+  double ax, ay, bx, by;
+};
+
+// Pixel memory with a margin the clip never reaches: a write there is a write out of bounds.
+struct Canvas {
+  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(std::size_t(kSide) * kSide, kUntouched);
+  GsPixelTarget target(int x0, int y0, int x1, int y1) {
+    GsPixelTarget t;
+    t.bits = px.data();
+    t.stride = kSide;
+    t.x0 = x0;
+    t.y0 = y0;
+    t.x1 = x1;
+    t.y1 = y1;
+    return t;
+  }
+  std::uint32_t at(int x, int y) const { return px[std::size_t(y) * kSide + std::size_t(x)]; }
+  int ink() const {
+    int n = 0;
+    for (auto p : px) n += p == kInk;
+    return n;
+  }
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+
+const Segment kSegments[] = {
+    {"shallow", 4.3, 7.7, 41.8, 19.2},
+    {"shallow, drawn backwards", 41.8, 19.2, 4.3, 7.7},
+    {"steep", 9.2, 3.1, 14.9, 44.6},
+    {"steep upwards", 30.7, 40.2, 8.1, 5.9},
+    {"on pixel corners", 4, 4, 40, 22},
+    {"on pixel centres", 4.5, 4.5, 40.5, 40.5},
+    {"horizontal", 2.2, 20.5, 45.9, 20.5},
+    {"vertical", 20.5, 1.2, 20.5, 46.1},
+    {"under a pixel", 10.2, 10.3, 10.6, 10.9},
+    {"one point", 17.5, 17.5, 17.5, 17.5},
+    {"through and far beyond", -5000.3, -1200.7, 6000.1, 1500.2},
+    {"far off, almost parallel", -1e15, 24.25, 1e15, 24.75},
+    {"huge numbers", -1e300, -1e300, 1e300, 1e300},
+    {"beside the clip", 60, 2, 90, 30},
+    {"not a number", kNaN, 3, 20, 20},
+    {"infinite", 3, 3, kInf, 20},
+};
+
+TEST(GsPixelLines, TilesDrawThePixelsOfTheWholeLineAndNothingOutsideTheClip) {
+  // The clip leaves a margin of 4 pixels on every side.
+  const int lo = 4, hi = kSide - 4;
+  for (const Segment& s : kSegments) {
+    SCOPED_TRACE(s.what);
+    Canvas whole, tiled;
+    gsPixelLine(whole.target(lo, lo, hi, hi), s.ax, s.ay, s.bx, s.by, kInk);
+    // Uneven tiles, as bands and print tiles cut an output.
+    const int cuts[] = {lo, 9, 10, 23, 31, hi};
+    for (int i = 0; i + 1 < 6; ++i)
+      for (int j = 0; j + 1 < 6; ++j)
+        gsPixelLine(tiled.target(cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]), s.ax, s.ay, s.bx, s.by, kInk);
+    EXPECT_EQ(whole.px, tiled.px);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        if (x < lo || x >= hi || y < lo || y >= hi) {
+          ASSERT_EQ(whole.at(x, y), kUntouched) << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST(GsPixelLines, ALineSetsOnePixelPerStepAlongItsLongerSideWithoutGaps) {
+  struct Case {
+    Segment s;
+    int ink;  // pixels set
+  };
+  const Case cases[] = {
+      {{"horizontal", 2.2, 20.5, 30.9, 20.5}, 29},  // columns 2..30 of row 20
+      {{"vertical", 7.5, 3.4, 7.5, 12.6}, 10},      // rows 3..12 of column 7
+      {{"diagonal", 4.5, 4.5, 14.5, 14.5}, 11},     // the eleven pixels (4,4)..(14,14)
+      {kSegments[0], 38},                           // columns 4..41
+      {kSegments[2], 42},                           // rows 3..44
+      {{"under a pixel", 10.2, 10.3, 10.6, 10.9}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.s.what);
+    Canvas canvas;
+    gsPixelLine(canvas.target(0, 0, kSide, kSide), c.s.ax, c.s.ay, c.s.bx, c.s.by, kInk);
+    EXPECT_EQ(canvas.ink(), c.ink);
+    // Each set pixel but the last has a set neighbour one step further along (8-connected).
+    const bool steep = std::fabs(c.s.by - c.s.ay) > std::fabs(c.s.bx - c.s.ax);
+    const int dir = (steep ? c.s.by - c.s.ay : c.s.bx - c.s.ax) >= 0 ? 1 : -1;
+    int ends = 0;
+    for (int y = 1; y + 1 < kSide; ++y)
+      for (int x = 1; x + 1 < kSide; ++x) {
+        if (canvas.at(x, y) != kInk) continue;
+        bool next = false;
+        for (int k = -1; k <= 1; ++k)
+          next = next || (steep ? canvas.at(x + k, y + dir) : canvas.at(x + dir, y + k)) == kInk;
+        ends += next ? 0 : 1;
+      }
+    EXPECT_EQ(ends, 1) << "one unbroken run";
+  }
+  // The ends of a horizontal line are the pixels holding them.
+  Canvas canvas;
+  gsPixelLine(canvas.target(0, 0, kSide, kSide), 2.2, 20.5, 30.9, 20.5, kInk);
+  EXPECT_EQ(canvas.at(2, 20), kInk);
+  EXPECT_EQ(canvas.at(30, 20), kInk);
+  EXPECT_EQ(canvas.at(31, 20), kUntouched);
+}
+
+TEST(GsPixelLines, ADotLandsInThePixelHoldingItOrNowhere) {
+  Canvas canvas;
+  const GsPixelTarget t = canvas.target(4, 4, kSide - 4, kSide - 4);
+  gsPixelDot(t, 10.99, 5.01, kInk);
+  gsPixelDot(t, 3.9, 10, kInk);  // left of the clip
+  gsPixelDot(t, kNaN, 10, kInk);
+  gsPixelDot(t, 1e300, -1e300, kInk);
+  EXPECT_EQ(canvas.at(10, 5), kInk);
+  EXPECT_EQ(canvas.ink(), 1);
+}
+
+}  // namespace
