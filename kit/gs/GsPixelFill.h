@@ -18,10 +18,17 @@ public:
             bool evenOdd, std::uint32_t argb, std::size_t maxCrossings = std::size_t(1) << 20);
 
 private:
+  struct Edge {
+    double x, y, slope;  // a point of the edge and its x step per unit of y
+    long r0, r1;         // rows it crosses (inside the clip)
+    int dir;             // +1 downwards, -1 upwards
+  };
   struct Crossing {
-    long row;
     double x;
     int dir;
   };
-  std::vector<Crossing> m_crossings;  // kept between calls: no allocation per glyph
+  // Kept between calls: no allocation per glyph.
+  std::vector<Edge> m_edges;
+  std::vector<Crossing> m_crossings;
+  std::vector<std::size_t> m_starts, m_fillAt;
 };

@@ -10,8 +10,14 @@ inline void put(const GsPixelTarget& t, long x, long y, std::uint32_t argb) {
   if (x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1) t.bits[(y - t.oy) * t.stride + (x - t.ox)] = argb;
 }
 
+// floor() for values well inside the range of long, without a library call.
+inline long ifloor(double v) {
+  const long i = long(v);
+  return i - (double(i) > v ? 1 : 0);
+}
+
 // The pixel index holding coordinate v, clamped far outside any clip (no integer overflow).
-inline long cell(double v) { return long(std::floor(std::clamp(v, -1e9, 1e9))); }
+inline long cell(double v) { return ifloor(std::clamp(v, -1e9, 1e9)); }
 
 // Pixels of a line whose major axis is u (columns, or rows when `swapped`): for each pixel centre
 // u + 0.5 strictly between the ends, the minor coordinate on the line there. The range visited is
@@ -24,6 +30,19 @@ void majorRun(const GsPixelTarget& t, double au, double av, double bu, double bv
   const double slope = (bv - av) / (bu - au);
   const int u0 = swapped ? t.y0 : t.x0, u1 = swapped ? t.y1 : t.x1;
   const int v0 = swapped ? t.x0 : t.y0, v1 = swapped ? t.x1 : t.y1;
+  const std::ptrdiff_t stepU = swapped ? t.stride : 1, stepV = swapped ? 1 : t.stride;
+  std::uint32_t* const origin = t.bits - t.oy * t.stride - t.ox;
+  // Both ends inside the clip (most lines): every centre between them lands inside too.
+  if (au >= u0 && bu < u1 && std::min(av, bv) >= v0 && std::max(av, bv) < v1) {
+    for (long i = ifloor(au + 0.5) - 1; double(i) + 0.5 < bu; ++i) {
+      const double c = double(i) + 0.5;
+      if (!(c > au)) continue;
+      // Rounding may carry the last step just past the end's pixel row.
+      const long v = ifloor(av + (c - au) * slope);
+      if (v >= v0 && v < v1) origin[i * stepU + v * stepV] = argb;
+    }
+    return;
+  }
   // Centres strictly inside (au, bu), within the clip along u.
   double lo = std::max(au - 0.5, double(u0) - 1), hi = std::min(bu - 0.5, double(u1));
   // ...and where the line is within the clip along v (one pixel of slack each side).
@@ -36,7 +55,7 @@ void majorRun(const GsPixelTarget& t, double au, double av, double bu, double bv
     return;
   }
   if (!(lo < hi)) return;
-  long i = long(std::floor(lo)), last = long(std::ceil(hi));
+  long i = ifloor(lo), last = ifloor(hi) + 1;
   for (; i <= last; ++i) {
     const double c = double(i) + 0.5;
     if (!(c > au && c < bu)) continue;

@@ -1,6 +1,6 @@
-// Thin lines written straight into pixels: the pixels a line sets depend only on its ends, so a
-// picture drawn in tiles or bands is the picture drawn whole, and nothing is written outside the
-// clip whatever the coordinates.
+// Thin lines and filled areas written straight into pixels: the pixels set depend only on the
+// geometry, so a picture drawn in tiles or bands is the picture drawn whole, and nothing is
+// written outside the clip whatever the coordinates.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
 
 namespace {
@@ -133,6 +134,82 @@ TEST(GsPixelLines, ADotLandsInThePixelHoldingItOrNowhere) {
   gsPixelDot(t, 1e300, -1e300, kInk);
   EXPECT_EQ(canvas.at(10, 5), kInk);
   EXPECT_EQ(canvas.ink(), 1);
+}
+
+struct Area {
+  const char* what;
+  std::vector<double> xy;
+  std::vector<std::uint32_t> rings;
+  bool evenOdd;
+  int ink;                     // pixels filled (-1: not checked)
+  int holeX = -1, holeY = -1;  // a pixel that stays empty
+};
+
+const Area kAreas[] = {
+    {"square on pixel corners", {10, 10, 20, 10, 20, 20, 10, 20}, {4}, true, 100},
+    {"square on pixel centres", {10.5, 10.5, 20.5, 10.5, 20.5, 20.5, 10.5, 20.5}, {4}, false, 100},
+    {"square with a hole, even-odd",
+     {4, 4, 40, 4, 40, 40, 4, 40, 14, 14, 30, 14, 30, 30, 14, 30},
+     {4, 4},
+     true,
+     36 * 36 - 16 * 16,
+     20,
+     20},
+    {"hole turning the other way, non-zero",
+     {4, 4, 40, 4, 40, 40, 4, 40, 14, 14, 14, 30, 30, 30, 30, 14},
+     {4, 4},
+     false,
+     36 * 36 - 16 * 16,
+     20,
+     20},
+    {"hole turning the same way, non-zero",
+     {4, 4, 40, 4, 40, 40, 4, 40, 14, 14, 30, 14, 30, 30, 14, 30},
+     {4, 4},
+     false,
+     36 * 36},
+    {"star, even-odd leaves its centre", {24, 2, 37, 42, 3, 17, 45, 17, 11, 42}, {5}, true, -1, 24, 24},
+    {"slanted sliver", {3.2, 5.7, 44.9, 30.1, 45.3, 31.0}, {3}, true, -1},
+    {"far beyond the clip", {-1e12, -3e11, 2e12, 24.3, 7.5, 9e11}, {3}, false, -1},
+    {"huge numbers", {-1e300, -1e300, 1e300, 0, 0, 1e300}, {3}, false, -1},
+    {"not a number", {4, 4, kNaN, 30, 30, 30}, {3}, true, 0},
+    {"ring sizes past the points", {4, 4, 30, 4, 30, 30}, {3, 7}, true, -1},
+};
+
+TEST(GsPixelFill, TilesFillThePixelsOfTheWholeAreaAndNothingOutsideTheClip) {
+  const int lo = 4, hi = kSide - 4;
+  for (const Area& a : kAreas) {
+    SCOPED_TRACE(a.what);
+    GsPixelFill fill;
+    Canvas whole, tiled;
+    ASSERT_TRUE(fill.fill(whole.target(lo, lo, hi, hi), a.xy, a.rings, a.evenOdd, kInk));
+    const int cuts[] = {lo, 9, 10, 23, 31, hi};
+    for (int i = 0; i + 1 < 6; ++i)
+      for (int j = 0; j + 1 < 6; ++j)
+        fill.fill(tiled.target(cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]), a.xy, a.rings, a.evenOdd, kInk);
+    EXPECT_EQ(whole.px, tiled.px);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        if (x < lo || x >= hi || y < lo || y >= hi) {
+          ASSERT_EQ(whole.at(x, y), kUntouched) << x << "," << y;
+        }
+      }
+    if (a.ink >= 0) {
+      EXPECT_EQ(whole.ink(), a.ink);
+    }
+    if (a.holeX >= 0) {
+      EXPECT_EQ(whole.at(a.holeX, a.holeY), kUntouched);
+    }
+  }
+}
+
+TEST(GsPixelFill, AnAreaOverItsWorkBudgetIsLeftToThePainterUndrawn) {
+  GsPixelFill fill;
+  Canvas canvas;
+  const std::vector<double> tall = {5, 5, 20, 5, 20, 40, 5, 40};
+  EXPECT_FALSE(fill.fill(canvas.target(0, 0, kSide, kSide), tall, {4}, true, kInk, 60));  // 2 edges x 35 rows
+  EXPECT_EQ(canvas.ink(), 0);
+  EXPECT_TRUE(fill.fill(canvas.target(0, 0, kSide, kSide), tall, {4}, true, kInk, 70));
+  EXPECT_EQ(canvas.ink(), 15 * 35);
 }
 
 }  // namespace
