@@ -293,8 +293,13 @@ QImage OdGsDevice::renderWindow(const QRect& window) {
   {
     QPainter painter(&scratch);
     painter.translate(double(kMargin - window.left()), double(kMargin - window.top()));
+    // Thin lines and fills written straight into the pixels need no grid: they come out the same
+    // in any window.
+    GsPixelTarget pixels;
+    const bool raw = painterPixels(painter, pixels);
     if (!frame.isEmpty())
-      for (const auto& v : m_views) gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame, nullptr, &grid);
+      for (const auto& v : m_views)
+        gsRenderView(painter, *v, m_palette, QPointF(0, 0), frame, nullptr, &grid, raw ? &pixels : nullptr, frame);
   }
   return scratch.copy(kMargin, kMargin, window.width(), window.height());
 }
