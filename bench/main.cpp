@@ -32,6 +32,11 @@ constexpr Runner kPlot = benchPlot;
 #else
 constexpr Runner kPlot = nullptr;
 #endif
+#ifdef TESSARY_BENCH_THUMBS
+constexpr Runner kThumbs = benchThumbs;
+#else
+constexpr Runner kThumbs = nullptr;
+#endif
 
 const Command kCommands[] = {
     {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
@@ -43,6 +48,8 @@ const Command kCommands[] = {
     {"plot", kPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
      "[--fit] [--pdf PDF]   print a layout onto a page image"},
+    {"thumbs", kThumbs,
+     "thumbs FOLDER [--size WxH] [--threads N] [--out DIR] [--recursive]   thumbnail of every file of a folder"},
 };
 
 int usage() {

@@ -4,9 +4,15 @@
 #include "imaging/Dib.h"
 #include "imaging/ImageLimits.h"
 
+#include "imaging/CPicture.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
+#include <QImageReader>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace imaging {
@@ -55,15 +61,28 @@ void etchedEdge(QImage& img) {
   }
 }
 
+bool previewSizeOk(int width, int height, QString* error) {
+  if (width <= 0 || height <= 0 || width > kLargestPreview || height > kLargestPreview)
+    return fail(error, "bad preview size");
+  return true;
+}
+
 }  // namespace
 
-bool ReadDwgPreviewDib(QIODevice& file, QByteArray& dib, QString* error) {
-  dib.clear();
+bool IsPreviewVersion(const char* version) {
+  // The versions the drawing kit reads, R13 to 2018; "AC150" is the 2000 beta's prefix.
+  static const char* const kPrefixes[] = {"AC101", "AC150", "AC1021", "AC1024", "AC1027", "AC1032"};
+  for (const char* prefix : kPrefixes)
+    if (qstrnicmp(version, prefix, qstrlen(prefix)) == 0) return true;
+  return false;
+}
+
+bool ReadDwgStoredPicture(QIODevice& file, DwgStoredPicture& picture, QString* error) {
+  picture = DwgStoredPicture();
   const qint64 fileSize = file.size();
-  char version[5];
-  if (!readAt(file, 0, version, 5)) return fail(error, "file too short");
-  if (qstrnicmp(version, "AC101", 5) != 0 && qstrnicmp(version, "AC150", 5) != 0)
-    return fail(error, "version without a readable preview");
+  char version[6];
+  if (!readAt(file, 0, version, 6)) return fail(error, "file too short");
+  if (!IsPreviewVersion(version)) return fail(error, "version without a readable preview");
 
   unsigned char buf[21];
   if (!readAt(file, kSeekerOffset, reinterpret_cast<char*>(buf), 4)) return fail(error, "file too short");
@@ -74,32 +93,113 @@ bool ReadDwgPreviewDib(QIODevice& file, QByteArray& dib, QString* error) {
   const int count = buf[20];
   if (count == 0) return fail(error, "image section without entries");
 
+  // A bitmap is taken first, as older files have only that; then a PNG (2013 and later), then a
+  // metafile.
+  struct Entry {
+    qint64 start = 0, size = 0;
+    bool found = false;
+  } entries[3];
+  auto slot = [](int code) {
+    return code == int(DwgPictureKind::Bitmap)     ? 0
+           : code == int(DwgPictureKind::Png)      ? 1
+           : code == int(DwgPictureKind::Metafile) ? 2
+                                                   : -1;
+  };
   for (int i = 0; i < count; ++i) {
     unsigned char entry[9];
     if (!readAt(file, seeker + 21 + 9 * qint64(i), reinterpret_cast<char*>(entry), 9))
       return fail(error, "image section entries truncated");
-    if (entry[0] != 2) continue;
+    const int s = slot(entry[0]);
+    if (s < 0 || entries[s].found) continue;
     ByteReader r(entry + 1, 8);
-    const qint64 start = r.u32(), size = r.u32();
-    if (size == 0 || start + size > fileSize || size > kMaxFileBytes)
-      return fail(error, "bitmap entry beyond the end of the file");
-    dib.resize(size);
-    if (!readAt(file, start, dib.data(), size)) {
-      dib.clear();
-      return fail(error, "bitmap entry unreadable");
+    entries[s].start = r.u32();
+    entries[s].size = r.u32();
+    entries[s].found = true;
+  }
+  static const DwgPictureKind kinds[3] = {DwgPictureKind::Bitmap, DwgPictureKind::Png, DwgPictureKind::Metafile};
+  for (int s = 0; s < 3; ++s) {
+    const Entry& e = entries[s];
+    if (!e.found) continue;
+    if (e.size == 0 || e.start + e.size > fileSize || e.size > kMaxFileBytes)
+      return fail(error, "picture entry beyond the end of the file");
+    picture.bytes.resize(e.size);
+    if (!readAt(file, e.start, picture.bytes.data(), e.size)) {
+      picture.bytes.clear();
+      return fail(error, "picture entry unreadable");
     }
+    picture.kind = kinds[s];
     return true;
   }
-  return fail(error, "no bitmap entry");
+  return fail(error, "no picture entry");
+}
+
+bool ReadDwgPreviewDib(QIODevice& file, QByteArray& dib, QString* error) {
+  dib.clear();
+  DwgStoredPicture picture;
+  if (!ReadDwgStoredPicture(file, picture, error)) return false;
+  if (picture.kind != DwgPictureKind::Bitmap) return fail(error, "no bitmap entry");
+  dib = std::move(picture.bytes);
+  return true;
+}
+
+QImage DecodeDwgStoredPicture(const DwgStoredPicture& picture, QString* error) {
+  switch (picture.kind) {
+    case DwgPictureKind::Bitmap:
+      return DecodePackedDib(reinterpret_cast<const unsigned char*>(picture.bytes.constData()),
+                             size_t(picture.bytes.size()), error);
+    case DwgPictureKind::Png: {
+      QBuffer buffer;
+      buffer.setData(picture.bytes);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer, "png");
+      const QSize announced = reader.size();
+      if (!announced.isValid() || !SaneImageSize(announced.width(), announced.height())) {
+        fail(error, "PNG picture of an unusable size");
+        return {};
+      }
+      reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
+      QImage image;
+      if (!reader.read(&image) || image.isNull()) {
+        fail(error, "PNG picture unreadable");
+        return {};
+      }
+      return image.convertToFormat(QImage::Format_RGB32);
+    }
+    case DwgPictureKind::Metafile: {
+      CPicture metafile;
+      if (!metafile.LoadFromData(picture.bytes) || metafile.GetWidth() <= 0 || metafile.GetHeight() <= 0) {
+        fail(error, "metafile picture unreadable");
+        return {};
+      }
+      // Played at its own size, bounded: the preview is small.
+      const double s = std::min(
+          {1.0, double(kLargestPreview) / metafile.GetWidth(), double(kLargestPreview) / metafile.GetHeight()});
+      const int w = std::max(1, int(metafile.GetWidth() * s)), h = std::max(1, int(metafile.GetHeight() * s));
+      QImage image(w, h, QImage::Format_RGB32);
+      image.fill(Qt::black);
+      QPainter painter(&image);
+      metafile.Show(&painter, QRect(0, 0, w, h));
+      painter.end();
+      return image;
+    }
+    case DwgPictureKind::None: break;
+  }
+  fail(error, "no picture");
+  return {};
 }
 
 QImage RenderDwgPreview(const QByteArray& dib, int width, int height, QString* error) {
-  if (width <= 0 || height <= 0 || width > kLargestPreview || height > kLargestPreview) {
-    fail(error, "bad preview size");
-    return {};
-  }
-  QImage picture = DecodePackedDib(reinterpret_cast<const unsigned char*>(dib.constData()), size_t(dib.size()), error);
-  if (picture.isNull()) return {};
+  if (!previewSizeOk(width, height, error)) return {};
+  return RenderDwgPicture(
+      DecodePackedDib(reinterpret_cast<const unsigned char*>(dib.constData()), size_t(dib.size()), error), width,
+      height, error);
+}
+
+QImage RenderDwgPicture(const QImage& picture, int width, int height, QString* error) {
+  if (!previewSizeOk(width, height, error) || picture.isNull()) return {};
+  const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB32);
 
   QImage out(width, height, QImage::Format_RGB888);
   if (out.isNull()) {
@@ -109,9 +209,9 @@ QImage RenderDwgPreview(const QByteArray& dib, int width, int height, QString* e
   out.fill(Qt::black);
   etchedEdge(out);
   // Nearest-pixel stretch into the inner rectangle, proportions ignored.
-  const int iw = width - 4, ih = height - 4, pw = picture.width(), ph = picture.height();
+  const int iw = width - 4, ih = height - 4, pw = source.width(), ph = source.height();
   for (int y = 0; y < ih; ++y) {
-    const QRgb* src = reinterpret_cast<const QRgb*>(picture.constScanLine(int(int64_t(y) * ph / ih)));
+    const QRgb* src = reinterpret_cast<const QRgb*>(source.constScanLine(int(int64_t(y) * ph / ih)));
     uchar* dst = out.scanLine(y + 2) + 6;
     for (int x = 0; x < iw; ++x, dst += 3) {
       const QRgb c = src[int64_t(x) * pw / iw];
@@ -129,9 +229,11 @@ QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* e
     fail(error, "cannot open file");
     return {};
   }
-  QByteArray dib;
-  if (!ReadDwgPreviewDib(file, dib, error)) return {};
-  return RenderDwgPreview(dib, width, height, error);
+  DwgStoredPicture picture;
+  if (!ReadDwgStoredPicture(file, picture, error)) return {};
+  file.close();
+  if (!previewSizeOk(width, height, error)) return {};
+  return RenderDwgPicture(DecodeDwgStoredPicture(picture, error), width, height, error);
 }
 
 int Dib24RowBytes(int width) { return (width * 3 + 3) & ~3; }

@@ -9,15 +9,33 @@ class QIODevice;
 
 namespace imaging {
 
-// Finds the bitmap entry (code 2) of a DWG file's image data section and returns its bytes: a
-// packed device-independent bitmap. Only files whose version starts "AC101" or "AC150" (any case)
-// are read. False, with a reason, for any field that points outside the file.
+// What a DWG file's image data section stores, by entry code.
+enum class DwgPictureKind { None = 0, Bitmap = 2, Metafile = 3, Png = 6 };
+
+struct DwgStoredPicture {
+  DwgPictureKind kind = DwgPictureKind::None;
+  QByteArray bytes;  // a packed device-independent bitmap, a Windows metafile or a PNG file
+};
+
+// True for the version strings of the drawings the kit reads (R13 to 2018), any case.
+bool IsPreviewVersion(const char* version6);
+
+// Finds the picture of a DWG file's image data section: the bitmap entry (code 2) when there is
+// one, else the PNG (code 6), else the metafile (code 3). False, with a reason, for a version the
+// kit does not read, a missing section or picture, and any field that points outside the file.
+bool ReadDwgStoredPicture(QIODevice& file, DwgStoredPicture& picture, QString* error = nullptr);
+// The same, only for a bitmap entry: dib gets its bytes.
 bool ReadDwgPreviewDib(QIODevice& file, QByteArray& dib, QString* error = nullptr);
+// The stored picture at its own size (a metafile played at most 2048 pixels wide and high); null
+// when its bytes are unusable.
+QImage DecodeDwgStoredPicture(const DwgStoredPicture& picture, QString* error = nullptr);
 
 // Draws a packed bitmap as a w x h 24-bit preview: black, an etched frame, the picture stretched
 // (not in proportion) into the inner rectangle from (2, 2), then pure black and white exchanged.
 // Null when the bitmap is unusable or the size is not positive.
 QImage RenderDwgPreview(const QByteArray& dib, int width, int height, QString* error = nullptr);
+// The same for a picture already decoded.
+QImage RenderDwgPicture(const QImage& picture, int width, int height, QString* error = nullptr);
 
 // Both steps on a file; null when it has no usable preview.
 QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace imaging {
 
 // The image type codes the program passes to CxImage (BMP 0, GIF 1, JPG 2, PNG 3, ICO 4, TIF 5,
@@ -15,6 +17,9 @@ enum ImageCode : int {
   kCodeTga = 6,
   kCodePcx = 7,
 };
+
+// The code of an upper-case file extension ("JPG", "JPEG", "TIF", ...); kCodeUnknown for others.
+int CodeForExtension(const QString& upperExt);
 
 // The Qt image format name for a code ("bmp", "gif", ...); nullptr for our own or unknown codes.
 const char* QtFormatForCode(int code);

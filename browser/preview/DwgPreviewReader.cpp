@@ -7,9 +7,21 @@
 QImage CDwgPreviewReader::Draw(const QString& path, int w, int h) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  if (!imaging::ReadDwgPreviewDib(file, m_data)) return {};
+  imaging::DwgStoredPicture picture;
+  if (!imaging::ReadDwgStoredPicture(file, picture)) return {};
   file.close();
-  m_nDataSize = uint32_t(m_data.size());
+  m_nDataSize = uint32_t(picture.bytes.size());
+  if (picture.kind != imaging::DwgPictureKind::Bitmap) {
+    // A PNG or a metafile: no bitmap header to report, only the picture's size.
+    const QImage decoded = imaging::DecodeDwgStoredPicture(picture);
+    if (decoded.isNull()) return {};
+    m_nWidth = decoded.width();
+    m_nHeight = decoded.height();
+    m_nPlanes = 1;
+    m_nBitCount = 24;
+    return imaging::RenderDwgPicture(decoded, w, h);
+  }
+  m_data = std::move(picture.bytes);
   m_nColors = GetColorCount();
   if (m_nBitCount == 0) return {};  // the header is unusable
   return imaging::RenderDwgPreview(m_data, w, h);

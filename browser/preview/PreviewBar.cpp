@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "browser/TessaryDoc.h"
+#include "browser/preview/DrawingPreviewLoader.h"
 #include "browser/preview/DwgPreviewReader.h"
 #include "browser/preview/ModelPreview.h"
 #include "browser/preview/PreviewPlayer.h"
@@ -46,7 +47,44 @@ CPreviewBar::CPreviewBar(QWidget* parent)
     : CKvSizingControlBar(parent), m_pImage(std::make_unique<CxImage>(0)), m_pPicture(std::make_unique<CPicture>()) {}
 
 CPreviewBar::~CPreviewBar() {
+  m_pLoader.reset();  // stops the read before the views go
   if (m_player) m_player->Stop();
+}
+
+QString CPreviewBar::UnreadableDrawingText() { return QString::fromUtf8("도면을 읽을 수 없습니다."); }
+
+CDrawingPreviewLoader* CPreviewBar::DrawingLoader() {
+  if (!m_pLoader) {
+    m_pLoader = std::make_unique<CDrawingPreviewLoader>(
+        CDrawingPreviewLoader::DefaultReader(),
+        [this](const QString& path, OdDbDatabasePtr db) { OnDrawingRead(path, std::move(db)); });
+  }
+  return m_pLoader.get();
+}
+
+bool CPreviewBar::IsReadingDrawing() const { return m_pLoader && m_pLoader->IsPending(); }
+
+void CPreviewBar::OnDrawingRead(const QString& path, OdDbDatabasePtr db) {
+  if (path != m_strDrawing || m_nMode != PREVIEW_MODE_DRAWING || !m_pDwgView) return;
+  if (!db) {
+    // Nothing of the previous drawing stays: the pane is empty and says why.
+    m_pDwgView->m_pDevice.release();
+    m_pDwgView->m_pPrinterDevice.release();
+    m_pDwgView->m_pDb.release();
+    m_pDwgView->AttachDatabase();
+    ShowChild(m_pDwgView, false);
+    m_strMessage = UnreadableDrawingText();
+    if (m_pClient) m_pClient->update();
+    emit drawingRead(path, false);
+    return;
+  }
+  m_pDwgView->m_pDevice.release();
+  m_pDwgView->m_pPrinterDevice.release();
+  m_pDwgView->m_pDb = db;
+  m_pDwgView->AttachDatabase();
+  ShowChild(m_pDwgView, true);
+  m_pDwgView->update();
+  emit drawingRead(path, true);
 }
 
 int CPreviewBar::OnCreate() {
@@ -106,6 +144,10 @@ void CPreviewBar::LayoutPlayer() {
 }
 
 void CPreviewBar::SetMode(PreviewMode mode) {
+  // Whatever the pane shows next, a drawing still being read is no longer wanted.
+  if (m_pLoader) m_pLoader->Cancel();
+  m_strDrawing.clear();
+  m_strMessage.clear();
   m_pImage->Clear(0);
   m_pPicture->FreePictureData();
   QWidget* player = m_player ? m_player->Widget() : nullptr;
@@ -146,8 +188,10 @@ std::optional<QString> CPreviewBar::ShowFile(const QString& path, bool drawingPr
   if (path.isEmpty() || !m_pClient) return std::nullopt;
   const QString ext = GetFileExt(path).toUpper();
   if ((ext == QLatin1String("DWG") || ext == QLatin1String("DWF") || ext == QLatin1String("DXF")) && drawingPreview) {
-    m_pDwgView->OpenDrawing(path);
     SetMode(PREVIEW_MODE_DRAWING);
+    ShowChild(m_pDwgView, false);
+    m_strDrawing = path;
+    DrawingLoader()->Load(path);
     return ext + QStringLiteral(" 파일");
   }
   if (ext == QLatin1String("3DS")) {
@@ -204,6 +248,10 @@ void CPreviewBar::OnPaint(QPainter& painter) {
   } else if (m_pPicture->IsValid()) {
     iw = m_pPicture->GetWidth();
     ih = m_pPicture->GetHeight();
+  }
+  if ((iw <= 0 || ih <= 0) && !m_strMessage.isEmpty() && ch > kStripHeight) {
+    painter.drawText(QRect(0, 0, cw, ch - kStripHeight), Qt::AlignCenter | Qt::TextWordWrap, m_strMessage);
+    return;
   }
   if (iw <= 0 || ih <= 0 || cw <= 0 || ch <= kStripHeight) return;
   const double s = std::min({double(cw) / iw, double(ch - kStripHeight) / ih, 1.0});  // never enlarged

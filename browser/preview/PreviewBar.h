@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "kit/db/OdDbDatabase.h"
 #include "uikit/KvSizingControlBar.h"
 
 class CADwgViewerView;
+class CDrawingPreviewLoader;
 class CModelPreviewView;
 class CPicture;
 class CxImage;
@@ -52,6 +54,21 @@ public:
   // The client area the children and the picture share (the dock's content widget).
   QWidget* ClientArea() const { return m_pClient; }
 
+  // Drawings are read on a worker and shown when ready; until then the drawing view is hidden,
+  // so a drawing never shows under another file's name.
+  CDrawingPreviewLoader* DrawingLoader();
+  bool IsReadingDrawing() const;
+  // The file whose drawing is asked for or shown (empty when none).
+  const QString& DrawingPath() const { return m_strDrawing; }
+  // Text painted in the picture area instead of a picture (a drawing that could not be read).
+  const QString& Message() const { return m_strMessage; }
+  static QString UnreadableDrawingText();
+
+signals:
+  // A drawing asked for by ShowFile was read (ok) or could not be (not ok).
+  void drawingRead(const QString& path, bool ok);
+
+public:
   QLabel* m_caption = nullptr;
   CModelPreviewView* m_glView = nullptr;
   CADwgViewerView* m_pDwgView = nullptr;
@@ -70,7 +87,12 @@ private:
   IPreviewPlayer* Player();
   void ShowChild(QWidget* child, bool show);
 
+  void OnDrawingRead(const QString& path, OdDbDatabasePtr db);
+
   QWidget* m_pClient = nullptr;
+  std::unique_ptr<CDrawingPreviewLoader> m_pLoader;
+  QString m_strDrawing;
+  QString m_strMessage;
   std::unique_ptr<IPreviewPlayer> m_playerOwner;
   int m_nMode = PREVIEW_MODE_IMAGE;
 };

@@ -1,6 +1,7 @@
 #include "browser/thumbs/ThumbnailWorker.h"
 
 #include <QPixmap>
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -10,6 +11,31 @@
 #include "browser/thumbs/ThumbnailCache.h"
 
 CThumbnailWorker::~CThumbnailWorker() = default;
+
+int ThumbnailJob::TakeNext() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  const int n = int(names.size());
+  if (m_taken.size() != size_t(n)) m_taken.assign(size_t(n), 0);
+  for (int i = std::max(0, m_visibleFirst); i <= std::min(m_visibleLast, n - 1); ++i) {
+    if (!m_taken[size_t(i)]) {
+      m_taken[size_t(i)] = 1;
+      return i;
+    }
+  }
+  while (m_cursor < n && m_taken[size_t(m_cursor)]) ++m_cursor;
+  if (m_cursor >= n) return -1;
+  m_taken[size_t(m_cursor)] = 1;
+  return m_cursor++;
+}
+
+void ThumbnailJob::SetVisibleRows(int firstRow, int lastRow) {
+  // Names are in row order: the visible ones are those whose row lies in the range.
+  const auto first = std::lower_bound(rows.begin(), rows.end(), firstRow);
+  const auto end = std::upper_bound(rows.begin(), rows.end(), lastRow);
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_visibleFirst = int(first - rows.begin());
+  m_visibleLast = int(end - rows.begin()) - 1;
+}
 
 int CThumbnailWorker::Run() {
   const QString folder = m_strFolder;
@@ -31,6 +57,12 @@ void CThumbnailWorkers::StopAll() {
     if (worker->IsRunning()) worker->SetStopFlag(true);
   }
   for (auto& worker : m_pWorkers) worker->WaitForEnd();
+}
+
+void CThumbnailWorkers::SetVisibleRows(int firstRow, int lastRow) {
+  m_visibleFirst = firstRow;
+  m_visibleLast = lastRow;
+  if (m_job) m_job->SetVisibleRows(firstRow, lastRow);
 }
 
 void CThumbnailWorkers::WaitForIdle() {
@@ -57,9 +89,14 @@ void CThumbnailWorkers::StartWithStyle(const QString& folder, const ThumbnailSty
   if (m_pModel) {
     for (int row = 0; row < m_pModel->rowCount(); ++row) {
       const ShellListRow& r = m_pModel->Row(row);
-      if (!r.isFolder) job->names.append(r.name);
+      if (!r.isFolder) {
+        job->names.append(r.name);
+        job->rows.append(row);
+      }
     }
   }
+  job->SetVisibleRows(m_visibleFirst, m_visibleLast);
+  m_job = job;
   // Every flag is cleared before any worker starts, so that no step sees a sibling's old stop.
   for (auto& worker : m_pWorkers) {
     worker->SetStopFlag(false);
@@ -79,8 +116,8 @@ bool CThumbnailWorkers::AnyStopSet() const {
 bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorker* worker) {
   const std::shared_ptr<ThumbnailJob> job = worker->m_job;
   if (!job) return true;
-  const int i = job->nextItem.fetch_add(1);
-  if (i >= job->names.size()) return true;
+  const int i = job->TakeNext();
+  if (i < 0) return true;
   if (AnyStopSet()) return true;
   try {
     const QString name = job->names[i];
@@ -90,7 +127,7 @@ bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorke
     QImage bitmap;
     // A stored thumbnail of another cell size (the size changed without a reset) is made again.
     if (!m_pCache->Load(bitmap, path) || (!bitmap.isNull() && bitmap.size() != cell)) {
-      bitmap = MakeThumbnailBitmap(path, job->style, &worker->m_bStop);
+      bitmap = MakeThumbnail(path, job->style, &worker->m_bStop, m_renderDrawing).image;
       if (!bitmap.isNull()) m_pCache->Append(bitmap, path);
     }
     if (bitmap.isNull()) return false;

@@ -7,9 +7,11 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "browser/list/ListRefresh.h"
-#include "browser/thumbs/ThumbnailMaker.h"
+#include "browser/thumbs/ThumbnailBitmap.h"
 #include "util/ThreadWork.h"
 
 class CShellListModel;
@@ -21,9 +23,21 @@ class CThumbnailWorkers;
 struct ThumbnailJob {
   QString folder;
   QStringList names;
+  QList<int> rows;  // the list row of each name when the job started, ascending
   ThumbnailStyle style;
   quint64 generation = 0;
-  std::atomic<int> nextItem{0};  // the next index a worker step takes
+
+  // The index of names the next worker step makes, each given once: untaken names on the rows
+  // on screen first, then the rest in list order; -1 when every name was given.
+  int TakeNext();
+  // The list rows on screen (inclusive; first > last for none): their cells are made next.
+  void SetVisibleRows(int firstRow, int lastRow);
+
+private:
+  std::mutex m_lock;
+  std::vector<char> m_taken;                   // sized on first use
+  int m_cursor = 0;                            // names before it are all taken
+  int m_visibleFirst = 0, m_visibleLast = -1;  // indices of names
 };
 
 // A thumbnail worker: makes one listed file's thumbnail per step until the list is done or a
@@ -59,6 +73,9 @@ public:
   // The same at an explicit cell style (tests, and callers that know it).
   void StartWithStyle(const QString& folder, const ThumbnailStyle& style);
 
+  // The list rows on screen changed (scrolling, resizing): their cells are made first.
+  void SetVisibleRows(int firstRow, int lastRow);
+
   // Waits until every worker has ended on its own (the list is done); asks none to stop.
   void WaitForIdle();
   bool IsBusy() const;
@@ -68,6 +85,8 @@ public:
 
   CThumbnailWorker* Worker(int i) const { return m_pWorkers[size_t(i)].get(); }
   CThumbnailCache* Cache() const { return m_pCache; }
+  // The drawing renderer the workers use (tests give one that never ends on its own).
+  void SetDrawingRenderer(DrawingRenderer render) { m_renderDrawing = std::move(render); }
   quint64 Generation() const { return m_generation; }
   // Results placed in the list and results dropped as stale, since construction.
   int DeliveredCount() const { return m_nDelivered; }
@@ -82,6 +101,9 @@ private:
 
   CShellListModel* m_pModel;
   CThumbnailCache* m_pCache;
+  DrawingRenderer m_renderDrawing;      // set before the workers start
+  std::shared_ptr<ThumbnailJob> m_job;  // the running listing's job (user-interface thread)
+  int m_visibleFirst = 0, m_visibleLast = -1;
   std::array<std::unique_ptr<CThumbnailWorker>, kWorkerCount> m_pWorkers;
   quint64 m_generation = 0;  // user-interface thread only
   int m_nDelivered = 0;

@@ -1,3 +1,4 @@
+#include "fuzz/common/OffscreenGuiApp.h"
 #include "imaging/DwgPreview.h"
 
 #include <QBuffer>
@@ -9,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QBuffer buffer;
   buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
   if (!buffer.open(QIODevice::ReadOnly)) return 0;
-  QByteArray dib;
-  if (imaging::ReadDwgPreviewDib(buffer, dib)) (void)imaging::RenderDwgPreview(dib, 92, 42);
+  imaging::DwgStoredPicture picture;
+  if (imaging::ReadDwgStoredPicture(buffer, picture))
+    (void)imaging::RenderDwgPicture(imaging::DecodeDwgStoredPicture(picture), 92, 42);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "kit/dwg/DwgObjectTypes.h"
 #include "kit/dwg/DwgWarnings.h"
 #include "kit/dwg/DwgXRecord.h"
+#include "kit/services/OdDbHostAppServices.h"
 
 DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads)
     : m_file(file), m_db(db), m_warnings(warnings), m_threads(threads) {
@@ -30,6 +31,7 @@ DwgDecoded* DwgDatabaseBuilder::find(std::uint64_t h) {
 
 void DwgDatabaseBuilder::build() {
   decodeAll();
+  if (const OdDbHostAppServices* host = m_db->appServices(); host && host->isCancelled()) throw UserBreak();
   applyColorBooks();
   buildHeader();
   buildTables();
@@ -67,7 +69,9 @@ void DwgDatabaseBuilder::decodeAll() {
   std::vector<DwgDecoded> slice;
   std::vector<std::string> errors;
   std::vector<std::uint8_t> ok;
+  const OdDbHostAppServices* host = m_db->appServices();
   for (std::size_t start = 0; start < map.order.size(); start += kSlice) {
+    if (host && host->isCancelled()) throw UserBreak();
     const std::size_t n = std::min(kSlice, map.order.size() - start);
     slice.resize(n);
     errors.assign(n, std::string());

@@ -134,6 +134,7 @@ bool DxfGroupReader::next(DxfGroup& g) {
     g = m_last;
     return true;
   }
+  if (m_cancel && (++m_groups & 0xFFF) == 0 && m_cancel->load(std::memory_order_relaxed)) throw UserBreak();
   bool ok = m_binary ? nextBinary(g) : nextAscii(g);
   if (ok) m_last = g;
   return ok;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +46,8 @@ public:
   // Position for messages: the line (ASCII) or the byte offset (binary) of the last group.
   std::size_t position() const { return m_binary ? m_groupStart : m_line; }
   bool binaryFile() const { return m_binary; }
+  // Polled every few thousand groups; once true, next() raises UserBreak.
+  void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
 
 private:
   bool nextAscii(DxfGroup& g);
@@ -57,4 +62,6 @@ private:
   bool m_twoByteCodes = true;
   bool m_pushedBack = false;
   DxfGroup m_last;
+  const std::atomic<bool>* m_cancel = nullptr;
+  std::uint32_t m_groups = 0;
 };

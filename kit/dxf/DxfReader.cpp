@@ -11,6 +11,7 @@
 #include "kit/db/OdDbLayout.h"
 #include "kit/dxf/DxfReaderContext.h"
 #include "kit/dxf/DxfResolve.h"
+#include "kit/services/OdDbHostAppServices.h"
 
 // Objects the reader makes itself (tables and layers a file lacks, default records) get handles
 // far above any the file uses until the whole file is read.
@@ -181,6 +182,7 @@ OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) 
   db->header().acadVer = OdString("AC1009");  // files without a header are R12 files
   db->header().dwgCodePage = OdString("ANSI_1252");
   DxfReaderContext ctx(data, db.get());
+  if (host) ctx.reader.setCancelFlag(host->cancelFlag());
   ctx.text.setEncoding(false, 0);
   readSections(ctx);
   dxfResolve(ctx);

@@ -8,14 +8,15 @@
 #include "kit/ps/OdPsPlotStyleServices.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
 
-GsDrawingCache::GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget)
-    : GsDrawingCache(db, false, OdRxObjectPtr(), workBudget) {}
+GsDrawingCache::GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget, const std::atomic<bool>* cancel)
+    : GsDrawingCache(db, false, OdRxObjectPtr(), workBudget, cancel) {}
 
 GsDrawingCache::GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, const OdRxObjectPtr& plotStyleTable,
-                               std::size_t workBudget)
+                               std::size_t workBudget, const std::atomic<bool>* cancel)
     : m_db(db), m_plot(plotGeneration), m_table(plotStyleTable), m_workBudget(workBudget) {
   GsVectorizer::Options options;
   if (workBudget > 0) options.maxVisits = workBudget;
+  options.cancel = cancel;
   options.plotGeneration = plotGeneration;
   options.plotStyles = plotGeneration ? dynamic_cast<const OdPsPlotStyleTable*>(m_table.get()) : nullptr;
   m_vectorizer = std::make_unique<GsVectorizer>(db, options);
@@ -123,11 +124,11 @@ std::shared_ptr<GsDrawingCache> OdGiContextForDbDatabase::drawingCache() {
   if (m_bPlotGeneration) {
     if (!m_plotCache || m_plotCache->database() != m_pDb || m_plotCache->plotStyleTable() != m_pPlotStyleTable.get() ||
         m_plotCache->workBudget() != m_workBudget)
-      m_plotCache = std::make_shared<GsDrawingCache>(m_pDb, true, m_pPlotStyleTable, m_workBudget);
+      m_plotCache = std::make_shared<GsDrawingCache>(m_pDb, true, m_pPlotStyleTable, m_workBudget, m_pCancel);
     return m_plotCache;
   }
   if (!m_cache || m_cache->database() != m_pDb || m_cache->workBudget() != m_workBudget)
-    m_cache = std::make_shared<GsDrawingCache>(m_pDb, m_workBudget);
+    m_cache = std::make_shared<GsDrawingCache>(m_pDb, m_workBudget, m_pCancel);
   return m_cache;
 }
 

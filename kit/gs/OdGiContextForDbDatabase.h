@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -14,10 +15,12 @@ class GsVectorizer;
 class GsDrawingCache {
 public:
   // workBudget: entities and block copies one list may visit (0: the vectorizer's default).
-  explicit GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget = 0);
+  // cancel: polled while lists are made; once true they stop growing (the caller drops them).
+  explicit GsDrawingCache(const OdDbDatabase* db, std::size_t workBudget = 0,
+                          const std::atomic<bool>* cancel = nullptr);
   // Lists as plotting draws them: layers not to plot left out, the table's styles applied.
   GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, const OdRxObjectPtr& plotStyleTable,
-                 std::size_t workBudget = 0);
+                 std::size_t workBudget = 0, const std::atomic<bool>* cancel = nullptr);
   ~GsDrawingCache();
   // What a block draws (a layout's block or any other); made once.
   GsDisplayListPtr block(const OdDbObjectId& blockId);
@@ -75,6 +78,9 @@ public:
   void enableGsModel(bool enable) { m_bGsModel = enable; }
   bool useGsModel() const { return m_bGsModel; }
   void setPlotGeneration(bool plot) { m_bPlotGeneration = plot; }
+  // A flag that, once true, stops the vectorizing of lists made from now on (a worker asked to
+  // stop); lists cut short that way are incomplete, so the caller drops them. Null for none.
+  void setCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
   bool isPlotGeneration() const { return m_bPlotGeneration; }
 
   // Loads the module "PlotStyleServices" and has its services read the table from the stream;
@@ -96,6 +102,7 @@ private:
   bool m_bGsModel = false;
   bool m_bPlotGeneration = false;
   std::size_t m_workBudget = 0;
+  const std::atomic<bool>* m_pCancel = nullptr;
   OdRxObjectPtr m_pPlotStyleTable;
   std::shared_ptr<GsDrawingCache> m_cache;
   std::shared_ptr<GsDrawingCache> m_plotCache;

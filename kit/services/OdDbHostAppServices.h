@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "kit/base/OdError.h"
 #include "kit/base/OdStreamBuf.h"
 #include "kit/base/OdString.h"
@@ -69,4 +71,13 @@ public:
   virtual bool trueTypeFileForFace(const OdTtfDescriptor& descriptor, OdString& fileName);
   // The font mapping file ("name;substitute" lines); empty when none.
   virtual OdString fontMappingFile();
+
+  // A flag that, once true, makes a read in progress give up with UserBreak (a worker asked to
+  // stop). The flag must outlive the reads; null for none.
+  void setCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
+  const std::atomic<bool>* cancelFlag() const { return m_pCancel; }
+  bool isCancelled() const { return m_pCancel && m_pCancel->load(std::memory_order_relaxed); }
+
+private:
+  const std::atomic<bool>* m_pCancel = nullptr;
 };

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "Model3ds.h"
+#include "browser/preview/DrawingPreviewLoader.h"
 #include "browser/preview/ModelPreview.h"
 #include "browser/preview/PreviewBar.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "imaging/CxImage.h"
+#include "kit/base/OdError.h"
+#include "kit/dxf/DxfReader.h"
 #include "tests/common/TestPaths.h"
 #include "uikit/KvFrameWnd.h"
 #include "viewer/drawing/ADwgViewerView.h"
@@ -65,6 +71,14 @@ protected:
   bool Visible(QWidget* w) const { return w && w->isVisibleTo(m_bar.ClientArea()); }
   QWidget* PlayerWidget() const { return m_bar.m_player ? m_bar.m_player->Widget() : nullptr; }
   QImage Shot() { return m_bar.ClientArea()->grab().toImage(); }
+  // Lets the pane's drawing read finish and its result arrive (the read runs on a worker).
+  void WaitForDrawing() {
+    QElapsedTimer guard;
+    guard.start();
+    while (m_bar.IsReadingDrawing() && guard.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(m_bar.IsReadingDrawing());
+  }
 
   QTemporaryDir m_dir;
   QStringList m_playerLog;
@@ -83,8 +97,9 @@ TEST_F(PreviewBarTest, EachKindOfFileShowsInItsOwnChild) {
     const char* pane0;  // nullptr: pane 0 keeps its text
   } cases[] = {
       {"line.dxf", true, PREVIEW_MODE_DRAWING, Drawing, "DXF 파일"},
-      {"plan.dwf", true, PREVIEW_MODE_DRAWING, Drawing, "DWF 파일"},
-      {"plan.dwg", true, PREVIEW_MODE_DRAWING, Drawing, "DWG 파일"},
+      {"plan.dwf", true, PREVIEW_MODE_DRAWING, None, "DWF 파일"},  // unreadable: nothing shown
+      {"line.dxf", true, PREVIEW_MODE_DRAWING, Drawing, "DXF 파일"},
+      {"plan.dwg", true, PREVIEW_MODE_DRAWING, None, "DWG 파일"},
       {"line.dxf", false, PREVIEW_MODE_IMAGE, None, ""},
       {"plan.dwf", false, PREVIEW_MODE_IMAGE, None, ""},
       {"plan.dwg", false, PREVIEW_MODE_IMAGE, None, "DWG 파일"},
@@ -98,6 +113,7 @@ TEST_F(PreviewBarTest, EachKindOfFileShowsInItsOwnChild) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::optional<QString> pane0 = m_bar.ShowFile(Path(c.file), c.drawings);
+    WaitForDrawing();
     EXPECT_EQ(m_bar.Mode(), c.mode);
     if (c.pane0) {
       ASSERT_TRUE(pane0.has_value());
@@ -157,11 +173,67 @@ TEST_F(PreviewBarTest, ResizingKeepsTheCaptionStripAtTheBottom) {
   EXPECT_EQ(PlayerWidget()->geometry(), QRect(0, 0, 180, 378));
 }
 
-TEST_F(PreviewBarTest, DrawingIsOpenedInTheEmbeddedView) {
+TEST_F(PreviewBarTest, DrawingIsReadOnAWorkerAndShownWhenReady) {
+  QStringList read;
+  QObject::connect(&m_bar, &CPreviewBar::drawingRead, [&read](const QString& path, bool ok) {
+    read << QFileInfo(path).fileName() + (ok ? " ok" : " unreadable");
+  });
   m_bar.ShowFile(Path("line.dxf"), true);
+  EXPECT_FALSE(Visible(m_bar.m_pDwgView)) << "nothing shows until the drawing is read";
+  WaitForDrawing();
   ASSERT_TRUE(m_bar.m_pDwgView->m_pDb);
+  EXPECT_TRUE(Visible(m_bar.m_pDwgView));
   EXPECT_EQ(m_bar.m_pDwgView->objectName(), "112");
+  EXPECT_EQ(read, QStringList({"line.dxf ok"}));
 }
+
+TEST_F(PreviewBarTest, UnreadableDrawingShowsNothingOfThePreviousOneAndSaysSo) {
+  m_bar.ShowFile(Path("line.dxf"), true);
+  WaitForDrawing();
+  ASSERT_TRUE(m_bar.m_pDwgView->m_pDb);
+  const QImage empty = Shot();
+  m_bar.ShowFile(Path("plan.dwg"), true);
+  WaitForDrawing();
+  EXPECT_FALSE(Visible(m_bar.m_pDwgView));
+  EXPECT_FALSE(m_bar.m_pDwgView->m_pDb) << "the previous drawing is let go";
+  EXPECT_EQ(m_bar.Message(), CPreviewBar::UnreadableDrawingText());
+  const QImage shot = Shot();
+  const QColor background = shot.pixelColor(2, 2);
+  int text = 0;
+  for (int y = 0; y < shot.height() - CPreviewBar::kStripHeight; ++y)
+    for (int x = 0; x < shot.width(); ++x) text += shot.pixelColor(x, y) != background;
+  EXPECT_GT(text, 30) << "the message is painted in the picture area";
+  m_bar.ShowFile(Path("red.bmp"), true);
+  EXPECT_TRUE(m_bar.Message().isEmpty()) << "the next file clears it";
+}
+
+TEST(DrawingPreviewLoader, ANewerFileCancelsTheOlderReadAndOnlyItsResultArrives) {
+  std::atomic<bool> slowSawCancel{false};
+  std::atomic<bool> slowStarted{false};
+  QStringList delivered;
+  CDrawingPreviewLoader loader(
+      [&](const QString& path, const std::atomic<bool>* cancel) -> OdDbDatabasePtr {
+        if (path == "slow") {
+          slowStarted = true;
+          while (!cancel->load()) std::this_thread::yield();
+          slowSawCancel = true;
+          throw UserBreak();
+        }
+        return odReadDxfData("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+      },
+      [&delivered](const QString& path, OdDbDatabasePtr db) { delivered << path + (db ? " read" : " none"); });
+  loader.Load("slow");
+  while (!slowStarted) std::this_thread::yield();
+  loader.Load("fast");
+  QElapsedTimer guard;
+  guard.start();
+  while (loader.IsPending() && guard.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_TRUE(slowSawCancel.load());
+  EXPECT_EQ(delivered, QStringList({"fast read"}));
+  slowStarted = false;
+  loader.Load("slow");
+  while (!slowStarted) std::this_thread::yield();
+}  // the destructor cancels the read in progress and waits for it
 
 TEST_F(PreviewBarTest, DwgStoredPictureWhenDrawingsAreNotOpened) {
   SKIP_WITHOUT_SAMPLES();

@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 
 #include "ThumbFixtures.h"
-#include "browser/thumbs/DxfThumbnail.h"
-#include "browser/thumbs/ThumbnailMaker.h"
+#include "browser/thumbs/ThumbnailBitmap.h"
+#include "imaging/thumbs/DrawingThumbnail.h"
 #include "tests/common/TestPaths.h"
 
 using namespace thumbfix;
@@ -77,7 +77,7 @@ TEST_F(ThumbnailMakerTest, DxfIsRenderedAtTheCellSize) {
   ASSERT_EQ(cell.size(), QSize(184, 84));
   EXPECT_GT(cell.width() * cell.height() - CountColour(cell, qRgb(255, 255, 255)), 20) << "the line is drawn";
   std::atomic<bool> stop{true};
-  EXPECT_TRUE(RenderDxfThumbnail(Path("line.dxf"), QSize(184, 84), &stop).isNull()) << "a stop abandons it";
+  EXPECT_TRUE(RenderDrawingThumbnail(Path("line.dxf"), QSize(184, 84), &stop).isNull()) << "a stop abandons it";
 }
 
 TEST(ThumbnailMask, FaceColouredPixelsBecomeTransparentInsideThePictureToo) {
@@ -94,11 +94,31 @@ TEST(ThumbnailMask, FaceColouredPixelsBecomeTransparentInsideThePictureToo) {
   EXPECT_EQ(shown.pixel(2, 1), qRgb(10, 20, 30));
 }
 
-TEST(ThumbnailSamples, DwgThumbnailComesFromItsStoredPreview) {
+// Drawings of every version: the picture they store (bitmap up to 2010, PNG from 2013), or the
+// kit's rendering when they store none.
+TEST(ThumbnailSamples, EveryDrawingGetsItsStoredPictureOrIsRendered) {
   SKIP_WITHOUT_SAMPLES();
-  const QString path = QString::fromStdString((samplesDir() / "acadsharp/samples/sample_AC1018.dwg").string());
-  if (!QFile::exists(path)) GTEST_SKIP() << "sample missing";
-  const QImage cell = MakeThumbnailBitmap(path, kStyle, nullptr);
-  ASSERT_EQ(cell.size(), QSize(184, 84));
-  EXPECT_GT(cell.width() * cell.height() - CountColour(cell, cell.pixel(0, 0)), 50);
+  const struct {
+    const char* file;
+    ThumbnailKind kind;
+  } cases[] = {
+      {"acadsharp/samples/sample_AC1018.dwg", ThumbnailKind::Stored},
+      {"acadsharp/samples/sample_AC1021.dwg", ThumbnailKind::Stored},
+      {"acadsharp/samples/sample_AC1024.dwg", ThumbnailKind::Stored},
+      {"acadsharp/samples/sample_AC1027.dwg", ThumbnailKind::Stored},
+      {"acadsharp/samples/sample_AC1032.dwg", ThumbnailKind::Stored},
+      {"acadsharp/samples/dynamic-blocks/BLOCKPOLARPARAMETER.dwg", ThumbnailKind::Rendered},  // header entry only
+      {"ezdwg/test_dwg/insert_2004.dwg", ThumbnailKind::Rendered},                            // no entries
+      {"acadsharp/samples/sample_AC1032_ascii.dxf", ThumbnailKind::Rendered},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = QString::fromStdString((samplesDir() / c.file).string());
+    if (!QFile::exists(path)) continue;
+    const Thumbnail thumb = MakeThumbnail(path, kStyle, nullptr);
+    EXPECT_EQ(ThumbnailKindName(thumb.kind), std::string(ThumbnailKindName(c.kind)));
+    ASSERT_EQ(thumb.image.size(), QSize(184, 84));
+    EXPECT_GT(thumb.image.width() * thumb.image.height() - CountColour(thumb.image, thumb.image.pixel(0, 0)), 50)
+        << "something is drawn";
+  }
 }

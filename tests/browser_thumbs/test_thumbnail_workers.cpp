@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "ThumbFixtures.h"
 #include "browser/list/ShellListModel.h"
@@ -153,6 +154,48 @@ TEST_F(ThumbnailWorkersTest, StopWhileBusyReturnsAndLeavesNothingRunning) {
     workers.StartWithStyle(m_folder.path(), m_style);
   }  // the destructor stops the second run
   QCoreApplication::processEvents();
+}
+
+TEST_F(ThumbnailWorkersTest, StopReachesADrawingThatNeverEnds) {
+  ASSERT_TRUE(WriteBytes(Path("endless.dxf"), LineDxf()));
+  ASSERT_TRUE(WriteBytes(Path("also.dwg"), "AC1032 without a picture"));
+  List();
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  // A renderer that only ends when the worker's stop flag tells it to.
+  std::atomic<int> entered{0}, sawStop{0};
+  workers.SetDrawingRenderer([&](const QString&, QSize, const std::atomic<bool>* stop) {
+    ++entered;
+    while (!(stop && stop->load())) std::this_thread::yield();
+    ++sawStop;
+    return QImage();
+  });
+  workers.StartWithStyle(m_folder.path(), m_style);
+  while (entered.load() < 2) std::this_thread::yield();  // both drawings are being drawn
+  workers.StopAll();
+  EXPECT_EQ(sawStop.load(), 2) << "every render in progress saw the stop";
+  EXPECT_FALSE(workers.IsBusy());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(workers.DeliveredCount(), 0);
+}
+
+TEST(ThumbnailJobOrder, CellsOnScreenComeFirstAndScrollingMovesTheWork) {
+  ThumbnailJob job;
+  for (int i = 0; i < 10; ++i) {
+    job.names << QString("f%1").arg(i);
+    job.rows << i + 2;  // two folders listed above the files
+  }
+  auto take = [&job](int n) {
+    QList<int> got;
+    for (int i = 0; i < n; ++i) got << job.TakeNext();
+    return got;
+  };
+  job.SetVisibleRows(7, 9);  // files 5, 6, 7 on screen
+  EXPECT_EQ(take(4), QList<int>({5, 6, 7, 0}));
+  job.SetVisibleRows(10, 20);  // scrolled to the end: files 8, 9
+  EXPECT_EQ(take(3), QList<int>({8, 9, 1}));
+  job.SetVisibleRows(0, 1);  // only folders on screen
+  EXPECT_EQ(take(6), QList<int>({2, 3, 4, -1, -1, -1})) << "each file given once";
 }
 
 TEST_F(ThumbnailWorkersTest, SampleDrawingGetsItsThumbnail) {

@@ -3,6 +3,7 @@
 #include "imaging/CxImage.h"
 #include "imaging/GifWriter.h"
 #include "imaging/ImageCodes.h"
+#include "imaging/TgaReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -290,3 +291,29 @@ TEST(ImagingCxImageSave, RefusedSavesWriteNothingAndKeepTheOldFile) {
 }
 
 }  // namespace
+
+// A 2 x 2 picture stored from each of the four corners: the origin bits of the descriptor say
+// which corner the first stored pixel belongs to, and every one lands where it was drawn.
+TEST(TgaOrigins, EachCornerOfTheDescriptorPlacesThePictureUpright) {
+  const QRgb picture[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(255, 255, 0)}};
+  const struct {
+    const char* name;
+    int bits;  // descriptor bits 4 (right to left) and 5 (top down)
+  } cases[] = {{"bottom_left", 0x00}, {"bottom_right", 0x10}, {"top_left", 0x20}, {"top_right", 0x30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool topDown = c.bits & 0x20, rightToLeft = c.bits & 0x10;
+    Bytes b;
+    b.u8(0).u8(0).u8(2).u16(0).u16(0).u8(0).u16(0).u16(0).u16(2).u16(2).u8(32).u8(c.bits | 8);
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 2; ++col) {
+        const QRgb px = picture[topDown ? row : 1 - row][rightToLeft ? 1 - col : col];
+        b.u8(qBlue(px)).u8(qGreen(px)).u8(qRed(px)).u8(255);
+      }
+    const QByteArray bytes = b.data();
+    const QImage img = ReadTga(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    ASSERT_EQ(img.size(), QSize(2, 2));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) EXPECT_EQ(img.pixel(x, y) | 0xFF000000u, picture[y][x]) << x << "," << y;
+  }
+}

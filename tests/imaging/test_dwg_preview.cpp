@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "MetafileFixtures.h"
 
 #include "browser/preview/DwgPreviewReader.h"
 #include "imaging/DwgPreview.h"
@@ -66,6 +67,8 @@ struct DwgSpec {
   bool goodSentinel = true;
   std::vector<int> codes = {1, 2, 3};
   QByteArray dib = makeDib(DibSpec{});
+  QByteArray png;           // code 6 entry (16 filler bytes when empty)
+  QByteArray wmf;           // code 3 entry (16 filler bytes when empty)
   int seekerShift = 0;      // added to the stored seeker
   int bitmapSizeExtra = 0;  // added to the bitmap entry's size
 };
@@ -81,14 +84,20 @@ QByteArray makeDwg(const DwgSpec& s) {
   for (unsigned char c : kSentinel) b.u8(s.goodSentinel ? c : c ^ 1);
   b.u32(0).u8(int(s.codes.size()));
   const int entriesEnd = b.size() + 9 * int(s.codes.size());
+  auto content = [&s](int code) {
+    if (code == 2) return s.dib;
+    if (code == 6 && !s.png.isEmpty()) return s.png;
+    if (code == 3 && !s.wmf.isEmpty()) return s.wmf;
+    return QByteArray(16, char(0x55));
+  };
   int at = entriesEnd + 16;
   for (int code : s.codes) {
-    const int size = code == 2 ? int(s.dib.size()) + s.bitmapSizeExtra : 16;
+    const int size = int(content(code).size()) + (code == 2 ? s.bitmapSizeExtra : 0);
     b.u8(code).u32(uint32_t(at)).u32(uint32_t(size));
-    at += code == 2 ? int(s.dib.size()) : 16;
+    at += int(content(code).size());
   }
   b.zeros(16);
-  for (int code : s.codes) b.raw(code == 2 ? s.dib : QByteArray(16, char(0x55)));
+  for (int code : s.codes) b.raw(content(code));
   return b.data();
 }
 
@@ -155,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ac1018", [] { return with([](DwgSpec& s) { s.version = "AC1018"; }); }, true},
         ReadCase{"ac1014", [] { return with([](DwgSpec& s) { s.version = "AC1014"; }); }, true},
         ReadCase{"lower_case_version", [] { return with([](DwgSpec& s) { s.version = "ac1015"; }); }, true},
-        ReadCase{"ac1021_refused", [] { return with([](DwgSpec& s) { s.version = "AC1021"; }); }, false},
+        ReadCase{"ac1012", [] { return with([](DwgSpec& s) { s.version = "AC1012"; }); }, true},
+        ReadCase{"ac1021", [] { return with([](DwgSpec& s) { s.version = "AC1021"; }); }, true},
+        ReadCase{"ac1024", [] { return with([](DwgSpec& s) { s.version = "AC1024"; }); }, true},
+        ReadCase{"ac1027", [] { return with([](DwgSpec& s) { s.version = "AC1027"; }); }, true},
+        ReadCase{"ac1032", [] { return with([](DwgSpec& s) { s.version = "AC1032"; }); }, true},
+        ReadCase{"ac1009_refused", [] { return with([](DwgSpec& s) { s.version = "AC1009"; }); }, false},
+        ReadCase{"ac1033_refused", [] { return with([](DwgSpec& s) { s.version = "AC1033"; }); }, false},
         ReadCase{"not_a_drawing", [] { return with([](DwgSpec& s) { s.version = "GIF89a"; }); }, false},
         ReadCase{"wrong_sentinel", [] { return with([](DwgSpec& s) { s.goodSentinel = false; }); }, false},
         ReadCase{"seeker_past_the_end", [] { return with([](DwgSpec& s) { s.seekerShift = 1 << 30; }); }, false},
@@ -198,6 +213,100 @@ INSTANTIATE_TEST_SUITE_P(
                                          }); },
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The 2 x 2 picture as a PNG file, and a metafile that fills its whole frame with red.
+QByteArray pngOfPicture() {
+  QImage img(2, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) img.setPixel(x, y, kPicture[y][x]);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray redMetafile() {
+  WmfBuilder w;
+  w.record(0x02FC, Bytes().u16(0).u32(0x0000FF).u16(0));  // red brush: slot 0
+  w.record(0x012D, Bytes().u16(0));
+  w.record(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0));  // null pen: slot 1
+  w.record(0x012D, Bytes().u16(1));
+  w.record(0x041B, Bytes().i16(1000).i16(2000).i16(0).i16(0));  // the whole frame
+  return w.build(0, 0, 2000, 1000, 1000);
+}
+
+// Whatever entry the section holds, as the thumbnails and the preview pane read it.
+QImage drawStored(const QByteArray& file, int w, int h, imaging::DwgPictureKind* kind = nullptr) {
+  QBuffer buffer;
+  buffer.setData(file);
+  buffer.open(QIODevice::ReadOnly);
+  imaging::DwgStoredPicture picture;
+  if (!imaging::ReadDwgStoredPicture(buffer, picture)) return {};
+  if (kind) *kind = picture.kind;
+  return imaging::RenderDwgPicture(imaging::DecodeDwgStoredPicture(picture), w, h);
+}
+
+TEST(ImagingStoredPictures, EachEntryKindDrawsAndABitmapComesFirst) {
+  using K = imaging::DwgPictureKind;
+  const struct {
+    const char* name;
+    DwgSpec spec;
+    K kind;  // None: no picture
+  } cases[] = {
+      {"png_of_2013", with([](DwgSpec& s) {
+         s.version = "AC1027";
+         s.codes = {1, 6};
+         s.png = pngOfPicture();
+       }),
+       K::Png},
+      {"bitmap_before_png", with([](DwgSpec& s) {
+         s.codes = {1, 6, 2};
+         s.png = pngOfPicture();
+       }),
+       K::Bitmap},
+      {"png_before_metafile", with([](DwgSpec& s) {
+         s.codes = {3, 6};
+         s.png = pngOfPicture();
+         s.wmf = redMetafile();
+       }),
+       K::Png},
+      {"metafile_only", with([](DwgSpec& s) {
+         s.codes = {1, 3};
+         s.wmf = redMetafile();
+       }),
+       K::Metafile},
+      {"header_only", with([](DwgSpec& s) {
+         s.version = "AC1032";
+         s.codes = {1};
+       }),
+       K::None},
+      {"png_damaged", with([](DwgSpec& s) {
+         s.codes = {1, 6};
+         s.png = pngOfPicture().left(30);
+       }),
+       K::None},
+      {"metafile_damaged", with([](DwgSpec& s) {
+         s.codes = {1, 3};
+       }),
+       K::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    K kind = K::None;
+    const QImage img = drawStored(makeDwg(c.spec), 12, 12, &kind);
+    if (c.kind == K::None) {
+      EXPECT_TRUE(img.isNull());
+      continue;
+    }
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(kind, c.kind);
+    if (c.kind == K::Metafile)
+      EXPECT_EQ(at(img, 6, 6), qRgb(255, 0, 0));
+    else
+      expectPicture(img);
+  }
+}
 
 TEST(ImagingPreviewDraw, CoreAndInfoHeadersGiveTheSamePixels) {
   const QImage info = draw(makeDwg(DwgSpec{}), 40, 30);
@@ -264,7 +373,7 @@ TEST(ImagingDwgPreviewReaderClass, ReportsTheHeaderItRead) {
 }
 
 // The previews stored in the public sample drawings of the versions we read all draw.
-TEST(ImagingSamplePreviews, EveryR14To2004DrawingsPreviewDraws) {
+TEST(ImagingSamplePreviews, EveryDrawingWithAStoredPictureDrawsIt) {
   SKIP_WITHOUT_SAMPLES();
   QFile manifest(QString::fromStdString((samplesDir() / "MANIFEST.tsv").string()));
   ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
@@ -273,12 +382,9 @@ TEST(ImagingSamplePreviews, EveryR14To2004DrawingsPreviewDraws) {
   while (!in.atEnd()) {
     const QStringList cols = in.readLine().split(QLatin1Char('\t'));
     if (cols.size() < 6 || !cols[4].startsWith(QLatin1String("DWG AC10"))) continue;
-    const QString version = cols[4].mid(4, 6);
-    if (version != QLatin1String("AC1014") && version != QLatin1String("AC1015") && version != QLatin1String("AC1018"))
-      continue;
     SCOPED_TRACE(cols[0].toStdString());
     const QString path = QString::fromStdString((samplesDir() / cols[0].toStdString()).string());
-    const bool hasBitmap = cols[5].contains(QLatin1String("BMP "));
+    const bool hasBitmap = cols[5].contains(QLatin1String("BMP ")) || cols[5].contains(QLatin1String("PNG "));
     CDwgPreviewReader reader;
     const QImage img = reader.Draw(path, 368, 168);
     EXPECT_EQ(img.isNull(), !hasBitmap);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -8,7 +9,9 @@
 #include "GsTestUtil.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/TestPaths.h"
 
 namespace {
@@ -122,3 +125,36 @@ TEST(GsDxfRender, DrawingsRenderConcurrentlyOnWorkerThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string manyLinesDxf(int n) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < n; ++i)
+    dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n30\n0\n11\n" + std::to_string(i) + "\n21\n5\n31\n0\n";
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+}  // namespace
+
+// A worker's stop flag reaches the DXF reader and the vectorizer: a read gives up with a user
+// break, and a list being made stops growing.
+TEST(GsCancel, TheStopFlagReachesTheReaderAndTheVectorizer) {
+  const std::string dxf = manyLinesDxf(3000);
+  std::atomic<bool> stop{true};
+  OdDbHostAppServices host;
+  host.setCancelFlag(&stop);
+  EXPECT_THROW(odReadDxfData(dxf, &host), UserBreak);
+
+  OdDbDatabasePtr db = odReadDxfData(dxf);
+  ASSERT_TRUE(db);
+  const std::size_t whole = GsDrawingCache(db.get()).block(db->getModelSpaceId())->points().size();
+  const std::size_t stopped = GsDrawingCache(db.get(), 0, &stop).block(db->getModelSpaceId())->points().size();
+  EXPECT_EQ(whole, 6000u);
+  EXPECT_LT(stopped, 1000u) << "the vectorizer saw the stop";
+
+  OdGiContextForDbDatabase ctx;
+  ctx.setCancelFlag(&stop);
+  ctx.setDatabase(db.get());
+  EXPECT_LT(ctx.drawingCache()->block(db->getModelSpaceId())->points().size(), 1000u);
+}

@@ -1,4 +1,4 @@
-#include "browser/thumbs/DxfThumbnail.h"
+#include "imaging/thumbs/DrawingThumbnail.h"
 
 #include <QFile>
 #include <exception>
@@ -6,6 +6,7 @@
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdError.h"
+#include "kit/base/OdMemoryStream.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGiContextForDbDatabase.h"
@@ -13,22 +14,48 @@
 #include "kit/services/OdDbHostAppServices.h"
 
 namespace {
+
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
+OdDbDatabasePtr ReadDrawing(const QByteArray& data, OdDbHostAppServices* host) {
+  if (data.startsWith("AC10")) {
+    // DWG through the kit's reader table, so this library needs no DWG reader header.
+    auto stream = OdMemoryStream::createFrom(data.constData(), size_t(data.size()));
+    return host->readFile(stream.get());
+  }
+  return odReadDxfData(std::string_view(data.constData(), size_t(data.size())), host);
+}
+
 }  // namespace
 
-QImage RenderDxfThumbnail(const QString& path, QSize size, const std::atomic<bool>* stop) {
+OdDbDatabasePtr ReadDrawingForPreview(const QString& path, OdDbHostAppServices* host, qint64 maxSize) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
+    throw OdError(eCantOpenFile, OdString::fromUtf8(path.toStdString()));
+  QByteArray data = file.readAll();
+  file.close();
+  OdDbDatabasePtr db = ReadDrawing(data, host);
+  if (db) db->setFilename(OdString::fromUtf8(path.toStdString()));
+  return db;
+}
+
+QImage RenderDrawingThumbnail(const QString& path, QSize size, const std::atomic<bool>* stop) {
   if (size.isEmpty()) return {};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kDxfThumbnailMaxFileSize) return {};
-  const QByteArray data = file.readAll();
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kDrawingThumbnailMaxFileSize) return {};
+  QByteArray data = file.readAll();
   file.close();
   if (data.isEmpty() || Stopped(stop)) return {};
   try {
     // The kit's own lookup (files beside the drawing): no questions, nothing shared with the UI.
     OdDbHostAppServices host;
-    OdDbDatabasePtr db = odReadDxfData(std::string_view(data.constData(), size_t(data.size())), &host);
+    host.setCancelFlag(stop);
+    OdDbDatabasePtr db = ReadDrawing(data, &host);
+    data = QByteArray();  // the database holds what it needs
     if (!db || Stopped(stop)) return {};
+    db->setFilename(OdString::fromUtf8(path.toStdString()));
     OdGiContextForDbDatabase context;
+    context.setCancelFlag(stop);
     context.setDatabase(db.get());
     context.enableGsModel(true);
     OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
@@ -40,6 +67,8 @@ QImage RenderDxfThumbnail(const QString& path, QSize size, const std::atomic<boo
     gsZoomExtents(helper->viewAt(0));
     if (Stopped(stop)) return {};
     helper->update();
+    // A list cut short by a stop draws part of the drawing: never shown.
+    if (Stopped(stop)) return {};
     QImage frame = helper->frame().convertToFormat(QImage::Format_RGB32);
     context.setDatabase(nullptr);
     if (frame.size() != size) return {};
