@@ -699,6 +699,7 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
   // As far as each band's painter reaches beyond its band (its guard).
   const QRectF reach = frame.adjusted(-64, -64, 64, 64);
   const auto& frozen = view.frozenLayers();
+  const double lwScale = view.lineweightToDeviceScale();
   for (std::size_t l = 0; l < lists.size(); ++l) {
     if (!lists[l]) continue;
     const auto& prims = lists[l]->primitives();
@@ -716,7 +717,10 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
         if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() &&
               cy - hy <= reach.bottom()))
           continue;
-        const double lo = (rows ? cy - hy : cx - hx) - 64, hi = (rows ? cy + hy : cx + hx) + 64;
+        // A primitive shows in a band its box reaches, widened by half its pen and a pixel of
+        // rounding; a wider margin only makes neighbouring bands draw it again, clipped away.
+        const double margin = 2 + std::max(0.0, prim.lineweight * lwScale) / 2;
+        const double lo = (rows ? cy - hy : cx - hx) - margin, hi = (rows ? cy + hy : cx + hx) + margin;
         // The bands are in order: the first whose end lies past lo, the last whose start lies before hi.
         first = std::size_t(std::upper_bound(edges.begin() + 1, edges.end(), lo) - (edges.begin() + 1));
         last = std::size_t(std::lower_bound(edges.begin(), edges.end() - 1, hi) - edges.begin());
