@@ -1,6 +1,4 @@
 // Blocks with their entities, inserts with their attributes, polylines with their vertices.
-#include <unordered_set>
-
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -30,56 +28,52 @@ bool isSubEntityType(int type) {
 
 std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner) {
   std::vector<std::uint64_t> chain;
-  std::unordered_set<std::uint64_t> seen;
+  m_chainMarks.next(m_decoded.size());
   std::uint64_t h = first;
   while (h != 0) {
-    if (!seen.insert(h).second) {
+    // A handle without a record ends the chain below, so only records need marks.
+    const std::uint32_t i = indexOf(h);
+    if (i == kNoIndex) break;
+    if (!m_chainMarks.visit(i)) {
       m_warnings.warn("DWG: entity chain loops at " + dwgHandleText(h));
       break;
     }
-    DwgDecoded* d = find(h);
-    if (!d || !d->common.isEntity) break;
-    if (owner != 0 && (d->common.entMode != 0 || d->common.owner != owner)) break;
+    const DwgObjectLinks& d = m_decoded[i];
+    if (!d.isEntity) break;
+    if (owner != 0 && (d.entMode != 0 || d.owner != owner)) break;
     chain.push_back(h);
-    if (h == last || seen.size() > m_decoded.size()) break;
-    h = d->common.noLinks ? h + 1 : d->common.nextEntity;
+    if (h == last) break;
+    h = d.noLinks ? h + 1 : d.nextEntity;
   }
   return chain;
 }
 
-std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block, const DwgDecoded& header) {
-  auto ownedHere = [&](const DwgDecoded& d) {
-    if (!d.common.isEntity || !d.object || isSubEntityType(d.common.type)) return false;
-    if (d.common.entMode == 0) return d.common.owner == block;
-    if (d.common.entMode == 1) return block == m_paperSpace;
-    if (d.common.entMode == 2) return block == m_modelSpace;
+std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block, const DwgObjectLinks& header) {
+  auto ownedHere = [&](const DwgObjectLinks& d) {
+    if (!d.isEntity || !d.object || isSubEntityType(d.type)) return false;
+    if (d.entMode == 0) return d.owner == block;
+    if (d.entMode == 1) return block == m_paperSpace;
+    if (d.entMode == 2) return block == m_modelSpace;
     return false;
   };
   std::vector<std::uint64_t> list;
-  std::unordered_set<std::uint64_t> inList;
-  if (!header.owned.empty()) {
-    // 2004 and later list the entities in drawing order.
-    for (std::uint64_t h : header.owned) {
-      DwgDecoded* d = find(h);
-      if (d && ownedHere(*d) && inList.insert(h).second) list.push_back(h);
-    }
-  }
-  for (std::uint64_t h : walkChain(header.first, header.last)) {
-    DwgDecoded* d = find(h);
-    if (!d || !ownedHere(*d)) break;  // the chain left this block: the rest comes by ownership
-    if (inList.insert(h).second) list.push_back(h);
-  }
+  m_listMarks.next(m_decoded.size());
+  // Only records are listed, so the marks by record index stand for the handles listed.
+  auto addIfOwned = [&](std::uint64_t h) {
+    const std::uint32_t i = indexOf(h);
+    if (i == kNoIndex || !ownedHere(m_decoded[i])) return false;
+    if (m_listMarks.visit(i)) list.push_back(h);
+    return true;
+  };
+  const DwgLinkExtras& links = header.more();
+  // 2004 and later list the entities in drawing order.
+  for (std::uint64_t h : links.owned) addIfOwned(h);
+  for (std::uint64_t h : walkChain(links.first, links.last))
+    if (!addIfOwned(h)) break;  // the chain left this block: the rest comes by ownership
   auto addOwned = [&](std::uint64_t key) {
     auto it = m_byOwner.find(key);
     if (it == m_byOwner.end()) return;
-    for (std::uint64_t h : it->second) {
-      if (inList.count(h)) continue;
-      DwgDecoded* d = find(h);
-      if (d && ownedHere(*d)) {
-        inList.insert(h);
-        list.push_back(h);
-      }
-    }
+    for (std::uint64_t h : it->second) addIfOwned(h);
   };
   addOwned(block);
   if (block == m_paperSpace) addOwned(~std::uint64_t(1));
@@ -87,23 +81,26 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
   return list;
 }
 
-void DwgDatabaseBuilder::attachSubEntities(DwgDecoded& d) {
-  if (d.first == 0 && d.owned.empty()) return;
+void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
+  if (!d.extras || (d.extras->first == 0 && d.extras->owned.empty())) return;
+  const DwgLinkExtras& links = *d.extras;
   OdDbObject* owner = d.object.get();
   const OdDbObjectId ownerId = owner->objectId();
   std::vector<std::uint64_t> chain;
-  if (d.first != 0) {
-    chain = walkChain(d.first, d.last, d.common.handle);
+  if (links.first != 0) {
+    chain = walkChain(links.first, links.last, d.handle);
   } else {
-    for (std::uint64_t h : d.owned) {
-      const DwgDecoded* o = find(h);
-      if (o && o->common.isEntity && o->common.entMode == 0 && o->common.owner == d.common.handle) chain.push_back(h);
+    for (std::uint64_t h : links.owned) {
+      const DwgObjectLinks* o = find(h);
+      if (o && o->isEntity && o->entMode == 0 && o->owner == d.handle) chain.push_back(h);
     }
   }
-  if (auto* ref = dynamic_cast<OdDbBlockReference*>(owner)) {
+  const OdDbKind kind = owner->kind();
+  if (kind == OdDbKind::kBlockReference || kind == OdDbKind::kMInsertBlock || kind == OdDbKind::kTable) {
+    auto* ref = static_cast<OdDbBlockReference*>(owner);
     for (std::uint64_t h : chain) {
-      DwgDecoded* a = find(h);
-      if (!a || a->common.type != DwgType::kAttrib || !a->object || added(h)) continue;
+      DwgObjectLinks* a = find(h);
+      if (!a || a->type != DwgType::kAttrib || !a->object || added(h)) continue;
       m_db->addObject(a->object, h);
       a->object->setOwnerId(ownerId);
       ref->attributes.push_back(a->object->objectId());
@@ -111,28 +108,29 @@ void DwgDatabaseBuilder::attachSubEntities(DwgDecoded& d) {
     return;
   }
   std::vector<OdDbPolylineVertex> vertices;
-  std::vector<const DwgDecoded*> records;
+  std::vector<const DwgObjectLinks*> records;
   for (std::uint64_t h : chain) {
-    DwgDecoded* v = find(h);
-    if (!v || !v->isVertex) continue;
-    vertices.push_back(v->vertex);
+    DwgObjectLinks* v = find(h);
+    if (!v || !v->extras || !v->extras->isVertex) continue;
+    vertices.push_back(v->extras->vertex);
     records.push_back(v);
   }
-  if (auto* p = dynamic_cast<OdDb2dPolyline*>(owner)) {
-    p->vertices = std::move(vertices);
-  } else if (auto* p3 = dynamic_cast<OdDb3dPolyline*>(owner)) {
-    p3->vertices = std::move(vertices);
-  } else if (auto* m = dynamic_cast<OdDbPolygonMesh*>(owner)) {
-    m->vertices = std::move(vertices);
-  } else if (auto* pf = dynamic_cast<OdDbPolyFaceMesh*>(owner)) {
+  if (kind == OdDbKind::k2dPolyline) {
+    static_cast<OdDb2dPolyline*>(owner)->vertices = std::move(vertices);
+  } else if (kind == OdDbKind::k3dPolyline) {
+    static_cast<OdDb3dPolyline*>(owner)->vertices = std::move(vertices);
+  } else if (kind == OdDbKind::kPolygonMesh) {
+    static_cast<OdDbPolygonMesh*>(owner)->vertices = std::move(vertices);
+  } else if (kind == OdDbKind::kPolyFaceMesh) {
+    auto* pf = static_cast<OdDbPolyFaceMesh*>(owner);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
       const OdDbPolylineVertex& v = vertices[i];
-      if (records[i]->common.type == DwgType::kVertexPFaceFace) {
+      if (records[i]->type == DwgType::kVertexPFaceFace) {
         OdDbPolyFaceMesh::Face face;
         for (int k = 0; k < 4; ++k) face.index[k] = v.face[k];
-        const int aci = records[i]->common.color;
+        const int aci = records[i]->extras->color;
         face.color = OdCmColor::fromIndex(aci >= 0 && aci <= 257 ? aci : 256);
-        face.layerId = m_ctx.id(records[i]->common.layer);
+        face.layerId = m_ctx.id(records[i]->extras->layer);
         pf->faces.push_back(face);
       } else {
         pf->vertices.push_back(v.point);
@@ -142,10 +140,9 @@ void DwgDatabaseBuilder::attachSubEntities(DwgDecoded& d) {
 }
 
 void DwgDatabaseBuilder::addEntity(std::uint64_t block, std::uint64_t handle) {
-  DwgDecoded* d = find(handle);
-  if (!d || !d->object || added(handle)) return;
-  auto entity = OdSmartPtr<OdDbEntity>(dynamic_cast<OdDbEntity*>(d->object.get()));
-  if (!entity) return;
+  DwgObjectLinks* d = find(handle);
+  if (!d || !d->object || !odDbIsEntityKind(d->object->kind()) || added(handle)) return;
+  auto entity = OdSmartPtr<OdDbEntity>(static_cast<OdDbEntity*>(d->object.get()));
   m_db->addEntity(m_ctx.id(block), entity, handle);
   attachSubEntities(*d);
 }
@@ -163,19 +160,20 @@ void DwgDatabaseBuilder::buildBlocks() {
 
   for (const OdDbObjectId& id : blocks->recordIds()) {
     const std::uint64_t block = id.getHandle();
-    DwgDecoded* header = find(block);
+    DwgObjectLinks* header = find(block);
     if (!header) continue;
     auto btr = id.openAs<OdDbBlockTableRecord>();
-    if (header->layout) btr->layoutId = m_ctx.id(header->layout);
+    if (header->more().layout) btr->layoutId = m_ctx.id(header->more().layout);
     const bool paperLayout = btr->isPaperSpace();
     int viewportNumber = 0;
     for (std::uint64_t h : blockEntities(block, *header)) {
       addEntity(block, h);
       OdDbObject* o = m_db->object(h);
       if (!o) continue;
-      if (paperLayout) {
-        if (auto* e = dynamic_cast<OdDbEntity*>(o)) e->inPaperSpace = true;
-        if (auto* vp = dynamic_cast<OdDbViewport*>(o); vp && vp->number == 0) vp->number = ++viewportNumber;
+      if (paperLayout && odDbIsEntityKind(o->kind())) {
+        static_cast<OdDbEntity*>(o)->inPaperSpace = true;
+        if (o->kind() == OdDbKind::kViewport)
+          if (auto* vp = static_cast<OdDbViewport*>(o); vp->number == 0) vp->number = ++viewportNumber;
       }
     }
   }

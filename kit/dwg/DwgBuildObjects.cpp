@@ -8,21 +8,24 @@
 
 void DwgDatabaseBuilder::addLooseObjects() {
   for (std::uint64_t h : m_file.objectMap().order) {
-    DwgDecoded* d = find(h);
+    DwgObjectLinks* d = find(h);
     if (!d || !d->object || added(h)) continue;
     m_db->addObject(d->object, h);
-    d->object->setOwnerId(m_ctx.id(d->common.owner));
+    d->object->setOwnerId(m_ctx.id(d->owner));
     attachSubEntities(*d);
   }
 }
 
 void DwgDatabaseBuilder::buildDictionaries() {
   for (std::uint64_t h : m_file.objectMap().order) {
-    DwgDecoded* d = find(h);
-    if (!d || !d->object) continue;
-    auto* dict = dynamic_cast<OdDbDictionary*>(d->object.get());
-    if (!dict) continue;
-    std::size_t n = std::min(d->entries.size(), d->entryNames.size());
+    DwgObjectLinks* d = find(h);
+    if (!d || !d->object || !d->extras) continue;
+    const OdDbKind kind = d->object->kind();
+    if (kind != OdDbKind::kDictionary && kind != OdDbKind::kDictionaryWithDefault) continue;
+    auto* dict = static_cast<OdDbDictionary*>(d->object.get());
+    const std::vector<std::uint64_t>& entries = d->extras->entries;
+    const std::vector<OdString>& entryNames = d->extras->entryNames;
+    std::size_t n = std::min(entries.size(), entryNames.size());
     // Adding an entry scans the entries already there; a cap keeps a crafted file from making
     // that quadratic work unbounded.
     constexpr std::size_t kMaxEntries = 20000;
@@ -32,14 +35,14 @@ void DwgDatabaseBuilder::buildDictionaries() {
       n = kMaxEntries;
     }
     for (std::size_t i = 0; i < n; ++i)
-      if (m_db->object(d->entries[i])) dict->setAt(d->entryNames[i], m_ctx.id(d->entries[i]));
+      if (m_db->object(entries[i])) dict->setAt(entryNames[i], m_ctx.id(entries[i]));
   }
   std::uint64_t root = m_file.vars().namedObjectsDict;
   if (!dynamic_cast<OdDbDictionary*>(m_db->object(root))) {
     root = 0;
     // The root dictionary is the one nobody owns.
     for (std::uint64_t h : m_file.objectMap().order)
-      if (DwgDecoded* d = find(h); d && d->common.owner == 0 && dynamic_cast<OdDbDictionary*>(m_db->object(h))) {
+      if (DwgObjectLinks* d = find(h); d && d->owner == 0 && dynamic_cast<OdDbDictionary*>(m_db->object(h))) {
         root = h;
         break;
       }
@@ -48,11 +51,11 @@ void DwgDatabaseBuilder::buildDictionaries() {
 }
 
 void DwgDatabaseBuilder::attachXData() {
-  for (auto& [h, d] : m_decoded) {
-    if (d.common.eed.empty()) continue;
-    OdDbObject* o = m_db->object(h);
+  for (const DwgObjectLinks& d : m_decoded) {
+    if (!d.extras || d.extras->eed.empty()) continue;
+    OdDbObject* o = m_db->object(d.handle);
     if (!o) continue;
-    for (const DwgEedBlock& block : d.common.eed) {
+    for (const DwgEedBlock& block : d.extras->eed) {
       auto* app = dynamic_cast<OdDbRegAppTableRecord*>(m_db->object(block.appHandle));
       if (!app) continue;
       OdDbXData x;

@@ -61,11 +61,11 @@ void DwgDatabaseBuilder::buildTables() {
   for (const TableKind& kind : kTables) {
     // The header names the control object; a damaged header falls back to the first of its type.
     std::uint64_t control = vars.*kind.headerHandle;
-    DwgDecoded* c = find(control);
-    if (!c || c->common.type != kind.controlType) {
+    DwgObjectLinks* c = find(control);
+    if (!c || c->type != kind.controlType) {
       c = nullptr;
       for (std::uint64_t h : m_file.objectMap().order)
-        if (DwgDecoded* d = find(h); d && d->common.type == kind.controlType) {
+        if (DwgObjectLinks* d = find(h); d && d->type == kind.controlType) {
           c = d;
           control = h;
           break;
@@ -79,13 +79,12 @@ void DwgDatabaseBuilder::buildTables() {
 
     // Records listed by the control object first, then records that name it as owner.
     std::vector<std::uint64_t> records;
-    if (c) records = c->entries;
-    for (std::uint64_t h : m_file.objectMap().order)
-      if (DwgDecoded* d = find(h);
-          d && d->object && d->object->kind() == kind.recordKind && control != 0 && d->common.owner == control)
-        records.push_back(h);
+    if (c) records = c->more().entries;
+    if (control != 0)
+      for (const DwgObjectLinks& d : m_decoded)
+        if (d.owner == control && d.object && d.object->kind() == kind.recordKind) records.push_back(d.handle);
     for (std::uint64_t h : records) {
-      DwgDecoded* d = find(h);
+      DwgObjectLinks* d = find(h);
       if (!d || !d->object || d->object->kind() != kind.recordKind || added(h)) continue;
       auto rec = OdSmartPtr<OdDbSymbolTableRecord>(static_cast<OdDbSymbolTableRecord*>(d->object.get()));
       if (kind.recordKind == OdDbKind::kBlockTableRecord) nameBlock(static_cast<OdDbBlockTableRecord&>(*rec), h);

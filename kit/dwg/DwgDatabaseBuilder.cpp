@@ -24,9 +24,18 @@ DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, Dw
   m_ctx.vars = &file.vars();
 }
 
-DwgDecoded* DwgDatabaseBuilder::find(std::uint64_t h) {
+std::uint32_t DwgDatabaseBuilder::indexOf(std::uint64_t h) const {
+  if (!m_denseIndex.empty()) return h < m_denseIndex.size() ? m_denseIndex[h] : kNoIndex;
   auto it = m_index.find(h);
-  return it == m_index.end() ? nullptr : &m_decoded[it->second].second;
+  return it == m_index.end() ? kNoIndex : it->second;
+}
+
+void DwgDatabaseBuilder::VisitMarks::next(std::size_t size) {
+  if (marks.size() < size) marks.resize(size, 0);
+  if (++stamp == 0) {
+    std::fill(marks.begin(), marks.end(), 0);
+    stamp = 1;
+  }
 }
 
 void DwgDatabaseBuilder::build() {
@@ -39,17 +48,21 @@ void DwgDatabaseBuilder::build() {
   addLooseObjects();
   buildDictionaries();
   attachXData();
-  // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place.
-  for (const auto& [handle, d] : m_decoded)
-    if (auto* m = dynamic_cast<OdDbMText*>(d.object.get()); m && !m->xdata.empty()) mtextColumnsFromXData(*m);
-  for (const auto& [handle, d] : m_decoded)
-    if (d.object && d.common.isEntity) dwgMultiLineAttributesFromRecords(*d.object);
-  // Multiline style elements of 2018 name their linetype by handle only.
-  for (const auto& [handle, d] : m_decoded)
-    if (auto* style = dynamic_cast<OdDbMlineStyle*>(d.object.get()))
-      for (OdDbMlineStyle::Element& e : style->elements)
+  // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place. The
+  // kind is checked first: a cast per object costs more than the rest of these passes.
+  for (const DwgObjectLinks& d : m_decoded) {
+    if (!d.object) continue;
+    const OdDbKind kind = d.object->kind();
+    if (kind == OdDbKind::kMText && !d.object->xdata.empty())
+      mtextColumnsFromXData(static_cast<OdDbMText&>(*d.object));
+    else if (d.isEntity && (kind == OdDbKind::kAttribute || kind == OdDbKind::kAttributeDefinition))
+      dwgMultiLineAttributesFromRecords(*d.object);
+    else if (kind == OdDbKind::kMlineStyle)
+      // Multiline style elements of 2018 name their linetype by handle only.
+      for (OdDbMlineStyle::Element& e : static_cast<OdDbMlineStyle&>(*d.object).elements)
         if (auto lt = e.linetypeId.openAs<OdDbLinetypeTableRecord>(); lt && e.linetypeName.isEmpty())
           e.linetypeName = lt->name;
+  }
   resolveHeaderNames();
   m_db->ensureLayouts();
 }
@@ -58,63 +71,79 @@ void DwgDatabaseBuilder::decodeAll() {
   const DwgObjectMap& map = m_file.objectMap();
   // Objects decode independently from their offsets, so slices of the map are decoded on all
   // cores; the index, the owners' lists and the warnings are then made in map order, as a
-  // one-by-one read makes them. Only objects that decoded are kept, so a map that names one
-  // object many times costs no more than the file.
+  // one-by-one read makes them. Only objects that decoded are kept, and of those only their
+  // links, so a map that names one object many times costs no more than the file.
   constexpr std::size_t kSlice = 16384, kPerTask = 64;
   // Room for every object the map names, as far as the buffer could hold them (no object takes
-  // less than a few bytes): growing the array later would move every record.
+  // less than a few bytes).
   const std::size_t expected = std::min<std::size_t>(map.order.size(), m_file.objectDataSize() / 8 + 1);
   m_decoded.reserve(expected);
-  m_index.reserve(expected);
-  std::vector<DwgDecoded> slice;
-  std::vector<std::string> errors;
-  std::vector<std::uint8_t> ok;
+  std::uint64_t maxHandle = 0;
+  for (std::uint64_t h : map.order) maxHandle = std::max(maxHandle, h);
+  if (maxHandle < 4 * std::uint64_t(expected) + 65536)
+    m_denseIndex.assign(static_cast<std::size_t>(maxHandle) + 1, kNoIndex);
+  else
+    m_index.reserve(expected);
+  struct Result {
+    DwgObjectLinks links;
+    std::string error;
+    bool ok = false, crcOk = true;
+  };
+  std::vector<Result> slice;
   const OdDbHostAppServices* host = m_db->appServices();
   for (std::size_t start = 0; start < map.order.size(); start += kSlice) {
     if (host && host->isCancelled()) throw UserBreak();
     const std::size_t n = std::min(kSlice, map.order.size() - start);
+    slice.clear();
     slice.resize(n);
-    errors.assign(n, std::string());
-    ok.assign(n, 0);
     odParallelFor((n + kPerTask - 1) / kPerTask, m_threads, [&](std::size_t task) {
       for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
         const std::uint64_t h = map.order[start + i];
         try {
-          slice[i] = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h), m_file.classes(),
-                                     m_ctx, h);
-          ok[i] = 1;
+          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h),
+                                         m_file.classes(), m_ctx, h);
+          slice[i].crcOk = d.crcOk;
+          slice[i].links = dwgKeepLinks(std::move(d));
+          slice[i].ok = true;
         } catch (const OdError& e) {
-          errors[i] = e.what();
+          slice[i].error = e.what();
         }
       }
     });
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t h = map.order[start + i];
-      if (!ok[i]) {
-        m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + errors[i] + ")");
+      Result& r = slice[i];
+      if (!r.ok) {
+        m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + r.error + ")");
         continue;
       }
-      DwgDecoded& d = slice[i];
-      if (!d.crcOk) ++m_crcMismatches;
+      DwgObjectLinks& d = r.links;
+      if (!r.crcOk) ++m_crcMismatches;
       // Owned entities are indexed once here so that blocks find theirs without rescanning.
-      if (d.common.isEntity)
-        m_byOwner[d.common.entMode == 0 ? d.common.owner : ~std::uint64_t(d.common.entMode)].push_back(h);
+      if (d.isEntity) m_byOwner[d.entMode == 0 ? d.owner : ~std::uint64_t(d.entMode)].push_back(h);
       // A handle the map lists twice keeps its first object.
-      if (!m_index.emplace(h, std::uint32_t(m_decoded.size())).second) continue;
-      m_decoded.emplace_back(h, std::move(d));
+      const std::uint32_t index = std::uint32_t(m_decoded.size());
+      if (!m_denseIndex.empty()) {
+        if (m_denseIndex[h] != kNoIndex) continue;
+        m_denseIndex[h] = index;
+      } else if (!m_index.emplace(h, index).second) {
+        continue;
+      }
+      m_decoded.push_back(std::move(d));
     }
   }
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
 }
 
 void DwgDatabaseBuilder::applyColorBooks() {
-  for (auto& [handle, d] : m_decoded) {
-    if (d.common.colorBook == 0 || !d.object) continue;
-    auto* e = dynamic_cast<OdDbEntity*>(d.object.get());
-    const DwgDecoded* c = find(d.common.colorBook);
-    if (!e || !c || !c->isColor || !c->color.trueColor) continue;
-    e->color = dwgColor(true, c->color.rgb, d.common.color);
-    if (!c->color.name.empty())
-      e->color.colorName = m_ctx.text(c->color.book.empty() ? c->color.name : c->color.book + "$" + c->color.name);
+  for (DwgObjectLinks& d : m_decoded) {
+    if (!d.extras || d.extras->colorBook == 0 || !d.object || !odDbIsEntityKind(d.object->kind())) continue;
+    auto* e = static_cast<OdDbEntity*>(d.object.get());
+    const DwgObjectLinks* c = find(d.extras->colorBook);
+    if (!c || !c->more().isColor || !c->more().colorObject.trueColor) continue;
+    const DwgColor& color = c->more().colorObject;
+    e->color = dwgColor(true, color.rgb, d.extras->color);
+    if (!color.name.empty())
+      e->color.colorName = m_ctx.text(color.book.empty() ? color.name : color.book + "$" + color.name);
   }
 }

@@ -8,6 +8,7 @@
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgObjectLinks.h"
 
 class DwgWarnings;
 
@@ -34,23 +35,38 @@ private:
   void nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle);
 
   // The entities of a block in drawing order: the linked chain, then owned ones it missed.
-  std::vector<std::uint64_t> blockEntities(std::uint64_t block, const DwgDecoded& header);
+  std::vector<std::uint64_t> blockEntities(std::uint64_t block, const DwgObjectLinks& header);
   // A chain of records from first to last (entities of a block, attributes, vertices).
   // Only records owned by `owner` (entity mode 0) are followed when owner is not 0.
   std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
   void addEntity(std::uint64_t block, std::uint64_t handle);
-  void attachSubEntities(DwgDecoded& d);
+  void attachSubEntities(DwgObjectLinks& d);
   bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
-  DwgDecoded* find(std::uint64_t h);
+  DwgObjectLinks* find(std::uint64_t h) {
+    const std::uint32_t i = indexOf(h);
+    return i == kNoIndex ? nullptr : &m_decoded[i];
+  }
+  static constexpr std::uint32_t kNoIndex = ~std::uint32_t(0);
+  std::uint32_t indexOf(std::uint64_t h) const;
+  // Marks one pass's visits by record index: a new stamp starts a pass without clearing.
+  struct VisitMarks {
+    std::vector<std::uint32_t> marks;
+    std::uint32_t stamp = 0;
+    void next(std::size_t size);
+    bool visit(std::uint32_t i) { return marks[i] == stamp ? false : (marks[i] = stamp, true); }
+  };
 
   const DwgFile& m_file;
   OdDbDatabase* m_db;
   DwgWarnings& m_warnings;
   unsigned m_threads = 0;
   DwgDecodeContext m_ctx;
-  // Decoded objects in map order (damaged ones left out), found by handle through the index.
-  std::vector<std::pair<std::uint64_t, DwgDecoded>> m_decoded;
+  // Decoded objects in map order (damaged ones left out), found by handle through the index: a
+  // table by handle when the handles are dense enough (they usually are), a hash map otherwise.
+  std::vector<DwgObjectLinks> m_decoded;
+  std::vector<std::uint32_t> m_denseIndex;
   std::unordered_map<std::uint64_t, std::uint32_t> m_index;
+  VisitMarks m_chainMarks, m_listMarks;
   // Entities by owner in map order (model and paper space entities without an owner handle are
   // filed under ~2 and ~1).
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_byOwner;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kit/dwg/DwgDecoder.h"
+
+// The links few objects have: chains and owned lists of blocks, inserts and polylines, table and
+// dictionary entries, vertices, colour objects, colour-book names and extended data.
+struct DwgLinkExtras {
+  std::uint64_t first = 0, last = 0, seqend = 0;
+  std::vector<std::uint64_t> owned;
+  std::uint64_t layout = 0;
+  std::vector<std::uint64_t> entries;
+  std::vector<OdString> entryNames;
+  std::uint64_t colorBook = 0;
+  // Vertex properties a polyface face takes over (the colour index and layer of its record).
+  int color = 256;
+  std::uint64_t layer = 0;
+  bool isColor = false;
+  DwgColor colorObject;
+  bool isVertex = false;
+  OdDbPolylineVertex vertex;
+  std::vector<DwgEedBlock> eed;
+};
+
+// What the database builder keeps of a decoded object: the object and the links that place it.
+// A decoded record is several hundred bytes; most objects need only these few, so a drawing of
+// many small entities is built without holding every record until the end.
+struct DwgObjectLinks {
+  std::uint64_t handle = 0;
+  OdDbObjectPtr object;
+  std::uint64_t owner = 0;
+  std::uint64_t nextEntity = 0;
+  std::unique_ptr<DwgLinkExtras> extras;  // null when the object has none of them
+  std::int32_t type = 0;
+  std::uint8_t entMode = 0;
+  bool isEntity = false;
+  bool noLinks = true;
+
+  const DwgLinkExtras& more() const {
+    static const DwgLinkExtras kNone;
+    return extras ? *extras : kNone;
+  }
+};
+
+// Keeps the links of a decoded object (its object and lists are moved out).
+DwgObjectLinks dwgKeepLinks(DwgDecoded&& d);
