@@ -100,7 +100,7 @@ void DwgDatabaseBuilder::decodeAll() {
       for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
         const std::uint64_t h = map.order[start + i];
         try {
-          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets.at(h),
+          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets[start + i],
                                          m_file.classes(), m_ctx, h);
           slice[i].crcOk = d.crcOk;
           slice[i].links = dwgKeepLinks(std::move(d));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/base/OdError.h"
+#include "kit/base/OdMemoryStream.h"
 #include "kit/base/OdStreamBuf.h"
 #include "kit/dwg/DwgR2004Container.h"
 #include "kit/dwg/DwgR2007Container.h"
@@ -10,23 +11,29 @@
 
 namespace {
 
-std::vector<std::uint8_t> readAll(OdStreamBuf* stream) {
+// The rest of the stream: where it lies when the stream is in memory (the stream then ends where
+// the reader stops), else copied into owned.
+std::span<const std::uint8_t> readAll(OdStreamBuf* stream, std::vector<std::uint8_t>& owned) {
   if (!stream) throw OdError(eInvalidInput, "no stream");
   const std::uint64_t length = stream->length();
   const std::uint64_t pos = stream->tell();
   if (pos > length) throw OdError(eEndOfFile);
   const std::uint64_t size = length - pos;
   if (size > DwgFile::kMaxFileSize) throw OdError(eOutOfMemory, "DWG file too large");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size > 0) stream->getBytes(bytes.data(), static_cast<std::uint32_t>(size));
-  return bytes;
+  if (auto* memory = dynamic_cast<OdMemoryStream*>(stream)) {
+    stream->seek(0, OdStreamBuf::kSeekFromEnd);
+    return std::span<const std::uint8_t>(memory->data()).subspan(static_cast<std::size_t>(pos));
+  }
+  owned.resize(static_cast<std::size_t>(size));
+  if (size > 0) stream->getBytes(owned.data(), static_cast<std::uint32_t>(size));
+  return owned;
 }
 
 }  // namespace
 
-DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings) : m_file(readAll(stream)) { decode(warnings); }
+DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings) : m_file(readAll(stream, m_owned)) { decode(warnings); }
 
-DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings) : m_file(std::move(bytes)) {
+DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings) : m_owned(std::move(bytes)), m_file(m_owned) {
   decode(warnings);
 }
 
@@ -45,7 +52,7 @@ void DwgFile::decode(DwgWarnings& warnings) {
     m_classes = dwgReadClasses(data, m_header.version, warnings);
   }
   m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings);
-  if (m_map.offsets.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
+  if (m_map.order.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }
 
 void DwgFile::decodePaged(DwgWarnings& warnings) {
@@ -71,5 +78,5 @@ void DwgFile::decodePaged(DwgWarnings& warnings) {
   whole.number = 2;
   whole.size = static_cast<std::uint32_t>(bytes.size());
   m_map = dwgReadObjectMap(bytes, whole, m_objects.size(), warnings);
-  if (m_map.offsets.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
+  if (m_map.order.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }

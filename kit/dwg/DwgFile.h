@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kit/dwg/DwgClasses.h"
@@ -11,8 +12,9 @@
 
 class OdStreamBuf;
 
-// A DWG file read into memory with its container parts decoded: file header, header variables,
-// classes and object map. Objects are decoded on demand from objectData().
+// A DWG file in memory with its container parts decoded: file header, header variables, classes
+// and object map. Objects are decoded on demand from objectData(). A file already in memory (a
+// memory stream) is read where it lies: the stream must outlive this object.
 class DwgFile {
 public:
   // Largest file the reader loads (the whole file is held in memory).
@@ -22,6 +24,9 @@ public:
   // truncated file).
   DwgFile(OdStreamBuf* stream, DwgWarnings& warnings);
   explicit DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings);
+  // The file's bytes may be viewed in place: a copy would view the same bytes or dangle.
+  DwgFile(const DwgFile&) = delete;
+  DwgFile& operator=(const DwgFile&) = delete;
 
   const DwgFileHeader& header() const { return m_header; }
   const DwgHeaderVars& vars() const { return m_vars; }
@@ -33,11 +38,15 @@ public:
   const std::uint8_t* objectData() const { return m_objects.empty() ? m_file.data() : m_objects.data(); }
   std::size_t objectDataSize() const { return m_objects.empty() ? m_file.size() : m_objects.size(); }
 
+  // True when the file's bytes were read where they lie rather than copied.
+  bool readInPlace() const { return m_owned.empty() && !m_file.empty(); }
+
 private:
   void decode(DwgWarnings& warnings);
   void decodePaged(DwgWarnings& warnings);
 
-  std::vector<std::uint8_t> m_file;
+  std::vector<std::uint8_t> m_owned;  // the file's bytes when they were copied from a stream
+  std::span<const std::uint8_t> m_file;
   std::vector<std::uint8_t> m_objects;
   DwgFileHeader m_header;
   DwgHeaderVars m_vars;

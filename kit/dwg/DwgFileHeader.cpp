@@ -13,9 +13,9 @@ namespace {
 const std::uint8_t kLocatorSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
                                            0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 
-std::uint32_t readU32(const std::vector<std::uint8_t>& f, std::size_t at) { return dwgLe32(&f[at]); }
+std::uint32_t readU32(std::span<const std::uint8_t> f, std::size_t at) { return dwgLe32(&f[at]); }
 
-std::uint16_t readU16(const std::vector<std::uint8_t>& f, std::size_t at) { return dwgLe16(&f[at]); }
+std::uint16_t readU16(std::span<const std::uint8_t> f, std::size_t at) { return dwgLe16(&f[at]); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ int dwgWindowsCodePage(int dwgCodePage) {
   }
 }
 
-DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnings& warnings) {
+DwgFileHeader dwgReadFileHeader(std::span<const std::uint8_t> file, DwgWarnings& warnings) {
   DwgFileHeader h;
   if (file.size() < 6) throw OdError(eEndOfFile, "DWG file shorter than its version");
   h.versionText.assign(reinterpret_cast<const char*>(file.data()), 6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct DwgFileHeader {
 // Reads the file header. Raises OdError: eEndOfFile for a truncated head, eUnsupportedFileFormat
 // for DWG versions this reader does not read (before R13), eBadDwgHeader for
 // anything that is not a DWG file. CRC and sentinel mismatches become warnings.
-DwgFileHeader dwgReadFileHeader(const std::vector<std::uint8_t>& file, DwgWarnings& warnings);
+DwgFileHeader dwgReadFileHeader(std::span<const std::uint8_t> file, DwgWarnings& warnings);
 
 // Windows code page of the DWG code page number; 0 when unknown.
 int dwgWindowsCodePage(int dwgCodePage);

@@ -31,7 +31,7 @@ void dwgDecryptR2004Header(const std::uint8_t* in, std::uint8_t* out, std::size_
   }
 }
 
-DwgR2004Container::DwgR2004Container(const std::vector<std::uint8_t>& file, DwgWarnings& warnings) : m_file(file) {
+DwgR2004Container::DwgR2004Container(std::span<const std::uint8_t> file, DwgWarnings& warnings) : m_file(file) {
   if (file.size() < 0x100) throw OdError(eEndOfFile, "DWG file header truncated");
   std::uint8_t h[kHeaderSize];
   dwgDecryptR2004Header(file.data() + kHeaderAt, h, kHeaderSize);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
   // Reads the header, page map and section map. Raises OdError: eBadDwgHeader when the header
   // is not an R2004-format one, eEndOfFile when a map lies outside the file,
   // eDwgObjectImproperlyRead for damaged maps. Checksum mismatches are warnings.
-  DwgR2004Container(const std::vector<std::uint8_t>& file, DwgWarnings& warnings);
+  DwgR2004Container(std::span<const std::uint8_t> file, DwgWarnings& warnings);
 
   bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const override;
 
@@ -44,7 +45,7 @@ private:
   void readPageMap(const std::vector<std::uint8_t>& data);
   void readSectionMap(const std::vector<std::uint8_t>& data);
 
-  const std::vector<std::uint8_t>& m_file;
+  std::span<const std::uint8_t> m_file;
   std::map<std::uint32_t, std::uint64_t> m_pageAddress;  // page number -> file offset
   std::vector<Section> m_sections;
 };

@@ -35,7 +35,7 @@ enum : std::size_t {
   kFileHeaderSize = 0x110
 };
 
-std::vector<std::uint8_t> decodeFileHeader(const std::vector<std::uint8_t>& file) {
+std::vector<std::uint8_t> decodeFileHeader(std::span<const std::uint8_t> file) {
   constexpr std::size_t kCoded = 3 * kCodeWord;
   if (file.size() < kDataStart) throw OdError(eBadDwgHeader, "2007 DWG file is shorter than its header");
   std::uint8_t plain[3 * kSystemK];
@@ -67,7 +67,7 @@ void dwgRsDeinterleave(const std::uint8_t* raw, std::size_t blocks, std::size_t 
     for (std::size_t i = 0; i < k; ++i) out[j * k + i] = raw[i * blocks + j];
 }
 
-DwgR2007Container::DwgR2007Container(const std::vector<std::uint8_t>& file, DwgWarnings& warnings) : m_file(file) {
+DwgR2007Container::DwgR2007Container(std::span<const std::uint8_t> file, DwgWarnings& warnings) : m_file(file) {
   (void)warnings;
   const std::vector<std::uint8_t> header = decodeFileHeader(file);
   const std::uint8_t* h = header.data();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
   // Reads the header, page map and section map. Raises OdError: eBadDwgHeader when the header
   // cannot be decoded, eEndOfFile when a map lies outside the file, eDwgObjectImproperlyRead for
   // damaged maps.
-  DwgR2007Container(const std::vector<std::uint8_t>& file, DwgWarnings& warnings);
+  DwgR2007Container(std::span<const std::uint8_t> file, DwgWarnings& warnings);
 
   bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const override;
 
@@ -49,7 +50,7 @@ private:
   void readSectionMap(const std::vector<std::uint8_t>& data);
   void readDataPage(const Section& section, const Page& page, std::vector<std::uint8_t>& out) const;
 
-  const std::vector<std::uint8_t>& m_file;
+  std::span<const std::uint8_t> m_file;
   std::map<std::uint64_t, FilePage> m_pages;  // page id -> where it lies
   std::vector<Section> m_sections;
 };

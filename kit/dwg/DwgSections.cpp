@@ -8,7 +8,7 @@
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgWarnings.h"
 
-DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint32_t seeker,
+DwgSectionData dwgFramedSection(std::span<const std::uint8_t> file, std::uint32_t seeker,
                                 const std::uint8_t (&sentinel)[16], const std::uint8_t (&endSentinel)[16],
                                 const char* name, DwgWarnings& warnings) {
   const std::uint64_t start = seeker;
@@ -54,7 +54,13 @@ DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const D
   return d;
 }
 
-DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSectionLocator& locator,
+std::uint64_t DwgObjectMap::offsetOf(std::uint64_t handle) const {
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == handle) return offsets[i];
+  throw OdError(eKeyNotFound, "handle not in the object map");
+}
+
+DwgObjectMap dwgReadObjectMap(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
                               std::uint64_t objectBufferSize, DwgWarnings& warnings) {
   DwgObjectMap map;
   std::uint64_t pos = locator.seeker;
@@ -64,6 +70,30 @@ DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSe
   std::uint64_t handle = 0;
   std::int64_t offset = 0;
   bool dropped = false;
+  // Handles normally rise through the map, so a handle above every one before is new without a
+  // lookup; the index by handle is made only when a map goes back.
+  std::uint64_t highest = 0;
+  std::unordered_map<std::uint64_t, std::size_t> indexOf;
+  auto add = [&](std::uint64_t h, std::uint64_t at) {
+    if (map.order.empty() || h > highest) {
+      highest = h;
+      if (!indexOf.empty()) indexOf.emplace(h, map.order.size());
+      map.order.push_back(h);
+      map.offsets.push_back(at);
+      return;
+    }
+    if (indexOf.empty()) {
+      indexOf.reserve(map.order.size() * 2);
+      for (std::size_t i = 0; i < map.order.size(); ++i) indexOf.emplace(map.order[i], i);
+    }
+    auto [it, fresh] = indexOf.emplace(h, map.order.size());
+    if (fresh) {
+      map.order.push_back(h);
+      map.offsets.push_back(at);
+    } else {
+      map.offsets[it->second] = at;
+    }
+  };
   while (pos + 2 <= end) {
     const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
     if (pageSize <= 2) break;  // the closing page holds only its CRC
@@ -87,11 +117,7 @@ DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSe
           dropped = true;
           continue;
         }
-        auto [it, fresh] = map.offsets.emplace(handle, static_cast<std::uint64_t>(offset));
-        if (fresh)
-          map.order.push_back(handle);
-        else
-          it->second = static_cast<std::uint64_t>(offset);  // a later entry for the same handle wins
+        add(handle, static_cast<std::uint64_t>(offset));
       }
     } catch (const OdError&) {
       warnings.warn("DWG: object map page damaged; its last entries were skipped");

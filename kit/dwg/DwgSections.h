@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,7 @@ struct DwgSectionData {
 // A sentinel-framed section: sentinel, RL size, payload, RS CRC (over size and payload, seeded),
 // closing sentinel. The payload must lie in the file (eEndOfFile otherwise); CRC and closing
 // sentinel mismatches are warnings.
-DwgSectionData dwgFramedSection(const std::vector<std::uint8_t>& file, std::uint32_t seeker,
+DwgSectionData dwgFramedSection(std::span<const std::uint8_t> file, std::uint32_t seeker,
                                 const std::uint8_t (&sentinel)[16], const std::uint8_t (&endSentinel)[16],
                                 const char* name, DwgWarnings& warnings);
 
@@ -33,12 +34,18 @@ DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const D
 // The object map: handle -> offset of the object (an offset into the object buffer), and the
 // handles in the order the map lists them.
 struct DwgObjectMap {
-  std::unordered_map<std::uint64_t, std::uint64_t> offsets;
+  // Handles in the order the map first names them; offsets[i] is where order[i] lies (a later
+  // entry for the same handle wins).
   std::vector<std::uint64_t> order;
+  std::vector<std::uint64_t> offsets;
+
+  // The offset of one handle (a scan, for occasional lookups). Raises OdError when the map does
+  // not name it.
+  std::uint64_t offsetOf(std::uint64_t handle) const;
 };
 
 // Reads the object map pages (big-endian page size, handle and offset deltas as modular chars,
 // big-endian page CRC) from the range [seeker, seeker + size) of the file. Offsets outside
 // objectBufferSize are dropped with a warning.
-DwgObjectMap dwgReadObjectMap(const std::vector<std::uint8_t>& file, const DwgSectionLocator& locator,
+DwgObjectMap dwgReadObjectMap(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
                               std::uint64_t objectBufferSize, DwgWarnings& warnings);

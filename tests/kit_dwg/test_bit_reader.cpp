@@ -215,3 +215,25 @@ TEST(DwgCrc, AccumulatesAndDependsOnTheSeed) {
   EXPECT_NE(whole, dwgCrc8(0, data, sizeof data));
   EXPECT_EQ(dwgCrc8(0x1234, data, 0), 0x1234);
 }
+
+// The CRC is taken eight bytes at a time with a byte-wise tail: every length and alignment gives
+// the bit-by-bit CRC of the polynomial, and the standard check string its known value.
+TEST(DwgCrc, MatchesTheBitwiseCrcAtEveryLengthAndAlignment) {
+  auto bitwise = [](std::uint16_t seed, const std::uint8_t* p, std::size_t n) {
+    unsigned c = seed;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : (c >> 1);
+    }
+    return static_cast<std::uint16_t>(c);
+  };
+  std::uint8_t bytes[96];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t offset = 0; offset < 8; ++offset)
+    for (std::size_t n = 0; n + offset <= sizeof bytes; ++n)
+      for (std::uint16_t seed : {std::uint16_t(0), kDwgCrcSeed})
+        ASSERT_EQ(dwgCrc8(seed, bytes + offset, n), bitwise(seed, bytes + offset, n))
+            << "offset " << offset << ", " << n << " bytes, seed " << seed;
+  const char check[] = "123456789";
+  EXPECT_EQ(dwgCrc8(0, reinterpret_cast<const std::uint8_t*>(check), 9), 0xBB3D);
+}

@@ -41,7 +41,7 @@ void flipEveryBit(const char* version, std::initializer_list<std::uint64_t> hand
   std::vector<std::uint8_t> buffer(file.objectData(), file.objectData() + file.objectDataSize());
   for (std::uint64_t handle : handles) {
     SCOPED_TRACE(handle);
-    const std::uint64_t offset = file.objectMap().offsets.at(handle);
+    const std::uint64_t offset = file.objectMap().offsetOf(handle);
     const DwgDecoded intact = dwgDecodeObject(buffer.data(), buffer.size(), offset, file.classes(), ctx, handle);
     ASSERT_TRUE(intact.object);
     EXPECT_EQ(intact.dataBitsLeft, 0u);

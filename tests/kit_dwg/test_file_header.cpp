@@ -103,7 +103,7 @@ TEST(DwgObjectMap, OffsetsThatOverflowEndTheDamagedPage) {
   DwgObjectMap map;
   ASSERT_NO_THROW(map = dwgReadObjectMap(file, locator, 1000, warnings));
   ASSERT_EQ(map.order, (std::vector<std::uint64_t>{1}));
-  EXPECT_EQ(map.offsets.at(1), 16u);
+  EXPECT_EQ(map.offsets, (std::vector<std::uint64_t>{16}));
   bool damaged = false;
   for (const std::string& w : warnings.messages()) damaged = damaged || w.find("damaged") != std::string::npos;
   EXPECT_TRUE(damaged);
