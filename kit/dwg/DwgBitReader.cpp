@@ -19,10 +19,6 @@ DwgBitReader::DwgBitReader(const std::uint8_t* data, std::size_t size, std::uint
 
 void DwgBitReader::overrun() { throw OdError(eEndOfFile); }
 
-void DwgBitReader::need(std::uint64_t bits) const {
-  if (m_pos > m_end || bits > m_end - m_pos) overrun();
-}
-
 void DwgBitReader::seekBit(std::uint64_t pos) {
   if (pos > m_end) overrun();
   m_pos = pos;
@@ -38,20 +34,6 @@ void DwgBitReader::alignToByte() {
   if (rest != 0) skipBits(8 - rest);
 }
 
-std::uint8_t DwgBitReader::readBits8(unsigned count) {
-  need(count);
-  const std::uint64_t byteIndex = m_pos >> 3;
-  const unsigned offset = static_cast<unsigned>(m_pos & 7);
-  unsigned word = static_cast<unsigned>(m_data[byteIndex]) << 8;
-  // The second byte is only touched when the bits run into it (it is inside the window then).
-  if (offset + count > 8) word |= m_data[byteIndex + 1];
-  m_pos += count;
-  return static_cast<std::uint8_t>((word >> (16 - offset - count)) & ((1u << count) - 1));
-}
-
-bool DwgBitReader::B() { return readBits8(1) != 0; }
-std::uint8_t DwgBitReader::BB() { return readBits8(2); }
-
 std::uint8_t DwgBitReader::B3() {
   std::uint8_t v = 0;
   for (int i = 0; i < 3; ++i) {
@@ -61,8 +43,6 @@ std::uint8_t DwgBitReader::B3() {
   }
   return v;
 }
-
-std::uint8_t DwgBitReader::RC() { return readBits8(8); }
 
 std::int16_t DwgBitReader::RS() {
   std::uint8_t b[2];

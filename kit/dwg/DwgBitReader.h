@@ -52,8 +52,8 @@ public:
   void alignToByte();
 
   // Bit codes.
-  bool B();
-  std::uint8_t BB();
+  bool B() { return readBits8(1) != 0; }
+  std::uint8_t BB() { return readBits8(2); }
   std::uint8_t B3();
   std::int16_t BS();
   std::int32_t BL();
@@ -68,7 +68,7 @@ public:
   DwgPoint3 RD3();
 
   // Raw values (not byte-aligned in general).
-  std::uint8_t RC();
+  std::uint8_t RC() { return readBits8(8); }
   std::int16_t RS();
   std::int32_t RL();
   double RD();
@@ -103,9 +103,22 @@ public:
 
 private:
   [[noreturn]] static void overrun();
-  std::uint8_t readBits8(unsigned count);  // 1..8 bits, MSB first
+  // 1..8 bits, MSB first. Inline: objects are read a few bits at a time, and the call cost more
+  // than the read.
+  std::uint8_t readBits8(unsigned count) {
+    need(count);
+    const std::uint64_t byteIndex = m_pos >> 3;
+    const unsigned offset = static_cast<unsigned>(m_pos & 7);
+    unsigned word = static_cast<unsigned>(m_data[byteIndex]) << 8;
+    // The second byte is only touched when the bits run into it (it is inside the window then).
+    if (offset + count > 8) word |= m_data[byteIndex + 1];
+    m_pos += count;
+    return static_cast<std::uint8_t>((word >> (16 - offset - count)) & ((1u << count) - 1));
+  }
   double finiteOrCounted(const std::uint8_t* bytes);
-  void need(std::uint64_t bits) const;
+  void need(std::uint64_t bits) const {
+    if (m_pos > m_end || bits > m_end - m_pos) overrun();
+  }
 
   const std::uint8_t* m_data;
   std::uint64_t m_pos;
