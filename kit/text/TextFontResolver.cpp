@@ -14,7 +14,9 @@ namespace {
 
 std::mutex g_filesLock;
 std::map<std::string, std::shared_ptr<const ShxFont>> g_shxFiles;
-std::map<std::string, TextFontPtr> g_fonts;
+// TrueType faces hold the GUI library's font engines, which must not be released after that library
+// has torn down its own state at exit: the faces live as long as the process and are never destroyed.
+std::map<std::string, TextFontPtr>& g_fonts = *new std::map<std::string, TextFontPtr>;
 // The face file fontconfig gives for (near face file, character); empty when none has it.
 std::map<std::pair<std::string, char32_t>, std::string> g_withChar;
 
