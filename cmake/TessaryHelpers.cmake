@@ -27,7 +27,9 @@ function(tessary_have_targets out)
 endfunction()
 
 # tessary_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
-# One gtest executable; cases are discovered when ctest runs, with the offscreen platform set.
+# One gtest executable, run with the offscreen platform set. With TESSARY_TEST_EACH_CASE its cases
+# are discovered when ctest runs and each runs in its own process; without it the program runs once,
+# which saves a process start (and a QApplication) per case.
 # QT: the test main creates a QApplication first (widgets, pixmaps, fonts).
 function(tessary_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -40,10 +42,16 @@ function(tessary_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     TESSARY_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples"
     TESSARY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" LABELS "${T_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(TESSARY_TEST_EACH_CASE)
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${environment}" LABELS "${T_LABELS}"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" LABELS "${T_LABELS}")
+  endif()
 endfunction()
 
 # tessary_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target, only with TESSARY_FUZZ.
