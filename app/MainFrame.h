@@ -65,6 +65,7 @@ public:
   // name (an unknown name changes nothing). A move sends the list its refresh.
   QString CurrentFolder() const override;
   CCommandLineBar* CommandLineBar() const override { return m_pCommandLineBar; }
+  void BackToFiles() override { OnBackToFiles(); }
   void GoToParentFolder();
   void SelectChildFolder(const QString& name);
   // Pane 0..2 of the status bar, and the comment bar.

@@ -5,8 +5,9 @@
 
 class CCommandLineBar;
 
-// What a viewer needs from the window around it: the folder the file list shows and the command
-// line bar. The main frame implements it; a viewer outside such a window finds none.
+// What a viewer needs from the window around it: the folder the file list shows, the command line
+// bar and the way back to the file window. The main frame implements it; a viewer outside such a
+// window finds none.
 class IViewerHost {
 public:
   virtual ~IViewerHost() = default;
@@ -14,6 +15,8 @@ public:
   virtual QString CurrentFolder() const = 0;
   // Null while the window shows no command line bar.
   virtual CCommandLineBar* CommandLineBar() const = 0;
+  // Leaves the viewer for the file window, with the browser's bars as the user left them.
+  virtual void BackToFiles() = 0;
 };
 
 // The list of names a viewer steps through with previous/next: the file list's names for the

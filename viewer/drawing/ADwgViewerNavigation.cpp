@@ -62,6 +62,8 @@ void CADwgViewerView::MapNavigationCommands() {
   MapCommand(ID_NEXT_FILE, [this] { OnNextFile(); });
   MapUpdate(ID_PREV_FILE, [this](CCmdUI* ui) { OnUpdatePrevFile(ui); });
   MapUpdate(ID_NEXT_FILE, [this](CCmdUI* ui) { OnUpdateNextFile(ui); });
+  MapCommand(ID_BACK_TO_FILES, [this] { OnBackToFiles(); });
+  MapUpdate(ID_BACK_TO_FILES, [this](CCmdUI* ui) { OnUpdateBackToFiles(ui); });
   setMouseTracking(true);
 }
 
@@ -171,6 +173,14 @@ void CADwgViewerView::OnNextFile() {
   if (!files->GetNextFile(DrawingExtensions(), host->CurrentFolder(), path)) return;
   GetDocument()->SetTitle(path);
   OpenDrawing(path);
+}
+
+void CADwgViewerView::OnBackToFiles() {
+  if (auto* host = dynamic_cast<IViewerHost*>(GetParentFrame())) host->BackToFiles();
+}
+
+void CADwgViewerView::OnUpdateBackToFiles(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(dynamic_cast<IViewerHost*>(GetParentFrame()) != nullptr);
 }
 
 void CADwgViewerView::OnUpdatePrevFile(CCmdUI* pCmdUI) {

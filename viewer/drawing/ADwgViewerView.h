@@ -72,6 +72,9 @@ public:
   void OnContextMenu(QPoint screenPoint);
   void OnPrevFile();
   void OnNextFile();
+  // The tool bar's, the menu's and the context menu's way back, through the window's host.
+  void OnBackToFiles();
+  void OnUpdateBackToFiles(CCmdUI* pCmdUI);
   void OnUpdatePrevFile(CCmdUI* pCmdUI);
   void OnUpdateNextFile(CCmdUI* pCmdUI);
 

@@ -43,6 +43,8 @@ CImagePreView::CImagePreView(QWidget* parent)
   MapCommand(ID_NEXT_FILE, [this] { OnNextFile(); });
   MapUpdate(ID_PREV_FILE, [this](CCmdUI* ui) { OnUpdatePrevFile(ui); });
   MapUpdate(ID_NEXT_FILE, [this](CCmdUI* ui) { OnUpdateNextFile(ui); });
+  MapCommand(ID_BACK_TO_FILES, [this] { OnBackToFiles(); });
+  MapUpdate(ID_BACK_TO_FILES, [this](CCmdUI* ui) { OnUpdateBackToFiles(ui); });
   MapCommand(ID_IMAGE_FIT, [this] { OnFitImage(); });
   MapUpdate(ID_IMAGE_FIT, [this](CCmdUI* ui) { OnUpdateFitImage(ui); });
 }

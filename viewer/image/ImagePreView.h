@@ -51,6 +51,9 @@ public:
   void OnSaveAs();
   void OnPrevFile();
   void OnNextFile();
+  // The tool bar's, the menu's and the context menu's way back, through the window's host.
+  void OnBackToFiles();
+  void OnUpdateBackToFiles(CCmdUI* pCmdUI);
   void OnUpdatePrevFile(CCmdUI* pCmdUI);
   void OnUpdateNextFile(CCmdUI* pCmdUI);
   void OnUpdateFitImage(CCmdUI* pCmdUI);

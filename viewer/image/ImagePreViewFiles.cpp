@@ -66,6 +66,14 @@ const QStringList& CImagePreView::ImageExtensions() {
   return extensions;
 }
 
+void CImagePreView::OnBackToFiles() {
+  if (auto* host = dynamic_cast<IViewerHost*>(GetParentFrame())) host->BackToFiles();
+}
+
+void CImagePreView::OnUpdateBackToFiles(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(dynamic_cast<IViewerHost*>(GetParentFrame()) != nullptr);
+}
+
 QString CImagePreView::ListFolder() const {
   if (FolderSourceHook()) return FolderSourceHook()();
   if (auto* host = dynamic_cast<IViewerHost*>(GetParentFrame())) return host->CurrentFolder();
