@@ -23,9 +23,11 @@ struct Command {
 #ifdef TESSARY_BENCH_RENDER
 constexpr bool kGuiProgram = true;
 constexpr Runner kRender = benchRender;
+constexpr Runner kVectorize = benchVectorize;
 #else
 constexpr bool kGuiProgram = false;
 constexpr Runner kRender = nullptr;
+constexpr Runner kVectorize = nullptr;
 #endif
 #ifdef TESSARY_BENCH_PLOT
 constexpr Runner kPlot = benchPlot;
@@ -45,6 +47,9 @@ const Command kCommands[] = {
      "render "
      "a layout "
      "to a PNG"},
+    {"vectorize", kVectorize,
+     "vectorize FILE... [--budget N]   make every layout's display list, one JSON line per file (work, points, "
+     "memory)"},
     {"plot", kPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
      "[--fit] [--pdf PDF]   print a layout onto a page image"},

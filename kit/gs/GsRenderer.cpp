@@ -84,12 +84,14 @@ public:
               const GsLineGrid* grid, const GsPixelTarget* pixels, const QRectF& output)
       : m_p(p), m_view(v), m_palette(pal), m_grid(grid) {
     OdGeMatrix3d shift = OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0));
-    m_m = shift * v.worldToDeviceMatrix();
+    m_m = shift * v.targetToDeviceMatrix();
+    m_c = v.target();
     if (v.isPerspective()) {
       // Points are taken to the eye, divided by depth, then placed by the affine rest.
       m_persp = true;
       m_eye = v.viewingMatrix();
       m_m = shift * v.screenMatrix() * v.projectionMatrix();
+      m_c = OdGePoint3d();
       m_dist = std::max(v.cameraDistance(), 1e-9);
       // Just in front of the camera: nothing behind it is seen.
       m_zFront = m_dist * (1 - 1e-3);
@@ -147,8 +149,9 @@ private:
         // The box on the device (affine map of centre and half sizes): off-screen primitives are
         // skipped, those smaller than a pixel become a dot.
         const GsPrimitiveBox& b = boxes[i];
-        const double cx = e[0][0] * b.cx + e[0][1] * b.cy + e[0][2] * b.cz + e[0][3];
-        const double cy = e[1][0] * b.cx + e[1][1] * b.cy + e[1][2] * b.cz + e[1][3];
+        const double bx = b.cx - m_c.x, by = b.cy - m_c.y, bz = b.cz - m_c.z;
+        const double cx = e[0][0] * bx + e[0][1] * by + e[0][2] * bz + e[0][3];
+        const double cy = e[1][0] * bx + e[1][1] * by + e[1][2] * bz + e[1][3];
         const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
         const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
         if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
@@ -373,10 +376,12 @@ private:
   }
 
   // Views are parallel projections: the matrix is affine, so only its first two rows matter.
+  // Points are taken relative to the view's centre first (see OdGsView::targetToDeviceMatrix).
   QPointF map(const OdGePoint3d& w) const {
     const auto& e = m_m.entry;
-    return QPointF(e[0][0] * w.x + e[0][1] * w.y + e[0][2] * w.z + e[0][3],
-                   e[1][0] * w.x + e[1][1] * w.y + e[1][2] * w.z + e[1][3]);
+    const double x = w.x - m_c.x, y = w.y - m_c.y, z = w.z - m_c.z;
+    return QPointF(e[0][0] * x + e[0][1] * y + e[0][2] * z + e[0][3],
+                   e[1][0] * x + e[1][1] * y + e[1][2] * z + e[1][3]);
   }
   bool inGuard(const QPointF& p) const {
     return p.x() >= m_guard.left() && p.x() <= m_guard.right() && p.y() >= m_guard.top() && p.y() <= m_guard.bottom();
@@ -666,6 +671,7 @@ private:
   const ODCOLORREF* m_palette;
   const GsLineGrid* m_grid;
   OdGeMatrix3d m_m;
+  OdGePoint3d m_c;  // world point that m_m takes as its origin
   QRectF m_guard;
   double m_lwScale = 0;
   // Thin lines and dots go straight into these pixels (parallel views on a plain 32-bit image).
@@ -694,7 +700,8 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
   const auto& lists = view.contents();
   out.assign(bands, std::vector<std::vector<std::uint32_t>>(lists.size()));
   const OdGeMatrix3d m =
-      OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.worldToDeviceMatrix();
+      OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.targetToDeviceMatrix();
+  const OdGePoint3d c = view.target();
   const auto& e = m.entry;
   // As far as each band's painter reaches beyond its band (its guard).
   const QRectF reach = frame.adjusted(-64, -64, 64, 64);
@@ -710,8 +717,9 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
       std::size_t first = 0, last = bands - 1;
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
         const GsPrimitiveBox& b = boxes[i];
-        const double cx = e[0][0] * b.cx + e[0][1] * b.cy + e[0][2] * b.cz + e[0][3];
-        const double cy = e[1][0] * b.cx + e[1][1] * b.cy + e[1][2] * b.cz + e[1][3];
+        const double bx = b.cx - c.x, by = b.cy - c.y, bz = b.cz - c.z;
+        const double cx = e[0][0] * bx + e[0][1] * by + e[0][2] * bz + e[0][3];
+        const double cy = e[1][0] * bx + e[1][1] * by + e[1][2] * bz + e[1][3];
         const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
         const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
         if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() &&

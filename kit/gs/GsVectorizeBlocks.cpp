@@ -19,7 +19,7 @@ bool isReference(OdDbKind k) { return k == OdDbKind::kBlockReference || k == OdD
 }  // namespace
 
 bool GsVectorizer::countVisit() {
-  if (++m_visits <= m_options.maxVisits) return true;
+  if (++m_visits + emittedPoints() <= m_options.maxVisits) return true;
   m_budgetExhausted = m_truncated = true;
   return false;
 }
@@ -34,10 +34,7 @@ void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context&
   if (!countVisit()) return;
   m_blockStack.insert(blockId.getHandle());
   for (const OdDbObjectId& id : block->entities) {
-    if (!budgetLeft()) {
-      m_truncated = true;
-      break;
-    }
+    if (!budgetLeft()) break;
     if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
       m_truncated = true;
       break;

@@ -31,7 +31,13 @@ GsEntityHook gsTextHook() { return g_textHook.load(); }
 
 GsVectorizer::GsVectorizer(const OdDbDatabase* db) : GsVectorizer(db, Options()) {}
 
+std::size_t GsVectorizer::defaultWorkBudget(const OdDbDatabase* db) {
+  const std::size_t objects = db ? db->numObjects() : 0;
+  return std::max(kWorkBudgetFloor, objects * kWorkBudgetPerObject);
+}
+
 GsVectorizer::GsVectorizer(const OdDbDatabase* db, Options options) : m_db(db), m_options(options) {
+  if (m_options.maxVisits == 0) m_options.maxVisits = defaultWorkBudget(db);
   // Chord tolerance and default point size from the drawing's stored extents (or limits).
   double size = 0;
   if (m_db) {
@@ -145,7 +151,18 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   return true;
 }
 
-bool GsVectorizer::budgetLeft() const { return !m_truncated && m_out && m_out->points().size() < m_options.maxPoints; }
+bool GsVectorizer::budgetLeft() {
+  if (m_truncated || !m_out) return false;
+  if (m_out->points().size() >= m_options.maxPoints) {
+    m_truncated = true;
+    return false;
+  }
+  if (m_visits + emittedPoints() > m_options.maxVisits) {
+    m_budgetExhausted = m_truncated = true;
+    return false;
+  }
+  return true;
+}
 
 gstess::Chords GsVectorizer::localDeviation(const OdGeMatrix3d& xform) const {
   double s = xform.scale();
@@ -180,6 +197,7 @@ GsDisplayListPtr GsVectorizer::vectorizeBlock(const OdDbObjectId& blockId) {
   ctx.parent.attrs.lineweight = kDefaultLineweight;
   m_blockStack.clear();
   drawBlockContents(blockId, ctx);
+  m_listPoints = list->points().size();
   m_out = nullptr;
   if (m_truncated) {
     const bool cancelled = m_options.cancel && m_options.cancel->load();

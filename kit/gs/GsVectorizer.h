@@ -26,14 +26,23 @@ class TextFontResolver;
 // limits. Text, hatch patterns and linetype patterns are drawn by hooks (see GsTextHook).
 class GsVectorizer {
 public:
+  // Default work for one list (see Options::maxVisits): a floor that every drawing gets, and an
+  // allowance per object of the file so that big files are never cut. The largest drawings we
+  // measured spend about 13 units per object; a tiny file that nests blocks into billions of
+  // copies stops at the floor, within a few seconds and a couple of hundred megabytes.
+  static constexpr std::size_t kWorkBudgetFloor = 8u * 1000 * 1000;
+  static constexpr std::size_t kWorkBudgetPerObject = 64;
+  static std::size_t defaultWorkBudget(const OdDbDatabase* db);
+
   struct Options {
     // Polled between entities; when it turns true the list stops growing.
     const std::atomic<bool>* cancel = nullptr;
     // Output bound: no more points than this in one list.
     std::size_t maxPoints = 24u * 1024 * 1024;
-    // Work bound: entities and block copies visited for one list. Nested blocks multiply their
-    // references, so a small file can ask for more than any screen could show.
-    std::size_t maxVisits = 50u * 1000 * 1000;
+    // Work bound for one list: entities and block copies visited plus points emitted. Nested
+    // blocks multiply their references, so a small file can ask for more than any screen could
+    // show; counting the output too bounds the list's memory, not only the walk.
+    std::size_t maxVisits = 0;  // 0: defaultWorkBudget of the drawing
     // Plotting: layers not to plot and DEFPOINTS are left out, and the plot style table (when
     // given) sets colours, screening and lineweights.
     bool plotGeneration = false;
@@ -78,9 +87,11 @@ public:
   // The chord tolerance in world units used for curves (the detail level applied).
   double deviation() const { return m_deviation; }
   bool wasTruncated() const { return m_truncated; }
-  // The last list stopped at the work budget (maxVisits); visits() counts its work.
+  // The last list stopped at the work budget (maxVisits); work() is what it spent: visits()
+  // (entities and block copies) and the points it emitted.
   bool budgetExhausted() const { return m_budgetExhausted; }
   std::size_t visits() const { return m_visits; }
+  std::size_t work() const { return m_visits + (m_out ? emittedPoints() : m_listPoints); }
 
   // Emits an entity's geometry (helpers for hooks).
   void emitPolyline(std::vector<OdGePoint3d> pts, const OdGeMatrix3d& xform, const Traits& t, bool closed = false);
@@ -134,8 +145,10 @@ private:
   void drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
                         const OdGeMatrix3d& xform, const Traits& t);
-  bool budgetLeft() const;
+  bool budgetLeft();
   bool countVisit();
+  // Points of the list being made (a measuring pass keeps none: its scratch lists are dropped).
+  std::size_t emittedPoints() const { return (m_out && !m_measuring) ? m_out->points().size() : 0; }
   bool blockDrawsAnything(OdDbHandle block, int depth);
   OdGeExtents3d measureBlock(const OdDbObjectId& blockId, int depth);
   gstess::Chords localDeviation(const OdGeMatrix3d& xform) const;
@@ -153,6 +166,7 @@ private:
   bool m_truncated = false;
   bool m_budgetExhausted = false;
   std::size_t m_visits = 0;
+  std::size_t m_listPoints = 0;  // points of the last list made
   std::size_t m_counter = 0;
   // Measuring extents: inserts add their block's known box instead of drawing it.
   bool m_measuring = false;

@@ -90,15 +90,23 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   const auto key = std::make_pair(origin.block, origin.linetypeFactor);
   if (auto d = m_detailed.find(key); d != m_detailed.end() && m_origins[d->second.get()].detail == detail)
     return d->second;
+  GsDisplayListPtr base = plain(origin);  // the main vectorizer meets the block's layers first
+  // A list already cut by its budget would only be cut again, finer: every redraw at that zoom
+  // would pay for a list that is thrown away. The same for a level that did not fit once.
+  const auto failed = m_tooFine.find(key);
+  if (base->isPartial() || (failed != m_tooFine.end() && detail >= failed->second))
+    return origin.detail > detail ? list : base;
   // A view may be zoomed far in on a huge drawing: the finer list is made once per level reached.
   GsVectorizer::Options options = m_vectorizer->options();
   options.linetypeFactor = origin.linetypeFactor;
   options.detail = detail;
-  GsDisplayListPtr base = plain(origin);  // the main vectorizer meets the block's layers first
   GsVectorizer fine(m_db, options);
   fine.setLayerTags(m_vectorizer->layerTags());
   GsDisplayListPtr made = fine.vectorizeBlock(OdDbObjectId(const_cast<OdDbDatabase*>(m_db), origin.block));
-  if (!made || fine.wasTruncated()) return origin.detail > detail ? list : base;
+  if (!made || fine.wasTruncated()) {
+    if (failed == m_tooFine.end() || detail < failed->second) m_tooFine[key] = detail;
+    return origin.detail > detail ? list : base;
+  }
   m_detailed[key] = made;
   remember(made, origin.block, origin.linetypeFactor, detail);
   return made;

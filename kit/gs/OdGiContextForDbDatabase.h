@@ -57,6 +57,8 @@ private:
   void remember(const GsDisplayListPtr& list, OdDbHandle block, double linetypeFactor, int detail);
   // The finer list of a block and linetype factor (one level kept at a time).
   std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_detailed;
+  // The coarsest detail level that did not fit its budget, per block and linetype factor.
+  std::map<std::pair<OdDbHandle, double>, int> m_tooFine;
   GsDisplayListPtr plain(const Origin& o);
   int m_hasPatterns = -1;  // unknown yet
   bool hasPatterns();

@@ -50,6 +50,10 @@ void OdGsView::setView(const OdGePoint3d& position, const OdGePoint3d& target, c
 OdGeVector3d OdGsView::eyeDirection() const { return (m_position - m_target).normal(); }
 
 OdGeMatrix3d OdGsView::viewingMatrix() const {
+  return viewingRotation() * OdGeMatrix3d::translation(-m_target.asVector());
+}
+
+OdGeMatrix3d OdGsView::viewingRotation() const {
   OdGeVector3d z = eyeDirection();
   OdGeVector3d x = m_up.crossProduct(z);
   if (x.isZeroLength(1e-12)) {
@@ -66,7 +70,7 @@ OdGeMatrix3d OdGsView::viewingMatrix() const {
     t.entry[i][1] = axes[i].y;
     t.entry[i][2] = axes[i].z;
   }
-  return t * OdGeMatrix3d::translation(-m_target.asVector());
+  return t;
 }
 
 OdGeMatrix3d OdGsView::eyeToWorldMatrix() const {

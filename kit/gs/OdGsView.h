@@ -98,6 +98,9 @@ public:
   // Normalised to device pixels.
   OdGeMatrix3d screenMatrix() const;
   OdGeMatrix3d worldToDeviceMatrix() const { return screenMatrix() * projectionMatrix() * viewingMatrix(); }
+  // World to device pixels for points taken relative to the target (w - target()). Far from the
+  // origin the large coordinates cancel before they are scaled, so a deep zoom keeps its pixels.
+  OdGeMatrix3d targetToDeviceMatrix() const { return screenMatrix() * projectionMatrix() * viewingRotation(); }
 
   // What the view draws, in order. Lists are shared, never copied.
   void setContents(std::vector<GsDisplayListPtr> lists);
@@ -118,6 +121,9 @@ public:
   void invalidate();
 
 private:
+  // The viewing matrix without its move of the target to the origin.
+  OdGeMatrix3d viewingRotation() const;
+
   OdGsDevice* m_pDevice = nullptr;
   OdGePoint3d m_position{0, 0, 1};
   OdGePoint3d m_target{0, 0, 0};

@@ -100,3 +100,58 @@ TEST(GsView, NonFiniteInputIsRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far from the origin, zoomed as far in as the view allows (a field of 1e-3 asked for), a drawing
+// draws pixel for pixel as the same drawing moved to the origin: the device measures points from
+// the view centre before scaling, so the large coordinates cancel exactly.
+TEST(GsView, FarFromTheOriginADeepZoomDrawsAsAtTheOrigin) {
+  struct Case {
+    double far;
+    double twist;  // the up vector's angle: a turned view mixes x and y in every pixel
+  };
+  for (const Case c : {Case{1e14, 0}, Case{1e14, 0.5}, Case{-3e15, 0}, Case{7e12, 1.2}}) {
+    const int w = 3001, h = 1601;
+    const OdGeVector3d up(-std::sin(c.twist), std::cos(c.twist), 0);
+    const OdGePoint3d farCentre(c.far + 64, c.far - 32, 0);
+    OdGsDevicePtr farDev = makeBitmapDevice(w, h, std::make_shared<GsDisplayList>(), false);
+    OdGsView* farView = farDev->viewAt(0);
+    farView->setView(farCentre + OdGeVector3d(0, 0, 1), farCentre, up, 1e-3, 1e-3);
+    // Offsets in a unit of about a hundredth of the narrowest field there: a power of two, so
+    // every point is exact both far out and at the origin.
+    const double u = std::exp2(std::floor(std::log2(farView->fieldHeight() / 100)));
+    ASSERT_GT(std::min(w / farView->fieldWidth(), h / farView->fieldHeight()) * u, 5) << "each unit spans pixels";
+    // A fan of lines through and around the centre, at odd slopes.
+    auto fan = [&](const OdGePoint3d& centre) {
+      auto list = std::make_shared<GsDisplayList>();
+      for (int i = 0; i < 12; ++i) {
+        const double a = 0.37 + i * 0.29;
+        const OdGePoint3d ends[2] = {
+            {centre.x + (i * 3.25 - 17) * u, centre.y + (11 - i * 1.75) * u, 0},
+            {centre.x + std::round(64 * std::cos(a)) * u, centre.y + std::round(64 * std::sin(a)) * u, 0}};
+        list->addPolyline(ends, 2, attrs(1 + i % 6));
+      }
+      return list;
+    };
+    farView->setContents({fan(farCentre)});
+    farDev->update();
+    const OdGePoint3d nearCentre(0.5, -0.25, 0);
+    OdGsDevicePtr nearDev = makeBitmapDevice(w, h, fan(nearCentre), false);
+    OdGsView* nearView = nearDev->viewAt(0);
+    nearView->setView(nearCentre + OdGeVector3d(0, 0, 1), nearCentre, up, farView->fieldWidth(),
+                      farView->fieldHeight());
+    ASSERT_EQ(nearView->fieldWidth(), farView->fieldWidth());
+    nearDev->update();
+    const QImage& a = farDev->frame();
+    const QImage& b = nearDev->frame();
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differ, 0) << c.far << " twist " << c.twist;
+    EXPECT_GT(inkIn(a, a.rect()), 1000);
+  }
+}
+
+}  // namespace

@@ -129,7 +129,10 @@ TEST(BlockFanOut, RenderStopsAtTheBudgetKeepingWhatItReachedAndTheWholeExtents) 
   GsVectorizer v(db.get(), options);
   GsDisplayListPtr list = v.vectorizeBlock(db->getModelSpaceId());
   EXPECT_TRUE(v.budgetExhausted());
-  EXPECT_EQ(v.visits(), kBudget + 1);
+  // What the list holds counts as work too: the points bound its memory, not only the walk.
+  EXPECT_EQ(v.work(), v.visits() + list->points().size());
+  EXPECT_GT(v.work(), kBudget);
+  EXPECT_LE(v.work(), kBudget + 2) << "stopped within one line of the budget";
   EXPECT_TRUE(list->isPartial());
   EXPECT_GT(list->primitives().size(), 1000u) << "what was reached is drawn";
   // Extents are measured once per block: the whole fan-out, not only the part drawn.
@@ -137,6 +140,18 @@ TEST(BlockFanOut, RenderStopsAtTheBudgetKeepingWhatItReachedAndTheWholeExtents) 
   EXPECT_TRUE(e.minPoint().isEqualTo({0, 0, 0}, 1e-9));
   EXPECT_TRUE(e.maxPoint().isEqualTo({40, 1, 0}, 1e-9));
   EXPECT_TRUE(v.blockExtents(db->getModelSpaceId()) == e);
+}
+
+TEST(BlockFanOut, TheDefaultBudgetOfATinyFileBoundsItsListsMemory) {
+  // A 5 KB file that asks for 2^39 lines: the list stops at the budget's floor, well inside the
+  // memory a viewer can spare, instead of at the point cap (about 1.5 GB).
+  OdDbDatabasePtr db = odReadDxfData(hostileNestedBlocks(40, 2, false));
+  GsVectorizer v(db.get());
+  GsDisplayListPtr list = v.vectorizeBlock(db->getModelSpaceId());
+  EXPECT_TRUE(v.budgetExhausted());
+  EXPECT_TRUE(list->isPartial());
+  EXPECT_LE(v.work(), GsVectorizer::kWorkBudgetFloor + 2);
+  EXPECT_LT(list->memoryBytes(), std::size_t(300) << 20);
 }
 
 TEST(BlockFanOut, EmptyFanOutAndDeepChainsCostLittle) {
