@@ -27,6 +27,8 @@
 #include "uikit/KvToolBar.h"
 #include "uikit/StatusBarEx.h"
 #include "util/qt/FontByFace.h"
+#include "viewer/FileKinds.h"
+#include "viewer/drawing/ADwgViewerView.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSDIFrameWnd)
 
@@ -152,10 +154,17 @@ bool CMainFrame::CreateBars() {
   if (!m_pDirBar->Create(QString::fromUtf8("디렉토리"), this, QSize(250, 300), false, IDC_DIRECTORY_BAR,
                          CBRS_ALIGN_LEFT))
     return false;
-  m_pPreviewBar = new CPreviewBar(this);
+  auto* previewBar = new CPreviewBar(this);
+  m_pPreviewBar = previewBar;
   if (!m_pPreviewBar->Create(QString::fromUtf8("미리보기"), this, QSize(250, 300), false, IDC_PREVIEW_BAR,
                              CBRS_ALIGN_LEFT))
     return false;
+  // The preview reads drawings on a worker: once one is shown, a drawing too complex to draw whole
+  // adds so to its description.
+  connect(previewBar, &CPreviewBar::drawingRead, this, [this, previewBar](const QString& path, bool ok) {
+    if (ok && previewBar->ShowsPartialDrawing())
+      SetStatusPane(0, GetFileExt(path).toUpper() + QStringLiteral(" 파일 - ") + CADwgViewerView::PartialDrawingNote());
+  });
 
   static const unsigned indicators[] = {ID_INDICATOR_PANE0, ID_INDICATOR_PANE1, ID_INDICATOR_PANE2};
   m_pStatusBar = new CStatusBarEx(this);

@@ -228,8 +228,10 @@ void CMainFrame::UpdateViewerStatus() {
   CDocument* doc = GetActiveDocument();
   if (!active || !doc) return;
   // Pane 0 describes the file a viewer shows, as the preview pane describes the chosen one.
-  if (dynamic_cast<CADwgViewerView*>(active)) {
-    SetStatusPane(0, GetFileExt(doc->GetTitle()).toUpper() + QStringLiteral(" 파일"));
+  if (auto* drawing = dynamic_cast<CADwgViewerView*>(active)) {
+    QString text = GetFileExt(doc->GetTitle()).toUpper() + QStringLiteral(" 파일");
+    if (drawing->IsDrawingPartial()) text += QStringLiteral(" - ") + CADwgViewerView::PartialDrawingNote();
+    SetStatusPane(0, text);
   } else if (auto* image = dynamic_cast<CImagePreView*>(active)) {
     QString text;
     if (image->m_image.IsValid())

@@ -64,6 +64,10 @@ CDrawingPreviewLoader* CPreviewBar::DrawingLoader() {
 
 bool CPreviewBar::IsReadingDrawing() const { return m_pLoader && m_pLoader->IsPending(); }
 
+bool CPreviewBar::ShowsPartialDrawing() const {
+  return m_nMode == PREVIEW_MODE_DRAWING && !m_strDrawing.isEmpty() && m_pDwgView && m_pDwgView->IsDrawingPartial();
+}
+
 void CPreviewBar::OnDrawingRead(const QString& path, OdDbDatabasePtr db) {
   if (path != m_strDrawing || m_nMode != PREVIEW_MODE_DRAWING || !m_pDwgView) return;
   if (!db) {

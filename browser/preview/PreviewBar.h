@@ -58,6 +58,8 @@ public:
   // so a drawing never shows under another file's name.
   CDrawingPreviewLoader* DrawingLoader();
   bool IsReadingDrawing() const;
+  // The drawing on show is too complex to draw whole: only part of it is drawn.
+  bool ShowsPartialDrawing() const;
   // The file whose drawing is asked for or shown (empty when none).
   const QString& DrawingPath() const { return m_strDrawing; }
   // Text painted in the picture area instead of a picture (a drawing that could not be read).

@@ -38,6 +38,7 @@
 #include "tests/common/RunningFrame.h"
 #include "tests/common/ShownWhole.h"
 #include "tests/imaging/MetafileFixtures.h"
+#include "tools/hostile/HostileDrawings.h"
 
 namespace {
 
@@ -381,6 +382,25 @@ TEST_F(OpenInViewerTest, RepeatedOpeningsDoNotPileUpToolBarRows) {
 }
 
 }  // namespace
+
+TEST_F(OpenInViewerTest, ADrawingTooComplexToDrawWholeSaysSoInTheStatusBar) {
+  // 40 nested blocks, each inserting the next twice, around one line: 2^39 lines asked for.
+  const std::string fanout = hostileNestedBlocks(40, 2, false);
+  Write("e-fanout.dxf", QByteArray(fanout.data(), qsizetype(fanout.size())));
+  m_frame->NavigateToFolder(m_folder);
+  QApplication::processEvents();
+  OpenDrawingAt("e-fanout.dxf");
+  ASSERT_NE(DrawingView(), nullptr);
+  EXPECT_TRUE(DrawingView()->IsDrawingPartial());
+  EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(0),
+            QString::fromUtf8("DXF 파일 - 도면이 너무 복잡하여 일부만 표시합니다."));
+  // The next drawing is whole again, and says nothing more.
+  DrawingView()->OnPrevFile();
+  QApplication::processEvents();
+  EXPECT_EQ(Doc()->GetTitle(), Path("d.dxf"));
+  EXPECT_FALSE(DrawingView()->IsDrawingPartial());
+  EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(0), QStringLiteral("DXF 파일"));
+}
 
 TEST_F(OpenInViewerTest, TheStatusBarDescribesTheFileEachViewerShows) {
   QImage wide(12, 5, QImage::Format_Indexed8);

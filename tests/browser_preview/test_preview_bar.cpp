@@ -15,7 +15,9 @@
 #include "imaging/CxImage.h"
 #include "kit/base/OdError.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/gs/GsModule.h"
 #include "tests/common/TestPaths.h"
+#include "tools/hostile/HostileDrawings.h"
 #include "uikit/KvFrameWnd.h"
 #include "viewer/drawing/ADwgViewerView.h"
 
@@ -50,12 +52,16 @@ QImage Solid(int w, int h, QRgb colour) {
 class PreviewBarTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    gsRegisterModules();  // the drawing view draws through the graphics module, as in the program
     SetPreviewPlayerFactory([this](QWidget*) { return std::make_unique<FakePlayer>(&m_playerLog); });
     ASSERT_TRUE(m_bar.Create(QString::fromUtf8("미리보기"), nullptr, QSize(250, 300), false, 104, CBRS_ALIGN_LEFT));
     m_bar.ClientArea()->resize(250, 300);
     ASSERT_TRUE(
         Write(Path("line.dxf"),
               "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n9\n21\n9\n31\n0\n0\nENDSEC\n0\nEOF\n"));
+    // 40 nested blocks, each inserting the next twice, around one line: more than a view may draw.
+    const std::string fanout = hostileNestedBlocks(40, 2, false);
+    ASSERT_TRUE(Write(Path("fanout.dxf"), QByteArray(fanout.data(), qsizetype(fanout.size()))));
     ASSERT_TRUE(Write(Path("plan.dwf"), "(DWF V06.00)"));
     ASSERT_TRUE(Write(Path("plan.dwg"), "AC1015 no preview"));
     ASSERT_TRUE(Write(Path("model.3ds"), model3ds::Pyramid()));
@@ -100,6 +106,7 @@ TEST_F(PreviewBarTest, EachKindOfFileShowsInItsOwnChild) {
       {"plan.dwf", true, PREVIEW_MODE_DRAWING, None, "DWF 파일"},  // unreadable: nothing shown
       {"line.dxf", true, PREVIEW_MODE_DRAWING, Drawing, "DXF 파일"},
       {"plan.dwg", true, PREVIEW_MODE_DRAWING, None, "DWG 파일"},
+      {"fanout.dxf", true, PREVIEW_MODE_DRAWING, Drawing, "DXF 파일"},
       {"line.dxf", false, PREVIEW_MODE_IMAGE, None, ""},
       {"plan.dwf", false, PREVIEW_MODE_IMAGE, None, ""},
       {"plan.dwg", false, PREVIEW_MODE_IMAGE, None, "DWG 파일"},
@@ -124,6 +131,7 @@ TEST_F(PreviewBarTest, EachKindOfFileShowsInItsOwnChild) {
     EXPECT_EQ(Visible(m_bar.m_pDwgView), c.shown == Drawing);
     EXPECT_EQ(Visible(m_bar.m_glView), c.shown == Model);
     EXPECT_EQ(Visible(PlayerWidget()), c.shown == Player);
+    EXPECT_EQ(m_bar.ShowsPartialDrawing(), std::string(c.file) == "fanout.dxf" && c.drawings);
   }
   EXPECT_FALSE(m_bar.ShowFile(QString(), true).has_value()) << "no path: nothing changes";
 }

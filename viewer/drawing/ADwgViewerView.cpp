@@ -154,6 +154,17 @@ void CADwgViewerView::OnZoomAll() {
   update();
 }
 
+bool CADwgViewerView::IsDrawingPartial() const {
+  if (!m_pDevice || !m_pDb) return false;
+  for (int i = 0; i < m_pDevice->numViews(); ++i)
+    if (const OdGsView* view = m_pDevice->viewAt(i))
+      for (const GsDisplayListPtr& list : view->contents())
+        if (list && list->isPartial()) return true;
+  return false;
+}
+
+QString CADwgViewerView::PartialDrawingNote() { return QString::fromUtf8("도면이 너무 복잡하여 일부만 표시합니다."); }
+
 void CADwgViewerView::paintEvent(QPaintEvent*) { OnPaint(); }
 
 void CADwgViewerView::resizeEvent(QResizeEvent* event) {

@@ -39,6 +39,11 @@ public:
   void OnPaint();
   // Zoom to the extents of the first view, then repaint.
   void OnZoomAll();
+  // True when the drawing shown asked for more work than a view may spend (nested blocks that
+  // multiply into billions of copies): only what was reached is drawn.
+  bool IsDrawingPartial() const;
+  // What the viewers add to a partial drawing's description.
+  static QString PartialDrawingNote();
 
   // Navigation: zoom commands, rubber band and pan, wheel, keys, previous/next drawing
   // (ADwgViewerNavigation.cpp, ADwgViewerMouse.cpp, ADwgViewerOverlay.cpp).
