@@ -11,8 +11,9 @@ struct Cut {
   QPointF at;
 };
 
-// The parameter range of a-b inside r (Liang-Barsky); false when the segment misses r.
-bool insideRange(const QPointF& a, const QPointF& b, const QRectF& r, double& t0, double& t1) {
+}  // namespace
+
+bool gsClipRange(const QPointF& a, const QPointF& b, const QRectF& r, double& t0, double& t1) {
   t0 = 0, t1 = 1;
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   const double p[4] = {-dx, dx, -dy, dy};
@@ -32,8 +33,6 @@ bool insideRange(const QPointF& a, const QPointF& b, const QRectF& r, double& t0
   return true;
 }
 
-}  // namespace
-
 void gsCutOnGrid(const QPointF& a, const QPointF& b, const GsLineGrid& grid, QList<QLineF>& out) {
   if (!(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y()))) return;
   if (!(grid.cell > 0)) {
@@ -41,7 +40,7 @@ void gsCutOnGrid(const QPointF& a, const QPointF& b, const GsLineGrid& grid, QLi
     return;
   }
   double t0 = 0, t1 = 1;
-  if (!insideRange(a, b, grid.window, t0, t1)) return;
+  if (!gsClipRange(a, b, grid.window, t0, t1)) return;
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   std::vector<Cut> cuts{{0, a}, {1, b}};
   // Grid lines over the part inside the window and one cell beyond it each way: that holds the

@@ -16,3 +16,7 @@ struct GsLineGrid {
 // The pieces of segment a-b between the grid lines x = k * cell and y = k * cell it crosses, in
 // order from a; only those that reach the window. A piece is the same whatever the window.
 void gsCutOnGrid(const QPointF& a, const QPointF& b, const GsLineGrid& grid, QList<QLineF>& out);
+
+// The parameter range [t0, t1] of segment a-b that lies inside r (Liang-Barsky); false when the
+// segment misses r.
+bool gsClipRange(const QPointF& a, const QPointF& b, const QRectF& r, double& t0, double& t1);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "kit/gs/GsLineGrid.h"
 #include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
 #include "kit/gs/GsRenderGlyphs.h"
@@ -16,24 +17,12 @@ namespace {
 
 QColor toQColor(ODCOLORREF c) { return QColor(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c)); }
 
-// Liang-Barsky: clips segment a-b to r; false when nothing is left.
+// Clips segment a-b to r; false when nothing is left.
 bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
-  double t0 = 0, t1 = 1, dx = b.x() - a.x(), dy = b.y() - a.y();
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  QPointF na(a.x() + t0 * dx, a.y() + t0 * dy), nb(a.x() + t1 * dx, a.y() + t1 * dy);
+  double t0, t1;
+  if (!gsClipRange(a, b, r, t0, t1)) return false;
+  const QPointF d = b - a;
+  const QPointF na = a + t0 * d, nb = a + t1 * d;
   a = na;
   b = nb;
   return true;
