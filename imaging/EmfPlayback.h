@@ -50,7 +50,7 @@ public:
   void play();
 
 private:
-  DcState& dc() { return m_gdi.dc; }
+  DcState& dc() { return m_gdi.dc(); }
   void updateMapping();
   GdiObject* object(uint32_t ih, bool create);
   // A bitmap that a record carries at offsets from its start.

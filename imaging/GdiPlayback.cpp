@@ -105,10 +105,10 @@ GdiPlayback::GdiPlayback(QPainter& painter, const QTransform& frameToTarget)
 GdiPlayback::~GdiPlayback() { m_painter.restore(); }
 
 QPen GdiPlayback::makePen() const {
-  const GdiObject& p = dc.pen;
+  const GdiObject& p = m_dc.pen;
   const uint32_t style = p.penStyle & 0xF;
   if (style == 5) return QPen(Qt::NoPen);
-  QPen pen(dc.pen.colour);
+  QPen pen(m_dc.pen.colour);
   static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
                                         Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
                                         Qt::SolidLine,   Qt::SolidLine,      Qt::DotLine};
@@ -127,7 +127,7 @@ QPen GdiPlayback::makePen() const {
 }
 
 QBrush GdiPlayback::makeBrush() const {
-  const GdiObject& b = dc.brush;
+  const GdiObject& b = m_dc.brush;
   switch (b.brushStyle) {
     case 0: return QBrush(b.colour);
     case 2: {
@@ -143,9 +143,9 @@ QBrush GdiPlayback::makeBrush() const {
 }
 
 void GdiPlayback::applyClip() {
-  if (!dc.hasClip) return;
+  if (!m_dc.hasClip) return;
   m_painter.setWorldTransform(m_frameToTarget * m_base);
-  m_painter.setClipRegion(dc.clip, m_hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+  m_painter.setClipRegion(m_dc.clip, m_hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void GdiPlayback::shape(const QPainterPath& logical, bool fill, bool stroke) {
@@ -154,11 +154,11 @@ void GdiPlayback::shape(const QPainterPath& logical, bool fill, bool stroke) {
     return;
   }
   QPainterPath p = logical;
-  p.setFillRule(dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  p.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
   m_painter.save();
   applyClip();
   m_painter.setWorldTransform(logicalToTarget() * m_base);
-  if (fill && dc.brush.brushStyle == 2 && dc.bkMode == 2) m_painter.fillPath(p, dc.bkColour);
+  if (fill && m_dc.brush.brushStyle == 2 && m_dc.bkMode == 2) m_painter.fillPath(p, m_dc.bkColour);
   m_painter.setBrush(fill ? makeBrush() : QBrush(Qt::NoBrush));
   m_painter.setPen(stroke ? makePen() : QPen(Qt::NoPen));
   m_painter.drawPath(p);
@@ -186,20 +186,20 @@ void GdiPlayback::polyPolygon(const std::vector<std::vector<QPointF>>& polys) {
 }
 
 void GdiPlayback::moveTo(QPointF p) {
-  dc.current = p;
+  m_dc.current = p;
   if (m_recording) m_path.moveTo(logicalToFrame().map(p));
 }
 
 void GdiPlayback::lineTo(QPointF p) {
   if (m_recording) {
-    if (m_path.elementCount() == 0) m_path.moveTo(logicalToFrame().map(dc.current));
+    if (m_path.elementCount() == 0) m_path.moveTo(logicalToFrame().map(m_dc.current));
     m_path.lineTo(logicalToFrame().map(p));
   } else {
-    QPainterPath line(dc.current);
+    QPainterPath line(m_dc.current);
     line.lineTo(p);
     shape(line, false, true);
   }
-  dc.current = p;
+  m_dc.current = p;
 }
 
 void GdiPlayback::rectangle(QRectF r) {
@@ -280,10 +280,10 @@ void GdiPlayback::bitmap(const QImage& image, QRectF src, QRectF dest, uint32_t 
 
 void GdiPlayback::fillRegion(const QRegion& frameRegion, const GdiObject* brush) {
   if (m_recording || frameRegion.isEmpty()) return;
-  const GdiObject saved = dc.brush;
-  if (brush) dc.brush = *brush;
+  const GdiObject saved = m_dc.brush;
+  if (brush) m_dc.brush = *brush;
   const QBrush fill = makeBrush();
-  dc.brush = saved;
+  m_dc.brush = saved;
   m_painter.save();
   applyClip();
   m_painter.setWorldTransform(m_frameToTarget * m_base);
@@ -325,13 +325,13 @@ QImage GdiPlayback::decodeBitmap(const unsigned char* header, size_t headerSize,
 }
 
 void GdiPlayback::saveDc() {
-  if (m_saved.size() < 4096) m_saved.push_back(dc);
+  if (m_saved.size() < 4096) m_saved.push_back(m_dc);
 }
 
 void GdiPlayback::restoreDc(int relative) {
   const long long target = relative < 0 ? (long long)m_saved.size() + relative : (long long)relative - 1;
   if (target < 0 || target >= (long long)m_saved.size()) return;
-  dc = m_saved[size_t(target)];
+  m_dc = m_saved[size_t(target)];
   m_saved.resize(size_t(target));
 }
 
@@ -352,24 +352,24 @@ QRegion GdiPlayback::regionOf(const std::vector<QRectF>& rects, const QTransform
 }
 
 void GdiPlayback::intersectClip(QRectF logical) {
-  dc.clip = combine(dc.hasClip, dc.clip, regionOf({logical}, logicalToFrame()), 1);
-  dc.hasClip = true;
+  m_dc.clip = combine(m_dc.hasClip, m_dc.clip, regionOf({logical}, logicalToFrame()), 1);
+  m_dc.hasClip = true;
 }
 
 void GdiPlayback::excludeClip(QRectF logical) {
-  dc.clip = combine(dc.hasClip, dc.clip, regionOf({logical}, logicalToFrame()), 4);
-  dc.hasClip = true;
+  m_dc.clip = combine(m_dc.hasClip, m_dc.clip, regionOf({logical}, logicalToFrame()), 4);
+  m_dc.hasClip = true;
 }
 
 void GdiPlayback::setClipFrame(const QRegion* region, int mode) {
   if (!region) {
-    if (mode == 5) dc.hasClip = false, dc.clip = QRegion();
+    if (mode == 5) m_dc.hasClip = false, m_dc.clip = QRegion();
     return;
   }
   if (mode < 1 || mode > 5) return;
-  if (mode == 2 && !dc.hasClip) return;  // everything, united with anything, is still everything
-  dc.clip = combine(dc.hasClip, dc.clip, *region, mode);
-  dc.hasClip = true;
+  if (mode == 2 && !m_dc.hasClip) return;  // everything, united with anything, is still everything
+  m_dc.clip = combine(m_dc.hasClip, m_dc.clip, *region, mode);
+  m_dc.hasClip = true;
 }
 
 void GdiPlayback::beginPath() {
@@ -391,14 +391,14 @@ void GdiPlayback::fillPath(bool fill, bool stroke) {
   QPainterPath p = m_path;
   m_path = QPainterPath();
   if (p.isEmpty()) return;
-  p.setFillRule(dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  p.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
   // The path is kept in frame space; draw it there, with the pen scaled as the logical space is.
   m_painter.save();
   applyClip();
   m_painter.setWorldTransform(m_frameToTarget * m_base);
   QPen pen = stroke ? makePen() : QPen(Qt::NoPen);
   if (stroke && !pen.isCosmetic()) pen.setWidthF(pen.widthF() * scaleOf(logicalToFrame()));
-  if (fill && dc.brush.brushStyle == 2 && dc.bkMode == 2) m_painter.fillPath(p, dc.bkColour);
+  if (fill && m_dc.brush.brushStyle == 2 && m_dc.bkMode == 2) m_painter.fillPath(p, m_dc.bkColour);
   m_painter.setBrush(fill ? makeBrush() : QBrush(Qt::NoBrush));
   m_painter.setPen(pen);
   m_painter.drawPath(p);
@@ -415,8 +415,8 @@ void GdiPlayback::selectClipPath(int mode) {
     region = polygonRegion(QPolygonF(p.boundingRect()), Qt::OddEvenFill);
   } else {
     for (const QPolygonF& poly : p.toSubpathPolygons()) {
-      region = dc.polyFillMode == 2 ? region.united(polygonRegion(poly, Qt::WindingFill))
-                                    : region.xored(polygonRegion(poly, Qt::OddEvenFill));
+      region = m_dc.polyFillMode == 2 ? region.united(polygonRegion(poly, Qt::WindingFill))
+                                      : region.xored(polygonRegion(poly, Qt::OddEvenFill));
       if (region.rectCount() > kMaxClipRects) region = QRegion(region.boundingRect());
     }
   }

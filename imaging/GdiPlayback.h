@@ -69,9 +69,11 @@ public:
   GdiPlayback(const GdiPlayback&) = delete;
   GdiPlayback& operator=(const GdiPlayback&) = delete;
 
-  DcState dc;
+  // The device context's state, which the players change record by record.
+  DcState& dc() { return m_dc; }
+  const DcState& dc() const { return m_dc; }
 
-  QTransform logicalToFrame() const { return dc.world * dc.pageToFrame; }
+  QTransform logicalToFrame() const { return m_dc.world * m_dc.pageToFrame; }
   QTransform logicalToTarget() const { return logicalToFrame() * m_frameToTarget; }
   const QTransform& frameToTarget() const { return m_frameToTarget; }
 
@@ -135,6 +137,7 @@ private:
   QPen makePen() const;
   QBrush makeBrush() const;
 
+  DcState m_dc;
   QPainter& m_painter;
   QTransform m_base;
   QTransform m_frameToTarget;

@@ -34,7 +34,7 @@ public:
   void play();
 
 private:
-  DcState& dc() { return m_gdi.dc; }
+  DcState& dc() { return m_gdi.dc(); }
   // The window maps onto the picture's bounds, which the caller's rectangle shows.
   void updateMapping();
   int addObject(const GdiObject& o);
