@@ -11,6 +11,7 @@
 #include "imaging/ImageCodes.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/thumbs/DrawingThumbnail.h"
+#include "imaging/thumbs/JpegThumbnail.h"
 
 const char* ThumbnailKindName(ThumbnailKind kind) {
   switch (kind) {
@@ -48,6 +49,8 @@ QImage LoadImageShrunk(const QString& path, int code, QSize bound, QSize* origin
   using namespace imaging;
   if (original) *original = QSize();
   if (bound.isEmpty()) return {};
+  // Photos: the camera's own thumbnail when it will do, else a scaled decode; turned upright.
+  if (code == kCodeJpg) return ShrinkJpegFile(path, bound, original);
   const char* format = QtFormatForCode(code);
   if (!format) {
     // Our own decoders (TGA, PCX) read the whole picture; shrinking follows.
@@ -62,11 +65,8 @@ QImage LoadImageShrunk(const QString& path, int code, QSize bound, QSize* origin
   const QSize size = reader.size();
   if (size.isValid()) {
     if (!SaneImageSize(size.width(), size.height())) return {};
-    if (size.width() > bound.width() || size.height() > bound.height()) {
-      // The JPEG decoder takes the scaled size into its decoding (1/2, 1/4, 1/8), so a photo
-      // of many megapixels is never decoded whole for a thumbnail.
+    if (size.width() > bound.width() || size.height() > bound.height())
       reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
   }
   reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
   QImage img;

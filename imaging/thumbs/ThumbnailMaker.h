@@ -44,6 +44,8 @@ using DrawingRenderer = std::function<QImage(const QString& path, QSize size, co
 Thumbnail MakeThumbnail(const QString& path, const ThumbnailStyle& style, const std::atomic<bool>* stop,
                         const DrawingRenderer& render = {});
 
-// An image file decoded to fit within `bound` (never enlarged): JPEG files are scaled while they
-// are decoded. original gets the image's own size. Null when it cannot be read.
+// An image file decoded to fit within `bound` (never enlarged): JPEG files give their EXIF
+// thumbnail when it is large enough, or are scaled while they are decoded, and are turned as
+// their EXIF orientation says. original gets the (upright) image's own size. Null when it
+// cannot be read.
 QImage LoadImageShrunk(const QString& path, int code, QSize bound, QSize* original);
