@@ -40,7 +40,8 @@ public:
   std::uint32_t rgb() const { return m_rgb; }  // 0x00RRGGBB for true colours
 
   // Colour book name ("RAL CLASSIC$RAL 1000") when a named colour was stored.
-  OdString colorName;
+  const OdString& colorName() const { return m_colorName; }
+  void setColorName(const OdString& name) { m_colorName = name; }
 
   bool operator==(const OdCmColor&) const = default;
 
@@ -48,4 +49,5 @@ private:
   ColorMethod m_method = kByLayer;
   std::uint8_t m_aci = 0;
   std::uint32_t m_rgb = 0;
+  OdString m_colorName;
 };

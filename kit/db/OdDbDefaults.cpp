@@ -31,7 +31,7 @@ OdDbObjectId ensureDictionary(const OdDbObjectId& parentId, const char* name) {
   OdDbObjectId id = parent->getAt(OdString(name));
   if (id.openAs<OdDbDictionary>()) return id;
   auto d = OdDbDictionary::createObject();
-  d->hardOwnership = false;
+  d->setHardOwnership(false);
   OdDbObjectId nid = parentId.database()->addObject(d);
   d->setOwnerId(parentId);
   parent->setAt(OdString(name), nid);
@@ -52,7 +52,7 @@ void OdDbDatabase::createDefaults() {
   ensureTable<OdDbRegAppTable>(*this, getRegAppTableId(), kRegAppTableSlot);
   if (!getNamedObjectsDictionaryId().openAs<OdDbDictionary>()) {
     auto d = OdDbDictionary::createObject();
-    d->hardOwnership = true;
+    d->setHardOwnership(true);
     setSlot(kNamedObjectsSlot, addObject(d).getHandle());
   }
 
@@ -96,7 +96,7 @@ void OdDbDatabase::createDefaults() {
         ->setAt(OdString("ACAD_PLOTSTYLENAME"), psDictId);
     OdDbObjectId normal = addObject(OdDbPlaceHolder::createObject());
     psDict->setAt(OdString("Normal"), normal);
-    psDict->defaultId = normal;
+    psDict->setDefaultId(normal);
   }
   ensureLayouts();
 }
@@ -139,8 +139,7 @@ void OdDbDatabase::ensureLayouts() {
     layout->setPlotType(model ? OdDbPlotSettings::kExtents : OdDbPlotSettings::kLayout);
     layout->setUseStandardScale(true);
     layout->setStdScaleType(model ? OdDbPlotSettings::kScaleToFit : OdDbPlotSettings::k1_1);
-    layout->limMin = model ? m_header.limMin : m_header.pLimMin;
-    layout->limMax = model ? m_header.limMax : m_header.pLimMax;
+    layout->setLimits(model ? m_header.limMin : m_header.pLimMin, model ? m_header.limMax : m_header.pLimMax);
     OdDbObjectId lid = addObject(layout);
     layout->setOwnerId(dictId);
     layout->setBlockTableRecordId(blockId.getHandle());

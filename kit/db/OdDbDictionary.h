@@ -9,8 +9,10 @@
 class OdDbDictionary : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbDictionary, kDictionary)
 public:
-  bool hardOwnership = false;
-  int mergeStyle = 1;
+  bool isHardOwner() const { return m_hardOwnership; }
+  void setHardOwnership(bool hard) { m_hardOwnership = hard; }
+  int mergeStyle() const { return m_mergeStyle; }
+  void setMergeStyle(int style) { m_mergeStyle = style; }
 
   OdDbObjectId getAt(const OdString& name) const;
   bool has(const OdString& name) const { return !getAt(name).isNull(); }
@@ -26,13 +28,19 @@ public:
 
 private:
   std::vector<std::pair<OdString, OdDbObjectId>> m_entries;
+  bool m_hardOwnership = false;
+  int m_mergeStyle = 1;
 };
 
 // ACDBDICTIONARYWDFLT: a dictionary with a default entry (the plot style name dictionary).
 class OdDbDictionaryWithDefault : public OdDbDictionary {
   ODDB_DECLARE_MEMBERS(OdDbDictionaryWithDefault, kDictionaryWithDefault)
 public:
-  OdDbObjectId defaultId;
+  const OdDbObjectId& defaultId() const { return m_defaultId; }
+  void setDefaultId(const OdDbObjectId& id) { m_defaultId = id; }
+
+private:
+  OdDbObjectId m_defaultId;
 };
 
 using OdDbDictionaryPtr = OdSmartPtr<OdDbDictionary>;

@@ -31,20 +31,63 @@ public:
   // null for the model layout or a layout without viewports.
   OdDbObjectId overallVportId() const;
 
-  int layoutFlags = 1;  // 70: 1 PSLTSCALE, 2 LIMCHECK
-  OdGePoint2d limMin{0, 0}, limMax{12, 9};
-  OdGePoint3d insertionBase;
-  OdGePoint3d extMin{1e20, 1e20, 1e20}, extMax{-1e20, -1e20, -1e20};
-  double elevation = 0;
-  OdGePoint3d ucsOrigin;
-  OdGeVector3d ucsXAxis{1, 0, 0}, ucsYAxis{0, 1, 0};
-  int ucsOrthographicType = 0;
+  int layoutFlags() const { return m_layoutFlags; }  // 70: 1 PSLTSCALE, 2 LIMCHECK
+  void setLayoutFlags(int flags) {
+    assertWriteEnabled();
+    m_layoutFlags = flags;
+  }
+  const OdGePoint2d& limMin() const { return m_limMin; }
+  const OdGePoint2d& limMax() const { return m_limMax; }
+  void setLimits(const OdGePoint2d& min, const OdGePoint2d& max) {
+    assertWriteEnabled();
+    m_limMin = min;
+    m_limMax = max;
+  }
+  const OdGePoint3d& insertionBase() const { return m_insertionBase; }
+  void setInsertionBase(const OdGePoint3d& p) {
+    assertWriteEnabled();
+    m_insertionBase = p;
+  }
+  const OdGePoint3d& extMin() const { return m_extMin; }
+  const OdGePoint3d& extMax() const { return m_extMax; }
+  void setExtents(const OdGePoint3d& min, const OdGePoint3d& max) {
+    assertWriteEnabled();
+    m_extMin = min;
+    m_extMax = max;
+  }
+  double elevation() const { return m_elevation; }
+  void setElevation(double e) {
+    assertWriteEnabled();
+    m_elevation = e;
+  }
+  const OdGePoint3d& ucsOrigin() const { return m_ucsOrigin; }
+  const OdGeVector3d& ucsXAxis() const { return m_ucsXAxis; }
+  const OdGeVector3d& ucsYAxis() const { return m_ucsYAxis; }
+  void setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis) {
+    assertWriteEnabled();
+    m_ucsOrigin = origin;
+    m_ucsXAxis = xAxis;
+    m_ucsYAxis = yAxis;
+  }
+  int ucsOrthographicType() const { return m_ucsOrthographicType; }
+  void setUcsOrthographicType(int type) {
+    assertWriteEnabled();
+    m_ucsOrthographicType = type;
+  }
 
 private:
   OdString m_name;
   int m_tabOrder = 0;
   OdDbHandle m_block = 0;
   OdDbHandle m_activeViewport = 0;
+  int m_layoutFlags = 1;
+  OdGePoint2d m_limMin{0, 0}, m_limMax{12, 9};
+  OdGePoint3d m_insertionBase;
+  OdGePoint3d m_extMin{1e20, 1e20, 1e20}, m_extMax{-1e20, -1e20, -1e20};
+  double m_elevation = 0;
+  OdGePoint3d m_ucsOrigin;
+  OdGeVector3d m_ucsXAxis{1, 0, 0}, m_ucsYAxis{0, 1, 0};
+  int m_ucsOrthographicType = 0;
 };
 
 using OdDbLayoutPtr = OdSmartPtr<OdDbLayout>;

@@ -33,21 +33,21 @@ OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased)
 
 OdDbObject::OdDbObject(const OdDbObject& o)
     : OdRxObject(),
-      xdata(o.xdata),
       m_pDb(o.m_pDb),
       m_handle(o.m_handle),
       m_owner(o.m_owner),
       m_extDict(o.m_extDict),
-      m_erased(o.m_erased) {}
+      m_erased(o.m_erased),
+      m_xdata(o.m_xdata) {}
 
 OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
   if (this != &o) {
-    xdata = o.xdata;
     m_pDb = o.m_pDb;
     m_handle = o.m_handle;
     m_owner = o.m_owner;
     m_extDict = o.m_extDict;
     m_erased = o.m_erased;
+    m_xdata = o.m_xdata;
   }
   return *this;
 }
@@ -64,7 +64,7 @@ void OdDbObject::assertWriteEnabled() {
 }
 
 const OdDbXData* OdDbObject::xdataFor(const OdString& appName) const {
-  for (const auto& x : xdata)
+  for (const auto& x : m_xdata)
     if (x.appName.iCompare(appName) == 0) return &x;
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/base/OdString.h"
@@ -72,7 +73,9 @@ public:
   void setExtensionDictionary(OdDbHandle h) { m_extDict = h; }
 
   // Extended data by application (ACAD's TrueType face of text styles, for instance).
-  std::vector<OdDbXData> xdata;
+  const std::vector<OdDbXData>& xdata() const { return m_xdata; }
+  std::vector<OdDbXData>& mutableXData() { return m_xdata; }
+  void setXData(std::vector<OdDbXData> xdata) { m_xdata = std::move(xdata); }
   const OdDbXData* xdataFor(const OdString& appName) const;
 
 private:
@@ -82,6 +85,7 @@ private:
   OdDbHandle m_owner = 0;
   OdDbHandle m_extDict = 0;
   bool m_erased = false;
+  std::vector<OdDbXData> m_xdata;
 };
 
 // Base of drawable objects: the common properties every entity has.

@@ -72,7 +72,7 @@ void DwgDatabaseBuilder::attachXData() {
           else if (it.code == 1071)
             style->ttfFlags = static_cast<int>(it.integer);
         }
-      o->xdata.push_back(std::move(x));
+      o->mutableXData().push_back(std::move(x));
     }
   }
 }

@@ -53,7 +53,7 @@ void DwgDatabaseBuilder::build() {
   for (const DwgObjectLinks& d : m_decoded) {
     if (!d.object) continue;
     const OdDbKind kind = d.object->kind();
-    if (kind == OdDbKind::kMText && !d.object->xdata.empty())
+    if (kind == OdDbKind::kMText && !d.object->xdata().empty())
       mtextColumnsFromXData(static_cast<OdDbMText&>(*d.object));
     else if (d.isEntity && (kind == OdDbKind::kAttribute || kind == OdDbKind::kAttributeDefinition))
       dwgMultiLineAttributesFromRecords(*d.object);
@@ -144,6 +144,6 @@ void DwgDatabaseBuilder::applyColorBooks() {
     const DwgColor& color = c->more().colorObject;
     e->color = dwgColor(true, color.rgb, d.extras->color);
     if (!color.name.empty())
-      e->color.colorName = m_ctx.text(color.book.empty() ? color.name : color.book + "$" + color.name);
+      e->color.setColorName(m_ctx.text(color.book.empty() ? color.name : color.book + "$" + color.name));
   }
 }

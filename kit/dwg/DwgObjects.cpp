@@ -17,8 +17,8 @@ void readDictionary(DwgObjectFrame& f, const DwgDecodeContext& ctx, OdDbDictiona
   const std::uint32_t n = dwgCheckedCount(r.BL(), f.handles, 8);
   if (r.version() == DwgVersion::kR14) r.RC();
   if (r.r2000Plus()) {
-    d.mergeStyle = r.BS();
-    d.hardOwnership = r.RC() != 0;
+    d.setMergeStyle(r.BS());
+    d.setHardOwnership(r.RC() != 0);
   }
   out.entryNames.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) out.entryNames.push_back(ctx.text(r.TV()));
@@ -67,17 +67,20 @@ OdDbObjectPtr decodeLayout(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDe
   readPlotSettings(r, ctx, *l);
   l->setLayoutName(ctx.text(r.TV()));
   l->setTabOrder(r.BL());
-  l->layoutFlags = r.BS();
-  l->ucsOrigin = dwgPt(r.BD3());
-  l->limMin = dwgPt(r.RD2());
-  l->limMax = dwgPt(r.RD2());
-  l->insertionBase = dwgPt(r.BD3());
-  l->ucsXAxis = dwgVec(r.BD3());
-  l->ucsYAxis = dwgVec(r.BD3());
-  l->elevation = r.BD();
-  l->ucsOrthographicType = r.BS();
-  l->extMin = dwgPt(r.BD3());
-  l->extMax = dwgPt(r.BD3());
+  l->setLayoutFlags(r.BS());
+  const OdGePoint3d ucsOrigin = dwgPt(r.BD3());
+  const OdGePoint2d limMin = dwgPt(r.RD2());
+  const OdGePoint2d limMax = dwgPt(r.RD2());
+  l->setLimits(limMin, limMax);
+  l->setInsertionBase(dwgPt(r.BD3()));
+  const OdGeVector3d ucsXAxis = dwgVec(r.BD3());
+  const OdGeVector3d ucsYAxis = dwgVec(r.BD3());
+  l->setUcs(ucsOrigin, ucsXAxis, ucsYAxis);
+  l->setElevation(r.BD());
+  l->setUcsOrthographicType(r.BS());
+  const OdGePoint3d extMin = dwgPt(r.BD3());
+  const OdGePoint3d extMax = dwgPt(r.BD3());
+  l->setExtents(extMin, extMax);
   const std::uint32_t viewports =
       dwgIsR2004Plus(r.version()) ? dwgCheckedCount(r.BL(), f.handles, 8) : 0;  // a bitlong in the files
   if (dwgIsR2004Plus(r.version())) f.handles.H(f.common.handle);                // plot view
@@ -155,7 +158,7 @@ bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
     case DwgType::kDictionaryWithDefault: {
       auto d = OdDbDictionaryWithDefault::createObject();
       readDictionary(f, ctx, *d, out);
-      d->defaultId = ctx.id(f.handles.H(f.common.handle).value);
+      d->setDefaultId(ctx.id(f.handles.H(f.common.handle).value));
       out.object = d;
       return true;
     }

@@ -12,10 +12,10 @@ constexpr std::size_t kMaxXDataItems = 4096;
 
 void addXData(DxfReaderContext& ctx, OdDbObject& obj, const DxfGroup& g) {
   if (g.code == 1001) {
-    if (obj.xdata.size() < 256) obj.xdata.push_back(OdDbXData{ctx.str(g), {}});
+    if (obj.xdata().size() < 256) obj.mutableXData().push_back(OdDbXData{ctx.str(g), {}});
     return;
   }
-  if (obj.xdata.empty() || obj.xdata.back().items.size() >= kMaxXDataItems) return;
+  if (obj.xdata().empty() || obj.xdata().back().items.size() >= kMaxXDataItems) return;
   OdDbXDataItem item;
   item.code = g.code;
   switch (dxfValueType(g.code)) {
@@ -24,7 +24,7 @@ void addXData(DxfReaderContext& ctx, OdDbObject& obj, const DxfGroup& g) {
     case DxfValueType::kInt32: item.integer = g.integer(); break;
     default: item.text = ctx.str(g); break;
   }
-  auto& items = obj.xdata.back().items;
+  auto& items = obj.mutableXData().back().items;
   // Points arrive as three groups (1010, 1020, 1030): fold y and z into the x item.
   if (g.code >= 1020 && g.code <= 1059 && !items.empty() && items.back().code == g.code - (g.code >= 1030 ? 20 : 10)) {
     (g.code >= 1030 ? items.back().point.z : items.back().point.y) = g.real();
@@ -103,7 +103,7 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
           e->color.setRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
           continue;
         }
-        case 430: e->color.colorName = ctx.str(g); continue;
+        case 430: e->color.setColorName(ctx.str(g)); continue;
         case 370: e->lineWeight = static_cast<OdDb::LineWeight>(g.int32()); continue;
         case 48: e->linetypeScale = g.real(); continue;
         case 60: e->visibility = g.int32() ? OdDb::kInvisible : OdDb::kVisible; continue;
@@ -150,7 +150,7 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   d.materialId = probe->materialId;
   d.transparency = probe->transparency;
   d.inPaperSpace = probe->inPaperSpace;
-  d.xdata = std::move(probe->xdata);
+  d.setXData(std::move(probe->mutableXData()));
   d.setExtensionDictionary(probe->extensionDictionary().getHandle());
   // R12 files keep a paper viewport's view in its ACAD xdata.
   if (auto* vp = dynamic_cast<OdDbViewport*>(e.get()); vp && ctx.version < 1012) dxfViewportFromXData(*vp);

@@ -111,7 +111,7 @@ private:
     block->blockFlags = flags;
     if (!path.isEmpty()) block->pathName = path;
     if (!description.isEmpty()) block->description = description;
-    block->xdata = std::move(probe->xdata);
+    block->setXData(std::move(probe->mutableXData()));
     m_block = id;
   }
 

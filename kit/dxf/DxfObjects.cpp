@@ -14,8 +14,8 @@ void readDictionary(DxfReaderContext& ctx, OdDbDictionary& d, const DxfGroups& g
   bool haveName = false;
   for (const auto& g : gs) {
     switch (g.code) {
-      case 280: d.hardOwnership = g.int32() != 0; break;
-      case 281: d.mergeStyle = g.int32(); break;
+      case 280: d.setHardOwnership(g.int32() != 0); break;
+      case 281: d.setMergeStyle(g.int32()); break;
       case 3:
         name = ctx.str(g);
         haveName = true;
@@ -26,7 +26,7 @@ void readDictionary(DxfReaderContext& ctx, OdDbDictionary& d, const DxfGroups& g
         haveName = false;
         break;
       case 340:
-        if (auto* w = dynamic_cast<OdDbDictionaryWithDefault*>(&d)) w->defaultId = ctx.idOf(g.handle());
+        if (auto* w = dynamic_cast<OdDbDictionaryWithDefault*>(&d)) w->setDefaultId(ctx.idOf(g.handle()));
         break;
       default: break;
     }
@@ -84,6 +84,7 @@ void readPlotSettings(DxfReaderContext& ctx, OdDbPlotSettings& p, const DxfGroup
   std::copy(std::begin(init), std::end(init), v);
   bool inLayout = false;
   OdGePoint3d limMin, limMax(12, 9, 0), ucsX(1, 0, 0), ucsY(0, 1, 0);
+  OdGePoint3d insBase, extMin(1e20, 1e20, 1e20), extMax(-1e20, -1e20, -1e20), ucsOrigin;
   for (const auto& g : gs) {
     if (g.code == 100) {
       inLayout = g.raw.substr(0, 10) == "AcDbLayout";
@@ -93,16 +94,15 @@ void readPlotSettings(DxfReaderContext& ctx, OdDbPlotSettings& p, const DxfGroup
       readPlotSettingsGroup(ctx, p, g, v);
       continue;
     }
-    if (dxfCoord(g, 10, limMin) || dxfCoord(g, 11, limMax) || dxfCoord(g, 12, layout->insertionBase) ||
-        dxfCoord(g, 14, layout->extMin) || dxfCoord(g, 15, layout->extMax) || dxfCoord(g, 13, layout->ucsOrigin) ||
-        dxfCoord(g, 16, ucsX) || dxfCoord(g, 17, ucsY))
+    if (dxfCoord(g, 10, limMin) || dxfCoord(g, 11, limMax) || dxfCoord(g, 12, insBase) || dxfCoord(g, 14, extMin) ||
+        dxfCoord(g, 15, extMax) || dxfCoord(g, 13, ucsOrigin) || dxfCoord(g, 16, ucsX) || dxfCoord(g, 17, ucsY))
       continue;
     switch (g.code) {
       case 1: layout->setLayoutName(ctx.str(g)); break;
-      case 70: layout->layoutFlags = g.int32(); break;
+      case 70: layout->setLayoutFlags(g.int32()); break;
       case 71: layout->setTabOrder(g.int32()); break;
-      case 146: layout->elevation = g.real(); break;
-      case 76: layout->ucsOrthographicType = g.int32(); break;
+      case 146: layout->setElevation(g.real()); break;
+      case 76: layout->setUcsOrthographicType(g.int32()); break;
       case 330: layout->setBlockTableRecordId(g.handle()); break;
       case 331: layout->setActiveViewportId(g.handle()); break;
       default: break;
@@ -115,10 +115,10 @@ void readPlotSettings(DxfReaderContext& ctx, OdDbPlotSettings& p, const DxfGroup
   p.setCustomPrintScale(v[12], v[13]);
   p.setPaperImageOrigin({v[14], v[15]});
   if (layout) {
-    layout->limMin = limMin.convert2d();
-    layout->limMax = limMax.convert2d();
-    layout->ucsXAxis = ucsX.asVector();
-    layout->ucsYAxis = ucsY.asVector();
+    layout->setLimits(limMin.convert2d(), limMax.convert2d());
+    layout->setInsertionBase(insBase);
+    layout->setExtents(extMin, extMax);
+    layout->setUcs(ucsOrigin, ucsX.asVector(), ucsY.asVector());
   }
 }
 
@@ -236,10 +236,10 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       readPlotSettings(ctx, *p, specific, nullptr);
     if (!obj) {
       probe->typeName = OdString(std::string(t.substr(0, 64)));
-      probe->xdata.clear();
+      probe->setXData({});
       obj = probe;
     } else {
-      obj->xdata = std::move(probe->xdata);
+      obj->setXData(std::move(probe->mutableXData()));
       obj->setExtensionDictionary(probe->extensionDictionary().getHandle());
     }
     OdDbObjectId id = ctx.add(obj, head.handle);

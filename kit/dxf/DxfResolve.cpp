@@ -98,7 +98,7 @@ void readMTextColumnXData(OdDbDatabase& db) {
     auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
     if (!block) continue;
     for (const OdDbObjectId& eid : block->entities)
-      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata.empty())
+      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata().empty())
         mtextColumnsFromXData(*m);
   }
 }

@@ -68,7 +68,7 @@ TEST(DwgParallelRead, EverySampleGivesTheDatabaseOfAOneByOneRead) {
       EXPECT_TRUE(ea->color == eb->color);
       EXPECT_EQ(ea->lineWeight, eb->lineWeight);
       EXPECT_EQ(ea->visibility, eb->visibility);
-      EXPECT_EQ(ea->xdata.size(), eb->xdata.size());
+      EXPECT_EQ(ea->xdata().size(), eb->xdata().size());
       expectSameDrawing(*ea, *eb, va, vb);
     }
   }

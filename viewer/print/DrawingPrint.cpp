@@ -179,8 +179,8 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   const double lwScale = lineweights ? std::max(in.printer.pixelsPerInchX, in.printer.pixelsPerInchY) / 25.4 * 0.01 : 0;
   for (int i = 0; i < device->numViews(); ++i) device->viewAt(i)->setLineweightToDeviceScale(lwScale);
 
-  const OdGePoint2d limMin = model ? job.db->getLIMMIN() : layout->limMin;
-  const OdGePoint2d limMax = model ? job.db->getLIMMAX() : layout->limMax;
+  const OdGePoint2d limMin = model ? job.db->getLIMMIN() : layout->limMin();
+  const OdGePoint2d limMax = model ? job.db->getLIMMAX() : layout->limMax();
   in.limMinX = limMin.x, in.limMinY = limMin.y, in.limMaxX = limMax.x, in.limMaxY = limMax.y;
   OdDbObjectPtr object = viewObject(*job.db, *layout, model);
   in.view = object ? readViewObject(object.get()) : readViewObject(device->viewAt(0));
