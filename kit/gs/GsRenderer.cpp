@@ -735,8 +735,8 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
                   const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only, const GsLineGrid* grid,
                   const GsPixelTarget* pixels, const QRectF& output) {
   OdGsDCRect vp = view.deviceViewport();
-  QRectF vpRect = QRectF(QPointF(vp.m_min.x - origin.x(), vp.m_min.y - origin.y()),
-                         QPointF(vp.m_max.x - origin.x(), vp.m_max.y - origin.y()))
+  QRectF vpRect = QRectF(QPointF(vp.min.x - origin.x(), vp.min.y - origin.y()),
+                         QPointF(vp.max.x - origin.x(), vp.max.y - origin.y()))
                       .normalized();
   QRectF clip = vpRect.intersected(frame);
   if (clip.isEmpty()) return;

@@ -104,7 +104,7 @@ struct OdGsDevice::PanState {
 };
 
 void OdGsDevice::render() {
-  long w = std::labs(m_rect.m_max.x - m_rect.m_min.x), h = std::labs(m_rect.m_max.y - m_rect.m_min.y);
+  long w = std::labs(m_rect.max.x - m_rect.min.x), h = std::labs(m_rect.max.y - m_rect.min.y);
   ++m_renderCount;
   m_frameValid = true;
   m_drawnPixels = 0;
@@ -115,7 +115,7 @@ void OdGsDevice::render() {
   }
   if (m_frame.width() != w || m_frame.height() != h) m_frame = QImage(int(w), int(h), QImage::Format_RGB32);
   if (m_frame.isNull()) return;  // no memory for the frame: nothing is shown
-  const QPointF origin(std::min(m_rect.m_min.x, m_rect.m_max.x), std::min(m_rect.m_min.y, m_rect.m_max.y));
+  const QPointF origin(std::min(m_rect.min.x, m_rect.max.x), std::min(m_rect.min.y, m_rect.max.y));
 
   auto now = std::make_shared<PanState>();
   now->rect = m_rect;
@@ -125,10 +125,10 @@ void OdGsDevice::render() {
     const OdGsView& v = *m_views.front();
     const OdGsDCRect vp = v.deviceViewport();
     const QRect vpRect =
-        QRect(QPoint(int(std::clamp<long>(std::min(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
-                     int(std::clamp<long>(std::min(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))),
-              QPoint(int(std::clamp<long>(std::max(vp.m_min.x, vp.m_max.x), -kMaxFrameSide, kMaxFrameSide)),
-                     int(std::clamp<long>(std::max(vp.m_min.y, vp.m_max.y), -kMaxFrameSide, kMaxFrameSide))));
+        QRect(QPoint(int(std::clamp<long>(std::min(vp.min.x, vp.max.x), -kMaxFrameSide, kMaxFrameSide)),
+                     int(std::clamp<long>(std::min(vp.min.y, vp.max.y), -kMaxFrameSide, kMaxFrameSide))),
+              QPoint(int(std::clamp<long>(std::max(vp.min.x, vp.max.x), -kMaxFrameSide, kMaxFrameSide)),
+                     int(std::clamp<long>(std::max(vp.min.y, vp.max.y), -kMaxFrameSide, kMaxFrameSide))));
     const QRect frameRect(QPoint(int(origin.x()), int(origin.y())), QSize(int(w), int(h)));
     now->usable = !v.isPerspective() && v.viewportClip().empty() && !v.isViewportBorderVisible() &&
                   vpRect.adjusted(0, 0, -1, -1).contains(frameRect);
@@ -265,7 +265,7 @@ bool painterPixels(QPainter& painter, GsPixelTarget& out) {
 }  // namespace
 
 void OdGsDevice::renderTo(QPainter& painter) {
-  QRectF frame = QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
+  QRectF frame = QRectF(QPointF(m_rect.min.x, m_rect.min.y), QPointF(m_rect.max.x, m_rect.max.y)).normalized();
   if (frame.isEmpty()) return;
   painter.save();
   painter.fillRect(frame,
@@ -287,8 +287,7 @@ QImage OdGsDevice::renderWindow(const QRect& window) {
   QImage scratch(window.width() + 2 * kMargin, window.height() + 2 * kMargin, QImage::Format_RGB32);
   if (scratch.isNull()) return QImage();
   scratch.fill(QColor(int(ODGETRED(m_background)), int(ODGETGREEN(m_background)), int(ODGETBLUE(m_background))));
-  const QRectF frame =
-      QRectF(QPointF(m_rect.m_min.x, m_rect.m_min.y), QPointF(m_rect.m_max.x, m_rect.m_max.y)).normalized();
+  const QRectF frame = QRectF(QPointF(m_rect.min.x, m_rect.min.y), QPointF(m_rect.max.x, m_rect.max.y)).normalized();
   const GsLineGrid grid{double(kCell), QRectF(window.adjusted(-kMargin, -kMargin, kMargin, kMargin))};
   {
     QPainter painter(&scratch);
@@ -322,8 +321,8 @@ OdGsWindowTarget* windowTarget(OdGsDevice& device, const char16_t* name) {
 }  // namespace
 
 void OdGsScreenDevice::update(const OdGsDCRect* rect) {
-  if (OdGsWindowTarget* hdc = windowTarget(*this, u"WindowHDC"); hdc && hdc->painter) {
-    renderTo(*hdc->painter);
+  if (OdGsWindowTarget* hdc = windowTarget(*this, u"WindowHDC"); hdc && hdc->painter()) {
+    renderTo(*hdc->painter());
     return;
   }
   OdGsDevice::update(rect);
@@ -331,12 +330,12 @@ void OdGsScreenDevice::update(const OdGsDCRect* rect) {
 
 void OdGsScreenDevice::present(const OdGsDCRect* rect) {
   OdGsWindowTarget* target = windowTarget(*this, u"WindowHWND");
-  if (!target || !target->painter || frame().isNull()) return;
+  if (!target || !target->painter() || frame().isNull()) return;
   if (rect) {
-    QRect r = QRect(QPoint(rect->m_min.x, rect->m_max.y), QPoint(rect->m_max.x, rect->m_min.y)).normalized();
-    target->painter->drawImage(r.topLeft(), frame(), r);
+    QRect r = QRect(QPoint(rect->min.x, rect->max.y), QPoint(rect->max.x, rect->min.y)).normalized();
+    target->painter()->drawImage(r.topLeft(), frame(), r);
   } else {
-    target->painter->drawImage(QPoint(0, 0), frame());
+    target->painter()->drawImage(QPoint(0, 0), frame());
   }
 }
 

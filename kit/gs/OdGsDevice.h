@@ -15,7 +15,11 @@ class QPainter;
 // sets it for the length of its paint handler; outside that the device only renders.
 class OdGsWindowTarget : public OdRxObject {
 public:
-  QPainter* painter = nullptr;
+  QPainter* painter() const { return m_pPainter; }
+  void setPainter(QPainter* painter) { m_pPainter = painter; }
+
+private:
+  QPainter* m_pPainter = nullptr;
 };
 using OdGsWindowTargetPtr = OdSmartPtr<OdGsWindowTarget>;
 

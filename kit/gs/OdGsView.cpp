@@ -117,20 +117,20 @@ void OdGsView::getViewport(OdGePoint2d& lowerLeft, OdGePoint2d& upperRight) cons
 void OdGsView::setViewport(const OdGsDCRect& r) {
   OdGsDCRect d;
   if (m_pDevice) m_pDevice->getSize(d);
-  double dx = double(d.m_max.x - d.m_min.x), dy = double(d.m_max.y - d.m_min.y);
+  double dx = double(d.max.x - d.min.x), dy = double(d.max.y - d.min.y);
   if (dx == 0) dx = 1;
   if (dy == 0) dy = 1;
-  setViewport(OdGePoint2d((r.m_min.x - d.m_min.x) / dx, (r.m_min.y - d.m_min.y) / dy),
-              OdGePoint2d((r.m_max.x - d.m_min.x) / dx, (r.m_max.y - d.m_min.y) / dy));
+  setViewport(OdGePoint2d((r.min.x - d.min.x) / dx, (r.min.y - d.min.y) / dy),
+              OdGePoint2d((r.max.x - d.min.x) / dx, (r.max.y - d.min.y) / dy));
 }
 
 OdGsDCRect OdGsView::deviceViewport() const {
   OdGsDCRect d;
   if (m_pDevice) m_pDevice->getSize(d);
-  double dx = double(d.m_max.x - d.m_min.x), dy = double(d.m_max.y - d.m_min.y);
+  double dx = double(d.max.x - d.min.x), dy = double(d.max.y - d.min.y);
   auto r = [](double v) { return long(std::lround(std::clamp(v, -1e9, 1e9))); };
-  return OdGsDCRect(r(d.m_min.x + m_vpLL.x * dx), r(d.m_min.x + m_vpUR.x * dx), r(d.m_min.y + m_vpLL.y * dy),
-                    r(d.m_min.y + m_vpUR.y * dy));
+  return OdGsDCRect(r(d.min.x + m_vpLL.x * dx), r(d.min.x + m_vpUR.x * dx), r(d.min.y + m_vpLL.y * dy),
+                    r(d.min.y + m_vpUR.y * dy));
 }
 
 void OdGsView::getViewport(OdGsDCRect& rect) const { rect = deviceViewport(); }
@@ -186,7 +186,7 @@ void OdGsView::clearFrozenLayers() {
 
 OdGeMatrix3d OdGsView::projectionMatrix() const {
   OdGsDCRect vp = deviceViewport();
-  double vw = std::fabs(double(vp.m_max.x - vp.m_min.x)), vh = std::fabs(double(vp.m_max.y - vp.m_min.y));
+  double vw = std::fabs(double(vp.max.x - vp.min.x)), vh = std::fabs(double(vp.max.y - vp.min.y));
   double effW = m_fieldWidth, effH = m_fieldHeight;
   if (vw > 0 && vh > 0) {
     // The whole field stays visible: the other direction widens to the viewport's aspect.
@@ -199,8 +199,8 @@ OdGeMatrix3d OdGsView::projectionMatrix() const {
 
 OdGeMatrix3d OdGsView::screenMatrix() const {
   OdGsDCRect vp = deviceViewport();
-  double cx = (vp.m_min.x + vp.m_max.x) / 2.0, cy = (vp.m_min.y + vp.m_max.y) / 2.0;
-  double sx = (vp.m_max.x - vp.m_min.x) / 2.0, sy = (vp.m_max.y - vp.m_min.y) / 2.0;
+  double cx = (vp.min.x + vp.max.x) / 2.0, cy = (vp.min.y + vp.max.y) / 2.0;
+  double sx = (vp.max.x - vp.min.x) / 2.0, sy = (vp.max.y - vp.min.y) / 2.0;
   if (sx == 0) sx = 0.5;
   if (sy == 0) sy = 0.5;
   OdGeMatrix3d m = OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1.0));

@@ -18,10 +18,10 @@ struct OdGsDCPoint {
   friend bool operator==(const OdGsDCPoint&, const OdGsDCPoint&) = default;
 };
 struct OdGsDCRect {
-  OdGsDCPoint m_min, m_max;
+  OdGsDCPoint min, max;
   OdGsDCRect() = default;
-  OdGsDCRect(long xMin, long xMax, long yMin, long yMax) : m_min{xMin, yMin}, m_max{xMax, yMax} {}
-  OdGsDCRect(const OdGsDCPoint& mn, const OdGsDCPoint& mx) : m_min(mn), m_max(mx) {}
+  OdGsDCRect(long xMin, long xMax, long yMin, long yMax) : min{xMin, yMin}, max{xMax, yMax} {}
+  OdGsDCRect(const OdGsDCPoint& mn, const OdGsDCPoint& mx) : min(mn), max(mx) {}
   friend bool operator==(const OdGsDCRect&, const OdGsDCRect&) = default;
 };
 

@@ -196,7 +196,7 @@ TEST(GsDevice, WindowHdcDrawsTheViewsStraightIntoThePainter) {
   page.fill(Qt::gray);
   QPainter painter(&page);
   auto target = OdGsWindowTargetPtr::createObject();
-  target->painter = &painter;
+  target->setPainter(&painter);
   screen->properties()->putAt(u"WindowHDC", OdRxObjectPtr(target.get()));
   const long renders = screen->renderCount();
   screen->update();

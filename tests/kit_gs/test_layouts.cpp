@@ -154,7 +154,7 @@ TEST(GsLayouts, PaperLayoutHasTheSheetViewAndOneViewPerViewport) {
   ASSERT_EQ(r.helper->numViews(), 4);
   OdGsDCRect vp;
   r.helper->viewAt(1)->getViewport(vp);
-  EXPECT_NEAR(std::min(vp.m_min.x, vp.m_max.x), 10 * 300 / 306.0 + 3, 6) << "first frame starts near x = 10 mm";
+  EXPECT_NEAR(std::min(vp.min.x, vp.max.x), 10 * 300 / 306.0 + 3, 6) << "first frame starts near x = 10 mm";
   // The diagonal shows in the first two viewports and not in the third (frozen there).
   EXPECT_GT(inkIn(r.frame(), QRect(30, 30, 40, 40)), 0);
   EXPECT_GT(inkIn(r.frame(), QRect(130, 30, 40, 40)), 0);
@@ -170,7 +170,7 @@ TEST(GsLayouts, ViewportsFollowTheSheetViewWhenItZooms) {
   r.helper->viewAt(0)->zoom(2);
   r.helper->update();
   r.helper->viewAt(1)->getViewport(after);
-  EXPECT_GT(std::labs(after.m_max.x - after.m_min.x), std::labs(before.m_max.x - before.m_min.x) * 3 / 2);
+  EXPECT_GT(std::labs(after.max.x - after.min.x), std::labs(before.max.x - before.min.x) * 3 / 2);
 }
 
 // The sheet of a turned layout is the paper turned as the printed page has it: the printable

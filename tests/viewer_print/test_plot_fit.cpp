@@ -165,8 +165,8 @@ TEST(PlotFit, RotationsTurnThePlotOntoThePageInsideItsPrintableArea) {
     EXPECT_NEAR(a.m21 * -1, t.upX, 1e-12);
     EXPECT_NEAR(a.m22 * -1, t.upY, 1e-12);
     const OdGsDCRect& d = r.deviceRect;
-    const double x0 = a.mapX(double(d.m_min.x), double(d.m_min.y)), y0 = a.mapY(double(d.m_min.x), double(d.m_min.y));
-    const double x1 = a.mapX(double(d.m_max.x), double(d.m_max.y)), y1 = a.mapY(double(d.m_max.x), double(d.m_max.y));
+    const double x0 = a.mapX(double(d.min.x), double(d.min.y)), y0 = a.mapY(double(d.min.x), double(d.min.y));
+    const double x1 = a.mapX(double(d.max.x), double(d.max.y)), y1 = a.mapY(double(d.max.x), double(d.max.y));
     const double left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
     EXPECT_GE(left, 0);
     EXPECT_GE(top, 0);

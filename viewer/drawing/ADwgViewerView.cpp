@@ -33,7 +33,7 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
   // The device paints every pixel: no background erase (WM_ERASEBKGND returns FALSE).
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  m_pTarget->painter = nullptr;
+  m_pTarget->setPainter(nullptr);
   MapCommand(ID_ZOOM_ALL, [this] { OnZoomAll(); });
   MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
   MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
@@ -129,9 +129,9 @@ void CADwgViewerView::OnPaint() {
   DrawPickBox(false);
   bool painted = false;
   if (m_pDevice) {
-    m_pTarget->painter = &painter;
+    m_pTarget->setPainter(&painter);
     m_pDevice->update();
-    m_pTarget->painter = nullptr;
+    m_pTarget->setPainter(nullptr);
     painted = !m_pDevice->frame().isNull();
   }
   if (!painted) {

@@ -208,15 +208,15 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   const OdGsDCRect& r = fit.deviceRect;
   if (!bitmap) {
     OdGsWindowTargetPtr target = OdGsWindowTargetPtr::createObject();
-    target->painter = &painter;
+    target->setPainter(&painter);
     device->onSize(r);
     device->properties()->putAt(u"WindowHDC", OdRxObjectPtr(target.get()));
     device->update();
     // The painter lives only for this page.
-    target->painter = nullptr;
+    target->setPainter(nullptr);
     device->properties()->remove(u"WindowHDC");
   } else {
-    PrintDeviceInTiles(painter, r.m_min.x, r.m_max.y, r.m_max.x, r.m_min.y, device, kTileSize, kTileSize);
+    PrintDeviceInTiles(painter, r.min.x, r.max.y, r.max.x, r.min.y, device, kTileSize, kTileSize);
   }
   return true;
 }

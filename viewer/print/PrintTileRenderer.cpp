@@ -26,8 +26,8 @@ void CPrintTileRenderer::SetDevice(OdGsDevice* device, const OdGsDCRect& fullRec
 
 OdGiRasterImagePtr CPrintTileRenderer::RenderTile(const OdGsDCRect& tile) {
   if (!m_device) return OdGiRasterImagePtr();
-  const long x0 = std::min(tile.m_min.x, tile.m_max.x), y0 = std::min(tile.m_min.y, tile.m_max.y);
-  const long w = std::labs(tile.m_max.x - tile.m_min.x), h = std::labs(tile.m_max.y - tile.m_min.y);
+  const long x0 = std::min(tile.min.x, tile.max.x), y0 = std::min(tile.min.y, tile.max.y);
+  const long w = std::labs(tile.max.x - tile.min.x), h = std::labs(tile.max.y - tile.min.y);
   if (w <= 0 || h <= 0 || w > kMaxTileSide || h > kMaxTileSide) return OdGiRasterImagePtr();
   // The whole output is drawn through a window onto this tile, as one rendering of the whole
   // output shows it, so tiles join without kinks.
@@ -53,7 +53,7 @@ PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int c
   const long stepX = w >= 0 ? cx : -cx, stepY = h < 0 ? -cy : cy;
   plan.ox = plan.nx > 1 ? (stepX > 0 ? 8 : -8) : 0;
   plan.oy = plan.ny > 1 ? (stepY > 0 ? 8 : -8) : 0;
-  const long fx = plan.full.m_min.x, fy = plan.full.m_min.y;
+  const long fx = plan.full.min.x, fy = plan.full.min.y;
   for (int c = 0; c < plan.nx; ++c) {
     for (int r = 0; r < plan.ny; ++r) {
       const long x = fx + c * stepX, y = fy + r * stepY;
