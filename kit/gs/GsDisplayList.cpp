@@ -31,6 +31,7 @@ void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t
   }
   m_prims.push_back(p);
   m_boxes.push_back(b);
+  m_index.reset();
 }
 
 void GsDisplayList::addPolyline(const OdGePoint3d* pts, std::size_t n, const Attributes& a) {
@@ -91,6 +92,7 @@ void GsDisplayList::addRings(const std::vector<std::vector<OdGePoint3d>>& rings,
   m_boxes.push_back({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2, (mx.x - mn.x) / 2, (mx.y - mn.y) / 2,
                      (mx.z - mn.z) / 2});
   m_prims.push_back(p);
+  m_index.reset();
 }
 
 void GsDisplayList::addPoint(const OdGePoint3d& p, const Attributes& a) { add(GsPrimitive::kPoint, &p, 1, a, true); }
@@ -140,6 +142,7 @@ void GsDisplayList::append(const GsDisplayList& o) {
   m_extents.addExt(o.m_extents);
   m_rayBases.addExt(o.m_rayBases);
   m_partial = m_partial || o.m_partial;
+  m_index.reset();
 }
 
 void GsDisplayList::addExtents(const OdGeExtents3d& box) {
@@ -155,6 +158,6 @@ std::size_t GsDisplayList::memoryBytes() const {
   std::size_t n = m_prims.capacity() * sizeof(GsPrimitive) + m_boxes.capacity() * sizeof(GsPrimitiveBox) +
                   m_points.capacity() * sizeof(OdGePoint3d);
   for (const auto& i : m_images) n += std::size_t(i.sizeInBytes());
-  n += m_ringSizes.capacity() * sizeof(std::uint32_t) + glyphBytes();
+  n += m_ringSizes.capacity() * sizeof(std::uint32_t) + glyphBytes() + m_index.memoryBytes();
   return n;
 }

@@ -10,6 +10,7 @@
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/ge/OdGeExtents3d.h"
+#include "kit/gs/GsSpatialIndex.h"
 #include "kit/text/TextFont.h"
 
 // Colour of a primitive: an index of the device's logical palette, or a true colour.
@@ -92,6 +93,8 @@ public:
   // One box per primitive (same order); rays and construction lines have none (all zero).
   const std::vector<GsPrimitiveBox>& boxes() const { return m_boxes; }
   const std::vector<OdGePoint3d>& points() const { return m_points; }
+  // Where the primitives lie (made on first use, safe to ask from several threads).
+  const GsSpatialIndex& spatialIndex() const { return m_index.get(m_prims, m_boxes); }
   const std::vector<QImage>& images() const { return m_images; }
   // Point counts of the rings of kRings primitives.
   const std::vector<std::uint32_t>& ringSizes() const { return m_ringSizes; }
@@ -129,6 +132,7 @@ private:
   OdGeExtents3d m_extents;
   OdGeExtents3d m_rayBases;
   bool m_partial = false;
+  GsLazySpatialIndex m_index;
 };
 
 using GsDisplayListPtr = std::shared_ptr<const GsDisplayList>;

@@ -12,6 +12,7 @@
 #include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
 #include "kit/gs/GsRenderGlyphs.h"
+#include "kit/gs/GsSpatialIndex.h"
 
 namespace {
 
@@ -65,6 +66,19 @@ QPolygonF clipPolygon(const QPolygonF& in, const QRectF& r) {
     poly = out;
   }
   return poly;
+}
+
+// A primitive's box on the device: the affine map `e` (points taken relative to `c`) applied to
+// its centre, and its half sizes widened to the axes.
+struct DeviceBox {
+  double cx, cy, hx, hy;
+};
+inline DeviceBox boxOnDevice(const OdGeMatrix3d& m, const OdGePoint3d& c, const GsPrimitiveBox& b) {
+  const auto& e = m.entry;
+  const double bx = b.cx - c.x, by = b.cy - c.y, bz = b.cz - c.z;
+  return {e[0][0] * bx + e[0][1] * by + e[0][2] * bz + e[0][3], e[1][0] * bx + e[1][1] * by + e[1][2] * bz + e[1][3],
+          std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz,
+          std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz};
 }
 
 class ViewPainter {
@@ -125,7 +139,6 @@ private:
     const auto& pts = list.points();
     const auto& frozen = m_view.frozenLayers();
     const auto& boxes = list.boxes();
-    const auto& e = m_m.entry;
     {
       const GsPrimitive& prim = list.primitives()[i];
       const OdGePoint3d* pp = pts.data() + prim.first;
@@ -137,12 +150,7 @@ private:
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
         // The box on the device (affine map of centre and half sizes): off-screen primitives are
         // skipped, those smaller than a pixel become a dot.
-        const GsPrimitiveBox& b = boxes[i];
-        const double bx = b.cx - m_c.x, by = b.cy - m_c.y, bz = b.cz - m_c.z;
-        const double cx = e[0][0] * bx + e[0][1] * by + e[0][2] * bz + e[0][3];
-        const double cy = e[1][0] * bx + e[1][1] * by + e[1][2] * bz + e[1][3];
-        const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
-        const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
+        const auto [cx, cy, hx, hy] = boxOnDevice(m_m, m_c, boxes[i]);
         if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
             cy - hy > m_guard.bottom())
           return;
@@ -678,7 +686,51 @@ private:
   double m_penWidth = 0;
 };
 
+// Maps device rectangles back to world x and y for views whose device x and y do not depend on
+// world z (parallel views looking along z, twisted or not).
+class PlanWindow {
+public:
+  PlanWindow(const OdGsView& view, const QPointF& origin) {
+    if (view.isPerspective()) return;
+    const OdGeMatrix3d m =
+        OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.targetToDeviceMatrix();
+    const auto& e = m.entry;
+    if (e[0][2] != 0 || e[1][2] != 0) return;
+    const double det = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+    if (!std::isfinite(det) || det == 0) return;
+    m_a = e[1][1] / det;
+    m_b = -e[0][1] / det;
+    m_c = -e[1][0] / det;
+    m_d = e[0][0] / det;
+    m_tx = e[0][3];
+    m_ty = e[1][3];
+    m_centre = view.target();
+    m_valid = std::isfinite(m_a) && std::isfinite(m_b) && std::isfinite(m_c) && std::isfinite(m_d);
+  }
+  bool isValid() const { return m_valid; }
+  // The world box (x and y) that the device rectangle r shows.
+  void world(const QRectF& r, double& x0, double& y0, double& x1, double& y1) const {
+    x0 = y0 = HUGE_VAL;
+    x1 = y1 = -HUGE_VAL;
+    for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+      const double dx = p.x() - m_tx, dy = p.y() - m_ty;
+      const double wx = m_a * dx + m_b * dy + m_centre.x, wy = m_c * dx + m_d * dy + m_centre.y;
+      x0 = std::min(x0, wx);
+      x1 = std::max(x1, wx);
+      y0 = std::min(y0, wy);
+      y1 = std::max(y1, wy);
+    }
+  }
+
+private:
+  bool m_valid = false;
+  double m_a = 0, m_b = 0, m_c = 0, m_d = 0, m_tx = 0, m_ty = 0;
+  OdGePoint3d m_centre;
+};
+
 }  // namespace
+
+bool gsDrawsThroughIndex(const OdGsView& view) { return PlanWindow(view, QPointF()).isValid(); }
 
 std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsView& view, const QPointF& origin,
                                                                      const std::vector<int>& edges, bool rows,
@@ -691,7 +743,6 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
   const OdGeMatrix3d m =
       OdGeMatrix3d::translation(OdGeVector3d(-origin.x(), -origin.y(), 0)) * view.targetToDeviceMatrix();
   const OdGePoint3d c = view.target();
-  const auto& e = m.entry;
   // As far as each band's painter reaches beyond its band (its guard).
   const QRectF reach = frame.adjusted(-64, -64, 64, 64);
   const auto& frozen = view.frozenLayers();
@@ -705,12 +756,7 @@ std::vector<std::vector<std::vector<std::uint32_t>>> gsSortIntoBands(const OdGsV
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) continue;
       std::size_t first = 0, last = bands - 1;
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
-        const GsPrimitiveBox& b = boxes[i];
-        const double bx = b.cx - c.x, by = b.cy - c.y, bz = b.cz - c.z;
-        const double cx = e[0][0] * bx + e[0][1] * by + e[0][2] * bz + e[0][3];
-        const double cy = e[1][0] * bx + e[1][1] * by + e[1][2] * bz + e[1][3];
-        const double hx = std::fabs(e[0][0]) * b.hx + std::fabs(e[0][1]) * b.hy + std::fabs(e[0][2]) * b.hz;
-        const double hy = std::fabs(e[1][0]) * b.hx + std::fabs(e[1][1]) * b.hy + std::fabs(e[1][2]) * b.hz;
+        const auto [cx, cy, hx, hy] = boxOnDevice(m, c, boxes[i]);
         if (!(cx + hx >= reach.left() && cx - hx <= reach.right() && cy + hy >= reach.top() &&
               cy - hy <= reach.bottom()))
           continue;
@@ -777,8 +823,23 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
                      output.isEmpty() ? frame : output);
   vpaint.drawSheet();
   const auto& lists = view.contents();
-  for (std::size_t l = 0; l < lists.size(); ++l)
-    if (lists[l]) vpaint.drawList(*lists[l], only && l < only->size() ? &(*only)[l] : nullptr);
+  // Without a given subset, a plan view asks each list's index for what lies near the clip: a
+  // primitive whose box, widened by half the widest pen and a pixel of rounding, misses the clip
+  // sets no pixel in it.
+  const PlanWindow plan(view, origin);
+  std::vector<std::uint32_t> near;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    if (!lists[l]) continue;
+    const std::vector<std::uint32_t>* subset = only && l < only->size() ? &(*only)[l] : nullptr;
+    if (!only && plan.isValid()) {
+      const GsSpatialIndex& index = lists[l]->spatialIndex();
+      const double margin = 2 + std::max(1.0, index.maxLineweight() * view.lineweightToDeviceScale()) / 2;
+      double x0, y0, x1, y1;
+      plan.world(clip.adjusted(-margin, -margin, margin, margin), x0, y0, x1, y1);
+      if (index.query(x0, y0, x1, y1, near)) subset = &near;
+    }
+    vpaint.drawList(*lists[l], subset);
+  }
   vpaint.flushLines();
   painter.restore();
 

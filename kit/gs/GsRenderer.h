@@ -13,7 +13,8 @@
 // Draws one view into a painter whose coordinates are device pixels shifted by `origin` (the
 // frame's top-left device point). Primitives are clipped to a guard band around the frame, so
 // extreme zoom never overflows the painter's fixed-point coordinates.
-// With `only`, just the primitives it lists (per list of the view, in drawing order) are drawn.
+// With `only`, just the primitives it lists (per list of the view, in drawing order) are drawn;
+// without it, those the lists' spatial indexes place near the frame.
 // With `grid`, one-pixel lines are cut on it and only the pieces reaching its window are drawn.
 // With `pixels` (the painter's own pixels, in the painter's coordinates, which must be device
 // pixels shifted by `origin` with no other transform), thin lines, dots and fills of parallel views
@@ -23,6 +24,10 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
                   const QRectF& frame, const std::vector<std::vector<std::uint32_t>>* only = nullptr,
                   const GsLineGrid* grid = nullptr, const GsPixelTarget* pixels = nullptr,
                   const QRectF& output = QRectF());
+
+// Whether gsRenderView, given no subset, finds the primitives near its frame through the lists'
+// spatial indexes (parallel views looking along z): bands of such a view need no sorting.
+bool gsDrawsThroughIndex(const OdGsView& view);
 
 // One pass over a view's primitives that sorts them into bands of a frame (the frame's pixels,
 // `origin` its top-left device point): band i covers [edges[i], edges[i + 1]) along y, or along x

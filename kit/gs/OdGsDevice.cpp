@@ -152,9 +152,9 @@ void OdGsDevice::render() {
 void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   if (area.isEmpty()) return;
   m_drawnPixels += (long long)area.width() * area.height();
-  // Bands along the longer side, a few per thread so that busy and empty parts even out. One pass
-  // sorts each view's primitives into the bands they reach; every band then paints only those,
-  // into its own rows of the frame.
+  // Bands along the longer side, a few per thread so that busy and empty parts even out. Each band
+  // paints, into its own rows of the frame, only the primitives that reach it: found through the
+  // lists' spatial indexes for plan views, else sorted into the bands by one pass first.
   const unsigned threads = m_threads ? m_threads : odHardwareThreads();
   const bool rows = area.height() >= area.width();
   const int start = rows ? area.top() : area.left(), length = rows ? area.height() : area.width();
@@ -163,7 +163,9 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   for (int i = 0; i <= bands; ++i) edges[std::size_t(i)] = start + int(length * (long long)i / bands);
   std::vector<std::vector<std::vector<std::vector<std::uint32_t>>>> sorted;
   if (bands > 1)
-    for (const auto& v : m_views) sorted.push_back(gsSortIntoBands(*v, origin, edges, rows, QRectF(area)));
+    for (const auto& v : m_views)
+      sorted.push_back(gsDrawsThroughIndex(*v) ? std::vector<std::vector<std::vector<std::uint32_t>>>()
+                                               : gsSortIntoBands(*v, origin, edges, rows, QRectF(area)));
   uchar* bits = m_frame.bits();
   const qsizetype stride = m_frame.bytesPerLine();
   odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 
 #include "kit/gs/GsModule.h"
+#include "kit/gs/GsRenderer.h"
 #include "kit/gs/GsViewPE.h"
 
 // A bitmap device of w x h pixels (y up: minimum (0, h), maximum (w, 0)) with one view drawing
@@ -44,4 +46,36 @@ inline GsDisplayList::Attributes attrs(int aci, int layer = -1) {
   a.color = GsColor::fromIndex(aci);
   a.layer = layer;
   return a;
+}
+
+// The view drawn on one thread into a fresh w x h frame (device origin at its top left) with thin
+// lines and fills written into the pixels, as a screen device draws: every primitive of every list
+// looked at in order (`walkAll`), or those the lists' spatial indexes find near the frame.
+inline QImage drawnDirectly(const OdGsView& view, int w, int h, bool walkAll) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  std::vector<std::vector<std::uint32_t>> every;
+  for (const auto& list : view.contents()) {
+    every.emplace_back();
+    for (std::uint32_t i = 0; list && i < list->primitives().size(); ++i) every.back().push_back(i);
+  }
+  GsPixelTarget pixels;
+  pixels.bits = reinterpret_cast<std::uint32_t*>(img.bits());
+  pixels.stride = img.bytesPerLine() / 4;
+  pixels.x1 = w;
+  pixels.y1 = h;
+  QPainter p(&img);
+  const QRectF frame(0, 0, w, h);
+  gsRenderView(p, view, odcmAcadDarkPalette(), QPointF(0, 0), frame, walkAll ? &every : nullptr, nullptr, &pixels,
+               frame);
+  return img;
+}
+
+// Pixels that differ at all.
+inline long differingExactly(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+  return n;
 }

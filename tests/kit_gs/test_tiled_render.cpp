@@ -114,6 +114,33 @@ TEST(GsTiledRender, BandsOnManyThreadsAndPansShowTheFullRendersPicture) {
   }
 }
 
+TEST(GsTiledRender, PrimitivesFoundThroughTheIndexShowTheWalkedListsPicture) {
+  for (const auto& path : drawings()) {
+    SCOPED_TRACE(path.string());
+    OdDbDatabasePtr db = odReadDxfData(readAll(path));
+    const int w = 640, h = 400;
+    Screen screen(db.get(), 1, w, h);
+    struct Step {
+      const char* what;
+      double zoom;
+      int dx, dy;
+    };
+    const Step steps[] = {{"extents", 1, 0, 0},           {"zoomed in", 3, 0, 0},      {"panned", 1, 150, -90},
+                          {"zoomed in further", 5, 0, 0}, {"panned away", 1, -700, 0}, {"zoomed out", 0.1, 0, 0}};
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      if (s.zoom != 1) screen.view()->zoom(s.zoom);
+      if (s.dx || s.dy) screen.pan(s.dx, s.dy);
+      const QImage framed = screen.frame();  // the finer lists a zoom asks for are made here
+      const QImage walked = drawnDirectly(*screen.view(), w, h, true);
+      EXPECT_EQ(differingExactly(drawnDirectly(*screen.view(), w, h, false), walked), 0);
+      if (!s.dx && !s.dy) {
+        EXPECT_EQ(differingExactly(framed, walked), 0) << "the device's own frame";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
