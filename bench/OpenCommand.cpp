@@ -1,16 +1,20 @@
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/BenchCommands.h"
-#include "kit/base/OdMemoryStream.h"
+#include "bench/BenchFileStream.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbEntityNames.h"
 #include "kit/db/OdDbLayout.h"
+#include "kit/dwg/DwgReader.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/services/OdDbFileReaders.h"
 #include "kit/services/OdDbHostAppServices.h"
 
 namespace {
@@ -26,22 +30,40 @@ std::string countsJson(const std::map<std::string, long>& m) {
   return out + "}";
 }
 
-bool readWhole(const std::string& path, std::string& data) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  data.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(data.data(), size));
+// Reads through the registered readers as the viewer does; with a thread count, straight through
+// the DWG or DXF reader with that many threads.
+OdDbDatabasePtr readDrawing(OdDbHostAppServices& host, OdStreamBuf* stream, int threads) {
+  if (threads < 0) return host.readFile(stream);
+  unsigned char head[kOdFileReaderHeadSize] = {};
+  const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(stream->length(), sizeof head));
+  if (size) stream->getBytes(head, static_cast<std::uint32_t>(size));
+  stream->rewind();
+  const OdDbFileReader* reader = odFindFileReader(head, size);
+  if (reader && std::string_view(reader->name) == "DWG") return odReadDwg(stream, &host, unsigned(threads));
+  return odReadDxf(stream, &host, unsigned(threads));
 }
 
 }  // namespace
 
-// Reads each file as the viewer does (whole file in memory, then the kit's read-from-stream) and
-// prints {"file","ok","error","version","open_ms","peak_rss_kb","entities","layouts","warnings",
-// "warning_texts"} per file: the number of read warnings and the first ten of them.
-int benchOpen(const std::vector<std::string>& files) {
+// Reads each file as the viewer does (a file stream into the kit's read-from-stream) and prints
+// {"file","ok","error","version","open_ms","peak_rss_kb","entities","layouts","warnings", "warning_texts"} per file:
+// the number of read warnings and the first ten of them. "--threads N" reads with N threads (0: all cores) instead of
+// the readers' default.
+int benchOpen(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  int threads = -1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--threads" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      auto r = std::from_chars(n.data(), n.data() + n.size(), threads);
+      if (r.ec != std::errc() || threads < 0 || threads > 256) {
+        std::fprintf(stderr, "tessary-bench open: bad --threads %s\n", n.c_str());
+        return 2;
+      }
+      continue;
+    }
+    files.push_back(args[i]);
+  }
   OdDbHostAppServices host;
   int failures = 0;
   for (const std::string& path : files) {
@@ -52,12 +74,8 @@ int benchOpen(const std::vector<std::string>& files) {
     double ms = -1;
     auto t0 = std::chrono::steady_clock::now();
     try {
-      std::string data;
-      if (!readWhole(path, data)) throw OdError_FileException(eCantOpenFile, OdString(path));
-      auto stream = OdMemoryStream::createFrom(data.data(), data.size());
-      data.clear();
-      data.shrink_to_fit();
-      OdDbDatabasePtr db = host.readFile(stream.get());
+      auto stream = BenchFileStream::open(path);
+      OdDbDatabasePtr db = readDrawing(host, stream.get(), threads);
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       version = db->originalFileVersion().toUtf8();
       OdDbEntityCounts counts = odDbCountEntities(*db);

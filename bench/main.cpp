@@ -41,7 +41,7 @@ constexpr Runner kThumbs = nullptr;
 #endif
 
 const Command kCommands[] = {
-    {"open", benchOpen, "open FILE...   read each drawing, one JSON line per file"},
+    {"open", benchOpen, "open FILE... [--threads N]   read each drawing, one JSON line per file"},
     {"render", kRender,
      "render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] [--threads N] [--repeat N]   "
      "render "

@@ -153,6 +153,8 @@ bool DxfGroupReader::readLine(std::string_view& line) {
 }
 
 bool DxfGroupReader::nextAscii(DxfGroup& g) {
+  m_groupStart = m_pos;
+  m_groupLine = m_line;
   std::string_view codeLine;
   // Blank lines between groups are tolerated at the end of a file only.
   if (!readLine(codeLine)) return false;

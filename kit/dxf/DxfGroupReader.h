@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-
-#include <cstdint>
 #include <string_view>
 
 // One (group code, value) pair of a DXF file. Text values point into the file buffer; numbers of
@@ -46,6 +44,19 @@ public:
   // Position for messages: the line (ASCII) or the byte offset (binary) of the last group.
   std::size_t position() const { return m_binary ? m_groupStart : m_line; }
   bool binaryFile() const { return m_binary; }
+  // Where the last group read starts: its byte offset and the number of lines before it (ASCII).
+  std::size_t groupStart() const { return m_groupStart; }
+  std::size_t groupLine() const { return m_groupLine; }
+  // Where reading goes on: the pushed-back group's start when there is one, else the next byte.
+  std::size_t resumeOffset() const { return m_pushedBack ? m_groupStart : m_pos; }
+  std::size_t resumeLine() const { return m_pushedBack ? m_groupLine : m_line; }
+  // Goes on reading at a group's start, counting lines from `line` (lines before it).
+  void seekTo(std::size_t offset, std::size_t line) {
+    m_pos = offset < m_data.size() ? offset : m_data.size();
+    m_line = line;
+    m_pushedBack = false;
+  }
+  std::string_view data() const { return m_data; }
   // Polled every few thousand groups; once true, next() raises UserBreak.
   void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
 
@@ -58,6 +69,7 @@ private:
   std::size_t m_pos = 0;
   std::size_t m_line = 0;
   std::size_t m_groupStart = 0;
+  std::size_t m_groupLine = 0;
   bool m_binary = false;
   bool m_twoByteCodes = true;
   bool m_pushedBack = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kit/base/OdMemoryStream.h"
@@ -9,6 +10,7 @@
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbLayout.h"
+#include "kit/dxf/DxfParallelSection.h"
 #include "kit/dxf/DxfReaderContext.h"
 #include "kit/dxf/DxfResolve.h"
 #include "kit/services/OdDbHostAppServices.h"
@@ -21,7 +23,16 @@ DxfReaderContext::DxfReaderContext(std::string_view file, OdDbDatabase* database
   db->setNextHandle(kReaderOwnHandles);
 }
 
-bool DxfReaderContext::readRecord(DxfRecord& rec) {
+DxfReaderContext::DxfReaderContext(const DxfReaderContext& main, const DxfNameSnapshot& snapshot)
+    : reader(main.reader),
+      db(main.db),
+      text(main.text),
+      version(main.version),
+      names(&snapshot),
+      layerCache(main.layerCache),
+      linetypeCache(main.linetypeCache) {}
+
+bool DxfReaderContext::readRecord(DxfGroupReader& reader, DxfRecord& rec) {
   DxfGroup g;
   if (!reader.next(g)) return false;
   while (g.code == 999)  // comments
@@ -30,6 +41,8 @@ bool DxfReaderContext::readRecord(DxfRecord& rec) {
   rec.type = g.raw;
   while (!rec.type.empty() && (rec.type.back() == ' ' || rec.type.back() == '\t')) rec.type.remove_suffix(1);
   rec.position = reader.position();
+  rec.offset = reader.groupStart();
+  rec.line = reader.groupLine();
   rec.groups.clear();
   while (reader.next(g)) {
     if (g.code == 0) {
@@ -77,6 +90,12 @@ OdDbObjectId DxfReaderContext::layerId(std::string_view name) {
   std::string key(name);
   auto it = layerCache.find(key);
   if (it != layerCache.end()) return it->second;
+  if (names) {
+    OdDbObjectId id = snapshotLookup(names->layers, name.empty() ? OdString("0") : text.decode(name));
+    if (id.isNull()) return missName();
+    layerCache.emplace(std::move(key), id);
+    return id;
+  }
   OdString n = name.empty() ? OdString("0") : text.decode(name);
   auto t = table(OdDbDatabase::kLayerTableSlot);
   OdDbObjectId id = t->getAt(n);
@@ -93,6 +112,13 @@ OdDbObjectId DxfReaderContext::linetypeId(std::string_view name) {
   std::string key(name);
   auto it = linetypeCache.find(key);
   if (it != linetypeCache.end()) return it->second;
+  if (names) {
+    OdDbObjectId id = snapshotLookup(names->linetypes, text.decode(name));
+    if (id.isNull()) id = names->byLayer;
+    if (id.isNull()) return missName();
+    linetypeCache.emplace(std::move(key), id);
+    return id;
+  }
   auto t = table(OdDbDatabase::kLinetypeTableSlot);
   OdDbObjectId id = t->getAt(text.decode(name));
   if (id.isNull()) {
@@ -109,11 +135,13 @@ OdDbObjectId DxfReaderContext::linetypeId(std::string_view name) {
 
 OdDbObjectId DxfReaderContext::textStyleId(std::string_view name) {
   if (name.empty()) return OdDbObjectId();
+  if (names) return names->haveTextStyles ? snapshotLookup(names->textStyles, text.decode(name)) : missName();
   return table(OdDbDatabase::kTextStyleTableSlot)->getAt(text.decode(name));
 }
 
 OdDbObjectId DxfReaderContext::dimStyleId(std::string_view name) {
   if (name.empty()) return OdDbObjectId();
+  if (names) return names->haveDimStyles ? snapshotLookup(names->dimStyles, text.decode(name)) : missName();
   return table(OdDbDatabase::kDimStyleTableSlot)->getAt(text.decode(name));
 }
 
@@ -175,7 +203,9 @@ void readSections(DxfReaderContext& ctx) {
 
 }  // namespace
 
-OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) {
+namespace {
+
+OdDbDatabasePtr readDxf(std::string_view data, OdDbHostAppServices* host, unsigned threads, std::size_t pieceBytes) {
   if (data.size() > kDxfMaxFileSize) throw OdError(eOutOfMemory, OdString("DXF file too large"));
   auto db = OdSmartPtr<OdDbDatabase>::createObject();
   db->setAppServices(host);
@@ -183,6 +213,8 @@ OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) 
   db->header().dwgCodePage = OdString("ANSI_1252");
   DxfReaderContext ctx(data, db.get());
   if (host) ctx.reader.setCancelFlag(host->cancelFlag());
+  ctx.threads = threads;
+  ctx.pieceBytes = pieceBytes;
   ctx.text.setEncoding(false, 0);
   readSections(ctx);
   dxfResolve(ctx);
@@ -191,7 +223,17 @@ OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host) 
   return db;
 }
 
-OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host) {
+}  // namespace
+
+OdDbDatabasePtr odReadDxfData(std::string_view data, OdDbHostAppServices* host, unsigned threads) {
+  return readDxf(data, host, threads, 0);
+}
+
+OdDbDatabasePtr dxfReadInPieces(std::string_view data, unsigned threads, std::size_t pieceBytes) {
+  return readDxf(data, nullptr, threads, pieceBytes);
+}
+
+OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host, unsigned threads) {
   if (!stream) throw OdError(eNullObjectPointer);
   std::uint64_t len = stream->length();
   std::uint64_t pos = stream->tell();
@@ -202,9 +244,11 @@ OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host) {
     const std::string_view view(reinterpret_cast<const char*>(memory->data().data()) + pos,
                                 static_cast<std::size_t>(len - pos));
     stream->seek(0, OdStreamBuf::kSeekFromEnd);
-    return odReadDxfData(view, host);
+    return odReadDxfData(view, host, threads);
   }
-  std::string data(static_cast<std::size_t>(len - pos), '\0');
-  if (!data.empty()) stream->getBytes(data.data(), static_cast<std::uint32_t>(data.size()));
-  return odReadDxfData(data, host);
+  // Any other stream is read once into a buffer of its own, left unfilled until the read lands.
+  const auto size = static_cast<std::size_t>(len - pos);
+  const auto data = std::make_unique_for_overwrite<char[]>(size);
+  if (size) stream->getBytes(data.get(), static_cast<std::uint32_t>(size));
+  return odReadDxfData(std::string_view(data.get(), size), host, threads);
 }

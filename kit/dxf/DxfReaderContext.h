@@ -14,21 +14,52 @@ struct DxfRecord {
   std::string_view type;
   std::vector<DxfGroup> groups;
   std::size_t position = 0;  // for messages
+  std::size_t offset = 0;    // where its (0, type) group starts
+  std::size_t line = 0;      // lines before that group (ASCII)
+};
+
+// The table records that names resolve to, as they stood when a section began: what a parsing
+// worker looks names up in, by upper-case name as the tables do.
+struct DxfNameSnapshot {
+  bool usable = false;  // the layer and linetype tables exist
+  bool haveTextStyles = false, haveDimStyles = false;
+  std::unordered_map<std::u16string, OdDbObjectId> layers, linetypes, textStyles, dimStyles;
+  OdDbObjectId byLayer;  // the linetype unknown names fall back to
 };
 
 // The state shared by the section readers of one file.
 class DxfReaderContext {
 public:
   DxfReaderContext(std::string_view file, OdDbDatabase* db);
+  // A parsing worker's context: it reads with a copy of main's reader and resolves names from
+  // `names` only, never touching the database.
+  DxfReaderContext(const DxfReaderContext& main, const DxfNameSnapshot& names);
 
   DxfGroupReader reader;
   OdDbDatabase* db;
   DxfTextDecoder text;
   int version = 0;  // 1009 for AC1009 ... 1032; 0 when the header names none
 
+  unsigned threads = 1;        // for the sections that are parsed in parallel
+  std::size_t pieceBytes = 0;  // their pieces' size; 0: from the section's size and the threads
+
   // Reads the next record: the (0, type) group then the groups up to the next code 0.
   // False at the end of the data.
-  bool readRecord(DxfRecord& rec);
+  bool readRecord(DxfRecord& rec) { return readRecord(reader, rec); }
+  static bool readRecord(DxfGroupReader& from, DxfRecord& rec);
+
+  // Set on a worker's context; a lookup that would add a table record (or a table) sets `missed`
+  // and gives a null id: the record is then parsed again in file order on main's context.
+  const DxfNameSnapshot* names = nullptr;
+  bool missed = false;
+  // The snapshot of this context's tables now.
+  DxfNameSnapshot snapshotNames();
+  static OdDbObjectId snapshotLookup(const std::unordered_map<std::u16string, OdDbObjectId>& records,
+                                     const OdString& name);
+  OdDbObjectId missName() {
+    missed = true;
+    return OdDbObjectId();
+  }
 
   OdString str(const DxfGroup& g) const { return text.decode(g.raw); }
 

@@ -1,0 +1,211 @@
+// BLOCKS and ENTITIES parsed in pieces on several threads. The section is cut at record starts
+// found by a look at the text alone; each piece is parsed by a worker into entities, and main adds
+// the pieces to the database in file order. A piece is taken only when it starts exactly where
+// the one before it ended, so a cut that guessed wrong, a damaged piece or a stop falls back to
+// reading the rest one record after the other, with the errors and positions of that read.
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "kit/base/OdParallel.h"
+#include "kit/dxf/DxfSectionItems.h"
+
+namespace {
+
+constexpr std::size_t kNone = std::size_t(-1);
+// Smaller sections are not worth starting threads for.
+constexpr std::size_t kMinParallelBytes = std::size_t(1) << 20;
+constexpr std::size_t kMinPieceBytes = std::size_t(256) << 10;
+constexpr std::size_t kMaxPieceBytes = std::size_t(8) << 20;
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\0'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool isInteger(std::string_view s, int* value = nullptr) {
+  s = trimmed(s);
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  if (value) *value = v;
+  return true;
+}
+
+// Records that belong to the entity before them: a piece never starts at one.
+bool continues(std::string_view type) { return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB"; }
+
+// The type of a record as the reader takes it from its value line.
+std::string_view recordType(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
+// The first record start at or after `from` that a piece may begin at: a line "0" followed by a
+// line that is no number. A "0" that is a value is followed by a group code, which always is a
+// number, so such a pair is a (0, type) group wherever it is found.
+std::size_t findRecordStart(std::string_view data, std::size_t from) {
+  auto lineEnd = [&](std::size_t p) {
+    const void* nl = std::memchr(data.data() + p, '\n', data.size() - p);
+    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data.data()) : data.size();
+  };
+  std::size_t p = from;
+  if (p > 0 && p < data.size() && data[p - 1] != '\n') p = lineEnd(p) + 1;
+  while (p < data.size()) {
+    const std::size_t aEnd = lineEnd(p);
+    if (aEnd >= data.size()) return kNone;
+    const std::size_t bEnd = lineEnd(aEnd + 1);
+    int code = -1;
+    const std::string_view b = data.substr(aEnd + 1, bEnd - aEnd - 1);
+    if (isInteger(data.substr(p, aEnd - p), &code) && code == 0 && !trimmed(b).empty() && !isInteger(b) &&
+        !continues(recordType(b)))
+      return p;
+    p = aEnd + 1;
+  }
+  return kNone;
+}
+
+// One piece of the section and what its worker made of it.
+struct Piece {
+  std::size_t cut = 0;  // where its search for a record start begins
+  std::size_t start = kNone;
+  DxfSectionParse parse;
+  std::size_t endOffset = 0, endLine = 0;  // where the next piece must start (lines counted from start)
+  bool endsSection = false;
+  bool ok = false;
+  bool done = false;
+};
+
+class PieceWorkers {
+public:
+  PieceWorkers(const DxfReaderContext& proto, std::vector<Piece>& pieces, bool blocks)
+      : m_proto(proto), m_pieces(pieces), m_blocks(blocks) {}
+  ~PieceWorkers() { stop(); }
+
+  void start(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
+  }
+  void stop() {
+    m_stop.store(true);
+    for (auto& t : m_threads) t.join();
+    m_threads.clear();
+  }
+  Piece& wait(std::size_t k) {
+    std::unique_lock lock(m_mutex);
+    m_doneCv.wait(lock, [&] { return m_pieces[k].done; });
+    return m_pieces[k];
+  }
+
+private:
+  void run() {
+    DxfReaderContext ctx(m_proto);  // its name caches warm up over the pieces it takes
+    for (;;) {
+      const std::size_t k = m_next.fetch_add(1);
+      if (k >= m_pieces.size()) return;
+      Piece& piece = m_pieces[k];
+      if (!m_stop.load(std::memory_order_relaxed) && k <= m_lastPiece.load(std::memory_order_relaxed)) {
+        try {
+          parsePiece(ctx, k, piece);
+        } catch (...) {
+          piece.ok = false;  // main reads this piece again and reports what is wrong with it
+        }
+      }
+      std::lock_guard lock(m_mutex);
+      piece.done = true;
+      m_doneCv.notify_all();
+    }
+  }
+
+  void parsePiece(DxfReaderContext& ctx, std::size_t k, Piece& piece) {
+    const std::string_view data = ctx.reader.data();
+    if (k > 0) piece.start = findRecordStart(data, piece.cut);
+    if (piece.start == kNone) return;
+    const std::size_t stopAt = k + 1 < m_pieces.size() ? m_pieces[k + 1].cut : kNone;
+    ctx.reader.seekTo(piece.start, 0);
+    ctx.pendingBlockRefs.clear();
+    DxfSectionParser parser(ctx, ctx.reader, piece.parse, m_blocks);
+    for (;;) {
+      if (m_stop.load(std::memory_order_relaxed) || k > m_lastPiece.load(std::memory_order_relaxed)) return;
+      std::string_view type;
+      std::size_t offset, line;
+      if (!parser.peek(type, offset, line)) return;
+      if (offset >= stopAt && !continues(type)) {
+        piece.endOffset = offset;
+        piece.endLine = line;
+        break;
+      }
+      DxfSectionItem item;
+      const DxfSectionParser::Step step = parser.next(item);
+      if (step == DxfSectionParser::Step::kNoData) return;
+      if (step == DxfSectionParser::Step::kEndSection) {
+        piece.endsSection = true;
+        piece.endOffset = ctx.reader.resumeOffset();
+        piece.endLine = ctx.reader.resumeLine();
+        std::size_t last = m_lastPiece.load();
+        while (k < last && !m_lastPiece.compare_exchange_weak(last, k)) {
+        }
+        break;
+      }
+      piece.parse.items.push_back(std::move(item));
+    }
+    piece.parse.refs = std::move(ctx.pendingBlockRefs);
+    piece.parse.ownRefs = true;
+    piece.ok = true;
+  }
+
+  const DxfReaderContext& m_proto;
+  std::vector<Piece>& m_pieces;
+  const bool m_blocks;
+  std::vector<std::thread> m_threads;
+  std::atomic<std::size_t> m_next{0};
+  std::atomic<std::size_t> m_lastPiece{kNone};  // the piece that holds ENDSEC, once one has found it
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;
+  std::condition_variable m_doneCv;
+};
+
+}  // namespace
+
+void dxfRunSectionParallel(DxfReaderContext& ctx, DxfSectionApplier& applier, bool blocks) {
+  const unsigned threads = ctx.threads ? ctx.threads : odHardwareThreads();
+  const std::size_t start = ctx.reader.resumeOffset();
+  const std::size_t size = ctx.reader.data().size();
+  if (threads < 2 || ctx.reader.binaryFile() || start >= size ||
+      (ctx.pieceBytes == 0 && size - start < kMinParallelBytes))
+    return dxfRunSectionSequential(ctx, ctx.reader, applier, blocks);
+  const DxfNameSnapshot names = ctx.snapshotNames();
+  if (!names.usable) return dxfRunSectionSequential(ctx, ctx.reader, applier, blocks);
+
+  const std::size_t pieceBytes =
+      ctx.pieceBytes ? ctx.pieceBytes
+                     : std::clamp((size - start) / (std::size_t(threads) * 8), kMinPieceBytes, kMaxPieceBytes);
+  std::vector<Piece> pieces((size - start + pieceBytes - 1) / pieceBytes);
+  for (std::size_t k = 0; k < pieces.size(); ++k) pieces[k].cut = start + k * pieceBytes;
+  pieces[0].start = start;
+
+  const DxfReaderContext proto(ctx, names);
+  PieceWorkers workers(proto, pieces, blocks);
+  workers.start(threads - 1);
+  std::size_t expected = start;
+  std::size_t lineBase = ctx.reader.resumeLine();
+  bool finished = false;
+  for (std::size_t k = 0; k < pieces.size() && !finished; ++k) {
+    Piece& piece = workers.wait(k);
+    if (!piece.ok || piece.start != expected) break;
+    for (DxfSectionItem& item : piece.parse.items) applier.apply(item, piece.parse, lineBase);
+    piece.parse = DxfSectionParse();
+    expected = piece.endOffset;
+    lineBase += piece.endLine;
+    ctx.reader.seekTo(expected, lineBase);
+    finished = piece.endsSection;
+  }
+  workers.stop();
+  if (!finished) dxfRunSectionSequential(ctx, ctx.reader, applier, blocks);
+}
