@@ -5,12 +5,13 @@
 #include "imaging/thumbs/DrawingThumbnail.h"
 #include "kit/base/OdError.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/gs/OdGsLayoutHelper.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/services/HostAppServices.h"
 
-CDrawingPreviewLoader::CDrawingPreviewLoader(Reader reader, Done done, QObject* parent)
-    : QObject(parent), m_reader(std::move(reader)), m_done(std::move(done)) {
+CDrawingPreviewLoader::CDrawingPreviewLoader(Reader reader, Done done, Preparer prepare, QObject* parent)
+    : QObject(parent), m_reader(std::move(reader)), m_done(std::move(done)), m_prepare(std::move(prepare)) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -65,16 +66,25 @@ void CDrawingPreviewLoader::Run() {
     } catch (const UserBreak&) {
     } catch (const std::exception&) {
     }
-    if (cancel->load()) continue;  // a newer request (or the end) replaced this one
+    std::shared_ptr<GsDrawingCache> lists;
+    try {
+      // Without lists the view makes its own at the first paint: slower, never wrong.
+      if (db && m_prepare && !cancel->load()) lists = m_prepare(db.get(), cancel.get());
+    } catch (const OdError&) {
+    } catch (const UserBreak&) {
+    } catch (const std::exception&) {
+    }
+    if (cancel->load()) continue;  // a newer request (or the end) replaced this one; lists cut short go too
     QMetaObject::invokeMethod(
-        this, [this, ticket, path, db] { Deliver(ticket, path, db); }, Qt::QueuedConnection);
+        this, [this, ticket, path, db, lists] { Deliver(ticket, path, db, lists); }, Qt::QueuedConnection);
   }
 }
 
-void CDrawingPreviewLoader::Deliver(quint64 ticket, const QString& path, OdDbDatabasePtr db) {
+void CDrawingPreviewLoader::Deliver(quint64 ticket, const QString& path, OdDbDatabasePtr db,
+                                    std::shared_ptr<GsDrawingCache> lists) {
   if (ticket != m_ticket) return;  // stale: another file was asked for since
   m_pending = false;
-  if (m_done) m_done(path, db);
+  if (m_done) m_done(path, db, std::move(lists));
 }
 
 CDrawingPreviewLoader::Reader CDrawingPreviewLoader::DefaultReader() {
@@ -86,5 +96,19 @@ CDrawingPreviewLoader::Reader CDrawingPreviewLoader::DefaultReader() {
     OdDbDatabasePtr db = ReadDrawingForPreview(path, &host, qint64(kDxfMaxFileSize));
     if (db) db->setAppServices(CADwgViewerView::HostServices());
     return db;
+  };
+}
+
+CDrawingPreviewLoader::Preparer CDrawingPreviewLoader::ActiveLayoutLists() {
+  return [](OdDbDatabase* db, const std::atomic<bool>* cancel) -> std::shared_ptr<GsDrawingCache> {
+    // The views the drawing view will set up, on a device that never draws: asking them for
+    // their contents makes the lists here.
+    OdGiContextForDbDatabase context;
+    context.setCancelFlag(cancel);
+    context.setDatabase(db);
+    context.enableGsModel(true);
+    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    if (!OdDbGsManager::setupActiveLayoutViews(device.get(), &context)) return nullptr;
+    return context.drawingCache();
   };
 }

@@ -57,7 +57,9 @@ CDrawingPreviewLoader* CPreviewBar::DrawingLoader() {
   if (!m_pLoader) {
     m_pLoader = std::make_unique<CDrawingPreviewLoader>(
         CDrawingPreviewLoader::DefaultReader(),
-        [this](const QString& path, OdDbDatabasePtr db) { OnDrawingRead(path, std::move(db)); });
+        [this](const QString& path, OdDbDatabasePtr db, std::shared_ptr<GsDrawingCache> lists) {
+          OnDrawingRead(path, std::move(db), std::move(lists));
+        });
   }
   return m_pLoader.get();
 }
@@ -68,7 +70,7 @@ bool CPreviewBar::ShowsPartialDrawing() const {
   return m_nMode == PREVIEW_MODE_DRAWING && !m_strDrawing.isEmpty() && m_pDwgView && m_pDwgView->IsDrawingPartial();
 }
 
-void CPreviewBar::OnDrawingRead(const QString& path, OdDbDatabasePtr db) {
+void CPreviewBar::OnDrawingRead(const QString& path, OdDbDatabasePtr db, std::shared_ptr<GsDrawingCache> lists) {
   if (path != m_strDrawing || m_nMode != PREVIEW_MODE_DRAWING || !m_pDwgView) return;
   if (!db) {
     // Nothing of the previous drawing stays: the pane is empty and says why.
@@ -85,6 +87,9 @@ void CPreviewBar::OnDrawingRead(const QString& path, OdDbDatabasePtr db) {
   m_pDwgView->m_pDevice.release();
   m_pDwgView->m_pPrinterDevice.release();
   m_pDwgView->m_pDb = db;
+  // The lists the loader's worker made become the view's, so setting up its views only draws.
+  m_pDwgView->setDatabase(db.get());
+  m_pDwgView->adoptDrawingCache(std::move(lists));
   m_pDwgView->AttachDatabase();
   ShowChild(m_pDwgView, true);
   m_pDwgView->update();

@@ -7,6 +7,8 @@
 #include "kit/db/OdDbDatabase.h"
 #include "uikit/KvSizingControlBar.h"
 
+class GsDrawingCache;
+
 class CADwgViewerView;
 class CDrawingPreviewLoader;
 class CModelPreviewView;
@@ -89,7 +91,7 @@ private:
   IPreviewPlayer* Player();
   void ShowChild(QWidget* child, bool show);
 
-  void OnDrawingRead(const QString& path, OdDbDatabasePtr db);
+  void OnDrawingRead(const QString& path, OdDbDatabasePtr db, std::shared_ptr<GsDrawingCache> lists);
 
   QWidget* m_pClient = nullptr;
   std::unique_ptr<CDrawingPreviewLoader> m_pLoader;

@@ -186,7 +186,14 @@ void GsVectorizer::emitPolygon(std::vector<OdGePoint3d> pts, const OdGeMatrix3d&
   m_out->addPolygon(pts.data(), pts.size(), t.attrs);
 }
 
+namespace {
+thread_local std::size_t t_listsMade = 0;
+}  // namespace
+
+std::size_t GsVectorizer::listsMadeOnThisThread() { return t_listsMade; }
+
 GsDisplayListPtr GsVectorizer::vectorizeBlock(const OdDbObjectId& blockId) {
+  ++t_listsMade;
   auto list = std::make_shared<GsDisplayList>();
   if (!m_db) return list;
   m_out = list.get();

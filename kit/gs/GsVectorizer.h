@@ -106,6 +106,10 @@ public:
   // Colour as plotting shows it (the plot style table of a plot applied); unchanged on screen.
   GsColor plotColor(GsColor c, const Traits& t) const;
   const Options& options() const { return m_options; }
+  // A list made by a worker is handed to a view, which has a flag of its own (or none).
+  void setCancelFlag(const std::atomic<bool>* cancel) { m_options.cancel = cancel; }
+  // Lists made by vectorizeBlock on the calling thread so far: shows which thread does the work.
+  static std::size_t listsMadeOnThisThread();
 
 private:
   struct LayerInfo {

@@ -112,6 +112,8 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   return made;
 }
 
+void GsDrawingCache::setCancelFlag(const std::atomic<bool>* cancel) { m_vectorizer->setCancelFlag(cancel); }
+
 std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) {
   return m_vectorizer->layerTag(layerId.getHandle());
 }
@@ -138,6 +140,15 @@ std::shared_ptr<GsDrawingCache> OdGiContextForDbDatabase::drawingCache() {
   if (!m_cache || m_cache->database() != m_pDb || m_cache->workBudget() != m_workBudget)
     m_cache = std::make_shared<GsDrawingCache>(m_pDb, m_workBudget, m_pCancel);
   return m_cache;
+}
+
+bool OdGiContextForDbDatabase::adoptDrawingCache(std::shared_ptr<GsDrawingCache> cache) {
+  if (!cache || !m_pDb || cache->database() != m_pDb || cache->isPlotGeneration() ||
+      cache->workBudget() != m_workBudget)
+    return false;
+  cache->setCancelFlag(m_pCancel);
+  m_cache = std::move(cache);
+  return true;
 }
 
 void OdGiContextForDbDatabase::loadPlotStyleTable(OdStreamBuf* stream) {

@@ -37,6 +37,8 @@ public:
   bool isPlotGeneration() const { return m_plot; }
   const OdRxObject* plotStyleTable() const { return m_table.get(); }
   std::size_t workBudget() const { return m_workBudget; }
+  // The flag lists made from now on poll (null: none).
+  void setCancelFlag(const std::atomic<bool>* cancel);
 
 private:
   const OdDbDatabase* m_db;
@@ -94,6 +96,11 @@ public:
   // Display lists of the current database (null without one); while a plot is generated, the
   // lists of plotting (with the current plot style table).
   std::shared_ptr<GsDrawingCache> drawingCache();
+  // Takes lists made elsewhere (a worker that read the drawing) as this context's own, so the
+  // views set up next only draw. Refused (false) unless they are screen lists of the current
+  // database made with this context's work budget. From now on they poll this context's cancel
+  // flag, not the worker's.
+  bool adoptDrawingCache(std::shared_ptr<GsDrawingCache> cache);
   // Work allowed for one display list (entities and block copies visited); 0 keeps the kit's
   // default. A thumbnail may want less than a full view.
   void setWorkBudget(std::size_t visits) { m_workBudget = visits; }

@@ -16,6 +16,7 @@
 #include "kit/base/OdError.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsModule.h"
+#include "kit/gs/GsVectorizer.h"
 #include "tests/common/TestPaths.h"
 #include "tools/hostile/HostileDrawings.h"
 #include "uikit/KvFrameWnd.h"
@@ -229,7 +230,9 @@ TEST(DrawingPreviewLoader, ANewerFileCancelsTheOlderReadAndOnlyItsResultArrives)
         }
         return odReadDxfData("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
       },
-      [&delivered](const QString& path, OdDbDatabasePtr db) { delivered << path + (db ? " read" : " none"); });
+      [&delivered](const QString& path, OdDbDatabasePtr db, std::shared_ptr<GsDrawingCache>) {
+        delivered << path + (db ? " read" : " none");
+      });
   loader.Load("slow");
   while (!slowStarted) std::this_thread::yield();
   loader.Load("fast");
@@ -242,6 +245,53 @@ TEST(DrawingPreviewLoader, ANewerFileCancelsTheOlderReadAndOnlyItsResultArrives)
   loader.Load("slow");
   while (!slowStarted) std::this_thread::yield();
 }  // the destructor cancels the read in progress and waits for it
+
+// The worker that reads a drawing also makes its display lists: showing it costs the window only
+// the drawing of them, however big the drawing is.
+TEST_F(PreviewBarTest, TheFirstPaintOfADrawingOnlyDraws) {
+  const std::size_t before = GsVectorizer::listsMadeOnThisThread();
+  m_bar.ShowFile(Path("line.dxf"), true);
+  WaitForDrawing();
+  ASSERT_TRUE(Visible(m_bar.m_pDwgView));
+  const QImage shot = m_bar.m_pDwgView->grab().toImage();
+  EXPECT_EQ(GsVectorizer::listsMadeOnThisThread(), before) << "no list was made on the window's thread";
+  const QColor background = shot.pixelColor(0, 0);
+  int drawn = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) drawn += shot.pixelColor(x, y) != background;
+  EXPECT_GT(drawn, 100) << "the line is drawn";
+}
+
+// A newer selection stops the lists of the older drawing being made, and they never arrive.
+TEST(DrawingPreviewLoader, ANewerFileCancelsTheListsBeingMade) {
+  std::atomic<bool> slowStarted{false}, slowSawCancel{false};
+  QStringList delivered;
+  CDrawingPreviewLoader loader(
+      [](const QString& path, const std::atomic<bool>*) -> OdDbDatabasePtr {
+        OdDbDatabasePtr db = odReadDxfData("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+        db->setFilename(OdString::fromUtf8(path.toStdString()));
+        return db;
+      },
+      [&delivered](const QString& path, OdDbDatabasePtr db, std::shared_ptr<GsDrawingCache> lists) {
+        delivered << path + (db ? " read" : " none") + (lists ? " with lists" : "");
+      },
+      [&](OdDbDatabase* db, const std::atomic<bool>* cancel) -> std::shared_ptr<GsDrawingCache> {
+        if (db->getFilename() == OdString("slow")) {
+          slowStarted = true;
+          while (!cancel->load()) std::this_thread::yield();
+          slowSawCancel = true;
+        }
+        return std::make_shared<GsDrawingCache>(db);
+      });
+  loader.Load("slow");
+  while (!slowStarted) std::this_thread::yield();
+  loader.Load("fast");
+  QElapsedTimer guard;
+  guard.start();
+  while (loader.IsPending() && guard.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_TRUE(slowSawCancel.load());
+  EXPECT_EQ(delivered, QStringList({"fast read with lists"}));
+}
 
 TEST_F(PreviewBarTest, DwgStoredPictureWhenDrawingsAreNotOpened) {
   SKIP_WITHOUT_SAMPLES();
