@@ -15,6 +15,60 @@ constexpr int kMaxBlockDepth = 64;
 constexpr long long kMaxArrayCopies = 100000;
 constexpr int kDefaultLineweight = 25;
 
+// Block to the insert's parent coordinates, written directly from the reference's fields (OCS of
+// its normal, position, rotation, array step, scale, the block's base point) instead of as a
+// product of six matrices: nested fan-outs place millions of copies, and each copy should cost
+// one product with its parent's transform.
+struct InsertPlacement {
+  OdGeMatrix3d first;           // the copy at row 0, column 0
+  OdGeVector3d colDir, rowDir;  // one array step in the parent's coordinates
+
+  OdGeMatrix3d copy(long long row, long long col) const {
+    OdGeMatrix3d m = first;
+    if (row == 0 && col == 0) return m;
+    const OdGeVector3d d = colDir * double(col) + rowDir * double(row);
+    m.entry[0][3] += d.x;
+    m.entry[1][3] += d.y;
+    m.entry[2][3] += d.z;
+    return m;
+  }
+};
+
+InsertPlacement insertPlacement(const OdDbBlockReference& ref, const OdGeScale3d& s, const OdGePoint3d& base,
+                                double colStep, double rowStep) {
+  OdGeVector3d ax(1, 0, 0), ay(0, 1, 0), az(0, 0, 1);
+  if (ref.normal.x != 0 || ref.normal.y != 0 || !(ref.normal.z > 0)) {
+    OdGePoint3d origin;
+    OdGeMatrix3d::planeToWorld(ref.normal).getCoordSystem(origin, ax, ay, az);
+  }
+  const double c = std::cos(ref.rotation), sn = std::sin(ref.rotation);
+  const OdGeVector3d u = ax * c + ay * sn, v = ay * c - ax * sn;  // the rotated block axes
+  const OdGeVector3d x = u * s.sx, y = v * s.sy, z = az * s.sz;
+  const OdGeVector3d at = ax * ref.position.x + ay * ref.position.y + az * ref.position.z;
+  const OdGeVector3d t = at - (x * base.x + y * base.y + z * base.z);
+  InsertPlacement p{OdGeMatrix3d::kIdentity, u * colStep, v * rowStep};
+  double(&e)[4][4] = p.first.entry;
+  e[0][0] = x.x, e[0][1] = y.x, e[0][2] = z.x, e[0][3] = t.x;
+  e[1][0] = x.y, e[1][1] = y.y, e[1][2] = z.y, e[1][3] = t.y;
+  e[2][0] = x.z, e[2][1] = y.z, e[2][2] = z.z, e[2][3] = t.z;
+  return p;
+}
+
+// parent * local for an affine local placement, without the general product's identity start and
+// loops (it runs once per block copy).
+OdGeMatrix3d placedIn(const OdGeMatrix3d& parent, const OdGeMatrix3d& local) {
+  const auto& a = parent.entry;
+  const auto& b = local.entry;
+  OdGeMatrix3d m = local;  // bottom row 0 0 0 1
+  for (int r = 0; r < 4; ++r) {
+    m.entry[r][0] = a[r][0] * b[0][0] + a[r][1] * b[1][0] + a[r][2] * b[2][0];
+    m.entry[r][1] = a[r][0] * b[0][1] + a[r][1] * b[1][1] + a[r][2] * b[2][1];
+    m.entry[r][2] = a[r][0] * b[0][2] + a[r][1] * b[1][2] + a[r][2] * b[2][2];
+    m.entry[r][3] = a[r][0] * b[0][3] + a[r][1] * b[1][3] + a[r][2] * b[2][3] + a[r][3];
+  }
+  return m;
+}
+
 bool isReference(OdDbKind k) { return k == OdDbKind::kBlockReference || k == OdDbKind::kMInsertBlock; }
 }  // namespace
 
@@ -27,12 +81,14 @@ bool GsVectorizer::countVisit() {
 void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context& ctx) {
   auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(blockId.getHandle()));
   if (!block) return;
-  if (ctx.depth > kMaxBlockDepth || m_blockStack.count(blockId.getHandle())) {  // damage or a cycle
+  const OdDbHandle handle = blockId.getHandle();
+  const bool cycle = std::find(m_blockStack.begin(), m_blockStack.end(), handle) != m_blockStack.end();
+  if (ctx.depth > kMaxBlockDepth || cycle) {  // damage or a cycle
     m_measureIncomplete = true;
     return;
   }
   if (!countVisit()) return;
-  m_blockStack.insert(blockId.getHandle());
+  m_blockStack.push_back(handle);
   for (const OdDbObjectId& id : block->entities) {
     if (!budgetLeft()) break;
     if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
@@ -43,7 +99,7 @@ void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context&
     auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
     if (e) drawEntity(*e, ctx);
   }
-  m_blockStack.erase(blockId.getHandle());
+  m_blockStack.pop_back();
 }
 
 bool GsVectorizer::blockDrawsAnything(OdDbHandle handle, int depth) {
@@ -78,7 +134,7 @@ OdGeExtents3d GsVectorizer::blockExtents(const OdDbObjectId& blockId) {
   GsDisplayList* out = m_out;
   const bool measuring = m_measuring, truncated = m_truncated, exhausted = m_budgetExhausted;
   const std::size_t visits = m_visits;
-  std::unordered_set<OdDbHandle> stack;
+  std::vector<OdDbHandle> stack;
   stack.swap(m_blockStack);
   m_measuring = true;
   m_truncated = m_budgetExhausted = false;
@@ -135,13 +191,8 @@ void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, co
   OdGeScale3d s = ref.scale;
   if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.sz)) return;
   if (s.sz == 0) s.sz = 1;
-  const OdGeMatrix3d base = ctx.xform * OdGeMatrix3d::planeToWorld(ref.normal) *
-                            OdGeMatrix3d::translation(ref.position.asVector()) *
-                            OdGeMatrix3d::rotation(ref.rotation, OdGeVector3d(0, 0, 1));
-  const OdGeMatrix3d tail = OdGeMatrix3d::scaling(s) * OdGeMatrix3d::translation(-block->origin.asVector());
-  auto copyXform = [&](long long r, long long c) {
-    return base * OdGeMatrix3d::translation(OdGeVector3d(double(c) * colStep, double(r) * rowStep, 0)) * tail;
-  };
+  const InsertPlacement place = insertPlacement(ref, s, block->origin, colStep, rowStep);
+  auto copyXform = [&](long long r, long long c) { return placedIn(ctx.xform, place.copy(r, c)); };
   if (m_measuring) {
     // The block's box once, placed at the array's corner copies (the others lie between them).
     const OdGeExtents3d box = measureBlock(ref.blockTableRecord, inner.depth);

@@ -163,7 +163,7 @@ private:
   GsDisplayList* m_out = nullptr;
   std::unordered_map<OdDbHandle, LayerInfo> m_layers;
   std::unordered_map<OdDbHandle, std::int32_t> m_layerTags;
-  std::unordered_set<OdDbHandle> m_blockStack;
+  std::vector<OdDbHandle> m_blockStack;  // blocks being drawn, outermost first (at most 65)
   double m_deviation = 1e-3;
   int m_chordsPerCircle = 128;
   double m_pointSize = 1;
