@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "kit/base/OdMemoryStream.h"
@@ -10,6 +9,7 @@
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbLayout.h"
+#include "kit/dxf/DxfFileBuffer.h"
 #include "kit/dxf/DxfParallelSection.h"
 #include "kit/dxf/DxfReaderContext.h"
 #include "kit/dxf/DxfResolve.h"
@@ -247,8 +247,7 @@ OdDbDatabasePtr odReadDxf(OdStreamBuf* stream, OdDbHostAppServices* host, unsign
     return odReadDxfData(view, host, threads);
   }
   // Any other stream is read once into a buffer of its own, left unfilled until the read lands.
-  const auto size = static_cast<std::size_t>(len - pos);
-  const auto data = std::make_unique_for_overwrite<char[]>(size);
-  if (size) stream->getBytes(data.get(), static_cast<std::uint32_t>(size));
-  return odReadDxfData(std::string_view(data.get(), size), host, threads);
+  const DxfFileBuffer data(static_cast<std::size_t>(len - pos));
+  if (data.size()) stream->getBytes(data.data(), static_cast<std::uint32_t>(data.size()));
+  return odReadDxfData(std::string_view(data.data(), data.size()), host, threads);
 }
