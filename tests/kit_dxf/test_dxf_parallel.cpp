@@ -4,6 +4,7 @@
 // properties and the same drawn geometry. A damaged file fails with the same error.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,21 @@ namespace {
 
 // Pieces of a few hundred bytes cut a sample in many places: inside records, polylines, blocks.
 constexpr std::size_t kSmallPieces = 700;
+
+// Under the sanitizers every sample read twice and drawn twice costs minutes; the small samples
+// already cut records, polylines and blocks in every way, so the big ones are left to the
+// optimised build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uintmax_t kLargestSample = 256 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::uintmax_t kLargestSample = 256 * 1024;
+#else
+constexpr std::uintmax_t kLargestSample = UINTMAX_MAX;
+#endif
+#else
+constexpr std::uintmax_t kLargestSample = UINTMAX_MAX;
+#endif
 
 std::string readText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -101,7 +117,7 @@ TEST(DxfParallelRead, EverySampleGivesTheDatabaseOfAOneAfterTheOtherRead) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(samplesDir())) {
     std::string ext = entry.path().extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!entry.is_regular_file() || ext != ".dxf") continue;
+    if (!entry.is_regular_file() || ext != ".dxf" || entry.file_size() > kLargestSample) continue;
     SCOPED_TRACE(entry.path().string());
     const std::string data = readText(entry.path());
     OdDbDatabasePtr one, many;
