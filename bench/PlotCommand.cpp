@@ -15,6 +15,7 @@
 #include <QPrinter>
 
 #include "bench/BenchArgs.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -29,15 +30,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct PlotArgs {
   std::string file, out, layout, paper, area, pdf;
   int dpi = 150;
   bool bitmap = false, fit = false;
 };
 
-bool parseArgs(const std::vector<std::string>& args, PlotArgs& p) {
+bool parsePlotArgs(const std::vector<std::string>& args, PlotArgs& p) {
   BenchOptions options;
   options.values = {
       {"--out", benchText(p.out)},
@@ -103,7 +102,7 @@ QRect inkBox(const QImage& page) {
 // through the PDF printer) and prints one JSON line.
 int benchPlot(const std::vector<std::string>& args) {
   PlotArgs pa;
-  if (!parseArgs(args, pa)) {
+  if (!parsePlotArgs(args, pa)) {
     std::fprintf(stderr,
                  "usage: tessary-bench plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] "
                  "[--area display|extents|limits|window] [--fit] [--pdf PDF]\n");
@@ -183,14 +182,14 @@ int benchPlot(const std::vector<std::string>& args) {
     job.layoutId = layoutId;
     job.bitmapPath = pa.bitmap ? 1 : 0;
     layout.release();
-    const auto t0 = Clock::now();
+    const auto t0 = BenchClock::now();
     {
       QPainter painter(&page);
       const QRectF paint = printer.pageRect(QPrinter::DevicePixel);
       painter.translate(paint.topLeft());
       if (!PrintDrawing(painter, job)) throw OdError(eNotInitializedYet);
     }
-    plotMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    plotMs = std::chrono::duration<double, std::milli>(BenchClock::now() - t0).count();
     if (!page.save(QString::fromStdString(pa.out), "PNG")) throw OdError(eFileWriteError);
     if (!pa.pdf.empty()) {
       // The same page through the PDF printer, as the print command sends it.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "bench/BenchArgs.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdMemoryStream.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
 std::string fixed1(double v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, 1);
@@ -34,7 +31,7 @@ std::string fixed1(double v) {
   return buf;
 }
 
-bool parseSize(const std::string& s, int& w, int& h) {
+bool parseImageSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
   auto a = std::from_chars(s.data(), s.data() + x, w);
@@ -58,10 +55,10 @@ bool parseNumber(const std::string& s, double& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
-bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
+bool parseRenderArgs(const std::vector<std::string>& args, RenderArgs& r) {
   BenchOptions options;
   options.values = {
-      {"--size", [&](const std::string& v) { return parseSize(v, r.width, r.height); }},
+      {"--size", [&](const std::string& v) { return parseImageSize(v, r.width, r.height); }},
       {"--out", benchText(r.out)},
       {"--layout", benchText(r.layout)},
       {"--zoom", [&](const std::string& v) { return parseNumber(v, r.zoom) && r.zoom > 0; }},
@@ -95,7 +92,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderArgs& r) {
 // redraw_ms is a zoom-and-pan redraw from the kept display lists (the median of --repeat cycles).
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
-  if (!parseArgs(args, ra)) {
+  if (!parseRenderArgs(args, ra)) {
     std::fprintf(stderr,
                  "usage: tessary-bench render FILE --size WxH --out PNG [--layout NAME] [--plot] [--zoom F] [--at X,Y] "
                  "[--threads N] [--repeat N]\n");
@@ -107,7 +104,7 @@ int benchRender(const std::vector<std::string>& args) {
   bool ok = false;
   double openMs = -1, renderMs = -1, redrawMs = -1;
   try {
-    auto t0 = Clock::now();
+    auto t0 = BenchClock::now();
     std::ifstream in(ra.file, std::ios::binary);
     if (!in) throw OdError_FileException(eCantOpenFile, OdString(ra.file));
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -117,7 +114,7 @@ int benchRender(const std::vector<std::string>& args) {
     OdDbDatabasePtr db = host.readFile(stream.get());
     openMs = msSince(t0);
 
-    t0 = Clock::now();
+    t0 = BenchClock::now();
     OdGiContextForDbDatabase ctx;
     ctx.setDatabase(db.get());
     ctx.enableGsModel(true);
@@ -156,7 +153,7 @@ int benchRender(const std::vector<std::string>& args) {
     // the median of several cycles says more than one.
     std::vector<double> cycles;
     for (int i = 0; i < ra.repeat; ++i) {
-      t0 = Clock::now();
+      t0 = BenchClock::now();
       view->zoom(2);
       helper->update();
       view->dolly(view->fieldWidth() / 4, 0, 0);

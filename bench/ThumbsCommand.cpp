@@ -15,14 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
 #include "imaging/thumbs/ThumbnailMaker.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 std::string fixed(double v, int digits) {
   char buf[48];
@@ -36,14 +33,14 @@ bool parseInt(const std::string& s, int& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parseSize(const std::string& s, int& w, int& h) {
+bool parseThumbnailSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
   return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= kThumbnailMaxSide &&
          h <= kThumbnailMaxSide;
 }
 
-int usage() {
+int thumbsUsage() {
   std::fprintf(stderr, "usage: tessary-bench thumbs FOLDER [--size WxH] [--threads N] [--out DIR] [--recursive]\n");
   return 2;
 }
@@ -61,9 +58,9 @@ int benchThumbs(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--size" && hasValue) {
-      if (!parseSize(args[++i], w, h)) return usage();
+      if (!parseThumbnailSize(args[++i], w, h)) return thumbsUsage();
     } else if (a == "--threads" && hasValue) {
-      if (!parseInt(args[++i], threads) || threads < 1 || threads > 256) return usage();
+      if (!parseInt(args[++i], threads) || threads < 1 || threads > 256) return thumbsUsage();
     } else if (a == "--out" && hasValue) {
       outDir = args[++i];
     } else if (a == "--recursive") {
@@ -71,10 +68,10 @@ int benchThumbs(const std::vector<std::string>& args) {
     } else if (folder.empty() && a.rfind("--", 0) != 0) {
       folder = a;
     } else {
-      return usage();
+      return thumbsUsage();
     }
   }
-  if (folder.empty()) return usage();
+  if (folder.empty()) return thumbsUsage();
 
   // Pictures with text need the font database, which needs an application; no window is made.
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -94,10 +91,10 @@ int benchThumbs(const std::vector<std::string>& args) {
   std::atomic<std::size_t> next{0};
   std::mutex outLock;
   std::map<std::string, long> byKind;
-  const auto t0 = Clock::now();
+  const auto t0 = BenchClock::now();
   auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      const auto f0 = Clock::now();
+      const auto f0 = BenchClock::now();
       const Thumbnail thumb = MakeThumbnail(files[i], style, nullptr);
       const double ms = msSince(f0);
       if (!outDir.empty() && !thumb.image.isNull()) {

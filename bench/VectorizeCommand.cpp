@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -14,10 +15,6 @@
 #include "kit/services/OdDbHostAppServices.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct Totals {
   std::size_t work = 0, visits = 0, points = 0, primitives = 0, bytes = 0;
@@ -82,7 +79,7 @@ int benchVectorize(const std::vector<std::string>& args) {
       auto stream = OdMemoryStream::createFrom(data.data(), data.size());
       OdDbDatabasePtr db = host.readFile(stream.get());
       objects = db->numObjects();
-      const auto t0 = Clock::now();
+      const auto t0 = BenchClock::now();
       t = vectorizeLayouts(db.get(), budget);
       ms = msSince(t0);
     } catch (const OdError& e) {

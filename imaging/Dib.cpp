@@ -2,16 +2,12 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/ReadFailure.h"
 
 #include <vector>
 
 namespace imaging {
 namespace {
-
-bool fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return false;
-}
 
 QRgb fromMask(uint32_t v, uint32_t mask) {
   if (!mask) return 0;

@@ -5,6 +5,7 @@
 #include "imaging/ImageLimits.h"
 
 #include "imaging/CPicture.h"
+#include "imaging/ReadFailure.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,11 +18,6 @@
 
 namespace imaging {
 namespace {
-
-bool fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return false;
-}
 
 constexpr unsigned char kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
                                          0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};

@@ -1,5 +1,6 @@
 #include "imaging/EmfPlayback.h"
 #include "imaging/Metafile.h"
+#include "imaging/ReadFailure.h"
 
 #include <QPainter>
 
@@ -10,11 +11,6 @@ namespace imaging {
 namespace {
 
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
-
-bool fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return false;
-}
 
 bool readHeader(const QByteArray& data, EmfHeader& h, QString* error) {
   ByteReader r(data.constData(), size_t(data.size()));

@@ -2,16 +2,12 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/ReadFailure.h"
 
 #include <vector>
 
 namespace imaging {
 namespace {
-
-QImage fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return {};
-}
 
 constexpr size_t kHeaderBytes = 128;
 
@@ -29,24 +25,24 @@ QImage ReadPcx(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
   r.skip(48 + 1);
   const int planes = r.u8();
   const int lineBytes = r.u16();
-  if (!r.ok() || size < kHeaderBytes) return fail(error, "PCX header truncated");
-  if (maker != 0x0A || encoding > 1) return fail(error, "not a PCX file");
-  if (xmax < xmin || ymax < ymin) return fail(error, "bad PCX image size");
+  if (!r.ok() || size < kHeaderBytes) return failImage(error, "PCX header truncated");
+  if (maker != 0x0A || encoding > 1) return failImage(error, "not a PCX file");
+  if (xmax < xmin || ymax < ymin) return failImage(error, "bad PCX image size");
   const int width = xmax - xmin + 1, height = ymax - ymin + 1;
-  if (!SaneImageSize(width, height)) return fail(error, "bad PCX image size");
+  if (!SaneImageSize(width, height)) return failImage(error, "bad PCX image size");
 
   const bool mono = bits == 1 && planes >= 1 && planes <= 4;
   const bool nibble = bits == 4 && planes == 1;
   const bool indexed = bits == 8 && planes == 1;
   const bool rgb = bits == 8 && (planes == 3 || planes == 4);
-  if (!mono && !nibble && !indexed && !rgb) return fail(error, "unsupported PCX depth");
-  if (int64_t(lineBytes) * 8 < int64_t(width) * bits) return fail(error, "bad PCX line length");
+  if (!mono && !nibble && !indexed && !rgb) return failImage(error, "unsupported PCX depth");
+  if (int64_t(lineBytes) * 8 < int64_t(width) * bits) return failImage(error, "bad PCX line length");
 
   // A two-byte run gives at most 63 bytes, so the data cannot promise more than that.
   const size_t rowBytes = size_t(lineBytes) * planes;
   const uint64_t total = uint64_t(rowBytes) * height;
   const uint64_t avail = size - kHeaderBytes;
-  if (encoding ? total > avail * 32 + 64 : total > avail) return fail(error, "PCX image larger than its file");
+  if (encoding ? total > avail * 32 + 64 : total > avail) return failImage(error, "PCX image larger than its file");
 
   std::vector<unsigned char> raw(static_cast<size_t>(total));
   r.seek(kHeaderBytes);
@@ -55,12 +51,12 @@ QImage ReadPcx(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
   } else {
     size_t out = 0;
     while (out < raw.size()) {
-      if (!r.has(1)) return fail(error, "PCX data truncated");
+      if (!r.has(1)) return failImage(error, "PCX data truncated");
       unsigned v = r.u8();
       size_t count = 1;
       if ((v & 0xC0) == 0xC0) {
         count = v & 0x3F;
-        if (!r.has(1)) return fail(error, "PCX data truncated");
+        if (!r.has(1)) return failImage(error, "PCX data truncated");
         v = r.u8();
       }
       for (size_t i = 0; i < count && out < raw.size(); ++i) raw[out++] = static_cast<unsigned char>(v);
@@ -84,7 +80,7 @@ QImage ReadPcx(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
   }
 
   QImage img(width, height, planes == 4 && rgb ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (img.isNull()) return fail(error, "out of memory");
+  if (img.isNull()) return failImage(error, "out of memory");
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = raw.data() + size_t(y) * rowBytes;
     QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));

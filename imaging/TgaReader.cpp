@@ -2,16 +2,12 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/ReadFailure.h"
 
 #include <vector>
 
 namespace imaging {
 namespace {
-
-QImage fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return {};
-}
 
 QRgb from16(const unsigned char* p) {
   unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
@@ -45,42 +41,43 @@ QImage ReadTga(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
   const int height = r.u16();
   const int depth = r.u8();
   const int descriptor = r.u8();
-  if (!r.ok()) return fail(error, "TGA header truncated");
+  if (!r.ok()) return failImage(error, "TGA header truncated");
 
   const bool rle = type >= 9;
   const int base = rle ? type - 8 : type;
   if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
-    return fail(error, "unsupported TGA image type");
-  if (mapType > 1) return fail(error, "bad TGA colour map type");
-  if (!SaneImageSize(width, height)) return fail(error, "bad TGA image size");
+    return failImage(error, "unsupported TGA image type");
+  if (mapType > 1) return failImage(error, "bad TGA colour map type");
+  if (!SaneImageSize(width, height)) return failImage(error, "bad TGA image size");
 
   const bool mapped = base == 1, grey = base == 3;
-  if (mapped && (depth != 8 && depth != 16)) return fail(error, "bad TGA index depth");
-  if (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return fail(error, "bad TGA pixel depth");
-  if (grey && depth != 8 && depth != 16) return fail(error, "bad TGA grey depth");
+  if (mapped && (depth != 8 && depth != 16)) return failImage(error, "bad TGA index depth");
+  if (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+    return failImage(error, "bad TGA pixel depth");
+  if (grey && depth != 8 && depth != 16) return failImage(error, "bad TGA grey depth");
   const int pixelBytes = (depth + 7) / 8;
 
   r.skip(size_t(idLength));
   std::vector<QRgb> map;
   if (mapType == 1) {
     const int entryBytes = (mapEntryBits + 7) / 8;
-    if (entryBytes < 2 || entryBytes > 4) return fail(error, "bad TGA colour map entry size");
-    if (!r.has(size_t(mapLength) * entryBytes)) return fail(error, "TGA colour map truncated");
+    if (entryBytes < 2 || entryBytes > 4) return failImage(error, "bad TGA colour map entry size");
+    if (!r.has(size_t(mapLength) * entryBytes)) return failImage(error, "TGA colour map truncated");
     map.resize(size_t(mapFirst) + mapLength, qRgb(0, 0, 0));
     for (int i = 0; i < mapLength; ++i) {
       map[size_t(mapFirst) + i] = colourOf(r.here(), entryBytes, false);
       r.skip(size_t(entryBytes));
     }
   } else if (mapped) {
-    return fail(error, "TGA colour-mapped image without a map");
+    return failImage(error, "TGA colour-mapped image without a map");
   }
-  if (!r.ok()) return fail(error, "TGA data truncated");
+  if (!r.ok()) return failImage(error, "TGA data truncated");
 
   // A packet of 1 + pixelBytes bytes yields at most 128 pixels; a promise beyond that is a lie.
   const uint64_t pixels = uint64_t(width) * height;
   const uint64_t avail = r.remaining();
   if (rle ? pixels > avail / (1 + pixelBytes) * 128 + 128 : pixels * pixelBytes > avail)
-    return fail(error, "TGA image larger than its file");
+    return failImage(error, "TGA image larger than its file");
 
   std::vector<unsigned char> raw(size_t(pixels) * pixelBytes);
   if (!rle) {
@@ -92,22 +89,22 @@ QImage ReadTga(const unsigned char* data, size_t size, int* bitsPerPixel, QStrin
       const size_t count = size_t(head & 0x7F) + 1;
       const size_t bytes = std::min(count * pixelBytes, raw.size() - out);
       if (head & 0x80) {
-        if (!r.has(size_t(pixelBytes))) return fail(error, "TGA run truncated");
+        if (!r.has(size_t(pixelBytes))) return failImage(error, "TGA run truncated");
         for (size_t i = 0; i < bytes; ++i) raw[out + i] = r.here()[i % pixelBytes];
         r.skip(size_t(pixelBytes));
       } else {
-        if (!r.has(count * pixelBytes)) return fail(error, "TGA packet truncated");
+        if (!r.has(count * pixelBytes)) return failImage(error, "TGA packet truncated");
         std::copy(r.here(), r.here() + bytes, raw.begin() + out);
         r.skip(count * pixelBytes);
       }
-      if (!r.ok()) return fail(error, "TGA data truncated");
+      if (!r.ok()) return failImage(error, "TGA data truncated");
       out += bytes;
     }
   }
 
   const bool hasAlpha = (depth == 32 && !mapped) || (grey && depth == 16) || (mapped && mapEntryBits == 32);
   QImage img(width, height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (img.isNull()) return fail(error, "out of memory");
+  if (img.isNull()) return failImage(error, "out of memory");
   const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
   bool anyAlpha = false;
   for (int y = 0; y < height; ++y) {

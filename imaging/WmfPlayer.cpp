@@ -1,4 +1,5 @@
 #include "imaging/Metafile.h"
+#include "imaging/ReadFailure.h"
 #include "imaging/WmfPlayback.h"
 
 #include <QPainter>
@@ -9,11 +10,6 @@ namespace imaging {
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-
-bool fail(QString* error, const char* why) {
-  if (error) *error = QString::fromLatin1(why);
-  return false;
-}
 
 // Reads the headers; for a file without the placeable header the picture's bounds come from the
 // first window origin and extent records.

@@ -8,7 +8,7 @@
 
 namespace {
 
-CColorSelector::ColorChooser& Chooser() {
+CColorSelector::ColorChooser& colorChooser() {
   static CColorSelector::ColorChooser chooser;
   return chooser;
 }
@@ -25,13 +25,13 @@ void CColorSelector::SelectColor(unsigned color) {
   UpdateSwatch();
 }
 
-void CColorSelector::SetColorChooser(ColorChooser chooser) { Chooser() = std::move(chooser); }
+void CColorSelector::SetColorChooser(ColorChooser chooser) { colorChooser() = std::move(chooser); }
 
 void CColorSelector::Choose() {
   unsigned color = m_nColor;
   bool ok = false;
-  if (Chooser()) {
-    ok = Chooser()(color, this);
+  if (colorChooser()) {
+    ok = colorChooser()(color, this);
   } else {
     const QColor chosen = QColorDialog::getColor(ColorFromRef(m_nColor), this);
     ok = chosen.isValid();

@@ -4,7 +4,7 @@
 
 namespace {
 
-CFolderDialog::FolderChooser& Chooser() {
+CFolderDialog::FolderChooser& folderChooser() {
   static CFolderDialog::FolderChooser chooser;
   return chooser;
 }
@@ -14,11 +14,11 @@ CFolderDialog::FolderChooser& Chooser() {
 CFolderDialog::CFolderDialog(const QString* title, unsigned, QWidget* parent)
     : m_strTitle(title ? *title : QString()), m_pParent(parent) {}
 
-void CFolderDialog::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
+void CFolderDialog::SetFolderChooser(FolderChooser chooser) { folderChooser() = std::move(chooser); }
 
 int CFolderDialog::DoModal() {
-  const QString folder = Chooser() ? Chooser()(m_pParent, m_strTitle, m_strInitial)
-                                   : QFileDialog::getExistingDirectory(m_pParent, m_strTitle, m_strInitial);
+  const QString folder = folderChooser() ? folderChooser()(m_pParent, m_strTitle, m_strInitial)
+                                         : QFileDialog::getExistingDirectory(m_pParent, m_strTitle, m_strInitial);
   if (folder.isEmpty()) return 2;
   m_strPath = folder;
   return 1;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kSection = QString::fromLatin1(ProgramOptions::kFastGoSection);
+const QString kFastGoSection = QString::fromLatin1(ProgramOptions::kFastGoSection);
 
 QString ValueName(int index) { return ProgramOptions::FastGoValueName(index); }
 
@@ -39,7 +39,7 @@ void CFastGoButton::LoadList() {
   m_arrNames.clear();
   m_arrIds.clear();
   for (int i = 0; i < kMaxEntries; ++i) {
-    const QString name = CProfile::GetString(kSection, ValueName(i));
+    const QString name = CProfile::GetString(kFastGoSection, ValueName(i));
     if (name.isEmpty()) break;
     m_arrNames.append(name);
     m_arrIds.push_back(static_cast<quint16>(FastGoEntryId(i)));
@@ -48,9 +48,9 @@ void CFastGoButton::LoadList() {
 
 void CFastGoButton::SaveList() const {
   const int count = static_cast<int>(std::min<qsizetype>(m_arrNames.size(), kMaxEntries));
-  for (int i = 0; i < count; ++i) CProfile::WriteString(kSection, ValueName(i), m_arrNames[i]);
+  for (int i = 0; i < count; ++i) CProfile::WriteString(kFastGoSection, ValueName(i), m_arrNames[i]);
   // Values beyond the list are cleared so that the next start loads exactly this list.
-  for (int i = count; i < kMaxEntries; ++i) CProfile::WriteString(kSection, ValueName(i), QString());
+  for (int i = count; i < kMaxEntries; ++i) CProfile::WriteString(kFastGoSection, ValueName(i), QString());
 }
 
 bool CFastGoButton::Contains(const QString& folder) const { return m_arrNames.contains(folder, Qt::CaseSensitive); }

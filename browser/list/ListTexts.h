@@ -10,6 +10,9 @@
 // user's locale) and computed on 64 bits so that files above 4 GiB show their real size.
 QString FormatSizeText(std::uint64_t length);
 
+// The name of the row that goes up to the parent folder.
+inline const QString kParentRow = QStringLiteral("..");
+
 // The kind of viewer a file opens in, from its upper-cased extension; none for other files.
 std::optional<FileKind> FileKindOfName(const QString& name);
 

@@ -12,6 +12,7 @@
 #include "browser/list/CommentDlg.h"
 #include "browser/list/FileListHost.h"
 #include "browser/list/ListTexts.h"
+#include "browser/options/ProgramOptions.h"
 #include "fw/Notifier.h"
 #include "fw/Profile.h"
 #include "res/CommandIds.h"
@@ -21,8 +22,7 @@
 IMPLEMENT_DYNCREATE(CTessaryView, CShellListView)
 
 namespace {
-const QString kSection = QStringLiteral("PrgOption");
-const QString kParentRow = QStringLiteral("..");
+const QString kSection = QString::fromLatin1(ProgramOptions::kSection);
 const QString kNoComment = QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)");
 }  // namespace
 

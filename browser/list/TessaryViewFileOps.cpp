@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kParentRow = QStringLiteral("..");
-
 // The in-place editor of a row's name: Enter or leaving it ends the edit with its text, Escape
 // ends it with no text. It reports once.
 class CLabelEditor : public QLineEdit {

@@ -10,7 +10,7 @@ struct ClassTable {
   std::map<OdString, OdRxClassFactory> factories;
 };
 
-ClassTable& table() {
+ClassTable& classTable() {
   static ClassTable t;
   return t;
 }
@@ -18,19 +18,19 @@ ClassTable& table() {
 }  // namespace
 
 void odrxRegisterClass(const OdString& className, OdRxClassFactory factory) {
-  auto& t = table();
+  auto& t = classTable();
   std::lock_guard<std::mutex> g(t.lock);
   t.factories[className] = std::move(factory);
 }
 
 bool odrxUnregisterClass(const OdString& className) {
-  auto& t = table();
+  auto& t = classTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.factories.erase(className) != 0;
 }
 
 bool odrxIsClassRegistered(const OdString& className) {
-  auto& t = table();
+  auto& t = classTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.factories.count(className) != 0;
 }
@@ -38,7 +38,7 @@ bool odrxIsClassRegistered(const OdString& className) {
 OdRxObjectPtr odrxCreateObject(const OdString& className) {
   OdRxClassFactory factory;
   {
-    auto& t = table();
+    auto& t = classTable();
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.factories.find(className);
     if (it == t.factories.end() || !it->second) return OdRxObjectPtr();

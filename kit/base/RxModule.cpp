@@ -16,7 +16,7 @@ struct ModuleTable {
   std::set<OdString> initialising;  // a module that loads itself from its initApp gets nothing
 };
 
-ModuleTable& table() {
+ModuleTable& moduleTable() {
   static ModuleTable t;
   return t;
 }
@@ -24,13 +24,13 @@ ModuleTable& table() {
 }  // namespace
 
 void odrxRegisterStaticModule(const OdString& name, OdRxModuleFactory factory) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   t.factories[name] = factory;
 }
 
 OdRxModulePtr OdRxDynamicLinker::loadModule(const OdString& name, bool silent) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto it = t.loaded.find(name);
   if (it != t.loaded.end()) return it->second;
@@ -58,7 +58,7 @@ OdRxModulePtr OdRxDynamicLinker::loadModule(const OdString& name, bool silent) {
 }
 
 bool OdRxDynamicLinker::unloadModule(const OdString& name) {
-  auto& t = table();
+  auto& t = moduleTable();
   OdRxModulePtr module;
   {
     std::lock_guard<std::recursive_mutex> g(t.lock);
@@ -73,7 +73,7 @@ bool OdRxDynamicLinker::unloadModule(const OdString& name) {
 }
 
 bool OdRxDynamicLinker::isLoaded(const OdString& name) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.loaded.count(name) != 0;
 }
@@ -82,7 +82,7 @@ void OdRxDynamicLinker::unloadAll() {
   for (;;) {
     OdString last;
     {
-      auto& t = table();
+      auto& t = moduleTable();
       std::lock_guard<std::recursive_mutex> g(t.lock);
       if (t.order.empty()) return;
       last = t.order.back();

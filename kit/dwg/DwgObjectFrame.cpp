@@ -2,17 +2,16 @@
 
 #include "kit/base/OdError.h"
 #include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgDamage.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
 namespace {
-
-[[noreturn]] void bad(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
 
 void readEed(DwgBitReader& r, std::vector<DwgEedBlock>& out) {
   for (int guard = 0;; ++guard) {
     const std::int16_t size = r.BS();
     if (size == 0) return;
-    if (size < 0 || guard > 4096) bad("impossible extended data");
+    if (size < 0 || guard > 4096) dwgDamaged("impossible extended data");
     DwgEedBlock block;
     block.appHandle = r.H().value;
     if (static_cast<std::uint64_t>(size) * 8 > r.bitsLeft()) throw OdError(eEndOfFile, "extended data past the object");
@@ -24,7 +23,8 @@ void readEed(DwgBitReader& r, std::vector<DwgEedBlock>& out) {
 
 // Reactors and extension dictionary (the same in entities and objects).
 void readOwnership(DwgObjectCommon& c, DwgBitReader& h, std::int32_t numReactors, bool xdicMissing) {
-  if (numReactors < 0 || static_cast<std::uint64_t>(numReactors) * 8 > h.bitsLeft()) bad("impossible reactor count");
+  if (numReactors < 0 || static_cast<std::uint64_t>(numReactors) * 8 > h.bitsLeft())
+    dwgDamaged("impossible reactor count");
   c.reactors.reserve(static_cast<std::size_t>(numReactors));
   for (std::int32_t i = 0; i < numReactors; ++i) c.reactors.push_back(h.H(c.handle).value);
   if (!xdicMissing) c.xdictionary = h.H(c.handle).value;
@@ -42,7 +42,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   const std::uint64_t start = head.bitPos() / 8;
   if (size == 0 || start + size > bufferSize) throw OdError(eEndOfFile, "object runs past the end of the file");
   const std::uint64_t end = start + size;
-  if (handleBits > static_cast<std::uint64_t>(size) * 8) bad("handle stream larger than its object");
+  if (handleBits > static_cast<std::uint64_t>(size) * 8) dwgDamaged("handle stream larger than its object");
 
   DwgObjectFrame f{DwgObjectCommon{}, DwgBitReader(buffer, bufferSize, start * 8, end * 8, version),
                    DwgBitReader(buffer, bufferSize, end * 8, end * 8, version), 0, true};
@@ -66,7 +66,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   else if (r2000)
     dataBits = static_cast<std::uint32_t>(r.RL());
   c.handle = r.H().value;
-  if (expectedHandle != 0 && c.handle != expectedHandle) bad("object carries another handle than the map's");
+  if (expectedHandle != 0 && c.handle != expectedHandle) dwgDamaged("object carries another handle than the map's");
   if (end + 2 <= bufferSize) {
     const std::uint16_t stored = static_cast<std::uint16_t>(buffer[end] | (buffer[end + 1] << 8));
     f.crcOk = dwgCrc8(kDwgCrcSeed, buffer + offset, static_cast<std::size_t>(end - offset)) == stored;
@@ -79,7 +79,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   }
   if (!r2000) dataBits = static_cast<std::uint32_t>(r.RL());
   f.handleStart = start * 8 + dataBits;
-  if (f.handleStart > end * 8 || f.handleStart < r.bitPos()) bad("object data size outside the object");
+  if (f.handleStart > end * 8 || f.handleStart < r.bitPos()) dwgDamaged("object data size outside the object");
   // The data reader stops where the handles begin; the handle reader takes the rest.
   std::uint64_t dataEnd = f.handleStart;
   std::shared_ptr<DwgBitReader> strings;

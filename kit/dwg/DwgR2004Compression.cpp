@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "kit/base/OdError.h"
+#include "kit/dwg/DwgDamage.h"
 
 namespace {
 
-[[noreturn]] void bad(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
-
-class Decompressor {
+class R2004Decompressor {
 public:
-  Decompressor(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize)
+  R2004Decompressor(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize)
       : m_src(src), m_srcSize(srcSize), m_dst(dst), m_dstSize(dstSize) {}
 
   std::size_t run() {
@@ -28,7 +27,7 @@ public:
       std::size_t count = 0, offset = 0;
       unsigned litCount = 0;
       if (op == 0x11) return m_out;
-      if (op < 0x10) bad("compressed stream holds a literal length where an opcode belongs");
+      if (op < 0x10) dwgDamaged("compressed stream holds a literal length where an opcode belongs");
       if (op == 0x10 || op == 0x20 || (op >= 0x12 && op <= 0x1F) || (op >= 0x21 && op <= 0x3F)) {
         if (op == 0x10)
           count = longLength() + 9;
@@ -70,7 +69,7 @@ public:
 
 private:
   std::uint8_t next() {
-    if (m_in >= m_srcSize) bad("compressed stream ends inside an opcode");
+    if (m_in >= m_srcSize) dwgDamaged("compressed stream ends inside an opcode");
     return m_src[m_in++];
   }
 
@@ -95,16 +94,16 @@ private:
   }
 
   void copyLiteral(std::size_t n) {
-    if (n > m_srcSize - m_in) bad("literal run past the end of the compressed stream");
-    if (n > m_dstSize - m_out) bad("decompressed data larger than announced");
+    if (n > m_srcSize - m_in) dwgDamaged("literal run past the end of the compressed stream");
+    if (n > m_dstSize - m_out) dwgDamaged("decompressed data larger than announced");
     std::memcpy(m_dst + m_out, m_src + m_in, n);
     m_in += n;
     m_out += n;
   }
 
   void copyBack(std::size_t distance, std::size_t n) {
-    if (distance > m_out) bad("back-reference before the start of the data");
-    if (n > m_dstSize - m_out) bad("decompressed data larger than announced");
+    if (distance > m_out) dwgDamaged("back-reference before the start of the data");
+    if (n > m_dstSize - m_out) dwgDamaged("decompressed data larger than announced");
     // Byte by byte: the source may overlap what is being written (runs).
     std::uint8_t* d = m_dst + m_out;
     const std::uint8_t* s = d - distance;
@@ -123,5 +122,5 @@ private:
 }  // namespace
 
 std::size_t dwgDecompressR2004(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize) {
-  return Decompressor(src, srcSize, dst, dstSize).run();
+  return R2004Decompressor(src, srcSize, dst, dstSize).run();
 }

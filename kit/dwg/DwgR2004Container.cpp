@@ -17,7 +17,6 @@ constexpr std::size_t kHeaderAt = 0x80;
 constexpr std::size_t kHeaderSize = 0x6C;
 
 std::uint32_t u32(const std::uint8_t* p) { return dwgLe32(p); }
-std::uint64_t u64(const std::uint8_t* p) { return dwgLe64(p); }
 
 [[noreturn]] void damaged(const std::string& what) { throw OdError(eDwgObjectImproperlyRead, OdString("DWG " + what)); }
 
@@ -41,7 +40,7 @@ DwgR2004Container::DwgR2004Container(std::span<const std::uint8_t> file, DwgWarn
   std::memset(zeroed + 0x68, 0, 4);
   if (dwgCrc32(zeroed, kHeaderSize) != u32(h + 0x68)) warnings.warn("DWG: file header CRC does not match");
 
-  const std::uint64_t pageMapAddress = u64(h + 0x54) + 0x100;
+  const std::uint64_t pageMapAddress = dwgLe64(h + 0x54) + 0x100;
   const std::uint32_t sectionMapId = u32(h + 0x5C);
   readPageMap(readSystemPage(pageMapAddress, kPageMapType, "page map", warnings));
   const auto it = m_pageAddress.find(sectionMapId);
@@ -102,7 +101,7 @@ void DwgR2004Container::readSectionMap(const std::vector<std::uint8_t>& data) {
     if (data.size() - at < 0x60) damaged("section map is truncated");
     const std::uint8_t* p = data.data() + at;
     Section s;
-    s.size = u64(p);
+    s.size = dwgLe64(p);
     const std::uint32_t pageCount = u32(p + 8);
     s.maxPageSize = u32(p + 12);
     s.compressed = u32(p + 20) == 2;
@@ -113,7 +112,7 @@ void DwgR2004Container::readSectionMap(const std::vector<std::uint8_t>& data) {
     if (pageCount > (data.size() - at) / 16) damaged("section page count is impossible");
     for (std::uint32_t k = 0; k < pageCount; ++k) {
       const std::uint8_t* q = data.data() + at;
-      s.pages.push_back(Page{u32(q), u32(q + 4), u64(q + 8)});
+      s.pages.push_back(Page{u32(q), u32(q + 4), dwgLe64(q + 8)});
       at += 16;
     }
     m_sections.push_back(std::move(s));

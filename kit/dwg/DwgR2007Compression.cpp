@@ -1,10 +1,9 @@
 #include "kit/dwg/DwgR2007Compression.h"
 
 #include "kit/base/OdError.h"
+#include "kit/dwg/DwgDamage.h"
 
 namespace {
-
-[[noreturn]] void bad(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
 
 // Literal runs are written in blocks: 1, 4 and 8 bytes in order, 2 and 3 bytes reversed, and
 // larger blocks as pieces taken from the end of the block first. order receives, for each output
@@ -168,9 +167,9 @@ void orderBlock(std::size_t n, std::size_t base, std::uint8_t*& order) {
   }
 }
 
-class Decompressor {
+class R2007Decompressor {
 public:
-  Decompressor(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize)
+  R2007Decompressor(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize)
       : m_src(src), m_end(srcSize), m_dst(dst), m_dstSize(dstSize) {}
 
   std::size_t run() {
@@ -179,7 +178,7 @@ public:
     // A stream may open with a four-byte instruction whose last byte gives the first literal
     // run's length.
     if ((m_src[0] >> 4) == 2) {
-      if (m_end < 4) bad("compressed stream ends inside its first instruction");
+      if (m_end < 4) dwgDamaged("compressed stream ends inside its first instruction");
       m_in = 4;
       length = m_src[3] & 7;
     }
@@ -194,7 +193,7 @@ public:
 
 private:
   std::uint8_t next() {
-    if (m_in >= m_end) bad("compressed stream ends inside an instruction");
+    if (m_in >= m_end) dwgDamaged("compressed stream ends inside an instruction");
     return m_src[m_in++];
   }
 
@@ -215,8 +214,8 @@ private:
   }
 
   void copyLiteral(std::size_t length) {
-    if (length > m_end - m_in) bad("literal run goes past the compressed data");
-    if (length > m_dstSize - m_out) bad("literal run goes past the expected size");
+    if (length > m_end - m_in) dwgDamaged("literal run goes past the compressed data");
+    if (length > m_dstSize - m_out) dwgDamaged("literal run goes past the expected size");
     std::uint8_t order[32];
     while (length > 0) {
       const std::size_t block = length >= 32 ? 32 : length;
@@ -273,8 +272,8 @@ private:
     std::size_t offset = 0, length = 0;
     instruction(op, offset, length);
     for (;;) {
-      if (offset > m_out) bad("back-reference before the start of the output");
-      if (length > m_dstSize - m_out) bad("back-reference goes past the expected size");
+      if (offset > m_out) dwgDamaged("back-reference before the start of the output");
+      if (length > m_dstSize - m_out) dwgDamaged("back-reference goes past the expected size");
       // Byte by byte: a reference may overlap the bytes it produces.
       for (std::size_t i = 0; i < length; ++i, ++m_out) m_dst[m_out] = m_dst[m_out - offset];
       length = op & 7;
@@ -303,5 +302,5 @@ private:
 void dwgR2007LiteralOrder(std::size_t count, std::uint8_t* order) { orderBlock(count, 0, order); }
 
 std::size_t dwgDecompressR2007(const std::uint8_t* src, std::size_t srcSize, std::uint8_t* dst, std::size_t dstSize) {
-  return Decompressor(src, srcSize, dst, dstSize).run();
+  return R2007Decompressor(src, srcSize, dst, dstSize).run();
 }

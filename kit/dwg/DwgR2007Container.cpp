@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kit/base/OdError.h"
+#include "kit/dwg/DwgDamage.h"
 #include "kit/dwg/DwgR2007Compression.h"
 #include "kit/dwg/DwgWarnings.h"
 
@@ -14,10 +15,6 @@ constexpr std::uint64_t kDataStart = 0x480;  // page addresses count from here
 constexpr std::size_t kCodeWord = 255;
 constexpr std::size_t kSystemK = 239;
 constexpr std::size_t kDataK = 251;
-
-[[noreturn]] void damaged(const char* what) { throw OdError(eDwgObjectImproperlyRead, what); }
-
-std::uint64_t u64(const std::uint8_t* p) { return dwgLe64(p); }
 
 std::uint64_t alignUp8(std::uint64_t v) { return (v + 7) & ~std::uint64_t{7}; }
 
@@ -41,7 +38,7 @@ std::vector<std::uint8_t> decodeFileHeader(std::span<const std::uint8_t> file) {
   std::uint8_t plain[3 * kSystemK];
   dwgRsDeinterleave(file.data() + 0x80, 3, kSystemK, plain);
   static_assert(kCoded <= 0x3D8);
-  const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(u64(plain + 24)));
+  const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(dwgLe64(plain + 24)));
   const std::size_t room = sizeof plain - 32;
   std::vector<std::uint8_t> header(kFileHeaderSize, 0);
   if (length < 0) {
@@ -72,16 +69,16 @@ DwgR2007Container::DwgR2007Container(std::span<const std::uint8_t> file, DwgWarn
   const std::vector<std::uint8_t> header = decodeFileHeader(file);
   const std::uint8_t* h = header.data();
   const std::vector<std::uint8_t> pageMap =
-      readSystemPage(kDataStart + u64(h + kPagesMapOffset), u64(h + kPagesMapSizeCompressed),
-                     u64(h + kPagesMapSizeUncompressed), u64(h + kPagesMapCorrection), "page map");
+      readSystemPage(kDataStart + dwgLe64(h + kPagesMapOffset), dwgLe64(h + kPagesMapSizeCompressed),
+                     dwgLe64(h + kPagesMapSizeUncompressed), dwgLe64(h + kPagesMapCorrection), "page map");
   readPageMap(pageMap);
-  if (m_pages.size() > u64(h + kPagesMaxId) + 1)
+  if (m_pages.size() > dwgLe64(h + kPagesMaxId) + 1)
     warnings.warn("2007 DWG page map holds more pages than its header says");
-  const auto found = m_pages.find(u64(h + kSectionsMapId));
-  if (found == m_pages.end()) damaged("2007 DWG section map page is not in the page map");
+  const auto found = m_pages.find(dwgLe64(h + kSectionsMapId));
+  if (found == m_pages.end()) dwgDamaged("2007 DWG section map page is not in the page map");
   const std::vector<std::uint8_t> sectionMap =
-      readSystemPage(found->second.address, u64(h + kSectionsMapSizeCompressed), u64(h + kSectionsMapSizeUncompressed),
-                     u64(h + kSectionsMapCorrection), "section map");
+      readSystemPage(found->second.address, dwgLe64(h + kSectionsMapSizeCompressed),
+                     dwgLe64(h + kSectionsMapSizeUncompressed), dwgLe64(h + kSectionsMapCorrection), "section map");
   readSectionMap(sectionMap);
 }
 
@@ -89,9 +86,9 @@ std::vector<std::uint8_t> DwgR2007Container::readSystemPage(std::uint64_t addres
                                                             std::uint64_t uncompressedSize, std::uint64_t repeatCount,
                                                             const char* what) const {
   if (compressedSize == 0 || compressedSize > kMaxSectionSize || uncompressedSize > kMaxSectionSize)
-    damaged("2007 DWG system page size is out of range");
+    dwgDamaged("2007 DWG system page size is out of range");
   if (repeatCount == 0 || repeatCount > kMaxSectionSize / alignUp8(compressedSize))
-    damaged("2007 DWG system page repeat count is out of range");
+    dwgDamaged("2007 DWG system page repeat count is out of range");
   // The data is stored repeatCount times, coded in words of 239 bytes: only the first copy is read.
   const std::uint64_t blocks = (alignUp8(compressedSize) * repeatCount + kSystemK - 1) / kSystemK;
   const std::uint64_t coded = blocks * kCodeWord;
@@ -111,12 +108,12 @@ std::vector<std::uint8_t> DwgR2007Container::readSystemPage(std::uint64_t addres
 void DwgR2007Container::readPageMap(const std::vector<std::uint8_t>& data) {
   std::uint64_t offset = 0;
   for (std::size_t at = 0; at + 16 <= data.size(); at += 16) {
-    const std::uint64_t size = u64(&data[at]);
-    const auto id = static_cast<std::int64_t>(u64(&data[at + 8]));
+    const std::uint64_t size = dwgLe64(&data[at]);
+    const auto id = static_cast<std::int64_t>(dwgLe64(&data[at + 8]));
     if (size == 0 && id == 0) break;  // zero padding after the last pair
     const std::uint64_t index = id < 0 ? 0 - static_cast<std::uint64_t>(id) : static_cast<std::uint64_t>(id);
     m_pages[index] = FilePage{kDataStart + offset, size};
-    if (size > m_file.size()) damaged("2007 DWG page is larger than the file");
+    if (size > m_file.size()) dwgDamaged("2007 DWG page is larger than the file");
     offset += size;
   }
 }
@@ -127,29 +124,29 @@ void DwgR2007Container::readSectionMap(const std::vector<std::uint8_t>& data) {
   while (end - at >= 64) {
     const std::uint8_t* p = &data[at];
     Section s;
-    s.size = u64(p);
-    s.encrypted = u64(p + 0x10);
-    const std::uint64_t nameLength = u64(p + 0x20);
-    s.encoding = u64(p + 0x30);
-    const std::uint64_t pageCount = u64(p + 0x38);
+    s.size = dwgLe64(p);
+    s.encrypted = dwgLe64(p + 0x10);
+    const std::uint64_t nameLength = dwgLe64(p + 0x20);
+    s.encoding = dwgLe64(p + 0x30);
+    const std::uint64_t pageCount = dwgLe64(p + 0x38);
     at += 64;
-    if (s.size > kMaxSectionSize) damaged("2007 DWG section is larger than the reader takes");
+    if (s.size > kMaxSectionSize) dwgDamaged("2007 DWG section is larger than the reader takes");
     // The name is UTF-16, its length counted in bytes including a closing zero.
-    if (nameLength > end - at) damaged("2007 DWG section name runs past the section map");
+    if (nameLength > end - at) dwgDamaged("2007 DWG section name runs past the section map");
     for (std::size_t i = 0; i + 1 < nameLength; i += 2) {
       const unsigned c = data[at + i] | (data[at + i + 1] << 8);
       if (c == 0) break;
       s.name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
     at += static_cast<std::size_t>(nameLength);
-    if (pageCount > (end - at) / 56) damaged("2007 DWG section lists more pages than its map holds");
+    if (pageCount > (end - at) / 56) dwgDamaged("2007 DWG section lists more pages than its map holds");
     for (std::uint64_t i = 0; i < pageCount; ++i, at += 56) {
       const std::uint8_t* q = &data[at];
       Page page;
-      page.dataOffset = u64(q);
-      page.id = u64(q + 0x10);
-      page.uncompressedSize = u64(q + 0x18);
-      page.compressedSize = u64(q + 0x20);
+      page.dataOffset = dwgLe64(q);
+      page.id = dwgLe64(q + 0x10);
+      page.uncompressedSize = dwgLe64(q + 0x18);
+      page.compressedSize = dwgLe64(q + 0x20);
       s.pages.push_back(page);
     }
     m_sections.push_back(std::move(s));
@@ -158,11 +155,11 @@ void DwgR2007Container::readSectionMap(const std::vector<std::uint8_t>& data) {
 
 void DwgR2007Container::readDataPage(const Section& section, const Page& page, std::vector<std::uint8_t>& out) const {
   const auto found = m_pages.find(page.id);
-  if (found == m_pages.end()) damaged("2007 DWG data page is not in the page map");
+  if (found == m_pages.end()) dwgDamaged("2007 DWG data page is not in the page map");
   if (page.compressedSize == 0 || page.compressedSize > kMaxSectionSize)
-    damaged("2007 DWG data page size is out of range");
+    dwgDamaged("2007 DWG data page size is out of range");
   if (page.dataOffset > out.size() || page.uncompressedSize > out.size() - page.dataOffset)
-    damaged("2007 DWG data page lies outside its section");
+    dwgDamaged("2007 DWG data page lies outside its section");
   const std::uint64_t blocks = (alignUp8(page.compressedSize) + kDataK - 1) / kDataK;
   const std::uint64_t coded = blocks * kCodeWord;
   const FilePage& where = found->second;

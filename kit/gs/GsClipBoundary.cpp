@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "kit/db/OdDbCurves.h"
+#include "kit/gs/GsFinite.h"
 #include "kit/gs/GsTessellate.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+using gstess::kTwoPi;
 // A clip outline of more points than this is a damaged entity rather than a viewport's frame.
 constexpr std::size_t kMaxVertices = 100000;
-
-bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A chain of bulged vertices (OCS), closed back to its first vertex.
 std::vector<OdGePoint3d> bulgedChain(const std::vector<OdGePoint3d>& pts, const std::vector<double>& bulges,

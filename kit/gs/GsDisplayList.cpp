@@ -1,11 +1,8 @@
 #include "kit/gs/GsDisplayList.h"
+#include "kit/gs/GsFinite.h"
 
 #include <cmath>
 #include <limits>
-
-namespace {
-bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-}  // namespace
 
 void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext) {
   if (n == 0 || m_points.size() + n > std::numeric_limits<std::uint32_t>::max()) return;

@@ -5,10 +5,6 @@
 
 namespace gstess {
 
-namespace {
-constexpr double kTwoPi = 6.283185307179586;
-}
-
 int arcSegments(double r, double sweep, const Chords& chords) {
   double a = std::fabs(sweep);
   if (!std::isfinite(a) || !std::isfinite(r) || r <= 0) return 1;

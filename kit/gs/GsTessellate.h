@@ -10,6 +10,7 @@
 namespace gstess {
 
 constexpr int kMaxSegmentsPerCurve = 4096;
+constexpr double kTwoPi = 6.283185307179586;
 
 // How finely curves are cut: the largest distance between a curve and its chords, and the most
 // chords a whole circle gets however large it is (more for lists made for a closer look).

@@ -13,7 +13,6 @@ namespace {
 constexpr int kMaxBlockDepth = 64;
 // MINSERT arrays beyond this many copies are cut (the budget bounds the output anyway).
 constexpr long long kMaxArrayCopies = 100000;
-constexpr int kDefaultLineweight = 25;
 
 // Block to the insert's parent coordinates, written directly from the reference's fields (OCS of
 // its normal, position, rotation, array step, scale, the block's base point) instead of as a

@@ -6,7 +6,7 @@
 #include "kit/gs/GsVectorizer.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+using gstess::kTwoPi;
 
 double normalisedSweep(double a0, double a1) {
   double s = std::fmod(a1 - a0, kTwoPi);

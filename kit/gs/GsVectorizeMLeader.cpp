@@ -4,6 +4,7 @@
 
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDimension.h"
+#include "kit/gs/GsFinite.h"
 #include "kit/gs/GsTessellate.h"
 #include "kit/gs/GsVectorizer.h"
 
@@ -16,8 +17,6 @@ GsColor ownColor(const OdCmColor& c, const GsColor& entity) {
   if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255) return GsColor::fromIndex(c.colorIndex());
   return entity;
 }
-
-bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 

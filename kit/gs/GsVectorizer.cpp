@@ -11,7 +11,6 @@
 #include "kit/db/OdDbSymbolTable.h"
 
 namespace {
-constexpr int kDefaultLineweight = 25;
 
 std::atomic<GsEntityHook> g_textHook{&gsDrawTextEntity};
 

@@ -26,6 +26,8 @@ class TextFontResolver;
 // limits. Text, hatch patterns and linetype patterns are drawn by hooks (see GsTextHook).
 class GsVectorizer {
 public:
+  // The lineweight "default" stands for, in hundredths of a millimetre.
+  static constexpr int kDefaultLineweight = 25;
   // Default work for one list (see Options::maxVisits): a floor that every drawing gets, and an
   // allowance per object of the file so that big files are never cut. The largest drawings we
   // measured spend about 13 units per object; a tiny file that nests blocks into billions of

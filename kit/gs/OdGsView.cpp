@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gs/GsFinite.h"
 #include "kit/gs/OdGsDevice.h"
 
 namespace {
@@ -22,7 +23,6 @@ double clampField(double f, const OdGePoint3d& target) {
   return std::clamp(std::fabs(f), std::min(least, kMaxField), kMaxField);
 }
 
-bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
 
 OdGsView::OdGsView() = default;

@@ -276,7 +276,7 @@ private:
         x += w;
       }
     }
-    em.emit(items, toWorld());
+    em.emitRuns(items, toWorld());
   }
 
   // Gives each line its column and baseline; returns the lowest baseline. A line that would
@@ -359,7 +359,7 @@ private:
         }
       }
     }
-    em.emit(items, toWorld());
+    em.emitRuns(items, toWorld());
   }
 
   OdGeMatrix3d toWorld() const {

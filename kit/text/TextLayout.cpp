@@ -136,7 +136,7 @@ void layoutVertical(const OdDbText& text, const std::vector<TextChar>& chars, Te
                        OdGeMatrix3d::rotation(rotation, OdGeVector3d(0, 0, 1)) *
                        OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) *
                        OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
-  em.emit(items, local);
+  em.emitRuns(items, local);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ TextGeometry layoutString(const OdString& text, const TextFontPtr& font, TextFon
   Emitter em(out);
   std::vector<Placed> items;
   placeLine(decodeTextCodes(text), fonts, font, height, widthFactor, safeTan(oblique), em.run({}), items);
-  em.emit(items, toWorld);
+  em.emitRuns(items, toWorld);
   return out;
 }
 
@@ -218,6 +218,6 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdS
                        OdGeMatrix3d::rotation(rotation, OdGeVector3d(0, 0, 1)) *
                        OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, 1)) *
                        OdGeMatrix3d::translation(OdGeVector3d(dx, dy, 0));
-  em.emit(items, local);
+  em.emitRuns(items, local);
   return out;
 }

@@ -41,7 +41,7 @@ public:
     return int(m_keys.size() - 1);
   }
   // `local` maps line units (after placement) to world.
-  void emit(const std::vector<Placed>& items, const OdGeMatrix3d& local) {
+  void emitRuns(const std::vector<Placed>& items, const OdGeMatrix3d& local) {
     auto map = [&](const Placed& p, const OdGePoint2d& q) {
       double x = p.x + (q.x * p.widthFactor + q.y * p.shear) * p.height;
       double y = p.y + q.y * p.height;

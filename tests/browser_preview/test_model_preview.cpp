@@ -4,6 +4,7 @@
 
 #include "Model3ds.h"
 #include "browser/preview/ModelPreview.h"
+#include "tests/common/WriteBytes.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ int Ink(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0;
   return n;
-}
-
-bool Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsVectorizer.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/WriteBytes.h"
 #include "tools/hostile/HostileDrawings.h"
 #include "uikit/KvFrameWnd.h"
 #include "viewer/drawing/ADwgViewerView.h"
@@ -38,11 +39,6 @@ private:
   QWidget m_widget;
   QStringList* m_log;
 };
-
-bool Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QImage Solid(int w, int h, QRgb colour) {
   QImage image(w, h, QImage::Format_RGB888);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<char>;
+using FileBytes = std::vector<char>;
 
 std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 void put32(std::uint8_t* p, std::uint32_t v) {
@@ -23,7 +23,7 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Rewrites the encrypted header at 0x80 after changing its plain form.
-void editHeader(Bytes& file, const std::function<void(std::uint8_t*)>& edit) {
+void editHeader(FileBytes& file, const std::function<void(std::uint8_t*)>& edit) {
   std::uint8_t plain[0x6C];
   auto* at = reinterpret_cast<std::uint8_t*>(file.data()) + 0x80;
   dwgDecryptR2004Header(at, plain, sizeof plain);
@@ -31,14 +31,14 @@ void editHeader(Bytes& file, const std::function<void(std::uint8_t*)>& edit) {
   dwgDecryptR2004Header(plain, at, sizeof plain);  // the XOR sequence encrypts as it decrypts
 }
 
-std::uint64_t pageMapAddress(const Bytes& file) {
+std::uint64_t pageMapAddress(const FileBytes& file) {
   std::uint8_t plain[0x6C];
   dwgDecryptR2004Header(reinterpret_cast<const std::uint8_t*>(file.data()) + 0x80, plain, sizeof plain);
   return u32(plain + 0x54) + 0x100;
 }
 
 // The error code of reading the bytes, 0 when they open.
-int openCode(const Bytes& bytes, std::vector<std::string>* warnings = nullptr) {
+int openCode(const FileBytes& bytes, std::vector<std::string>* warnings = nullptr) {
   try {
     OdDbDatabasePtr db = readDwgBytes(bytes);
     if (warnings)
@@ -49,46 +49,47 @@ int openCode(const Bytes& bytes, std::vector<std::string>* warnings = nullptr) {
   }
 }
 
-Bytes smallPagedSample() { return readBytes(samplesDir() / "ezdwg/test_dwg/line_2004.dwg"); }
+FileBytes smallPagedSample() { return readBytes(samplesDir() / "ezdwg/test_dwg/line_2004.dwg"); }
 
 }  // namespace
 
 TEST(DwgR2004Container, DamagedHeadersAndMapsAreRefused) {
   SKIP_WITHOUT_SAMPLES();
-  const Bytes clean = smallPagedSample();
+  const FileBytes clean = smallPagedSample();
   ASSERT_EQ(openCode(clean), 0);
   const std::uint64_t map = pageMapAddress(clean);
   ASSERT_LT(map + 0x14, clean.size());
   struct Case {
     const char* what;
-    std::function<void(Bytes&)> damage;
+    std::function<void(FileBytes&)> damage;
     int code;
   };
   const Case cases[] = {
-      {"header that does not decrypt", [](Bytes& b) { b[0x80] = static_cast<char>(b[0x80] ^ 0x5A); }, eBadDwgHeader},
+      {"header that does not decrypt", [](FileBytes& b) { b[0x80] = static_cast<char>(b[0x80] ^ 0x5A); },
+       eBadDwgHeader},
       {"page map far past the end",
-       [](Bytes& b) { editHeader(b, [](std::uint8_t* h) { put32(h + 0x54, 0x7FFFFF00); }); }, eEndOfFile},
+       [](FileBytes& b) { editHeader(b, [](std::uint8_t* h) { put32(h + 0x54, 0x7FFFFF00); }); }, eEndOfFile},
       {"section map missing from the page map",
-       [](Bytes& b) { editHeader(b, [](std::uint8_t* h) { put32(h + 0x5C, 0xFFFF); }); }, eDwgObjectImproperlyRead},
-      {"page map of the wrong type", [&](Bytes& b) { b[map] = static_cast<char>(b[map] ^ 1); },
+       [](FileBytes& b) { editHeader(b, [](std::uint8_t* h) { put32(h + 0x5C, 0xFFFF); }); }, eDwgObjectImproperlyRead},
+      {"page map of the wrong type", [&](FileBytes& b) { b[map] = static_cast<char>(b[map] ^ 1); },
        eDwgObjectImproperlyRead},
       {"page map with a huge decompressed size",
-       [&](Bytes& b) { put32(reinterpret_cast<std::uint8_t*>(b.data()) + map + 4, 0xFFFFFFF0u); },
+       [&](FileBytes& b) { put32(reinterpret_cast<std::uint8_t*>(b.data()) + map + 4, 0xFFFFFFF0u); },
        eDwgObjectImproperlyRead},
       {"page map running past the end",
-       [&](Bytes& b) { put32(reinterpret_cast<std::uint8_t*>(b.data()) + map + 8, 0x7FFFFFF0u); }, eEndOfFile},
-      {"file cut inside the first pages", [](Bytes& b) { b.resize(0x180); }, eEndOfFile},
-      {"file shorter than its header", [](Bytes& b) { b.resize(0xF0); }, eEndOfFile},
+       [&](FileBytes& b) { put32(reinterpret_cast<std::uint8_t*>(b.data()) + map + 8, 0x7FFFFFF0u); }, eEndOfFile},
+      {"file cut inside the first pages", [](FileBytes& b) { b.resize(0x180); }, eEndOfFile},
+      {"file shorter than its header", [](FileBytes& b) { b.resize(0xF0); }, eEndOfFile},
   };
   for (const Case& c : cases) {
-    Bytes bytes = clean;
+    FileBytes bytes = clean;
     c.damage(bytes);
     EXPECT_EQ(openCode(bytes), c.code) << c.what;
   }
 }
 
 // A system page whose data is one literal run (the compression's simplest valid stream).
-Bytes systemPage(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+FileBytes systemPage(std::uint32_t type, const std::vector<std::uint8_t>& data) {
   std::vector<std::uint8_t> stream;
   const std::size_t n = data.size();  // at least 4
   if (n <= 18) {
@@ -107,7 +108,7 @@ Bytes systemPage(std::uint32_t type, const std::vector<std::uint8_t>& data) {
   put32(page.data() + 8, static_cast<std::uint32_t>(stream.size()));
   put32(page.data() + 12, 2);
   page.insert(page.end(), stream.begin(), stream.end());
-  return Bytes(page.begin(), page.end());
+  return FileBytes(page.begin(), page.end());
 }
 
 struct SectionDesc {
@@ -120,8 +121,8 @@ struct SectionDesc {
 // The sample with a new section map and page map appended and the header pointing at them: page 1
 // covers the original file, page 2 is the section map, page 3 the page map. firstPageSize
 // overrides page 1's size.
-Bytes withMaps(const std::vector<SectionDesc>& sections, std::uint32_t count, std::uint64_t firstPageSize = 0) {
-  Bytes file = smallPagedSample();
+FileBytes withMaps(const std::vector<SectionDesc>& sections, std::uint32_t count, std::uint64_t firstPageSize = 0) {
+  FileBytes file = smallPagedSample();
   std::vector<std::uint8_t> map(20, 0);
   put32(map.data(), count);
   put32(map.data() + 4, 2);
@@ -142,7 +143,7 @@ Bytes withMaps(const std::vector<SectionDesc>& sections, std::uint32_t count, st
       map.insert(map.end(), entry.begin(), entry.end());
     }
   }
-  const Bytes sectionMap = systemPage(0x4163003B, map);
+  const FileBytes sectionMap = systemPage(0x4163003B, map);
   const std::uint64_t at = file.size();
   std::vector<std::uint8_t> pages(24, 0);
   put32(pages.data(), 1);
@@ -151,7 +152,7 @@ Bytes withMaps(const std::vector<SectionDesc>& sections, std::uint32_t count, st
   put32(pages.data() + 12, static_cast<std::uint32_t>(sectionMap.size()));
   put32(pages.data() + 16, 3);
   put32(pages.data() + 20, 64);
-  const Bytes pageMap = systemPage(0x41630E3B, pages);
+  const FileBytes pageMap = systemPage(0x41630E3B, pages);
   file.insert(file.end(), sectionMap.begin(), sectionMap.end());
   file.insert(file.end(), pageMap.begin(), pageMap.end());
   editHeader(file, [&](std::uint8_t* h) {
@@ -166,7 +167,7 @@ TEST(DwgR2004Container, HostileSectionMapsAreRefused) {
   SKIP_WITHOUT_SAMPLES();
   struct Case {
     const char* what;
-    Bytes file;
+    FileBytes file;
     int code;
   };
   const Case cases[] = {
@@ -184,7 +185,7 @@ TEST(DwgR2004Container, HostileSectionMapsAreRefused) {
 
 TEST(DwgR2004Container, ChecksumMismatchesAreWarnings) {
   SKIP_WITHOUT_SAMPLES();
-  Bytes bytes = smallPagedSample();
+  FileBytes bytes = smallPagedSample();
   editHeader(bytes, [](std::uint8_t* h) { h[0x68] ^= 0x01; });  // the header's CRC-32
   const std::uint64_t map = pageMapAddress(bytes);
   bytes[map + 0x10] = static_cast<char>(bytes[map + 0x10] ^ 0x01);  // the page map's checksum
@@ -201,17 +202,17 @@ TEST(DwgR2004Container, ChecksumMismatchesAreWarnings) {
 
 TEST(DwgR2004Container, ScribbledPagesNeverCrash) {
   SKIP_WITHOUT_SAMPLES();
-  const Bytes clean = smallPagedSample();
+  const FileBytes clean = smallPagedSample();
   int opened = 0, refused = 0;
   // Damage a run of bytes at many places: pages, maps and padding alike.
   for (std::size_t at = 0x100; at + 64 < clean.size(); at += clean.size() / 97) {
-    Bytes bytes = clean;
+    FileBytes bytes = clean;
     for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(bytes[i] * 31 + 7);
     (openCode(bytes) == 0 ? opened : refused)++;
   }
   // (The end of the file holds only a copy of the header: a file cut there still opens.)
   for (double keep : {0.1, 0.5, 0.9}) {
-    Bytes bytes(clean.begin(), clean.begin() + static_cast<long>(clean.size() * keep));
+    FileBytes bytes(clean.begin(), clean.begin() + static_cast<long>(clean.size() * keep));
     EXPECT_NE(openCode(bytes), 0) << keep;
   }
   EXPECT_GT(opened + refused, 90);
@@ -219,7 +220,7 @@ TEST(DwgR2004Container, ScribbledPagesNeverCrash) {
 
 TEST(DwgR2004Container, SectionsByName) {
   SKIP_WITHOUT_SAMPLES();
-  const Bytes bytes = smallPagedSample();
+  const FileBytes bytes = smallPagedSample();
   const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
   DwgWarnings warnings(nullptr);
   DwgR2004Container container(file, warnings);
@@ -239,7 +240,7 @@ TEST(DwgSamples, EveryPagedSampleOpensWithoutWarnings) {
   SKIP_WITHOUT_SAMPLES();
   int files = 0;
   for (const auto& f : sampleDwgFiles(true)) {
-    const Bytes bytes = readBytes(f);
+    const FileBytes bytes = readBytes(f);
     if (std::memcmp(bytes.data(), "AC1015", 6) <= 0) continue;  // R13-2000 have their own test
     SCOPED_TRACE(f.string());
     ++files;

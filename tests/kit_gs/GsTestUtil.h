@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbDatabase.h"
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsRenderer.h"
 #include "kit/gs/GsViewPE.h"
@@ -78,4 +80,14 @@ inline long differingExactly(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
   return n;
+}
+
+// A line on layer 0 (or the given layer) in a block of the drawing.
+inline OdDbObjectId addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoint3d b,
+                            const OdDbObjectId& layer = OdDbObjectId()) {
+  auto l = OdDbLine::createObject();
+  l->startPoint = a;
+  l->endPoint = b;
+  l->layerId = layer.isNull() ? db.getLayerZeroId() : layer;
+  return db.addEntity(block, l);
 }

@@ -12,16 +12,10 @@
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "kit/services/OdDbHostAppServices.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
 namespace {
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Renders one layout of a drawing into a w x h bitmap at its extents.
 QImage renderLayout(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot = false) {

@@ -19,15 +19,6 @@ OdDbObjectId addLayer(OdDbDatabase& db, const char* name, int aci, bool off = fa
   return db.getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
 }
 
-OdDbObjectId addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoint3d b,
-                     const OdDbObjectId& layer = OdDbObjectId()) {
-  auto l = OdDbLine::createObject();
-  l->startPoint = a;
-  l->endPoint = b;
-  l->layerId = layer.isNull() ? db.getLayerZeroId() : layer;
-  return db.addEntity(block, l);
-}
-
 struct Rig {
   OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
   OdGiContextForDbDatabase ctx;

@@ -11,16 +11,10 @@
 #include "GsTestUtil.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
 namespace {
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Pixels that differ by more than a shade in any channel.
 long differingPixels(const QImage& a, const QImage& b) {

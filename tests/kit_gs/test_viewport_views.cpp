@@ -9,15 +9,7 @@
 
 namespace {
 
-void addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoint3d b) {
-  auto l = OdDbLine::createObject();
-  l->startPoint = a;
-  l->endPoint = b;
-  l->layerId = db.getLayerZeroId();
-  db.addEntity(block, l);
-}
-
-struct Rig {
+struct ViewportRig {
   OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
   OdGiContextForDbDatabase ctx;
   OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
@@ -39,7 +31,7 @@ struct Rig {
 
 // A sheet of 100 x 100 mm with one viewport filling 10..90 in both directions; model space is
 // covered with dense horizontal lines, so whatever the viewport shows is ink.
-struct ClipRig : Rig {
+struct ClipViewportRig : ViewportRig {
   OdDbViewport* vp = nullptr;
   void build() {
     db->setTILEMODE(false);
@@ -87,7 +79,7 @@ struct ClipRig : Rig {
 
 // Sheet 100 mm on 100 pixels, y down: paper (x, y) is near pixel (x, 100 - y).
 TEST(GsViewportClip, ContentsStayInsideTheClipOutline) {
-  ClipRig r;
+  ClipViewportRig r;
   r.build();
   r.clipByTriangle();
   QImage img = r.render(100, 100, false);
@@ -107,7 +99,7 @@ TEST(GsViewportClip, RectangleStaysWhenTheOutlineIsUnusable) {
   };
   for (const Case& c :
        {Case{"flag without entity", true, 0}, Case{"two-vertex polyline", true, 1}, Case{"line", true, 2}}) {
-    ClipRig r;
+    ClipViewportRig r;
     r.build();
     if (c.kind == 1) {
       auto p = OdDbPolyline::createObject();
@@ -127,7 +119,7 @@ TEST(GsViewportClip, RectangleStaysWhenTheOutlineIsUnusable) {
 }
 
 TEST(GsViewportClip, CircleClipAndItsBorder) {
-  ClipRig r;
+  ClipViewportRig r;
   r.build();
   auto c = OdDbCircle::createObject();
   c->center = OdGePoint3d(50, 50, 0);
@@ -148,7 +140,7 @@ TEST(GsViewportClip, CircleClipAndItsBorder) {
 // perspective from 20 units away.
 TEST(GsPerspective, FarSquareLooksSmallerThanNearOne) {
   for (bool perspective : {true, false}) {
-    Rig r;
+    ViewportRig r;
     auto square = [&](double cx, double z) {
       OdGePoint3d c[4] = {{cx - 1, -1, z}, {cx + 1, -1, z}, {cx + 1, 1, z}, {cx - 1, 1, z}};
       for (int i = 0; i < 4; ++i) addLine(*r.db, r.db->getModelSpaceId(), c[i], c[(i + 1) % 4]);
@@ -188,7 +180,7 @@ TEST(GsPerspective, FarSquareLooksSmallerThanNearOne) {
 }
 
 TEST(GsPerspective, WhatLiesBehindTheCameraOrBeyondTheClipsIsNotDrawn) {
-  Rig r;
+  ViewportRig r;
   // A line from in front of the camera to far behind it, and a square behind the back clip.
   addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(-1, 0, 0), OdGePoint3d(-1, 0, 1000));
   for (double x : {2.0, 4.0}) addLine(*r.db, r.db->getModelSpaceId(), OdGePoint3d(x, -1, -8), OdGePoint3d(x, 1, -8));

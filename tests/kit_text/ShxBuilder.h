@@ -96,6 +96,8 @@ inline Program letterL() { return {2, 0x44, 1, 0x4C, 0x30, 2, 0x10, 0}; }
 // 'L' of a font with vertical forms: upright as letterL(); in vertical text it starts at the top
 // centre of its cell (two units right of the stem) and ends eight units lower (code 14 commands).
 inline Program letterLDual() { return {2, 14, 8, 0xFE, 0xFC, 0x44, 1, 0x4C, 0x30, 2, 0x10, 14, 8, 0xFE, 0xFC, 0}; }
+// A font of letterLDual() and a space, with vertical forms.
+inline std::string dualFont() { return shapes({{'L', letterLDual()}, {' ', {2, 0x40, 0}}}, "DUAL", 4, 1, 2); }
 // A square box of side 8 at the origin; advance 10 (for big font cells of height 8).
 inline Program box8() { return {1, 0x80, 0x84, 0x88, 0x8C, 2, 0xA0, 0}; }
 

@@ -13,8 +13,6 @@ using namespace rendertest;
 
 namespace {
 
-std::string dualFont() { return shapes({{'L', letterLDual()}, {' ', {2, 0x40, 0}}}, "DUAL", 4, 1, 2); }
-
 // An INSERT of an empty block with one attribute; `attribute` is the attribute's own part.
 std::string drawingWithAttribute(const std::string& attribute) {
   return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nDUAL\n70\n0\n40\n0\n41\n1\n3\ndual.shx\n0\nENDTAB\n"

@@ -19,7 +19,6 @@ using namespace rendertest;
 namespace {
 
 // 'L' (3 wide, 4 high, advance 4) and a space of advance 4 in a font with vertical forms.
-std::string dualFont() { return shapes({{'L', letterLDual()}, {' ', {2, 0x40, 0}}}, "DUAL", 4, 1, 2); }
 
 OdDbMText* addMText(Rig& r, const char* contents, OdDbObjectId style, double height) {
   auto m = OdDbMText::createObject();

@@ -18,8 +18,6 @@
 
 namespace {
 
-QString toQ(const OdString& s) { return QString::fromStdU16String(s.str()); }
-
 // A double as the dialog shows it: shortest form, never the locale's decimal mark.
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 

@@ -9,6 +9,9 @@
 #include "kit/plot/OdDbPlotSettingsValidator.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
 
+// The kit's names as the dialog shows them.
+inline QString toQ(const OdString& s) { return QString::fromStdU16String(s.str()); }
+
 class QCheckBox;
 class QComboBox;
 class QLabel;

@@ -14,7 +14,6 @@
 
 namespace {
 
-QString toQ(const OdString& s) { return QString::fromStdU16String(s.str()); }
 OdString toOd(const QString& s) { return OdString(s.toStdU16String()); }
 
 int plotTypeOf(const QString& text) {

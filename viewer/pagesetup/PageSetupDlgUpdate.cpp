@@ -10,8 +10,6 @@
 
 namespace {
 
-QString toQ(const OdString& s) { return QString::fromStdU16String(s.str()); }
-
 const char* plotAreaText(int type) {
   switch (type) {
     case 0: return "Display";
