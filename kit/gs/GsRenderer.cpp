@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "kit/gs/GsGlyphMasks.h"
 #include "kit/gs/GsLineGrid.h"
 #include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
@@ -190,7 +191,7 @@ private:
             QPointF from, to;
             if (m_raw && gsGlyphAsStroke(g, o, map(pp[1]) - o, map(pp[2]) - o, from, to)) {
               gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), color.rgb());
-            } else if (!(m_raw && fillGlyphRaw(*g.glyph, o, map(pp[1]) - o, map(pp[2]) - o, color.rgb()))) {
+            } else if (!(m_raw && fillGlyphRaw(g, o, map(pp[1]) - o, map(pp[2]) - o, color.rgb()))) {
               flushLines();
               m_penSet = false;
               gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
@@ -493,8 +494,11 @@ private:
   }
 
   // A glyph's outline placed by origin and axes (device units per font unit), filled even-odd
-  // straight into the pixels; false when it is too big for that and the painter fills it.
-  bool fillGlyphRaw(const TextGlyph& glyph, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
+  // straight into the pixels (small ones from masks made once per shape and scale); false when it
+  // is too big for that and the painter fills it.
+  bool fillGlyphRaw(const GsGlyph& g, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
+    if (m_masks.fill(m_px, g, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c)) return true;
+    const TextGlyph& glyph = *g.glyph;
     m_xy.clear();
     m_rings.clear();
     for (const auto& contour : glyph.contours) {
@@ -676,6 +680,7 @@ private:
   GsPixelTarget m_px;
   QRectF m_rayGuard;
   GsPixelFill m_fill;
+  GsGlyphMasks m_masks;
   std::vector<double> m_xy;
   std::vector<std::uint32_t> m_rings;
   QPolygonF m_run;

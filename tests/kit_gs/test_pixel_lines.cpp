@@ -1,4 +1,4 @@
-// Thin lines and filled areas written straight into pixels: the pixels set depend only on the
+// Thin lines, filled areas and glyphs written straight into pixels: the pixels set depend only on the
 // geometry, so a picture drawn in tiles or bands is the picture drawn whole, and nothing is
 // written outside the clip whatever the coordinates.
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gs/GsGlyphMasks.h"
 #include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
 
@@ -210,6 +211,65 @@ TEST(GsPixelFill, AnAreaOverItsWorkBudgetIsLeftToThePainterUndrawn) {
   EXPECT_EQ(canvas.ink(), 0);
   EXPECT_TRUE(fill.fill(canvas.target(0, 0, kSide, kSide), tall, {4}, true, kInk, 70));
   EXPECT_EQ(canvas.ink(), 15 * 35);
+}
+
+// A glyph with a hole (even-odd) and a separate stroke-less triangle, in font units.
+GsGlyph holedGlyph() {
+  auto glyph = std::make_shared<TextGlyph>();
+  glyph->contours = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                     {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}},
+                     {{1.125, 0}, {1.5, 0}, {1.25, 0.625}}};
+  GsGlyph g;
+  g.glyph = glyph;
+  g.x1 = 1.5;
+  g.y1 = 1;
+  return g;
+}
+
+TEST(GsGlyphMasks, AGlyphFromItsMaskIsItsOutlineFilledAtTheEighthBelowItsOriginInEveryTile) {
+  const GsGlyph g = holedGlyph();
+  struct Placement {
+    const char* what;
+    double ox, oy, ux, uy, vx, vy;
+  };
+  const Placement placements[] = {
+      {"upright, y down", 10.3, 30.77, 16, 0, 0, -16},
+      {"the same eighth of a pixel", 10.32, 30.76, 16, 0, 0, -16},
+      {"moved by whole pixels", 17.3, 25.77, 16, 0, 0, -16},
+      {"turned and slanted", 20.6, 8.1, 8, 12, -10, 6},
+      {"half outside the clip", -6.45, 40.2, 16, 0, 0, -16},
+      {"left of the origin pixel", 30.999, 20.001, -12, 0, 0, 12},
+  };
+  const int lo = 4, hi = kSide - 4;
+  GsGlyphMasks masks;  // kept across placements: later ones reuse the first ones' masks
+  for (const Placement& p : placements) {
+    SCOPED_TRACE(p.what);
+    // The outline filled exactly at the origin taken down to the eighth of a pixel.
+    const double sx = std::floor(p.ox * 8) / 8, sy = std::floor(p.oy * 8) / 8;
+    std::vector<double> xy;
+    std::vector<std::uint32_t> rings;
+    for (const auto& contour : g.glyph->contours) {
+      for (const auto& q : contour) {
+        xy.push_back(sx + p.ux * q.x + p.vx * q.y);
+        xy.push_back(sy + p.uy * q.x + p.vy * q.y);
+      }
+      rings.push_back(std::uint32_t(contour.size()));
+    }
+    Canvas want, tiled;
+    GsPixelFill fill;
+    ASSERT_TRUE(fill.fill(want.target(lo, lo, hi, hi), xy, rings, true, kInk));
+    ASSERT_GT(want.ink(), 20);
+    const int cuts[] = {lo, 9, 10, 23, 31, hi};
+    for (int i = 0; i + 1 < 6; ++i)
+      for (int j = 0; j + 1 < 6; ++j)
+        ASSERT_TRUE(masks.fill(tiled.target(cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]), g, p.ox, p.oy, p.ux, p.uy,
+                               p.vx, p.vy, kInk));
+    EXPECT_EQ(tiled.px, want.px);
+  }
+  Canvas untouched;
+  EXPECT_FALSE(masks.fill(untouched.target(lo, lo, hi, hi), g, 10, 10, 90, 0, 0, -90, kInk)) << "too large for a mask";
+  EXPECT_FALSE(masks.fill(untouched.target(lo, lo, hi, hi), g, 1e300, 10, 16, 0, 0, -16, kInk));
+  EXPECT_EQ(untouched.ink(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+#include "kit/gs/GsGlyphMasks.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// Masks up to this many pixels across; larger glyphs are filled exactly where they lie.
+constexpr double kMaxSide = 64;
+// Bounds on what one cache keeps; past them it starts again.
+constexpr std::size_t kMaxMasks = 16384;
+constexpr std::size_t kMaxRuns = std::size_t(1) << 20;
+
+// v to 20 bits of mantissa: axes computed from slightly different coordinates of one text style
+// come out equal.
+double rounded(double v) {
+  if (v == 0 || !std::isfinite(v)) return v;
+  int e = 0;
+  const double m = std::frexp(v, &e);
+  return std::ldexp(std::round(std::ldexp(m, 20)), e - 20);
+}
+
+std::size_t mix(std::size_t h, std::uint64_t v) { return (h ^ std::size_t(v)) * 0x100000001b3ull + (h >> 29); }
+
+}  // namespace
+
+std::size_t GsGlyphMasks::KeyHash::operator()(const Key& k) const {
+  std::size_t h = std::size_t(reinterpret_cast<std::uintptr_t>(k.glyph));
+  h = mix(h, std::uint64_t(k.phase));
+  for (double d : {k.ux, k.uy, k.vx, k.vy}) h = mix(h, std::bit_cast<std::uint64_t>(d));
+  return h;
+}
+
+bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, double oy, double ux, double uy, double vx,
+                        double vy, std::uint32_t argb) {
+  if (!g.glyph || !(std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9)) return false;
+  ux = rounded(ux);
+  uy = rounded(uy);
+  vx = rounded(vx);
+  vy = rounded(vy);
+  const double w = std::fabs(ux) * (g.x1 - g.x0) + std::fabs(vx) * (g.y1 - g.y0);
+  const double h = std::fabs(uy) * (g.x1 - g.x0) + std::fabs(vy) * (g.y1 - g.y0);
+  if (!(w <= kMaxSide && h <= kMaxSide)) return false;
+  // The whole pixel under the origin taken to an eighth, and the eighths past it.
+  const double ex = std::floor(ox * 8), ey = std::floor(oy * 8);
+  const double bx = std::floor(ex / 8), by = std::floor(ey / 8);
+  const int phx = int(ex - bx * 8), phy = int(ey - by * 8);
+  const Key key{g.glyph.get(), phx * 8 + phy, ux, uy, vx, vy};
+  auto it = m_masks.find(key);
+  if (it == m_masks.end() || !it->second.made) {
+    if (m_masks.size() >= kMaxMasks || m_runs.size() >= kMaxRuns) {
+      m_masks.clear();
+      m_runs.clear();
+      it = m_masks.end();
+    }
+    if (!place(*g.glyph, phx / 8.0, phy / 8.0, ux, uy, vx, vy)) return true;
+    if (it == m_masks.end()) {
+      // First sighting: filled straight into the target moved to the origin's pixel, which gives
+      // the mask's pixels exactly.
+      m_masks.emplace(key, Mask());
+      GsPixelTarget r = t;
+      r.ox = int(t.ox - bx);
+      r.oy = int(t.oy - by);
+      r.x0 = int(std::clamp<double>(t.x0 - bx, -kMaxSide * 4, kMaxSide * 4));
+      r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxSide * 4, kMaxSide * 4));
+      r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxSide * 4, kMaxSide * 4));
+      r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxSide * 4, kMaxSide * 4));
+      m_fill.fill(r, m_xy, m_rings, true, argb);
+      return true;
+    }
+    make(it->second);
+  }
+  const long x = long(bx), y = long(by);
+  const Run* run = m_runs.data() + it->second.first;
+  for (std::uint32_t k = 0; k < it->second.count; ++k, ++run) {
+    const long row = y + run->y;
+    if (row < t.y0 || row >= t.y1) continue;
+    const long x0 = std::max<long>(x + run->x0, t.x0), x1 = std::min<long>(x + run->x1, t.x1);
+    std::uint32_t* p = t.bits + (row - t.oy) * t.stride - t.ox;
+    for (long c = x0; c < x1; ++c) p[c] = argb;
+  }
+  return true;
+}
+
+bool GsGlyphMasks::place(const TextGlyph& glyph, double px, double py, double ux, double uy, double vx, double vy) {
+  m_xy.clear();
+  m_rings.clear();
+  for (const auto& contour : glyph.contours) {
+    bool finite = contour.size() >= 3;
+    for (const auto& p : contour) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    if (!finite) continue;
+    for (const auto& p : contour) {
+      m_xy.push_back(px + ux * p.x + vx * p.y);
+      m_xy.push_back(py + uy * p.x + vy * p.y);
+    }
+    m_rings.push_back(std::uint32_t(contour.size()));
+  }
+  return !m_rings.empty();
+}
+
+void GsGlyphMasks::make(Mask& mask) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (std::size_t i = 0; i + 1 < m_xy.size(); i += 2) {
+    x0 = std::min(x0, m_xy[i]);
+    x1 = std::max(x1, m_xy[i]);
+    y0 = std::min(y0, m_xy[i + 1]);
+    y1 = std::max(y1, m_xy[i + 1]);
+  }
+  mask.made = true;
+  mask.first = std::uint32_t(m_runs.size());
+  mask.count = 0;
+  if (!(x0 >= -4 * kMaxSide && x1 <= 4 * kMaxSide && y0 >= -4 * kMaxSide && y1 <= 4 * kMaxSide)) return;
+  // A scratch image one pixel wider than the outline on every side.
+  GsPixelTarget s;
+  s.x0 = s.ox = int(std::floor(x0)) - 1;
+  s.y0 = s.oy = int(std::floor(y0)) - 1;
+  s.x1 = int(std::ceil(x1)) + 2;
+  s.y1 = int(std::ceil(y1)) + 2;
+  s.stride = s.x1 - s.x0;
+  m_scratch.assign(std::size_t(s.stride) * std::size_t(s.y1 - s.y0), 0);
+  s.bits = m_scratch.data();
+  m_fill.fill(s, m_xy, m_rings, true, 1);
+  for (int y = s.y0; y < s.y1; ++y) {
+    const std::uint32_t* row = m_scratch.data() + std::ptrdiff_t(y - s.y0) * s.stride;
+    for (int x = 0; x < s.stride;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < s.stride && row[x]) ++x;
+      m_runs.push_back({y, s.x0 + start, s.x0 + x});
+    }
+  }
+  mask.count = std::uint32_t(m_runs.size() - mask.first);
+}
