@@ -7,41 +7,41 @@
 namespace {
 
 // Masks up to this many pixels across; larger glyphs are filled exactly where they lie.
-constexpr double kMaxSide = 64;
+constexpr double kMaxMaskSide = 64;
 // Bounds on what one cache keeps; past them it starts again.
-constexpr std::size_t kMaxMasks = 16384;
-constexpr std::size_t kMaxRuns = std::size_t(1) << 20;
+constexpr std::size_t kMaxMaskCount = 16384;
+constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 20;
 
 // v to 20 bits of mantissa: axes computed from slightly different coordinates of one text style
 // come out equal.
-double rounded(double v) {
+double toTwentyBits(double v) {
   if (v == 0 || !std::isfinite(v)) return v;
   int e = 0;
   const double m = std::frexp(v, &e);
   return std::ldexp(std::round(std::ldexp(m, 20)), e - 20);
 }
 
-std::size_t mix(std::size_t h, std::uint64_t v) { return (h ^ std::size_t(v)) * 0x100000001b3ull + (h >> 29); }
+std::size_t mixHash(std::size_t h, std::uint64_t v) { return (h ^ std::size_t(v)) * 0x100000001b3ull + (h >> 29); }
 
 }  // namespace
 
 std::size_t GsGlyphMasks::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::size_t(reinterpret_cast<std::uintptr_t>(k.glyph));
-  h = mix(h, std::uint64_t(k.phase));
-  for (double d : {k.ux, k.uy, k.vx, k.vy}) h = mix(h, std::bit_cast<std::uint64_t>(d));
+  h = mixHash(h, std::uint64_t(k.phase));
+  for (double d : {k.ux, k.uy, k.vx, k.vy}) h = mixHash(h, std::bit_cast<std::uint64_t>(d));
   return h;
 }
 
 bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, double oy, double ux, double uy, double vx,
                         double vy, std::uint32_t argb) {
   if (!g.glyph || !(std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9)) return false;
-  ux = rounded(ux);
-  uy = rounded(uy);
-  vx = rounded(vx);
-  vy = rounded(vy);
+  ux = toTwentyBits(ux);
+  uy = toTwentyBits(uy);
+  vx = toTwentyBits(vx);
+  vy = toTwentyBits(vy);
   const double w = std::fabs(ux) * (g.x1 - g.x0) + std::fabs(vx) * (g.y1 - g.y0);
   const double h = std::fabs(uy) * (g.x1 - g.x0) + std::fabs(vy) * (g.y1 - g.y0);
-  if (!(w <= kMaxSide && h <= kMaxSide)) return false;
+  if (!(w <= kMaxMaskSide && h <= kMaxMaskSide)) return false;
   // The whole pixel under the origin taken to an eighth, and the eighths past it.
   const double ex = std::floor(ox * 8), ey = std::floor(oy * 8);
   const double bx = std::floor(ex / 8), by = std::floor(ey / 8);
@@ -49,7 +49,7 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
   const Key key{g.glyph.get(), phx * 8 + phy, ux, uy, vx, vy};
   auto it = m_masks.find(key);
   if (it == m_masks.end() || !it->second.made) {
-    if (m_masks.size() >= kMaxMasks || m_runs.size() >= kMaxRuns) {
+    if (m_masks.size() >= kMaxMaskCount || m_runs.size() >= kMaxMaskRuns) {
       m_masks.clear();
       m_runs.clear();
       it = m_masks.end();
@@ -62,10 +62,10 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       GsPixelTarget r = t;
       r.ox = int(t.ox - bx);
       r.oy = int(t.oy - by);
-      r.x0 = int(std::clamp<double>(t.x0 - bx, -kMaxSide * 4, kMaxSide * 4));
-      r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxSide * 4, kMaxSide * 4));
-      r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxSide * 4, kMaxSide * 4));
-      r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxSide * 4, kMaxSide * 4));
+      r.x0 = int(std::clamp<double>(t.x0 - bx, -kMaxMaskSide * 4, kMaxMaskSide * 4));
+      r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxMaskSide * 4, kMaxMaskSide * 4));
+      r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
+      r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       m_fill.fill(r, m_xy, m_rings, true, argb);
       return true;
     }
@@ -110,7 +110,7 @@ void GsGlyphMasks::make(Mask& mask) {
   mask.made = true;
   mask.first = std::uint32_t(m_runs.size());
   mask.count = 0;
-  if (!(x0 >= -4 * kMaxSide && x1 <= 4 * kMaxSide && y0 >= -4 * kMaxSide && y1 <= 4 * kMaxSide)) return;
+  if (!(x0 >= -4 * kMaxMaskSide && x1 <= 4 * kMaxMaskSide && y0 >= -4 * kMaxMaskSide && y1 <= 4 * kMaxMaskSide)) return;
   // A scratch image one pixel wider than the outline on every side.
   GsPixelTarget s;
   s.x0 = s.ox = int(std::floor(x0)) - 1;

@@ -10,7 +10,7 @@ namespace {
 
 // Lists this short are walked whole: an index would not pay for itself.
 constexpr std::size_t kMinIndexed = 256;
-constexpr int kMaxSide = 1024;
+constexpr int kMaxGridSide = 1024;
 // A primitive reaching more cells than this along either axis is looked at by every query rather
 // than copied into each cell.
 constexpr int kMaxSpan = 4;
@@ -45,8 +45,8 @@ GsSpatialIndex::GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std:
   const double w = std::max(x1 - x0, 1e-300), h = std::max(y1 - y0, 1e-300);
   const double cells = double(prims.size()) / 4;
   const double side = std::sqrt(w * h / cells);
-  m_nx = int(std::clamp(std::ceil(w / side), 1.0, double(kMaxSide)));
-  m_ny = int(std::clamp(std::ceil(h / side), 1.0, double(kMaxSide)));
+  m_nx = int(std::clamp(std::ceil(w / side), 1.0, double(kMaxGridSide)));
+  m_ny = int(std::clamp(std::ceil(h / side), 1.0, double(kMaxGridSide)));
   m_x0 = x0;
   m_y0 = y0;
   m_cellW = w / m_nx;
