@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +23,8 @@ public:
   long numRefs() const { return m_refs.load(std::memory_order_relaxed); }
 
 private:
-  mutable std::atomic<long> m_refs{1};
+  // Four bytes: a derived class's first small member fills the rest of the word.
+  mutable std::atomic<std::int32_t> m_refs{1};
 };
 
 enum OdRxObjMod { kOdRxObjAttach };

@@ -1,5 +1,32 @@
 #include "kit/db/OdCmColor.h"
 
+OdCmColor::OdCmColor(const OdCmColor& o)
+    : m_method(o.m_method),
+      m_aci(o.m_aci),
+      m_rgb(o.m_rgb),
+      m_colorName(o.m_colorName ? std::make_unique<OdString>(*o.m_colorName) : nullptr) {}
+
+OdCmColor& OdCmColor::operator=(const OdCmColor& o) {
+  if (this != &o) *this = OdCmColor(o);
+  return *this;
+}
+
+const OdString& OdCmColor::colorName() const {
+  static const OdString kNoName;
+  return m_colorName ? *m_colorName : kNoName;
+}
+
+void OdCmColor::setColorName(const OdString& name) {
+  if (name.isEmpty())
+    m_colorName.reset();
+  else
+    m_colorName = std::make_unique<OdString>(name);
+}
+
+bool OdCmColor::operator==(const OdCmColor& o) const {
+  return m_method == o.m_method && m_aci == o.m_aci && m_rgb == o.m_rgb && colorName() == o.colorName();
+}
+
 OdCmColor OdCmColor::fromIndex(int aci) {
   OdCmColor c;
   if (aci == 0) {

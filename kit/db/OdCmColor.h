@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/base/OdString.h"
 
@@ -19,6 +20,11 @@ public:
 
   OdCmColor() = default;
   explicit OdCmColor(ColorMethod m) : m_method(m) {}
+  OdCmColor(const OdCmColor& o);
+  OdCmColor(OdCmColor&&) noexcept = default;
+  OdCmColor& operator=(const OdCmColor& o);
+  OdCmColor& operator=(OdCmColor&&) noexcept = default;
+  ~OdCmColor() = default;
   static OdCmColor fromIndex(int aci);  // 0 by block, 256 by layer, 257 none, else ACI 1..255
   static OdCmColor fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
@@ -40,14 +46,15 @@ public:
   std::uint32_t rgb() const { return m_rgb; }  // 0x00RRGGBB for true colours
 
   // Colour book name ("RAL CLASSIC$RAL 1000") when a named colour was stored.
-  const OdString& colorName() const { return m_colorName; }
-  void setColorName(const OdString& name) { m_colorName = name; }
+  const OdString& colorName() const;
+  void setColorName(const OdString& name);
 
-  bool operator==(const OdCmColor&) const = default;
+  bool operator==(const OdCmColor& o) const;
 
 private:
   ColorMethod m_method = kByLayer;
   std::uint8_t m_aci = 0;
   std::uint32_t m_rgb = 0;
-  OdString m_colorName;
+  // Few colours are named: the name lives apart so that every entity's colour stays small.
+  std::unique_ptr<OdString> m_colorName;
 };

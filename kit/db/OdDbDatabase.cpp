@@ -12,9 +12,10 @@ OdDbDatabase::OdDbDatabase() = default;
 
 OdDbDatabase::~OdDbDatabase() {
   // Objects that outlive the database (held by someone) must not reach it any more.
-  for (auto& [h, o] : m_objects) o->m_pDb = nullptr;
+  m_objects.forEach([](OdDbObject* o) { o->m_pDb = nullptr; });
   for (auto& t : m_transactions)
     for (auto& [h, o] : t.snapshots) o->m_pDb = nullptr;
+  m_objects.forEach([](OdDbObject* o) { o->release(); });
 }
 
 OdSmartPtr<OdDbDatabase> OdDbDatabase::createWithDefaults(OdDbHostAppServices* host) {
@@ -28,15 +29,16 @@ OdDbObjectId OdDbDatabase::addObject(const OdDbObjectPtr& object, OdDbHandle han
   if (!object) throw OdError(eNullObjectPointer);
   if (object->m_pDb) throw OdError(eAlreadyInDb);
   if (handle == 0) {
-    while (m_objects.count(m_nextHandle)) ++m_nextHandle;
+    while (m_objects.contains(m_nextHandle)) ++m_nextHandle;
     handle = m_nextHandle++;
-  } else if (m_objects.count(handle)) {
+  } else if (m_objects.contains(handle)) {
     throw OdError(eHandleExists);
   }
   if (handle >= m_nextHandle) m_nextHandle = handle + 1;
   object->m_pDb = this;
   object->m_handle = handle;
-  m_objects.emplace(handle, object);
+  object->addRef();
+  m_objects.insert(handle, object.get());
   if (!m_transactions.empty()) m_transactions.back().added.push_back(handle);
   return id(handle);
 }
@@ -52,20 +54,16 @@ OdDbObjectId OdDbDatabase::addEntity(const OdDbObjectId& blockId, const OdSmartP
 }
 
 OdDbObject* OdDbDatabase::object(OdDbHandle h) const {
-  auto it = m_objects.find(h);
-  if (it == m_objects.end() || it->second->isErased()) return nullptr;
-  return it->second.get();
+  OdDbObject* o = m_objects.find(h);
+  return o && !o->isErased() ? o : nullptr;
 }
 
-OdDbObject* OdDbDatabase::objectOrErased(OdDbHandle h) const {
-  auto it = m_objects.find(h);
-  return it == m_objects.end() ? nullptr : it->second.get();
-}
+OdDbObject* OdDbDatabase::objectOrErased(OdDbHandle h) const { return m_objects.find(h); }
 
 std::vector<OdDbObjectId> OdDbDatabase::allObjectIds() const {
   std::vector<OdDbObjectId> ids;
   ids.reserve(m_objects.size());
-  for (const auto& [h, o] : m_objects) ids.push_back(id(h));
+  m_objects.forEach([&](const OdDbObject* o) { ids.push_back(id(o->m_handle)); });
   std::sort(ids.begin(), ids.end());
   return ids;
 }
@@ -163,14 +161,13 @@ void OdDbDatabase::abortTransaction() {
   m_transactions.pop_back();
   m_header = t.header;
   for (auto& [h, snap] : t.snapshots) {
-    auto it = m_objects.find(h);
-    if (it != m_objects.end()) it->second->copyFrom(*snap);
+    if (OdDbObject* o = m_objects.find(h)) o->copyFrom(*snap);
   }
   for (OdDbHandle h : t.added) {
-    auto it = m_objects.find(h);
-    if (it == m_objects.end()) continue;
-    it->second->m_pDb = nullptr;
-    m_objects.erase(it);
+    OdDbObject* o = m_objects.erase(h);
+    if (!o) continue;
+    o->m_pDb = nullptr;
+    o->release();
   }
   // Renamed or added table records: the name indexes follow the restored lists.
   for (OdDbHandle h : {m_blockTable, m_layerTable, m_linetypeTable, m_textStyleTable, m_viewportTable, m_viewTable,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/db/OdDbHandleTable.h"
 #include "kit/db/OdDbHeaderVars.h"
 #include "kit/db/OdDbObject.h"
 
@@ -46,12 +47,14 @@ public:
   OdDbObject* object(OdDbHandle h) const;
   OdDbObject* objectOrErased(OdDbHandle h) const;
   OdDbObjectId getOdDbObjectId(OdDbHandle h) const { return OdDbObjectId(const_cast<OdDbDatabase*>(this), h); }
-  bool hasHandle(OdDbHandle h) const { return m_objects.count(h) != 0; }
+  bool hasHandle(OdDbHandle h) const { return m_objects.contains(h); }
   OdDbHandle nextHandle() const { return m_nextHandle; }
   // Where handles given by addObject(obj, 0) start (taken handles are skipped). Readers move it
   // out of the file's range while they read, so that objects they make never take a file handle.
   void setNextHandle(OdDbHandle h) { m_nextHandle = h ? h : 1; }
   std::size_t numObjects() const { return m_objects.size(); }
+  // Room for this many objects in all (readers that know the count ask once instead of growing).
+  void reserveObjects(std::size_t n) { m_objects.reserve(n); }
   // Every object in handle order (for checks and counts).
   std::vector<OdDbObjectId> allObjectIds() const;
 
@@ -175,8 +178,13 @@ private:
     std::vector<OdDbHandle> added;
   };
 
+  struct HandleOf {
+    OdDbHandle operator()(const OdDbObject* o) const { return o->getDbHandle(); }
+  };
+
   OdDbHostAppServices* m_host = nullptr;
-  std::unordered_map<OdDbHandle, OdDbObjectPtr> m_objects;
+  // Holds one reference to each object (taken in addObject, given back when it leaves).
+  OdDbHandleTable<OdDbObject*, nullptr, HandleOf> m_objects;
   OdDbHandle m_nextHandle = 1;
   OdDbHeaderVars m_header;
   OdString m_fileVersion;

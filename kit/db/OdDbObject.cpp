@@ -33,12 +33,12 @@ OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased)
 
 OdDbObject::OdDbObject(const OdDbObject& o)
     : OdRxObject(),
+      m_erased(o.m_erased),
       m_pDb(o.m_pDb),
       m_handle(o.m_handle),
       m_owner(o.m_owner),
       m_extDict(o.m_extDict),
-      m_erased(o.m_erased),
-      m_xdata(o.m_xdata) {}
+      m_xdata(o.m_xdata ? std::make_unique<std::vector<OdDbXData>>(*o.m_xdata) : nullptr) {}
 
 OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
   if (this != &o) {
@@ -47,7 +47,7 @@ OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
     m_owner = o.m_owner;
     m_extDict = o.m_extDict;
     m_erased = o.m_erased;
-    m_xdata = o.m_xdata;
+    m_xdata = o.m_xdata ? std::make_unique<std::vector<OdDbXData>>(*o.m_xdata) : nullptr;
   }
   return *this;
 }
@@ -63,8 +63,32 @@ void OdDbObject::assertWriteEnabled() {
   if (m_pDb) m_pDb->noteWrite(this);
 }
 
+const std::vector<OdDbXData>& OdDbObject::xdata() const {
+  static const std::vector<OdDbXData> kNone;
+  return m_xdata ? *m_xdata : kNone;
+}
+
+std::vector<OdDbXData>& OdDbObject::mutableXData() {
+  if (!m_xdata) m_xdata = std::make_unique<std::vector<OdDbXData>>();
+  return *m_xdata;
+}
+
+void OdDbObject::setXData(std::vector<OdDbXData> xdata) {
+  if (xdata.empty())
+    m_xdata.reset();
+  else
+    m_xdata = std::make_unique<std::vector<OdDbXData>>(std::move(xdata));
+}
+
+std::vector<OdDbXData> OdDbObject::takeXData() {
+  std::vector<OdDbXData> out;
+  if (m_xdata) out = std::move(*m_xdata);
+  m_xdata.reset();
+  return out;
+}
+
 const OdDbXData* OdDbObject::xdataFor(const OdString& appName) const {
-  for (const auto& x : m_xdata)
+  for (const auto& x : xdata())
     if (x.appName.iCompare(appName) == 0) return &x;
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,19 +74,22 @@ public:
   void setExtensionDictionary(OdDbHandle h) { m_extDict = h; }
 
   // Extended data by application (ACAD's TrueType face of text styles, for instance).
-  const std::vector<OdDbXData>& xdata() const { return m_xdata; }
-  std::vector<OdDbXData>& mutableXData() { return m_xdata; }
-  void setXData(std::vector<OdDbXData> xdata) { m_xdata = std::move(xdata); }
+  const std::vector<OdDbXData>& xdata() const;
+  std::vector<OdDbXData>& mutableXData();
+  void setXData(std::vector<OdDbXData> xdata);
+  // Moves the list out, leaving the object without extended data.
+  std::vector<OdDbXData> takeXData();
   const OdDbXData* xdataFor(const OdString& appName) const;
 
 private:
   friend class OdDbDatabase;
+  bool m_erased = false;  // first: it takes the room left after the reference count
   OdDbDatabase* m_pDb = nullptr;
   OdDbHandle m_handle = 0;
   OdDbHandle m_owner = 0;
   OdDbHandle m_extDict = 0;
-  bool m_erased = false;
-  std::vector<OdDbXData> m_xdata;
+  // Most objects have none: the list lives apart so that it costs them one pointer.
+  std::unique_ptr<std::vector<OdDbXData>> m_xdata;
 };
 
 // Base of drawable objects: the common properties every entity has.

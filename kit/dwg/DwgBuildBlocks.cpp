@@ -139,11 +139,13 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
   }
 }
 
-void DwgDatabaseBuilder::addEntity(std::uint64_t block, std::uint64_t handle) {
+void DwgDatabaseBuilder::addEntity(OdDbBlockTableRecord& btr, std::uint64_t handle) {
   DwgObjectLinks* d = find(handle);
   if (!d || !d->object || !odDbIsEntityKind(d->object->kind()) || added(handle)) return;
-  auto entity = OdSmartPtr<OdDbEntity>(static_cast<OdDbEntity*>(d->object.get()));
-  m_db->addEntity(m_ctx.id(block), entity, handle);
+  // The block is at hand: adding here spares the database a lookup of it per entity.
+  m_db->addObject(d->object, handle);
+  d->object->setOwnerId(btr.objectId());
+  btr.entities.push_back(d->object->objectId());
   attachSubEntities(*d);
 }
 
@@ -166,8 +168,10 @@ void DwgDatabaseBuilder::buildBlocks() {
     if (header->more().layout) btr->layoutId = m_ctx.id(header->more().layout);
     const bool paperLayout = btr->isPaperSpace();
     int viewportNumber = 0;
-    for (std::uint64_t h : blockEntities(block, *header)) {
-      addEntity(block, h);
+    const std::vector<std::uint64_t> list = blockEntities(block, *header);
+    btr->entities.reserve(btr->entities.size() + list.size());
+    for (std::uint64_t h : list) {
+      addEntity(*btr, h);
       OdDbObject* o = m_db->object(h);
       if (!o) continue;
       if (paperLayout && odDbIsEntityKind(o->kind())) {

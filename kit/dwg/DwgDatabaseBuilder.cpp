@@ -26,8 +26,7 @@ DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, Dw
 
 std::uint32_t DwgDatabaseBuilder::indexOf(std::uint64_t h) const {
   if (!m_denseIndex.empty()) return h < m_denseIndex.size() ? m_denseIndex[h] : kNoIndex;
-  auto it = m_index.find(h);
-  return it == m_index.end() ? kNoIndex : it->second;
+  return m_index.find(h);
 }
 
 void DwgDatabaseBuilder::VisitMarks::next(std::size_t size) {
@@ -126,12 +125,13 @@ void DwgDatabaseBuilder::decodeAll() {
       if (!m_denseIndex.empty()) {
         if (m_denseIndex[h] != kNoIndex) continue;
         m_denseIndex[h] = index;
-      } else if (!m_index.emplace(h, index).second) {
+      } else if (m_index.insert(h, index) != kNoIndex) {
         continue;
       }
       m_decoded.push_back(std::move(d));
     }
   }
+  m_db->reserveObjects(m_db->numObjects() + m_decoded.size());
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
 }
 

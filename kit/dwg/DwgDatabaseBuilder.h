@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbHandleTable.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgFile.h"
@@ -39,7 +40,7 @@ private:
   // A chain of records from first to last (entities of a block, attributes, vertices).
   // Only records owned by `owner` (entity mode 0) are followed when owner is not 0.
   std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
-  void addEntity(std::uint64_t block, std::uint64_t handle);
+  void addEntity(OdDbBlockTableRecord& btr, std::uint64_t handle);
   void attachSubEntities(DwgObjectLinks& d);
   bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
   DwgObjectLinks* find(std::uint64_t h) {
@@ -65,7 +66,11 @@ private:
   // table by handle when the handles are dense enough (they usually are), a hash map otherwise.
   std::vector<DwgObjectLinks> m_decoded;
   std::vector<std::uint32_t> m_denseIndex;
-  std::unordered_map<std::uint64_t, std::uint32_t> m_index;
+  struct HandleOfRecord {
+    const std::vector<DwgObjectLinks>* records = nullptr;
+    std::uint64_t operator()(std::uint32_t i) const { return (*records)[i].handle; }
+  };
+  OdDbHandleTable<std::uint32_t, kNoIndex, HandleOfRecord> m_index{HandleOfRecord{&m_decoded}};
   VisitMarks m_chainMarks, m_listMarks;
   // Entities by owner in map order (model and paper space entities without an owner handle are
   // filed under ~2 and ~1).

@@ -150,7 +150,7 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   d.materialId = probe->materialId;
   d.transparency = probe->transparency;
   d.inPaperSpace = probe->inPaperSpace;
-  d.setXData(std::move(probe->mutableXData()));
+  d.setXData(probe->takeXData());
   d.setExtensionDictionary(probe->extensionDictionary().getHandle());
   // R12 files keep a paper viewport's view in its ACAD xdata.
   if (auto* vp = dynamic_cast<OdDbViewport*>(e.get()); vp && ctx.version < 1012) dxfViewportFromXData(*vp);

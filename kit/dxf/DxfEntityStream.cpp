@@ -191,7 +191,7 @@ void DxfSectionApplier::beginBlock(const DxfRecord& rec) {
   block->blockFlags = flags;
   if (!path.isEmpty()) block->pathName = path;
   if (!description.isEmpty()) block->description = description;
-  block->setXData(std::move(probe->mutableXData()));
+  block->setXData(probe->takeXData());
   m_block = id;
 }
 

@@ -239,7 +239,7 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       probe->setXData({});
       obj = probe;
     } else {
-      obj->setXData(std::move(probe->mutableXData()));
+      obj->setXData(probe->takeXData());
       obj->setExtensionDictionary(probe->extensionDictionary().getHandle());
     }
     OdDbObjectId id = ctx.add(obj, head.handle);

@@ -254,7 +254,7 @@ void dxfReadTables(DxfReaderContext& ctx) {
       else if (g.code == 70 && rec.type != "BLOCK_RECORD")
         r->flags = g.int32();
     }
-    r->setXData(std::move(probe->mutableXData()));
+    r->setXData(probe->takeXData());
     r->setExtensionDictionary(probe->extensionDictionary().getHandle());
     if (auto* style = dynamic_cast<OdDbTextStyleTableRecord*>(r.get())) {
       if (const OdDbXData* x = style->xdataFor(OdString("ACAD")))
