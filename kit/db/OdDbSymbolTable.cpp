@@ -2,19 +2,15 @@
 
 #include "kit/db/OdDbDatabase.h"
 
-namespace {
-
-std::u16string upperKey(const OdString& s) {
-  std::u16string k = s.str();
+std::u16string OdDbSymbolTable::lookupKey(const OdString& name) {
+  std::u16string k = name.str();
   for (auto& c : k)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
   return k;
 }
 
-}  // namespace
-
 OdDbObjectId OdDbSymbolTable::getAt(const OdString& name) const {
-  auto it = m_index.find(upperKey(name));
+  auto it = m_index.find(lookupKey(name));
   if (it == m_index.end()) return OdDbObjectId();
   const OdDbObjectId& id = m_records[it->second];
   if (id.isErased() || !id.isValid()) return OdDbObjectId();
@@ -29,7 +25,7 @@ OdDbObjectId OdDbSymbolTable::add(const OdSmartPtr<OdDbSymbolTableRecord>& recor
   OdDbObjectId id = record->database() ? record->objectId() : db->addObject(record);
   assertWriteEnabled();
   record->setOwnerId(objectId());
-  m_index[upperKey(record->name)] = m_records.size();
+  m_index[lookupKey(record->name)] = m_records.size();
   m_records.push_back(id);
   return id;
 }
@@ -50,7 +46,7 @@ void OdDbSymbolTable::rebuildIndex() {
   for (std::size_t i = 0; i < m_records.size(); ++i) {
     OdDbObject* o = m_records[i].database() ? m_records[i].database()->object(m_records[i].getHandle()) : nullptr;
     auto* r = dynamic_cast<OdDbSymbolTableRecord*>(o);
-    if (r && !r->name.isEmpty()) m_index.emplace(upperKey(r->name), i);  // first of equal names wins
+    if (r && !r->name.isEmpty()) m_index.emplace(lookupKey(r->name), i);  // first of equal names wins
   }
 }
 

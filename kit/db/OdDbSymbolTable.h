@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -181,6 +182,8 @@ public:
   // Id of the record with this name; null when none (erased records are not found).
   OdDbObjectId getAt(const OdString& name) const;
   bool has(const OdString& name) const { return !getAt(name).isNull(); }
+  // The key names are found by: a-z folded to A-Z, nothing else (as the files' own tables do).
+  static std::u16string lookupKey(const OdString& name);
   // Adds the record to the database when needed, sets its owner and lists it. Raises
   // OdError(eDuplicateKey) when the name is taken.
   OdDbObjectId add(const OdSmartPtr<OdDbSymbolTableRecord>& record);

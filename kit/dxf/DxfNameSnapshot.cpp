@@ -4,14 +4,6 @@
 
 namespace {
 
-// Symbol tables find names without regard to the case of a-z.
-std::u16string upperKey(const OdString& s) {
-  std::u16string k = s.str();
-  for (auto& c : k)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return k;
-}
-
 bool copyTable(OdDbDatabase& db, const OdDbObjectId& tableId, std::unordered_map<std::u16string, OdDbObjectId>& out) {
   auto table = tableId.openAs<OdDbSymbolTable>();
   if (!table) return false;
@@ -20,7 +12,7 @@ bool copyTable(OdDbDatabase& db, const OdDbObjectId& tableId, std::unordered_map
     if (!record) continue;
     // What the table itself answers for the name (erased records and later duplicates are not found).
     const OdDbObjectId found = table->getAt(record->name);
-    if (!found.isNull()) out.emplace(upperKey(record->name), found);
+    if (!found.isNull()) out.emplace(OdDbSymbolTable::lookupKey(record->name), found);
   }
   return true;
 }
@@ -40,6 +32,6 @@ DxfNameSnapshot DxfReaderContext::snapshotNames() {
 
 OdDbObjectId DxfReaderContext::snapshotLookup(const std::unordered_map<std::u16string, OdDbObjectId>& records,
                                               const OdString& name) {
-  auto it = records.find(upperKey(name));
+  auto it = records.find(OdDbSymbolTable::lookupKey(name));
   return it == records.end() ? OdDbObjectId() : it->second;
 }
