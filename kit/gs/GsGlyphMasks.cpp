@@ -15,10 +15,9 @@ constexpr std::size_t kMaxMaskRuns = std::size_t(1) << 20;
 // v to 20 bits of mantissa: axes computed from slightly different coordinates of one text style
 // come out equal.
 double toTwentyBits(double v) {
-  if (v == 0 || !std::isfinite(v)) return v;
-  int e = 0;
-  const double m = std::frexp(v, &e);
-  return std::ldexp(std::round(std::ldexp(m, 20)), e - 20);
+  // Round half up on the bit pattern: a carry into the exponent is the next power of two.
+  const std::uint64_t b = std::bit_cast<std::uint64_t>(v);
+  return std::bit_cast<double>((b + (std::uint64_t(1) << 31)) & ~((std::uint64_t(1) << 32) - 1));
 }
 
 std::size_t mixHash(std::size_t h, std::uint64_t v) { return (h ^ std::size_t(v)) * 0x100000001b3ull + (h >> 29); }
@@ -47,7 +46,11 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
   const double bx = std::floor(ex / 8), by = std::floor(ey / 8);
   const int phx = int(ex - bx * 8), phy = int(ey - by * 8);
   const Key key{g.glyph.get(), phx * 8 + phy, ux, uy, vx, vy};
-  auto it = m_masks.find(key);
+  const std::size_t hash = KeyHash()(key) | 1;
+  if (m_seen.empty()) m_seen.assign(4096, 0);
+  std::size_t& seen = m_seen[hash & 4095];
+  auto it = m_masks.end();
+  if (seen == hash) it = m_masks.find(key);
   if (it == m_masks.end() || !it->second.made) {
     if (m_masks.size() >= kMaxMaskCount || m_runs.size() >= kMaxMaskRuns) {
       m_masks.clear();
@@ -55,10 +58,10 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       it = m_masks.end();
     }
     if (!place(*g.glyph, phx / 8.0, phy / 8.0, ux, uy, vx, vy)) return true;
-    if (it == m_masks.end()) {
+    if (seen != hash) {
       // First sighting: filled straight into the target moved to the origin's pixel, which gives
       // the mask's pixels exactly.
-      m_masks.emplace(key, Mask());
+      seen = hash;
       GsPixelTarget r = t;
       r.ox = int(t.ox - bx);
       r.oy = int(t.oy - by);
@@ -69,6 +72,7 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       m_fill.fill(r, m_xy, m_rings, true, argb);
       return true;
     }
+    if (it == m_masks.end()) it = m_masks.emplace(key, Mask()).first;
     make(it->second);
   }
   const long x = long(bx), y = long(by);

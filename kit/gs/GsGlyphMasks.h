@@ -44,6 +44,8 @@ private:
   void make(Mask& mask);
 
   std::unordered_map<Key, Mask, KeyHash> m_masks;
+  // Hashes of keys seen once, direct-mapped: a first sighting costs no allocation.
+  std::vector<std::size_t> m_seen;
   std::vector<Run> m_runs;
   GsPixelFill m_fill;
   std::vector<double> m_xy;
