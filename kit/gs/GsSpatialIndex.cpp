@@ -11,8 +11,7 @@ namespace {
 // Lists this short are walked whole: an index would not pay for itself.
 constexpr std::size_t kMinIndexed = 256;
 constexpr int kMaxGridSide = 1024;
-// A primitive reaching more cells than this along either axis is looked at by every query rather
-// than copied into each cell.
+// A primitive reaching more cells than this along either axis goes to a coarser level.
 constexpr int kMaxSpan = 4;
 
 bool hasBox(const GsPrimitive& p) { return p.kind != GsPrimitive::kRay && p.kind != GsPrimitive::kXLine; }
@@ -41,85 +40,114 @@ GsSpatialIndex::GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std:
   }
   if (prims.size() < kMinIndexed || !(x0 <= x1 && y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
     return;
-  // About four primitives per cell, cells about square.
+  // The finest level: about four primitives per cell, cells about square.
   const double w = std::max(x1 - x0, 1e-300), h = std::max(y1 - y0, 1e-300);
-  const double cells = double(prims.size()) / 4;
-  const double side = std::sqrt(w * h / cells);
-  m_nx = int(std::clamp(std::ceil(w / side), 1.0, double(kMaxGridSide)));
-  m_ny = int(std::clamp(std::ceil(h / side), 1.0, double(kMaxGridSide)));
+  const double side = std::sqrt(w * h / (double(prims.size()) / 4));
+  int nx = int(std::clamp(std::ceil(w / side), 1.0, double(kMaxGridSide)));
+  int ny = int(std::clamp(std::ceil(h / side), 1.0, double(kMaxGridSide)));
   m_x0 = x0;
   m_y0 = y0;
-  m_cellW = w / m_nx;
-  m_cellH = h / m_ny;
-  if (!(m_cellW > 0) || !(m_cellH > 0)) {
-    m_nx = m_ny = 0;
-    return;
+  for (;;) {
+    Level l;
+    l.nx = nx;
+    l.ny = ny;
+    l.cellW = w / nx;
+    l.cellH = h / ny;
+    if (!(l.cellW > 0) || !(l.cellH > 0)) {
+      m_levels.clear();
+      return;
+    }
+    m_levels.push_back(std::move(l));
+    if (nx == 1 && ny == 1) break;
+    nx = (nx + 3) / 4;
+    ny = (ny + 3) / 4;
   }
 
-  // Two passes: count per cell, then fill in drawing order.
-  const std::size_t nCells = std::size_t(m_nx) * std::size_t(m_ny);
-  std::vector<std::uint32_t> counts(nCells + 1, 0);
-  auto span = [&](std::size_t i, int& ix0, int& iy0, int& ix1, int& iy1) {
-    const GsPrimitiveBox& b = boxes[i];
-    ix0 = cellOf(b.cx - b.hx, m_x0, m_cellW, m_nx);
-    ix1 = cellOf(b.cx + b.hx, m_x0, m_cellW, m_nx);
-    iy0 = cellOf(b.cy - b.hy, m_y0, m_cellH, m_ny);
-    iy1 = cellOf(b.cy + b.hy, m_y0, m_cellH, m_ny);
-    return hasBox(prims[i]) && i < boxes.size() && ix1 - ix0 < kMaxSpan && iy1 - iy0 < kMaxSpan;
+  // Which level each primitive goes to (the coarsest takes whatever is left), then per level two
+  // passes: count per cell, then fill in drawing order.
+  const int top = int(m_levels.size()) - 1;
+  std::vector<std::uint8_t> levelOf(prims.size(), 0xFF);
+  auto span = [&](const Level& l, const GsPrimitiveBox& b, int& ix0, int& iy0, int& ix1, int& iy1) {
+    ix0 = cellOf(b.cx - b.hx, m_x0, l.cellW, l.nx);
+    ix1 = cellOf(b.cx + b.hx, m_x0, l.cellW, l.nx);
+    iy0 = cellOf(b.cy - b.hy, m_y0, l.cellH, l.ny);
+    iy1 = cellOf(b.cy + b.hy, m_y0, l.cellH, l.ny);
+    return ix1 - ix0 < kMaxSpan && iy1 - iy0 < kMaxSpan;
   };
   for (std::size_t i = 0; i < prims.size(); ++i) {
-    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-    if (i >= boxes.size() || !span(i, ix0, iy0, ix1, iy1)) {
+    if (!hasBox(prims[i]) || i >= boxes.size()) {
       m_wide.push_back(std::uint32_t(i));
       continue;
     }
-    for (int y = iy0; y <= iy1; ++y)
-      for (int x = ix0; x <= ix1; ++x) ++counts[std::size_t(y) * std::size_t(m_nx) + std::size_t(x) + 1];
+    int ix0, iy0, ix1, iy1, k = 0;
+    while (k < top && !span(m_levels[std::size_t(k)], boxes[i], ix0, iy0, ix1, iy1)) ++k;
+    levelOf[i] = std::uint8_t(k);
   }
-  for (std::size_t c = 0; c < nCells; ++c) counts[c + 1] += counts[c];
-  m_cellStart = counts;
-  m_entries.resize(m_cellStart.back());
-  for (std::size_t i = 0; i < prims.size() && i < boxes.size(); ++i) {
-    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-    if (!span(i, ix0, iy0, ix1, iy1)) continue;
-    for (int y = iy0; y <= iy1; ++y)
-      for (int x = ix0; x <= ix1; ++x)
-        m_entries[counts[std::size_t(y) * std::size_t(m_nx) + std::size_t(x)]++] = std::uint32_t(i);
+  for (int k = 0; k <= top; ++k) {
+    Level& l = m_levels[std::size_t(k)];
+    const std::size_t nCells = std::size_t(l.nx) * std::size_t(l.ny);
+    std::vector<std::uint32_t> counts(nCells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < prims.size(); ++i) {
+        if (levelOf[i] != k) continue;
+        int ix0, iy0, ix1, iy1;
+        span(l, boxes[i], ix0, iy0, ix1, iy1);
+        for (int y = iy0; y <= iy1; ++y)
+          for (int x = ix0; x <= ix1; ++x) {
+            const std::size_t c = std::size_t(y) * std::size_t(l.nx) + std::size_t(x);
+            if (pass == 0)
+              ++counts[c + 1];
+            else
+              l.entries[counts[c]++] = std::uint32_t(i);
+          }
+      }
+      if (pass == 0) {
+        for (std::size_t c = 0; c < nCells; ++c) counts[c + 1] += counts[c];
+        l.cellStart = counts;
+        l.entries.resize(l.cellStart.back());
+      }
+    }
   }
 }
 
 bool GsSpatialIndex::query(double x0, double y0, double x1, double y1, std::vector<std::uint32_t>& out) const {
-  if (m_nx == 0 || !(x0 <= x1 && y0 <= y1)) return false;
-  const double gx1 = m_x0 + m_cellW * m_nx, gy1 = m_y0 + m_cellH * m_ny;
-  const bool misses = x1 < m_x0 || x0 > gx1 || y1 < m_y0 || y0 > gy1;
-  int ix0 = 0, iy0 = 0, ix1 = -1, iy1 = -1;
-  std::size_t found = 0;
-  if (!misses) {
-    ix0 = cellOf(x0, m_x0, m_cellW, m_nx);
-    ix1 = cellOf(x1, m_x0, m_cellW, m_nx);
-    iy0 = cellOf(y0, m_y0, m_cellH, m_ny);
-    iy1 = cellOf(y1, m_y0, m_cellH, m_ny);
+  if (m_levels.empty() || !(x0 <= x1 && y0 <= y1)) return false;
+  struct Range {
+    const Level* level;
+    int ix0, iy0, ix1, iy1;
+  };
+  Range ranges[32];
+  std::size_t nRanges = 0, found = m_wide.size();
+  for (const Level& l : m_levels) {
+    const double gx1 = m_x0 + l.cellW * l.nx, gy1 = m_y0 + l.cellH * l.ny;
+    if (l.entries.empty() || x1 < m_x0 || x0 > gx1 || y1 < m_y0 || y0 > gy1 || nRanges == 32) continue;
+    Range r{&l, cellOf(x0, m_x0, l.cellW, l.nx), cellOf(y0, m_y0, l.cellH, l.ny), cellOf(x1, m_x0, l.cellW, l.nx),
+            cellOf(y1, m_y0, l.cellH, l.ny)};
     // A row of cells is one run of entries.
-    for (int y = iy0; y <= iy1; ++y) {
-      const std::size_t row = std::size_t(y) * std::size_t(m_nx);
-      found += m_cellStart[row + std::size_t(ix1) + 1] - m_cellStart[row + std::size_t(ix0)];
+    for (int y = r.iy0; y <= r.iy1; ++y) {
+      const std::size_t row = std::size_t(y) * std::size_t(l.nx);
+      found += l.cellStart[row + std::size_t(r.ix1) + 1] - l.cellStart[row + std::size_t(r.ix0)];
     }
+    ranges[nRanges++] = r;
   }
   // Most of the list in view: the whole list read in order is cheaper than a merge.
-  if (found + m_wide.size() > m_count / 2) return false;
+  if (found > m_count / 2) return false;
   out.clear();
   auto forEach = [&](auto&& f) {
     for (std::uint32_t i : m_wide) f(i);
-    for (int y = iy0; y <= iy1; ++y) {
-      const std::size_t row = std::size_t(y) * std::size_t(m_nx);
-      const std::uint32_t* a = m_entries.data() + m_cellStart[row + std::size_t(ix0)];
-      const std::uint32_t* b = m_entries.data() + m_cellStart[row + std::size_t(ix1) + 1];
-      for (; a != b; ++a) f(*a);
+    for (std::size_t k = 0; k < nRanges; ++k) {
+      const Range& r = ranges[k];
+      for (int y = r.iy0; y <= r.iy1; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(r.level->nx);
+        const std::uint32_t* a = r.level->entries.data() + r.level->cellStart[row + std::size_t(r.ix0)];
+        const std::uint32_t* b = r.level->entries.data() + r.level->cellStart[row + std::size_t(r.ix1) + 1];
+        for (; a != b; ++a) f(*a);
+      }
     }
   };
-  if ((found + m_wide.size()) * 32 < m_count) {
+  if (found * 32 < m_count) {
     // Few: gather, then put back into drawing order; a primitive in several cells comes once.
-    out.reserve(found + m_wide.size());
+    out.reserve(found);
     forEach([&](std::uint32_t i) { out.push_back(i); });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -128,7 +156,7 @@ bool GsSpatialIndex::query(double x0, double y0, double x1, double y1, std::vect
   // Many: one bit per primitive of the list, read back in order.
   std::vector<std::uint64_t> bits((m_count + 63) / 64, 0);
   forEach([&](std::uint32_t i) { bits[i >> 6] |= std::uint64_t(1) << (i & 63); });
-  out.reserve(found + m_wide.size());
+  out.reserve(found);
   for (std::size_t w = 0; w < bits.size(); ++w)
     for (std::uint64_t v = bits[w]; v; v &= v - 1)
       out.push_back(std::uint32_t(w * 64 + std::size_t(std::countr_zero(v))));
@@ -136,7 +164,9 @@ bool GsSpatialIndex::query(double x0, double y0, double x1, double y1, std::vect
 }
 
 std::size_t GsSpatialIndex::memoryBytes() const {
-  return (m_cellStart.capacity() + m_entries.capacity() + m_wide.capacity()) * sizeof(std::uint32_t);
+  std::size_t n = m_wide.capacity();
+  for (const Level& l : m_levels) n += l.cellStart.capacity() + l.entries.capacity();
+  return n * sizeof(std::uint32_t) + m_levels.capacity() * sizeof(Level);
 }
 
 const GsSpatialIndex& GsLazySpatialIndex::get(const std::vector<GsPrimitive>& prims,

@@ -11,8 +11,7 @@ struct GsPrimitiveBox;
 // A grid over a display list's primitives in the plane of world x and y. Each cell lists, in
 // drawing order, the primitives whose boxes reach it, so a view that shows part of a drawing (a
 // zoomed-in window, one band of a frame) reads only the primitives there instead of walking the
-// whole list. Primitives that span many cells, rays and construction lines are kept apart and
-// every query returns them.
+// whole list. Rays and construction lines are kept apart and every query returns them.
 class GsSpatialIndex {
 public:
   GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std::vector<GsPrimitiveBox>& boxes);
@@ -26,12 +25,19 @@ public:
   std::size_t memoryBytes() const;
 
 private:
+  // One grid; each coarser level has cells four times as wide and high as the one before.
+  struct Level {
+    double cellW = 1, cellH = 1;
+    int nx = 0, ny = 0;
+    std::vector<std::uint32_t> cellStart;  // nx * ny + 1 offsets into entries
+    std::vector<std::uint32_t> entries;
+  };
   std::size_t m_count = 0;  // primitives of the list
-  double m_x0 = 0, m_y0 = 0, m_cellW = 1, m_cellH = 1;
-  int m_nx = 0, m_ny = 0;
-  std::vector<std::uint32_t> m_cellStart;  // m_nx * m_ny + 1 offsets into m_entries
-  std::vector<std::uint32_t> m_entries;
-  std::vector<std::uint32_t> m_wide;  // in every answer
+  double m_x0 = 0, m_y0 = 0;
+  // A primitive is in the finest level where it reaches a few cells each way, so that large
+  // primitives among small ones are neither copied into many cells nor in every answer.
+  std::vector<Level> m_levels;
+  std::vector<std::uint32_t> m_wide;  // rays and construction lines: in every answer
   int m_maxLineweight = 0;
 };
 
