@@ -4,6 +4,7 @@
 
 #include "kit/base/RxModule.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/gs/GsFinerListJob.h"
 #include "kit/gs/GsVectorizer.h"
 #include "kit/ps/OdPsPlotStyleServices.h"
 #include "kit/ps/OdPsPlotStyleTable.h"
@@ -22,7 +23,7 @@ GsDrawingCache::GsDrawingCache(const OdDbDatabase* db, bool plotGeneration, cons
   m_vectorizer = std::make_unique<GsVectorizer>(db, options);
 }
 
-GsDrawingCache::~GsDrawingCache() = default;
+GsDrawingCache::~GsDrawingCache() { stopFinerLists(); }
 
 GsDisplayListPtr GsDrawingCache::block(const OdDbObjectId& blockId) {
   auto it = m_blocks.find(blockId.getHandle());
@@ -76,8 +77,10 @@ GsDisplayListPtr GsDrawingCache::plain(const Origin& o) {
   return o.linetypeFactor == 1 ? block(id) : block(id, o.linetypeFactor);
 }
 
-GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double worldPerPixel) {
+GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double worldPerPixel,
+                                           const std::function<void()>& ready) {
   constexpr int kMaxDetail = 6;
+  takeFinishedJob(false);
   auto it = m_origins.find(list.get());
   if (it == m_origins.end() || it->second.list.lock() != list || !(worldPerPixel > 0) || !std::isfinite(worldPerPixel))
     return list;
@@ -85,9 +88,12 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   // Each level quarters the chord error; the first one within a pixel is wanted.
   int detail = 0;
   for (double dev = m_vectorizer->deviation(); dev > worldPerPixel && detail < kMaxDetail; dev /= 4) ++detail;
+  const auto key = std::make_pair(origin.block, origin.linetypeFactor);
+  // A worker making another level of this list works for nothing now.
+  const bool jobHere = m_job && m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor;
+  if (jobHere && m_job->detail() != detail) stopFinerLists();
   if (detail == origin.detail) return list;
   if (detail == 0) return plain(origin);
-  const auto key = std::make_pair(origin.block, origin.linetypeFactor);
   if (auto d = m_detailed.find(key); d != m_detailed.end() && m_origins[d->second.get()].detail == detail)
     return d->second;
   GsDisplayListPtr base = plain(origin);  // the main vectorizer meets the block's layers first
@@ -96,20 +102,63 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   const auto failed = m_tooFine.find(key);
   if (base->isPartial() || (failed != m_tooFine.end() && detail >= failed->second))
     return origin.detail > detail ? list : base;
-  // A view may be zoomed far in on a huge drawing: the finer list is made once per level reached.
   GsVectorizer::Options options = m_vectorizer->options();
   options.linetypeFactor = origin.linetypeFactor;
   options.detail = detail;
+  if (ready) {
+    // Until the worker is done the view keeps what it shows: coarser chords, never a blank.
+    if (m_job && m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor &&
+        m_job->detail() == detail)
+      return list;
+    stopFinerLists();
+    if (!m_holdFiner)
+      m_job = std::make_unique<GsFinerListJob>(m_db, origin.block, options, m_vectorizer->layerTags(), ready);
+    return list;
+  }
+  if (m_job) {
+    // The worker already making this very list is waited for; any other is stopped.
+    if (m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor &&
+        m_job->detail() == detail) {
+      takeFinishedJob(true);
+      return forScreen(list, worldPerPixel);
+    }
+    stopFinerLists();
+  }
+  // A view may be zoomed far in on a huge drawing: the finer list is made once per level reached.
   GsVectorizer fine(m_db, options);
   fine.setLayerTags(m_vectorizer->layerTags());
   GsDisplayListPtr made = fine.vectorizeBlock(OdDbObjectId(const_cast<OdDbDatabase*>(m_db), origin.block));
-  if (!made || fine.wasTruncated()) {
-    if (failed == m_tooFine.end() || detail < failed->second) m_tooFine[key] = detail;
-    return origin.detail > detail ? list : base;
-  }
-  m_detailed[key] = made;
-  remember(made, origin.block, origin.linetypeFactor, detail);
+  const bool tooFine = !made || fine.wasTruncated();
+  keepFinerList(tooFine ? nullptr : made, tooFine, origin.block, origin.linetypeFactor, detail);
+  if (tooFine) return origin.detail > detail ? list : base;
   return made;
+}
+
+void GsDrawingCache::keepFinerList(const GsDisplayListPtr& made, bool tooFine, OdDbHandle block, double linetypeFactor,
+                                   int detail) {
+  const auto key = std::make_pair(block, linetypeFactor);
+  if (tooFine) {
+    if (auto failed = m_tooFine.find(key); failed == m_tooFine.end() || detail < failed->second)
+      m_tooFine[key] = detail;
+    return;
+  }
+  if (!made) return;
+  m_detailed[key] = made;
+  remember(made, block, linetypeFactor, detail);
+}
+
+void GsDrawingCache::takeFinishedJob(bool wait) {
+  if (!m_job || (!wait && !m_job->isDone())) return;
+  GsDisplayListPtr made = m_job->finish();
+  keepFinerList(made, m_job->wasTooFine(), m_job->block(), m_job->linetypeFactor(), m_job->detail());
+  m_job.reset();
+}
+
+void GsDrawingCache::stopFinerLists() { m_job.reset(); }
+
+void GsDrawingCache::holdFinerLists(bool hold) {
+  if (hold) stopFinerLists();
+  m_holdFiner = hold;
 }
 
 void GsDrawingCache::setCancelFlag(const std::atomic<bool>* cancel) { m_vectorizer->setCancelFlag(cancel); }
@@ -119,10 +168,29 @@ std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) {
 }
 
 OdGiContextForDbDatabase::OdGiContextForDbDatabase() = default;
-OdGiContextForDbDatabase::~OdGiContextForDbDatabase() = default;
+OdGiContextForDbDatabase::~OdGiContextForDbDatabase() { stopFinerLists(); }
+
+void OdGiContextForDbDatabase::stopFinerLists() {
+  if (m_cache) m_cache->stopFinerLists();
+  if (m_plotCache) m_plotCache->stopFinerLists();
+}
+
+void OdGiContextForDbDatabase::holdFinerLists() {
+  ++m_finerHolds;
+  if (m_cache) m_cache->holdFinerLists(true);
+  if (m_plotCache) m_plotCache->holdFinerLists(true);
+}
+
+void OdGiContextForDbDatabase::releaseFinerLists() {
+  if (m_finerHolds == 0 || --m_finerHolds > 0) return;
+  if (m_cache) m_cache->holdFinerLists(false);
+  if (m_plotCache) m_plotCache->holdFinerLists(false);
+}
 
 void OdGiContextForDbDatabase::setDatabase(OdDbDatabase* db) {
   if (db != m_pDb) {
+    // A cache may outlive this context in a device; its worker must not outlive the database.
+    stopFinerLists();
     m_cache.reset();
     m_plotCache.reset();
   }
@@ -133,12 +201,18 @@ std::shared_ptr<GsDrawingCache> OdGiContextForDbDatabase::drawingCache() {
   if (!m_pDb) return nullptr;
   if (m_bPlotGeneration) {
     if (!m_plotCache || m_plotCache->database() != m_pDb || m_plotCache->plotStyleTable() != m_pPlotStyleTable.get() ||
-        m_plotCache->workBudget() != m_workBudget)
+        m_plotCache->workBudget() != m_workBudget) {
+      if (m_plotCache) m_plotCache->stopFinerLists();
       m_plotCache = std::make_shared<GsDrawingCache>(m_pDb, true, m_pPlotStyleTable, m_workBudget, m_pCancel);
+      m_plotCache->holdFinerLists(m_finerHolds > 0);
+    }
     return m_plotCache;
   }
-  if (!m_cache || m_cache->database() != m_pDb || m_cache->workBudget() != m_workBudget)
+  if (!m_cache || m_cache->database() != m_pDb || m_cache->workBudget() != m_workBudget) {
+    if (m_cache) m_cache->stopFinerLists();
     m_cache = std::make_shared<GsDrawingCache>(m_pDb, m_workBudget, m_pCancel);
+    m_cache->holdFinerLists(m_finerHolds > 0);
+  }
   return m_cache;
 }
 
@@ -147,6 +221,8 @@ bool OdGiContextForDbDatabase::adoptDrawingCache(std::shared_ptr<GsDrawingCache>
       cache->workBudget() != m_workBudget)
     return false;
   cache->setCancelFlag(m_pCancel);
+  if (m_cache && m_cache != cache) m_cache->stopFinerLists();
+  cache->holdFinerLists(m_finerHolds > 0);
   m_cache = std::move(cache);
   return true;
 }

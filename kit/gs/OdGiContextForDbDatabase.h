@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "kit/db/OdDbDatabase.h"
 #include "kit/gs/GsDisplayList.h"
 
+class GsFinerListJob;
 class GsVectorizer;
 
 // The display lists of one database, made on first use and shared by every device that shows it
@@ -31,7 +33,18 @@ public:
   // drawing units per pixel: chords stay within about a pixel of their curves. Finer lists are
   // made on demand, one per block besides the plain one; a list that would not fit its bound
   // gives way to the coarser one, so nothing is lost.
-  GsDisplayListPtr forScreen(const GsDisplayListPtr& list, double worldPerPixel);
+  // Without `ready` a finer list is made here, before this returns (a printed page must be
+  // complete). With it, a screen's frame never waits: the list is made on a worker while this
+  // returns the list that is shown, and `ready` runs on that worker once a call can have it (the
+  // view's owner schedules a repaint). A request for another level or block stops that worker.
+  GsDisplayListPtr forScreen(const GsDisplayListPtr& list, double worldPerPixel,
+                             const std::function<void()>& ready = {});
+  // Cancels and joins the worker making a finer list (its list is dropped).
+  void stopFinerLists();
+  // While held, no worker starts: frames keep the lists they have (the database may change).
+  void holdFinerLists(bool hold);
+  // A finer list is being made on a worker.
+  bool isMakingFinerList() const { return m_job != nullptr; }
   std::int32_t layerTag(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
@@ -64,6 +77,11 @@ private:
   GsDisplayListPtr plain(const Origin& o);
   int m_hasPatterns = -1;  // unknown yet
   bool hasPatterns();
+  // The worker making a finer list (one at a time), and what it brings once done.
+  std::unique_ptr<GsFinerListJob> m_job;
+  bool m_holdFiner = false;
+  void takeFinishedJob(bool wait);
+  void keepFinerList(const GsDisplayListPtr& made, bool tooFine, OdDbHandle block, double linetypeFactor, int detail);
 };
 
 // The drawing context the kit asks while it renders: which database, whether a plot is being
@@ -93,6 +111,12 @@ public:
   const OdRxObjectPtr& plotStyleTable() const { return m_pPlotStyleTable; }
   void setPlotStyleTable(const OdRxObjectPtr& table) { m_pPlotStyleTable = table; }
 
+  // Stops the worker making a finer list of the current database. A hold also lets none start
+  // until it is released (holds nest): take one before the database may change.
+  void stopFinerLists();
+  void holdFinerLists();
+  void releaseFinerLists();
+
   // Display lists of the current database (null without one); while a plot is generated, the
   // lists of plotting (with the current plot style table).
   std::shared_ptr<GsDrawingCache> drawingCache();
@@ -115,4 +139,17 @@ private:
   OdRxObjectPtr m_pPlotStyleTable;
   std::shared_ptr<GsDrawingCache> m_cache;
   std::shared_ptr<GsDrawingCache> m_plotCache;
+  int m_finerHolds = 0;
+};
+
+// While alive, no worker reads the context's database for finer lists: the database may change.
+class GsFinerListsHold {
+public:
+  explicit GsFinerListsHold(OdGiContextForDbDatabase& context) : m_context(context) { context.holdFinerLists(); }
+  ~GsFinerListsHold() { m_context.releaseFinerLists(); }
+  GsFinerListsHold(const GsFinerListsHold&) = delete;
+  GsFinerListsHold& operator=(const GsFinerListsHold&) = delete;
+
+private:
+  OdGiContextForDbDatabase& m_context;
 };

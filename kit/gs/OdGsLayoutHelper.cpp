@@ -193,7 +193,7 @@ void OdGsLayoutHelper::refineCurves() {
     std::vector<GsDisplayListPtr> lists = view->contents();
     bool changed = false;
     for (auto& list : lists) {
-      GsDisplayListPtr better = m_cache->forScreen(list, 1 / scale);
+      GsDisplayListPtr better = m_cache->forScreen(list, 1 / scale, m_finerReady);
       changed = changed || better != list;
       list = std::move(better);
     }

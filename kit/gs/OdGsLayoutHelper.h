@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "kit/db/OdDbObjectId.h"
@@ -38,6 +39,10 @@ public:
 
   // Where the views' lists come from; finer ones are asked for when a zoom makes chords visible.
   void setDrawingCache(std::shared_ptr<GsDrawingCache> cache) { m_cache = std::move(cache); }
+  // A screen's frame does not wait for finer lists: they are made on a worker, the frame draws the
+  // lists it has, and `ready` runs on that worker when a finer one can be had (the owner schedules
+  // a repaint on its own thread). Without it (printing) every frame gets its finer lists first.
+  void setFinerListsReady(std::function<void()> ready) { m_finerReady = std::move(ready); }
 
 protected:
   void refineCurves();
@@ -45,6 +50,7 @@ protected:
   OdGsDevicePtr m_pDevice;
   OdDbObjectId m_layoutId;
   std::shared_ptr<GsDrawingCache> m_cache;
+  std::function<void()> m_finerReady;
 };
 using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 

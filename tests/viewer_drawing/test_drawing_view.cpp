@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ void addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoi
 
 // Drawings made in code, named by the file's text: "model" (a red horizontal line over a green
 // vertical one), "paper3" (a paper layout with three viewports), "refuse" (the user refuses a
-// warning); anything else is unreadable.
+// warning), "circle" (a circle of radius 100 about the origin in a drawing 2000 units wide);
+// anything else is unreadable.
 class FixtureHost : public CHostAppServices {
 public:
   OdDbDatabasePtr readFile(OdStreamBuf* stream, bool, bool, const OdString&) override {
@@ -39,6 +41,16 @@ public:
     if (text.rfind("model", 0) == 0) {
       addLine(*db, db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), 1);
       addLine(*db, db->getModelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 50, 0), 3);
+      return db;
+    }
+    if (text.rfind("circle", 0) == 0) {
+      auto c = OdDbCircle::createObject();
+      c->radius = 100;
+      c->layerId = db->getLayerZeroId();
+      c->color = OdCmColor::fromIndex(7);
+      db->addEntity(db->getModelSpaceId(), c);
+      addLine(*db, db->getModelSpaceId(), OdGePoint3d(-1000, -1000, 0), OdGePoint3d(-900, -900, 0), 1);
+      addLine(*db, db->getModelSpaceId(), OdGePoint3d(1000, 1000, 0), OdGePoint3d(900, 900, 0), 1);
       return db;
     }
     if (text.rfind("paper3", 0) == 0) {
@@ -185,6 +197,28 @@ TEST_F(DrawingView, RedrawsFromTheDisplayListWithoutRenderingTwice) {
   long renders = view.m_pDevice->renderCount();
   grab(view);
   EXPECT_EQ(view.m_pDevice->renderCount(), renders) << "an unchanged view presents its cached frame";
+}
+
+TEST_F(DrawingView, AZoomPastTheListsDetailRepaintsByItselfOnceTheFinerListIsMade) {
+  CADwgViewerView view;
+  view.resize(200, 200);
+  ASSERT_NE(view.OpenDrawing(file("circle.dxf", "circle")), 0);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QCoreApplication::processEvents();
+  OdGsView* v = view.m_pDevice->viewAt(0);
+  const GsDisplayListPtr plain = v->contents().at(0);
+  // Close on the circle's top: its plain chords would show.
+  v->setView(OdGePoint3d(0, 100, 1), OdGePoint3d(0, 100, 0), OdGeVector3d(0, 1, 0), 10, 10);
+  view.repaint();
+  const long renders = view.m_pDevice->renderCount();
+  // The worker's list arrives with a repaint nobody asked for.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v->contents().at(0) != plain; }, 60000));
+  QTest::qWait(20);
+  EXPECT_EQ(view.m_pDevice->renderCount(), renders + 1) << "one repaint for the finer list";
+  // Closing the window while a worker runs is clean (ASan, TSan).
+  v->setView(OdGePoint3d(0, 100, 1), OdGePoint3d(0, 100, 0), OdGeVector3d(0, 1, 0), 0.05, 0.05);
+  view.repaint();
 }
 
 }  // namespace

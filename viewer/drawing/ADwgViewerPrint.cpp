@@ -26,6 +26,8 @@ bool CADwgViewerView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CADwgViewerView::OnPrint(QPainter* painter, CPrintInfo* pInfo) {
   if (m_pDb && m_pDevice && painter && pInfo && pInfo->m_pPD) {
+    // The plot writes the screen's view into the drawing: no worker reads it meanwhile.
+    GsFinerListsHold hold(*this);
     setPlotGeneration(true);
     DrawingPrintJob job;
     job.db = m_pDb.get();

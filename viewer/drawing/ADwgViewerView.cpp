@@ -43,6 +43,8 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
 }
 
 CADwgViewerView::~CADwgViewerView() {
+  // A worker making a finer list would call back into this window: it ends first.
+  stopFinerLists();
   if (s_pBandView == this) s_pBandView = nullptr;
   m_pDevice.release();
   m_pDb.release();
@@ -52,6 +54,7 @@ CADwgViewerView::~CADwgViewerView() {
 }
 
 int CADwgViewerView::OpenDrawing(const OdString& path) {
+  stopFinerLists();
   m_pDevice.release();
   m_pPrinterDevice.release();
   int result = 1;
@@ -90,7 +93,14 @@ void CADwgViewerView::SetupDevice(bool zoomExtents) {
   m_pDevice->setLogicalPalette(host->GetDevicePalette(), 256);
   if (!getDatabase()) return;
   OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(m_pDevice.get(), this);
-  if (helper) m_pDevice = OdGsDevicePtr(helper.get());
+  if (helper) {
+    // Finer lists of a zoom come from a worker; when one is done this window repaints once.
+    helper->setFinerListsReady([this] {
+      QMetaObject::invokeMethod(
+          this, [this] { update(); }, Qt::QueuedConnection);
+    });
+    m_pDevice = OdGsDevicePtr(helper.get());
+  }
   SetupViewportBorders(m_pDevice.get(), getDatabase()->getTILEMODE());
   if (zoomExtents) OnZoomAll();
   OnSize(0, client.width(), client.height());

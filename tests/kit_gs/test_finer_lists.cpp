@@ -1,0 +1,261 @@
+// Zooming a screen view past the detail of its lists: the frame draws what it has at once, a
+// worker cuts the finer list, the owner hears of it once, and the next frame shows what a frame
+// that waited would have shown. Workers are held at a gate (a text entity they cannot pass until
+// the test opens it, or they are told to stop), so that no case depends on timing.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/GsVectorizer.h"
+#include "kit/gs/GsViewPE.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+
+// Workers (not the test's own thread) wait here at every text entity.
+struct WorkerGate {
+  static inline std::atomic<bool> open{true};
+  static inline std::thread::id owner;
+  static bool pass(GsVectorizer& v, const OdDbEntity&, const OdGeMatrix3d&, const GsVectorizer::Traits&) {
+    if (std::this_thread::get_id() == owner) return true;
+    const std::atomic<bool>* stop = v.options().cancel;
+    while (!open.load() && !(stop && stop->load())) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return true;
+  }
+};
+
+// Counts the calls of the ready hook and lets the test wait for the next one.
+struct ReadySignal {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int calls = 0;
+  std::function<void()> hook() {
+    return [this] {
+      std::lock_guard lock(mutex);
+      ++calls;
+      cv.notify_all();
+    };
+  }
+  // A guard against a hang, not a measurement: the worker's list takes milliseconds.
+  bool waitFor(int n) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(120), [&] { return calls >= n; });
+  }
+  int count() {
+    std::lock_guard lock(mutex);
+    return calls;
+  }
+};
+
+// A circle of radius 100 with far lines that make the plain lists coarse, and a text entity (the
+// gate) first in the drawing.
+OdDbDatabasePtr curveDrawing() {
+  return odReadDxfData(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\ngate\n"
+      "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n100\n"
+      "0\nLINE\n8\n0\n10\n500\n20\n500\n11\n1000\n21\n1000\n"
+      "0\nLINE\n8\n0\n10\n-500\n20\n-500\n11\n-1000\n21\n-1000\n0\nENDSEC\n0\nEOF\n");
+}
+
+constexpr int kSize = 300;
+
+// One window on the drawing: a context, a device and its layout's views.
+struct Window {
+  OdGiContextForDbDatabase ctx;
+  OdGsLayoutHelperPtr helper;
+  Window(OdDbDatabase* db, std::function<void()> ready) {
+    ctx.setDatabase(db);
+    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    helper->onSize(OdGsDCRect(0, kSize, kSize, 0));
+    odAbstractViewPE(helper->viewAt(0))->zoomExtents(helper->viewAt(0));
+    if (ready) helper->setFinerListsReady(std::move(ready));
+  }
+  // Looks at the circle's top, `width` drawing units across.
+  void look(double width) {
+    helper->viewAt(0)->setView(OdGePoint3d(0, 100, 1), OdGePoint3d(0, 100, 0), OdGeVector3d(0, 1, 0), width, width);
+  }
+  GsDisplayListPtr shown() const { return helper->viewAt(0)->contents().at(0); }
+  GsDisplayListPtr plain() { return ctx.drawingCache()->block(ctx.getDatabase()->getModelSpaceId()); }
+  // The frame and the number of lists the frame made on this thread.
+  std::pair<QImage, std::size_t> frame() {
+    const std::size_t before = GsVectorizer::listsMadeOnThisThread();
+    helper->update();
+    return {helper->frame().copy(), GsVectorizer::listsMadeOnThisThread() - before};
+  }
+};
+
+// What a frame that makes its finer lists first shows at that zoom.
+QImage waitedFrame(OdDbDatabase* db, double width) {
+  Window w(db, nullptr);
+  w.look(width);
+  return w.frame().first;
+}
+
+class GsFinerLists : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_previousHook = gsTextHook();
+    WorkerGate::owner = std::this_thread::get_id();
+    WorkerGate::open = false;
+    gsSetTextHook(&WorkerGate::pass);
+    db = curveDrawing();
+    ASSERT_TRUE(db);
+  }
+  void TearDown() override {
+    WorkerGate::open = true;
+    gsSetTextHook(m_previousHook);
+  }
+  OdDbDatabasePtr db;
+
+private:
+  GsEntityHook m_previousHook = nullptr;
+};
+
+TEST_F(GsFinerLists, AScreenFrameDrawsWhatItHasAndTheFinerListFollowsOnce) {
+  struct Case {
+    const char* name;
+    bool screen;  // a ready hook is set (a window), or not (printing)
+  };
+  for (const Case& c : {Case{"screen", true}, Case{"printing", false}}) {
+    SCOPED_TRACE(c.name);
+    WorkerGate::open = false;
+    ReadySignal ready;
+    Window w(db.get(), c.screen ? ready.hook() : nullptr);
+    w.frame();
+    const GsDisplayListPtr plain = w.plain();
+    ASSERT_EQ(w.shown(), plain);
+    w.look(20);
+    const QImage expected = waitedFrame(db.get(), 20);
+    auto [first, madeHere] = w.frame();
+    if (!c.screen) {
+      // A page must be complete: the list is made on the frame.
+      EXPECT_EQ(madeHere, 1u);
+      EXPECT_NE(w.shown(), plain);
+      EXPECT_EQ(first, expected);
+      EXPECT_EQ(ready.count(), 0);
+      continue;
+    }
+    EXPECT_EQ(madeHere, 0u) << "the frame waited for a list";
+    EXPECT_EQ(w.shown(), plain) << "the frame shows the coarser list meanwhile";
+    EXPECT_NE(first, expected) << "a circle's chords at this zoom are plain to see";
+    // Frames before the worker is done ask for nothing more.
+    EXPECT_EQ(w.frame().second, 0u);
+    EXPECT_EQ(ready.count(), 0);
+    WorkerGate::open = true;
+    ASSERT_TRUE(ready.waitFor(1));
+    auto [next, madeNext] = w.frame();
+    EXPECT_EQ(madeNext, 0u);
+    EXPECT_NE(w.shown(), plain);
+    EXPECT_EQ(next, expected);
+    w.frame();
+    EXPECT_EQ(ready.count(), 1) << "the hook runs once per finer list";
+  }
+}
+
+TEST_F(GsFinerLists, AnotherLevelAskedFirstStopsTheWorkerThatWasMakingOne) {
+  struct Case {
+    const char* name;
+    double first, then;  // view widths
+  };
+  const Case cases[] = {
+      {"still finer", 40, 0.5},
+      {"coarser", 0.5, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerGate::open = false;
+    ReadySignal ready;
+    Window w(db.get(), ready.hook());
+    w.frame();
+    w.look(c.first);
+    EXPECT_EQ(w.frame().second, 0u);
+    EXPECT_TRUE(w.ctx.drawingCache()->isMakingFinerList());
+    w.look(c.then);
+    EXPECT_EQ(w.frame().second, 0u);
+    // The first worker was stopped on its way (it never passed the gate): only one hook call.
+    WorkerGate::open = true;
+    ASSERT_TRUE(ready.waitFor(1));
+    w.frame();
+    EXPECT_NE(w.shown(), w.plain());
+    EXPECT_EQ(w.frame().first, waitedFrame(db.get(), c.then));
+    EXPECT_EQ(ready.count(), 1);
+  }
+}
+
+TEST_F(GsFinerLists, NoWorkerReadsTheDatabaseWhileItIsHeld) {
+  ReadySignal ready;
+  Window w(db.get(), ready.hook());
+  w.frame();
+  w.look(20);
+  {
+    GsFinerListsHold hold(w.ctx);
+    GsFinerListsHold nested(w.ctx);
+    EXPECT_EQ(w.frame().second, 0u);
+    EXPECT_FALSE(w.ctx.drawingCache()->isMakingFinerList());
+  }
+  EXPECT_EQ(w.frame().second, 0u);
+  EXPECT_TRUE(w.ctx.drawingCache()->isMakingFinerList());
+  WorkerGate::open = true;
+  ASSERT_TRUE(ready.waitFor(1));
+  EXPECT_EQ(w.frame().first, waitedFrame(db.get(), 20));
+}
+
+TEST_F(GsFinerLists, AWorkerStillRunningWhenItsOwnersGoIsStoppedAndNeverCallsBack) {
+  // Each way the window, its cache and the drawing can go while a worker waits at the gate.
+  struct Case {
+    const char* name;
+    std::function<void(std::unique_ptr<Window>&, OdDbDatabasePtr&, OdDbDatabase* other)> go;
+  };
+  const Case cases[] = {
+      {"the window closes", [](auto& w, auto&, auto*) { w.reset(); }},
+      {"the drawing is let go first",
+       [](auto& w, auto& own, auto*) {
+         own.release();
+         w.reset();
+       }},
+      {"another drawing is shown", [](auto& w, auto&, auto* other) { w->ctx.setDatabase(other); }},
+      {"the device outlives its window",
+       [](auto& w, auto& own, auto*) {
+         OdGsLayoutHelperPtr device = w->helper;
+         w.reset();
+         own.release();
+         device.release();
+       }},
+      {"the cache alone",
+       [](auto& w, auto&, auto*) {
+         w.reset();
+         OdDbDatabasePtr db = curveDrawing();
+         auto cache = std::make_shared<GsDrawingCache>(db.get());
+         int calls = 0;
+         cache->forScreen(cache->block(db->getModelSpaceId()), 1e-3, [&calls] { ++calls; });
+         EXPECT_TRUE(cache->isMakingFinerList());
+         db.release();
+         cache.reset();
+         EXPECT_EQ(calls, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerGate::open = false;
+    ReadySignal ready;
+    OdDbDatabasePtr own = curveDrawing();
+    auto w = std::make_unique<Window>(own.get(), ready.hook());
+    w->frame();
+    w->look(20);
+    w->frame();
+    ASSERT_TRUE(w->ctx.drawingCache()->isMakingFinerList());
+    c.go(w, own, db.get());
+    WorkerGate::open = true;
+    EXPECT_EQ(ready.count(), 0);
+  }
+}
+
+}  // namespace
