@@ -10,6 +10,7 @@ int benchRender(const std::vector<std::string>& args);
 int benchPlot(const std::vector<std::string>& args);
 int benchThumbs(const std::vector<std::string>& args);
 int benchVectorize(const std::vector<std::string>& args);
+int benchZoom(const std::vector<std::string>& args);
 
 // JSON helpers shared by the commands.
 std::string benchJsonString(const std::string& utf8);

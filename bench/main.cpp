@@ -24,10 +24,12 @@ struct Command {
 constexpr bool kGuiProgram = true;
 constexpr Runner kRender = benchRender;
 constexpr Runner kVectorize = benchVectorize;
+constexpr Runner kZoom = benchZoom;
 #else
 constexpr bool kGuiProgram = false;
 constexpr Runner kRender = nullptr;
 constexpr Runner kVectorize = nullptr;
+constexpr Runner kZoom = nullptr;
 #endif
 #ifdef TESSARY_BENCH_PLOT
 constexpr Runner kPlot = benchPlot;
@@ -47,6 +49,9 @@ const Command kCommands[] = {
      "render "
      "a layout "
      "to a PNG"},
+    {"zoom", kZoom,
+     "zoom FILE [--size WxH] [--factor F] [--threads N]   first frame after zooming past the display lists' detail, "
+     "waited for and with a worker"},
     {"vectorize", kVectorize,
      "vectorize FILE... [--budget N]   make every layout's display list, one JSON line per file (work, points, "
      "memory)"},
