@@ -1,6 +1,7 @@
 #include "app/TessaryApp.h"
 
 #include <QDir>
+#include <cstdlib>
 
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
@@ -63,6 +64,7 @@ bool CTessaryApp::InitInstance() {
       odInitialize(static_cast<CSystemServices*>(this));
   } catch (...) {
     AfxMessageBox(QStringLiteral("DWGdirect Initialization error"), MB_OK);
+    m_nExitCode = EXIT_FAILURE;
     return false;
   }
   // The kit's warnings and the host services' questions go through the program's message boxes.

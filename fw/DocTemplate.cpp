@@ -89,19 +89,23 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString& pathName, bool bM
   } else if (!doc->Views().empty()) {
     frame = doc->Views().front()->GetParentFrame();
   }
+  bool ok = false;
   if (pathName.isEmpty()) {
     SetDefaultTitle(doc);
-    if (!doc->OnNewDocument()) {
-      if (created && frame) frame->close();
-      return nullptr;
-    }
+    ok = doc->OnNewDocument();
   } else {
-    if (!doc->OnOpenDocument(pathName)) {
-      if (created && frame) frame->close();
-      return nullptr;
-    }
-    doc->SetPathName(pathName);
+    ok = doc->OnOpenDocument(pathName);
   }
+  if (!ok) {
+    // What this call made goes at once: no half-made window stays behind as the main window.
+    if (created) {
+      m_pOnlyDoc = nullptr;
+      delete frame;
+      delete doc;
+    }
+    return nullptr;
+  }
+  if (!pathName.isEmpty()) doc->SetPathName(pathName);
   if (frame) InitialUpdateFrame(frame, doc, bMakeVisible);
   return doc;
 }

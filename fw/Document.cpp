@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fw/FrameWnd.h"
+#include "fw/Notifier.h"
 #include "fw/View.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -12,6 +13,12 @@ CDocument::CDocument() = default;
 
 CDocument::~CDocument() {
   for (CView* view : m_views) view->m_pDocument = nullptr;
+}
+
+QString CDocument::OpenFailureText(const QString& pathName) {
+  const QString reason = QFileInfo::exists(pathName) ? QString::fromUtf8("현재 파일을 읽을 수 없습니다.")
+                                                     : QString::fromUtf8("파일을 찾을 수 없습니다.");
+  return pathName + QLatin1Char('\n') + reason;
 }
 
 bool CDocument::OnNewDocument() {
@@ -23,7 +30,10 @@ bool CDocument::OnNewDocument() {
 
 bool CDocument::OnOpenDocument(const QString& pathName) {
   const QFileInfo info(pathName);
-  if (!info.isFile() || !info.isReadable()) return false;
+  if (!info.isFile() || !info.isReadable()) {
+    AfxMessageBox(OpenFailureText(pathName), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   DeleteContents();
   SetModifiedFlag(false);
   return true;

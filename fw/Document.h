@@ -16,8 +16,11 @@ public:
   ~CDocument() override;
 
   virtual bool OnNewDocument();
-  // The framework's step: the file must be readable. The program's documents store nothing.
+  // The framework's step: the file must be readable; when it is not, the user is told which file
+  // and why. The program's documents store nothing.
   virtual bool OnOpenDocument(const QString& pathName);
+  // What the user is told when a file cannot be opened: its path, then why.
+  static QString OpenFailureText(const QString& pathName);
   virtual void DeleteContents() {}
 
   const QString& GetTitle() const { return m_strTitle; }

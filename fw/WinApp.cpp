@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrinter>
+#include <cstdlib>
 
 #include "fw/DocTemplate.h"
 #include "fw/FrameWnd.h"
@@ -102,16 +103,21 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info, const QStringList& args) 
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+  bool done = false;
   switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen: {
-      if (m_templates.empty()) return false;
-      m_templates.front()->OpenDocumentFile(info.m_strFileName);
-      return m_pMainWnd != nullptr;
-    }
-    case CCommandLineInfo::FileNothing: return true;
+    case CCommandLineInfo::FileNew:
+      OnFileNew();
+      done = m_pMainWnd != nullptr;
+      break;
+    case CCommandLineInfo::FileOpen:
+      // The open reports its own failure to the user.
+      done = !m_templates.empty() && m_templates.front()->OpenDocumentFile(info.m_strFileName) != nullptr;
+      break;
+    case CCommandLineInfo::FileNothing: done = true; break;
   }
-  return false;
+  // A start that could not do what its command line asked ends the program with failure.
+  if (!done) m_nExitCode = EXIT_FAILURE;
+  return done;
 }
 
 void CWinApp::OnFileNew() {

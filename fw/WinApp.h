@@ -48,6 +48,8 @@ public:
   const std::vector<CDocTemplate*>& DocTemplates() const { return m_templates; }
 
   void ParseCommandLine(CCommandLineInfo& info, const QStringList& args);
+  // False when the document the command line asks for could not be made or opened (the open
+  // has told the user why); the program's exit code is then a failure.
   bool ProcessShellCommand(CCommandLineInfo& info);
 
   void OnFileNew();

@@ -4,9 +4,12 @@
 #include "imaging/ImageCodes.h"
 #include "imaging/ImageFile.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/JpegHead.h"
+#include "imaging/Orientation.h"
 #include "imaging/PcxReader.h"
 #include "imaging/TgaReader.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -56,7 +59,37 @@ bool CxImage::Load(const QString& path, int type) {
     m_lastError = QStringLiteral("unknown image type code %1").arg(type);
     return false;
   }
+  if (type == kCodeJpg) return LoadPhoto(path);
   QImageReader reader(path, format);
+  return ReadWith(reader);
+}
+
+bool CxImage::LoadPhoto(const QString& path) {
+  QByteArray bytes;
+  if (!ReadWholeFile(path, bytes, &m_lastError)) return false;
+  // The orientation comes from the head; a damaged EXIF block gives none, and the picture
+  // shows as it lies.
+  JpegHead head;
+  const int orientation =
+      ReadJpegHead(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()), head)
+          ? head.orientation
+          : 1;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return false;
+  QImageReader reader(&buffer, "jpeg");
+  reader.setAutoTransform(false);  // turned below, as thumbnails are
+  if (!ReadWith(reader)) return false;
+  QImage upright = OrientedImage(m_image, orientation);
+  if (upright.isNull()) {
+    Destroy();
+    m_lastError = QStringLiteral("out of memory");
+    return false;
+  }
+  m_image = std::move(upright);
+  return true;
+}
+
+bool CxImage::ReadWith(QImageReader& reader) {
   const QSize size = reader.size();
   if (size.isValid() && !SaneImageSize(size.width(), size.height())) {
     m_lastError = QStringLiteral("image too large");

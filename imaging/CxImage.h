@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+class QImageReader;
 class QPainter;
 
 // A raster image loaded and saved by image type code (see imaging/ImageCodes.h). It holds its
@@ -14,7 +15,8 @@ public:
   CxImage(const QString& path, int type);
 
   // Loads the file; the type code picks the decoder. False (image empty) when the file cannot be
-  // read, is not of that type, or is larger than the decoders accept.
+  // read, is not of that type, or is larger than the decoders accept. A photo (JPG) is turned
+  // upright as its EXIF orientation says: width and height are the upright picture's.
   bool Load(const QString& path, int type);
   // Writes BMP, JPG, PNG, TIF, ICO through Qt and GIF through giflib; the old file survives a
   // failed write. False for other codes, an empty image or a write error.
@@ -38,6 +40,9 @@ public:
   const QString& GetLastError() const { return m_lastError; }
 
 private:
+  bool LoadPhoto(const QString& path);
+  bool ReadWith(QImageReader& reader);
+
   QImage m_image;
   uint16_t m_bpp = 0;
   int m_type = 0;

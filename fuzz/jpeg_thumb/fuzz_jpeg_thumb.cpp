@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/thumbs/JpegHead.h"
+#include "imaging/JpegHead.h"
 #include "imaging/thumbs/JpegThumbnail.h"
 
 // A photo's head (markers, EXIF block and its thumbnail) and its scaled decode. The first byte

@@ -3,13 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QTransform>
 #include <algorithm>
 #include <cstdlib>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/JpegHead.h"
 #include "imaging/thumbs/JpegDecode.h"
-#include "imaging/thumbs/JpegHead.h"
 
 namespace imaging {
 namespace {
@@ -100,19 +99,6 @@ void SetSource(JpegSource* source, JpegSource value) {
 }
 
 }  // namespace
-
-QImage OrientedImage(const QImage& image, int orientation) {
-  switch (orientation) {
-    case 2: return image.mirrored(true, false);
-    case 3: return image.mirrored(true, true);
-    case 4: return image.mirrored(false, true);
-    case 5: return image.mirrored(false, true).transformed(QTransform().rotate(90));
-    case 6: return image.transformed(QTransform().rotate(90));
-    case 7: return image.mirrored(true, false).transformed(QTransform().rotate(90));
-    case 8: return image.transformed(QTransform().rotate(270));
-    default: return image;
-  }
-}
 
 QImage ShrinkJpeg(const unsigned char* data, std::size_t size, QSize bound, QSize* original, JpegSource* source) {
   SetSource(source, JpegSource::None);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstddef>
 
+#include "imaging/Orientation.h"
+
 namespace imaging {
 
 // Where a JPEG's small picture came from.
@@ -20,8 +22,5 @@ QImage ShrinkJpeg(const unsigned char* data, std::size_t size, QSize bound, QSiz
 
 // The same from a file. The head is read first; the rest only when the picture must be decoded.
 QImage ShrinkJpegFile(const QString& path, QSize bound, QSize* original, JpegSource* source = nullptr);
-
-// An image turned and mirrored as an EXIF orientation (1..8) asks; other values leave it as it is.
-QImage OrientedImage(const QImage& image, int orientation);
 
 }  // namespace imaging

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -66,8 +67,53 @@ TEST_F(StartupTest, KitFailureShowsTheMessageAndMakesNoWindow) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.DocTemplates().empty());
     EXPECT_EQ(FrameWindows(), 0) << c.what;
-    app.ExitInstance();
+    EXPECT_NE(app.ExitInstance(), 0) << "the program ends with failure";
   }
+}
+
+// A file named on the command line that cannot be opened: the user is told which file and why,
+// no window stays, and the program ends with failure. A file that opens starts as before.
+TEST_F(StartupTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedAndEndsTheStart) {
+  const QString missing = m_dir.filePath("no such plan.dwg");
+  const QString folder = m_dir.filePath("a folder.dwg");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    QString path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{missing, "파일을 찾을 수 없습니다."}, Case{folder, "현재 파일을 읽을 수 없습니다."}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    CNotifierCapture capture;
+    CTessaryApp app;
+    CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
+    app.SetCommandLine({c.path});
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.LastText(), c.path + QLatin1Char('\n') + QString::fromUtf8(c.reason));
+    EXPECT_EQ(capture.Messages()[0].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(FrameWindows(), 0);
+    EXPECT_NE(app.ExitInstance(), 0);
+  }
+
+  const QString plan = m_dir.filePath("plan.dwg");
+  QFile file(plan);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("AC1015");
+  file.close();
+  CNotifierCapture capture;
+  CTessaryApp app;
+  CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
+  app.SetCommandLine({plan});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(capture.Messages().empty());
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(frame->GetActiveView()->IsKindOf(FileListViewClass()));
+  EXPECT_EQ(frame->GetActiveDocument()->GetPathName(), plan);
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tessary - plan.dwg"));
+  EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_F(StartupTest, StartsWithTheFileWindowOfThreeViewsOnOneDocument) {

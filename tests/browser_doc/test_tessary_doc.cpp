@@ -1,4 +1,5 @@
 #include "browser/TessaryDoc.h"
+#include "fw/NotifierCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ TEST(TessaryDoc, NewDocumentTitle) {
   EXPECT_EQ(doc.m_nCurIndex, -1);
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(doc.GetTitle(), QString::fromUtf8("Velmora 아이티 파일뷰어 2.0"));
+  CNotifierCapture capture;
   EXPECT_FALSE(doc.OnOpenDocument(QStringLiteral("/no/such/file")));
+  EXPECT_EQ(capture.LastText(), QString::fromUtf8("/no/such/file\n파일을 찾을 수 없습니다."));
 }
 
 namespace {

@@ -9,7 +9,9 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "imaging/CxImage.h"
 #include "kit/gs/GsModule.h"
+#include "tests/common/JpegFixtures.h"
 #include "tests/common/RunningFrame.h"
+#include "tests/common/ShownWhole.h"
 #include "tools/hostile/HostileDrawings.h"
 #include "uikit/StatusBarEx.h"
 
@@ -38,6 +40,28 @@ TEST_F(FramePreviewTest, SelectionDescriptionGoesToPaneZeroAndTheRefreshEmptiesT
   m_frame->SendRefreshList();
   EXPECT_FALSE(bar->m_pImage->IsValid());
   EXPECT_EQ(bar->Mode(), PREVIEW_MODE_IMAGE);
+}
+
+// The preview pane of the file window shows a turned photo standing, with its upright size.
+TEST_F(FramePreviewTest, ATurnedPhotoIsPreviewedUpright) {
+  CPreviewBar* bar = FramePreviewBar(*m_frame);
+  ASSERT_NE(bar, nullptr);
+  const QString path = m_root + "/pics/portrait.jpg";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(jpegfix::TurnedPhotoFile(jpegfix::kTurnedPhotos[7], QSize(150, 200)));  // orientation 8
+  file.close();
+  UpdateFramePreview(*m_frame, path);
+  SetFramePreviewCaption(*m_frame, "portrait.jpg");
+  EXPECT_EQ(m_frame->StatusBar()->GetPaneText(0), "150 x 200 x 24");
+  QWidget* area = bar->ClientArea();
+  ExpectShownWhole(area);
+  ExpectShownWhole(bar->m_caption);
+  const int cw = area->width(), ch = area->height() - CPreviewBar::kStripHeight;
+  const double s = std::min({1.0, double(cw) / 150, double(ch) / 200});
+  const int w = int(150 * s), h = int(200 * s);
+  EXPECT_EQ(jpegfix::UprightIn(area->grab().toImage(), QRect((cw - w) / 2, (ch - h) / 2, w, h)), QString());
+  ShootScreenIfAsked(m_frame, QStringLiteral("turned-photo-preview"));
 }
 
 TEST_F(FramePreviewTest, ADrawingTooComplexToDrawWholeSaysSoInPaneZero) {

@@ -17,6 +17,7 @@
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsVectorizer.h"
+#include "tests/common/JpegFixtures.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WriteBytes.h"
 #include "tools/hostile/HostileDrawings.h"
@@ -165,6 +166,18 @@ TEST_F(PreviewBarTest, SmallImageIsCentredAboveTheStripAndLargeOneShrunk) {
   m_bar.ClearPicture();
   EXPECT_FALSE(m_bar.m_pImage->IsValid());
   EXPECT_NE(Shot().pixel(125, 140) & 0xFFFFFF, 0x00FF00u) << "the refresh leaves the pane empty";
+}
+
+// A photo taken with the camera turned is previewed upright whichever way the camera was held,
+// placed by its upright size (100 x 200 at ((250 - 100) / 2, (300 - 200 - 22) / 2)), and the
+// status text gives that size.
+TEST_F(PreviewBarTest, ATurnedPhotoIsShownUpright) {
+  for (const jpegfix::TurnedPhoto& photo : jpegfix::kTurnedPhotos) {
+    SCOPED_TRACE(photo.orientation);
+    ASSERT_TRUE(Write(Path("photo.jpeg"), jpegfix::TurnedPhotoFile(photo, QSize(100, 200))));
+    EXPECT_EQ(*m_bar.ShowFile(Path("photo.jpeg"), true), "100 x 200 x 24");
+    EXPECT_EQ(jpegfix::UprightIn(Shot(), QRect(75, 39, 100, 200)), QString());
+  }
 }
 
 TEST_F(PreviewBarTest, ResizingKeepsTheCaptionStripAtTheBottom) {

@@ -5,11 +5,11 @@
 #include <numeric>
 #include <vector>
 
-#include "JpegFixtures.h"
 #include "ThumbFixtures.h"
-#include "imaging/thumbs/JpegHead.h"
+#include "imaging/JpegHead.h"
 #include "imaging/thumbs/JpegThumbnail.h"
 #include "imaging/thumbs/ThumbnailMaker.h"
+#include "tests/common/JpegFixtures.h"
 
 using namespace imaging;
 using namespace jpegfix;

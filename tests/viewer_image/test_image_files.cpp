@@ -7,6 +7,7 @@
 #include "fw/NotifierCapture.h"
 #include "imaging/ImageCodes.h"
 #include "res/CommandIds.h"
+#include "tests/common/JpegFixtures.h"
 #include "uikit/CommandEvent.h"
 
 namespace {
@@ -203,4 +204,21 @@ TEST_F(ImageFolderTest, SaveAsCancelledOrWithAPictureWritesNothing) {
   EXPECT_TRUE(SendCommand(&m_view, ID_IMAGE_SAVE_AS));
   EXPECT_EQ(messages.LastText(), QString::fromUtf8("죄송합니다. 차후에 지원하겠습니다 !"));
   EXPECT_FALSE(QFile::exists(target));
+}
+
+// A camera's photo is shown upright whichever way the camera was held, and fitted by its upright
+// size: 100 x 200 upright in the 200 x 100 window is shown at half size, 50 x 100, centred.
+TEST_F(ImageFolderTest, ATurnedPhotoIsShownUprightAndFittedAsItStands) {
+  for (const jpegfix::TurnedPhoto& photo : jpegfix::kTurnedPhotos) {
+    SCOPED_TRACE(photo.orientation);
+    const QString path = Path("photo.jpg");
+    WriteBytes(path, jpegfix::TurnedPhotoFile(photo, QSize(100, 200)));
+    m_view.ResetImage();
+    ASSERT_TRUE(m_view.LoadImageFile(path));
+    m_view.FitToWindow();
+    EXPECT_EQ(m_view.m_image.GetWidth(), 100u);
+    EXPECT_EQ(m_view.m_image.GetHeight(), 200u);
+    EXPECT_DOUBLE_EQ(m_view.m_dZoom, 0.5);
+    EXPECT_EQ(jpegfix::UprightIn(Paint(), QRect(75, 0, 50, 100)), QString());
+  }
 }

@@ -2,15 +2,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include "app/MainFrame.h"
 #include "browser/TessaryDoc.h"
 #include "res/CommandIds.h"
+#include "tests/common/JpegFixtures.h"
 #include "tests/common/RunningFrame.h"
+#include "tests/common/ShownWhole.h"
 #include "uikit/CommandActions.h"
 #include "uikit/MenuBuilder.h"
+#include "uikit/StatusBarEx.h"
 #include "viewer/image/ImagePreView.h"
 
 namespace {
@@ -80,4 +84,26 @@ TEST_F(ImageInFrameTest, ContextMenuZoomsTheView) {
   EXPECT_EQ(offered,
             (std::vector<unsigned>{ID_IMAGE_ZOOM_ALL, ID_IMAGE_ZOOM_IN, ID_IMAGE_ZOOM_OUT, 0, ID_BACK_TO_FILES}));
   EXPECT_DOUBLE_EQ(view->m_dZoom, before * 1.1);
+}
+
+// A photo taken with the camera turned opens standing: the view shows it upright, fitted by its
+// upright size, and the status bar gives the size a user sees.
+TEST_F(ImageInFrameTest, ATurnedPhotoOpensUprightWithItsUprightSize) {
+  const QString path = m_folder + "/portrait.jpg";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(jpegfix::TurnedPhotoFile(jpegfix::kTurnedPhotos[5], QSize(300, 400)));  // orientation 6
+  file.close();
+  m_frame->OpenInViewer(m_folder, path, FILE_KIND_IMAGE);
+  QApplication::processEvents();
+  auto* view = dynamic_cast<CImagePreView*>(m_frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(m_frame->StatusBar()->GetPaneText(0), QStringLiteral("300 x 400 x 24"));
+  ExpectShownWhole(view);
+  const QImage shown = view->grab().toImage();
+  const double zoom = std::min({1.0, double(view->width()) / 300, double(view->height()) / 400});
+  EXPECT_DOUBLE_EQ(view->m_dZoom, zoom);
+  const int w = int(300 * zoom), h = int(400 * zoom);
+  EXPECT_EQ(jpegfix::UprightIn(shown, QRect((view->width() - w) / 2, (view->height() - h) / 2, w, h)), QString());
+  ShootScreenIfAsked(m_frame, QStringLiteral("turned-photo-view"));
 }

@@ -6,6 +6,7 @@
 #include "fw/PrintLoop.h"
 #include "fw/WinApp.h"
 #include "res/CommandIds.h"
+#include "tests/common/JpegFixtures.h"
 #include "uikit/CommandEvent.h"
 
 namespace {
@@ -64,6 +65,30 @@ TEST_F(ImagePrintTest, PrintingDrawsTheImageCentredOnWhite) {
   const QColor centre = page.pixelColor(page.width() / 2, page.height() / 2);
   EXPECT_GT(centre.red(), 200);
   EXPECT_LT(centre.green(), 60);
+}
+
+// A photo taken with the camera turned prints upright, as the screen shows it.
+TEST_F(ImagePrintTest, ATurnedPhotoPrintsUpright) {
+  SetPrintDialogRunner([](QPrinter*, QWidget*) { return true; });
+  const QString path = m_dir.filePath("photo.jpg");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(jpegfix::TurnedPhotoFile(jpegfix::kTurnedPhotos[7], QSize(60, 80)));
+  file.close();
+  ASSERT_TRUE(m_view.LoadImageFile(path));
+  m_view.m_dZoom = 30.0;  // large enough on the printer's pixels to tell the quarters apart
+  EXPECT_TRUE(SendCommand(&m_view, ID_FILE_PRINT));
+
+  const QImage page = RenderedPage();
+  if (page.isNull()) GTEST_SKIP() << "no PDF renderer on this machine";
+  // Where the photo is: everything that is not paper.
+  QRect photo;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (QColor(page.pixel(x, y)).lightness() < 200) photo |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(photo.isEmpty());
+  EXPECT_GT(photo.height(), photo.width()) << "printed standing";
+  EXPECT_EQ(jpegfix::UprightIn(page, photo), QString());
 }
 
 TEST_F(ImagePrintTest, PreviewPaintsAPageAndTheDialogCanCancel) {

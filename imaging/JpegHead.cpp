@@ -1,4 +1,4 @@
-#include "imaging/thumbs/JpegHead.h"
+#include "imaging/JpegHead.h"
 
 #include <cstdint>
 #include <cstring>
