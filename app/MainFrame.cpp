@@ -72,7 +72,8 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   // The bars go before the frame's own members; the tree must not ask a half-destroyed frame.
   if (m_pDirBar) m_pDirBar->SetRefreshTarget(nullptr);
-  SaveFramePlacement(*this);
+  // A frame that never showed (a start that failed) has no placement to keep: the user's stays.
+  if (m_bShown) SaveFramePlacement(*this);
   delete m_pViewerToolBar;
   m_pViewerToolBar = nullptr;
   SaveComments();
@@ -329,6 +330,7 @@ void CMainFrame::RunRefresh() {
 }
 
 bool CMainFrame::event(QEvent* e) {
+  if (e->type() == QEvent::Show) m_bShown = true;
   if (e->type() == kRefreshListEvent) {
     m_bRefreshPosted = false;
     SendRefreshList();

@@ -152,4 +152,5 @@ private:
   bool m_bInRefresh = false;
   bool m_bRefreshPosted = false;
   bool m_bViewerStatusQueued = false;
+  bool m_bShown = false;
 };

@@ -94,6 +94,8 @@ TEST_F(StartupTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedAndEndsTheS
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(FrameWindows(), 0);
     EXPECT_NE(app.ExitInstance(), 0);
+    // The window that never showed keeps no placement: the user's last one stays.
+    EXPECT_EQ(CProfile::GetString("Settings", "WindowPlacement"), QString());
   }
 
   const QString plan = m_dir.filePath("plan.dwg");
