@@ -8,6 +8,7 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/JpegHead.h"
+#include "imaging/thumbs/JpegDcDecode.h"
 #include "imaging/thumbs/JpegDecode.h"
 
 namespace imaging {
@@ -84,7 +85,12 @@ QImage Decoded(const unsigned char* data, std::size_t size, const Plan& plan) {
     QBuffer buffer(&bytes);
     return buffer.open(QIODevice::ReadOnly) ? DecodeWithQt(&buffer, plan) : QImage();
   }
-  return DecodeJpegScaled(data, size, EighthsFor(plan));
+  const int eighths = EighthsFor(plan);
+  if (eighths == 1) {
+    QImage image = DecodeJpegDc(data, size);
+    if (!image.isNull()) return image;
+  }
+  return DecodeJpegScaled(data, size, eighths);
 }
 
 QImage Finish(QImage image, const Plan& plan, QSize* original) {
@@ -144,8 +150,14 @@ QImage ShrinkJpegFile(const QString& path, QSize bound, QSize* original, JpegSou
     if (!file.seek(0)) return {};
     image = DecodeWithQt(&file, plan);
   } else {
-    // The rest of the file is read as the decoder goes, through a small buffer.
-    image = DecodeJpegScaled(data, std::size_t(head.size()), &file, EighthsFor(plan));
+    // The rest of the file is read as the decoder goes, through a small buffer. An eighth needs
+    // only each block's DC; what that reader refuses goes through libjpeg from where the head ends.
+    const int eighths = EighthsFor(plan);
+    if (eighths == 1) {
+      image = DecodeJpegDc(data, std::size_t(head.size()), &file);
+      if (image.isNull() && !file.seek(head.size())) return {};
+    }
+    if (image.isNull()) image = DecodeJpegScaled(data, std::size_t(head.size()), &file, eighths);
   }
   image = Finish(std::move(image), plan, original);
   if (!image.isNull()) SetSource(source, JpegSource::Decoded);
