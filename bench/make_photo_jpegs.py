@@ -5,9 +5,10 @@ Half are camera-like: no JFIF block, an EXIF block with the orientation and a 16
 thumbnail, 4:2:2 chroma, as cameras write them. The other half are plain baseline JPEGs without
 EXIF, as image editors save them. Needs ImageMagick's convert.
 
-usage: make_photo_jpegs.py OUT_DIR [--count N] [--pictures K]
-  --count     files to write (default 40), camera-like and plain alternating
-  --pictures  different pictures made (default 4); the files reuse them
+usage: make_photo_jpegs.py OUT_DIR [--count N] [--pictures K] [--progressive]
+  --count        files to write (default 40), camera-like and plain alternating
+  --pictures     different pictures made (default 4); the files reuse them
+  --progressive  the plain photos are progressive JPEGs, as web pages keep them
 """
 import argparse
 import os
@@ -72,6 +73,7 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--count", type=int, default=40)
     ap.add_argument("--pictures", type=int, default=4)
+    ap.add_argument("--progressive", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     pictures = []
@@ -83,14 +85,18 @@ def main():
                     "-resize", "4000x3000!", "-attenuate", "0.35", "+noise", "Gaussian",
                     "-sampling-factor", "2x1", "-quality", "90", photo)
             convert(photo, "-resize", "160x120!", "-strip", "-quality", "75", thumb)
-            with open(photo, "rb") as f, open(thumb, "rb") as g:
-                pictures.append((f.read(), g.read()))
+            plain = photo
+            if a.progressive:
+                plain = os.path.join(tmp, f"q{k}.jpg")
+                convert(photo, "-interlace", "JPEG", "-sampling-factor", "2x1", "-quality", "90", plain)
+            with open(photo, "rb") as f, open(thumb, "rb") as g, open(plain, "rb") as h:
+                pictures.append((f.read(), g.read(), h.read()))
     for i in range(a.count):
-        jpeg, thumb = pictures[i % len(pictures)]
+        jpeg, thumb, plain = pictures[i % len(pictures)]
         camera = i % 2 == 0
         name = f"DSC_{i:04d}.JPG" if camera else f"photo_{i:04d}.jpg"
         with open(os.path.join(a.out, name), "wb") as f:
-            f.write(camera_like(jpeg, thumb) if camera else jpeg)
+            f.write(camera_like(jpeg, thumb) if camera else plain)
 
 
 if __name__ == "__main__":
