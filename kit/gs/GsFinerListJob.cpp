@@ -20,9 +20,11 @@ void GsFinerListJob::run() {
   GsDisplayListPtr made = fine.vectorizeBlock(OdDbObjectId(const_cast<OdDbDatabase*>(m_db.get()), m_block));
   const bool cancelled = m_cancel.load(std::memory_order_relaxed);
   if (!cancelled) {
-    if (made && !fine.wasTruncated())
+    if (made && !fine.wasTruncated()) {
+      // Its first frame would otherwise build the list's grid: that frame only draws.
+      made->spatialIndex();
       m_list = std::move(made);
-    else
+    } else
       m_tooFine = true;
   }
   m_done.store(true, std::memory_order_release);
