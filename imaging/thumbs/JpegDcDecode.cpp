@@ -69,18 +69,11 @@ private:
 };
 
 // Codes up to this many bits are found with one look in a table; longer ones by their lengths.
-constexpr int kLookBits = 12;
+constexpr int kLookBits = 13;
 constexpr unsigned kLookMask = (1u << kLookBits) - 1;
 
-// What the codes at the front of the bits tell, in one word (0: no code of kLookBits or fewer):
-//   bits 0-4   the first code's length          bits 16-20  the length of every code taken, with
-//   bits 5-8   the value bits after it                      the value bits after each
-//   bits 9-15  how far it moves the coefficient  bits 21-27  how far those move the index, the
-//              index (64 ends the block)                    end of block not counted
-//                                                bit 28     the last code taken ends the block
-// An AC value's bits are never read, only stepped over, so codes that follow one another in the
-// looked-at bits can be taken together.
-constexpr uint32_t kEndsBlock = 1u << 28;
+// A code on its own, in 16 bits: bits 0-4 its length, 5-8 the value bits after it, 9-15 how far
+// it moves the coefficient index (64 ends the block). 0: no code of kLookBits or fewer.
 constexpr unsigned kEndStep = 64;
 
 unsigned StepOf(unsigned symbol) {
@@ -89,21 +82,21 @@ unsigned StepOf(unsigned symbol) {
   return size != 0 ? run + 1 : (run == 15 ? 16 : kEndStep);
 }
 
-uint32_t SingleEntry(int length, unsigned symbol) {
-  return uint32_t(length) | (symbol & 15) << 5 | StepOf(symbol) << 9;
+uint16_t SingleEntry(int length, unsigned symbol) {
+  return uint16_t(unsigned(length) | (symbol & 15) << 5 | StepOf(symbol) << 9);
 }
 
-// A code taken on its own, in the same word.
-uint32_t AloneEntry(int length, unsigned symbol) {
-  const uint32_t e = SingleEntry(length, symbol);
-  if (StepOf(symbol) == kEndStep) return e | uint32_t(length) << 16 | kEndsBlock;
-  return e | (uint32_t(length) + (symbol & 15)) << 16 | StepOf(symbol) << 21;
-}
+// An AC value's bits are never read, only stepped over, so the codes that follow one another in
+// the looked-at bits are taken together: bits 0-4 the length of them all with their value bits,
+// 5-10 how far they move the index (an end of block not counted), bit 11 the last one ends the
+// block. 0: the first code is longer than kLookBits.
+constexpr unsigned kEndsBlock = 1u << 11;
 
 struct HuffTable {
-  std::array<uint32_t, 1 << kLookBits> fast{};
-  int32_t maxCode[17] = {};  // per length, the largest code; -1 when none
-  int32_t valueAt[17] = {};  // per length, code + valueAt = index into values
+  std::array<uint16_t, 1 << kLookBits> single{};
+  std::array<uint16_t, 1 << kLookBits> run{};  // AC tables only
+  int32_t maxCode[17] = {};                    // per length, the largest code; -1 when none
+  int32_t valueAt[17] = {};                    // per length, code + valueAt = index into values
   int count = 0;
   unsigned char values[256] = {};
 };
@@ -111,7 +104,7 @@ struct HuffTable {
 // Canonical codes from the counts per length; false for counts that give more codes than a
 // length holds, or a DC size beyond what 8-bit samples use.
 bool BuildTable(const unsigned char counts[16], const unsigned char* values, int count, bool dc, HuffTable& t) {
-  t.fast.fill(0);
+  t.single.fill(0);
   std::memcpy(t.values, values, std::size_t(count));
   t.count = count;
   int32_t code = 0;
@@ -124,21 +117,21 @@ bool BuildTable(const unsigned char counts[16], const unsigned char* values, int
       if (dc && values[k] > 11) return false;
       if (length <= kLookBits) {
         const int shift = kLookBits - length;
-        std::fill_n(t.fast.begin() + (code << shift), 1 << shift, SingleEntry(length, values[k]));
+        std::fill_n(t.single.begin() + (code << shift), 1 << shift, SingleEntry(length, values[k]));
       }
     }
     t.maxCode[length] = n > 0 ? code - 1 : -1;
     code <<= 1;
   }
   if (dc) return true;
-  // Each entry also takes the codes that follow the first one whole inside the looked-at bits.
-  const std::array<uint32_t, 1 << kLookBits> single = t.fast;
   for (unsigned w = 0; w <= kLookMask; ++w) {
-    const uint32_t first = single[w];
-    if (first == 0) continue;
-    unsigned at = 0, steps = 0, ends = 0, e = first;
+    unsigned e = t.single[w], at = 0, steps = 0, ends = 0;
+    if (e == 0) {
+      t.run[w] = 0;
+      continue;
+    }
     for (;;) {
-      const unsigned length = e & 31, size = (e >> 5) & 15, step = (e >> 9) & 127;
+      const unsigned length = e & 31, size = (e >> 5) & 15, step = e >> 9;
       if (step == kEndStep) {
         at += length;
         ends = kEndsBlock;
@@ -148,52 +141,58 @@ bool BuildTable(const unsigned char counts[16], const unsigned char* values, int
       at += length + size;
       steps += step;
       if (at >= unsigned(kLookBits)) break;
-      e = single[(w << at) & kLookMask];
+      e = t.single[(w << at) & kLookMask];
       if (e == 0 || (e & 31) > unsigned(kLookBits) - at) break;
     }
-    t.fast[w] = first | at << 16 | steps << 21 | ends;
+    t.run[w] = uint16_t(at | steps << 5 | ends);
   }
   return true;
 }
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
-// The entropy-coded bits, most significant first, held by the decoding loop in registers. At a
-// marker or the end of the data zero bits are given instead; taking any of them means the data
-// was damaged or cut short.
+// The entropy-coded bits, most significant first: what the decoding loop keeps in registers.
 struct Bits {
   uint64_t acc = 0;
   int count = 0;
-  int padding = 0;  // zero bits given past the data, at the bottom of acc
-  bool stopped = false;
 
   uint32_t peek(int n) const { return uint32_t(acc >> (64 - n)); }
   void drop(int n) {
     acc <<= n;
     count -= n;
   }
-  bool tookPadding() const { return count < padding; }
+};
+
+// Where the bits come from. At a marker or the end of the data zero bits are given instead;
+// taking any of them means the data was damaged or cut short.
+struct BitFeed {
+  DcInput& in;
+  int padding = 0;  // zero bits given past the data, at the bottom of the bits
+  bool stopped = false;
+
+  bool tookPadding(const Bits& b) const { return b.count < padding; }
 };
 
 // Byte by byte: stuffed 0xFF bytes, markers, the end of a chunk or of the data.
-[[gnu::noinline]] Bits RefillSlowly(DcInput& in, Bits b) {
+[[gnu::noinline]] Bits RefillSlowly(BitFeed& feed, Bits b) {
+  DcInput& in = feed.in;
   while (b.count <= 56) {
     unsigned byte = 0;
-    if (!b.stopped) {
+    if (!feed.stopped) {
       if (in.avail() < 2) in.ensure(2);
       if (in.avail() == 0) {
-        b.stopped = true;
+        feed.stopped = true;
       } else if ((byte = in.at()[0]) != 0xFF) {
         in.advance(1);
       } else if (in.avail() >= 2 && in.at()[1] == 0x00) {
         in.advance(2);
       } else {
-        b.stopped = true;  // a marker: the scan or its restart interval ends here
+        feed.stopped = true;  // a marker: the scan or its restart interval ends here
       }
     }
-    if (b.stopped) {
+    if (feed.stopped) {
       byte = 0;
-      b.padding += 8;
+      feed.padding += 8;
     }
     b.acc |= uint64_t(byte) << (56 - b.count);
     b.count += 8;
@@ -202,9 +201,10 @@ struct Bits {
 }
 
 // At least 32 bits ready after this.
-inline void Fill(DcInput& in, Bits& b) {
+inline void Fill(BitFeed& feed, Bits& b) {
   if (b.count >= 32) return;
-  if (!b.stopped && in.avail() >= 8) {
+  DcInput& in = feed.in;
+  if (!feed.stopped && in.avail() >= 8) {
     uint64_t w;
     std::memcpy(&w, in.at(), 8);
     w = qFromBigEndian(w);
@@ -217,23 +217,21 @@ inline void Fill(DcInput& in, Bits& b) {
       return;
     }
   }
-  b = RefillSlowly(in, b);
+  b = RefillSlowly(feed, b);
 }
 
-// The code at the front of the bits; false for a code the table lacks.
-inline bool NextCode(const Bits& bits, const HuffTable& t, uint32_t& entry) {
-  entry = t.fast[bits.peek(kLookBits)];
-  if (entry != 0) return true;
+// A code longer than kLookBits at the front of the bits, as SingleEntry gives it; 0 for a code
+// the table lacks.
+[[gnu::noinline]] unsigned LongCode(Bits bits, const HuffTable& t) {
   for (int length = kLookBits + 1; length <= 16; ++length) {
     const int32_t code = int32_t(bits.peek(length));
     if (code <= t.maxCode[length]) {
       const int32_t index = code + t.valueAt[length];
-      if (index < 0 || index >= t.count) return false;
-      entry = AloneEntry(length, t.values[index]);
-      return true;
+      if (index < 0 || index >= t.count) return 0;
+      return SingleEntry(length, t.values[index]);
     }
   }
-  return false;
+  return 0;
 }
 
 struct Component {
@@ -254,10 +252,10 @@ struct Frame {
 
 // One block: its DC difference and, in a sequential scan, the codes of its other coefficients,
 // whose values are stepped over unread. The level is the block's mean: DC x quant / 8 around 128.
-inline bool DecodeBlock(DcInput& in, Bits& bits, Component& c, int shift, unsigned char& level) {
-  uint32_t e = 0;
-  Fill(in, bits);
-  if (!NextCode(bits, *c.dc, e)) return false;
+inline bool DecodeBlock(BitFeed& feed, Bits& bits, Component& c, int shift, unsigned char& level) {
+  Fill(feed, bits);
+  unsigned e = c.dc->single[bits.peek(kLookBits)];
+  if (e == 0 && (e = LongCode(bits, *c.dc)) == 0) return false;
   bits.drop(int(e & 31));
   const int size = int((e >> 5) & 15);
   if (size != 0) {
@@ -270,18 +268,24 @@ inline bool DecodeBlock(DcInput& in, Bits& bits, Component& c, int shift, unsign
   if (c.ac) {
     const HuffTable& ac = *c.ac;
     for (unsigned k = 1;;) {
-      Fill(in, bits);
-      if (!NextCode(bits, ac, e)) return false;
-      const unsigned all = (e >> 21) & 127;
-      if (k + all < 64) {  // every code the entry took lies inside this block
-        bits.drop(int((e >> 16) & 31));
-        if (e & kEndsBlock) break;
-        k += all;
-      } else {
-        bits.drop(int(e & 31) + int((e >> 5) & 15));
-        k += (e >> 9) & 127;
-        if (k >= 64) break;
+      Fill(feed, bits);
+      const unsigned look = bits.peek(kLookBits);
+      e = ac.run[look];
+      if (e != 0) {
+        const unsigned all = (e >> 5) & 63;
+        if (k + all < 64) {  // every code taken lies inside this block
+          bits.drop(int(e & 31));
+          if (e & kEndsBlock) break;
+          k += all;
+          continue;
+        }
+        e = ac.single[look];
+      } else if ((e = LongCode(bits, ac)) == 0) {
+        return false;
       }
+      bits.drop(int(e & 31) + int((e >> 5) & 15));
+      k += e >> 9;
+      if (k >= 64) break;
     }
   }
   const int64_t mean = ((c.predictor * c.quant + 4) >> 3) + 128;
@@ -335,20 +339,24 @@ QImage ToImage(const Frame& f) {
 }
 
 // Decodes the frame's first scan, which must hold every component and their DC coefficients.
-bool DecodeScan(DcInput& in, Frame& f, int restartInterval, int shift) {
+// A function of its own, so the bits stay in registers through the loop.
+[[gnu::noinline]] bool DecodeScan(DcInput& in, Frame& f, int restartInterval, int shift) {
   const int mcusX = (f.width + 8 * f.hMax - 1) / (8 * f.hMax), mcusY = (f.height + 8 * f.vMax - 1) / (8 * f.vMax);
   for (Component& c : f.comps) {
     c.stride = mcusX * c.h;
     c.plane.assign(std::size_t(c.stride) * std::size_t(mcusY * c.v), 0);
   }
+  BitFeed feed{in};
   Bits bits;
   int left = restartInterval, expected = 0;
   for (int my = 0; my < mcusY; ++my) {
     for (int mx = 0; mx < mcusX; ++mx) {
       if (restartInterval > 0 && left == 0) {
-        if (bits.tookPadding()) return false;
+        if (feed.tookPadding(bits)) return false;
         // The marker must come next, after any fill bytes.
         bits = Bits();
+        feed.padding = 0;
+        feed.stopped = false;
         unsigned b = 0;
         if (!in.byte(b) || b != 0xFF) return false;
         do {
@@ -363,14 +371,14 @@ bool DecodeScan(DcInput& in, Frame& f, int restartInterval, int shift) {
         for (int by = 0; by < c.v; ++by) {
           unsigned char* row = c.plane.data() + std::size_t(my * c.v + by) * std::size_t(c.stride);
           for (int bx = 0; bx < c.h; ++bx)
-            if (!DecodeBlock(in, bits, c, shift, row[mx * c.h + bx])) return false;
+            if (!DecodeBlock(feed, bits, c, shift, row[mx * c.h + bx])) return false;
         }
       }
       --left;
     }
-    if (bits.tookPadding()) return false;
+    if (feed.tookPadding(bits)) return false;
   }
-  return !bits.tookPadding();
+  return !feed.tookPadding(bits);
 }
 
 // The markers up to the first scan, then the scan.
