@@ -382,7 +382,7 @@ QImage ToImage(const Frame& f) {
 }
 
 // The markers up to the first scan, then the scan.
-QImage Decode(DcInput& in) {
+QImage DecodeDcPicture(DcInput& in) {
   unsigned b = 0, b2 = 0;
   if (!in.byte(b) || !in.byte(b2) || b != 0xFF || b2 != 0xD8) return {};
   // Tables on the heap: eight of them are too big for a worker's stack.
@@ -535,12 +535,12 @@ QImage Decode(DcInput& in) {
 QImage DecodeJpegDc(const unsigned char* data, std::size_t size) {
   if (!data || size < 4) return {};
   DcInput in(data, size, nullptr);
-  return Decode(in);
+  return DecodeDcPicture(in);
 }
 
 QImage DecodeJpegDc(const unsigned char* head, std::size_t headSize, QIODevice* rest) {
   DcInput in(head, head ? headSize : 0, rest);
-  return Decode(in);
+  return DecodeDcPicture(in);
 }
 
 }  // namespace imaging
