@@ -173,6 +173,10 @@ ODCOLORREF gsSheetColor(ODCOLORREF background) {
 OdGsLayoutHelper::OdGsLayoutHelper(const OdGsDevicePtr& device, const OdDbObjectId& layoutId)
     : m_pDevice(device), m_layoutId(layoutId) {}
 
+OdGsLayoutHelper::~OdGsLayoutHelper() {
+  if (m_finerReady && m_cache) m_cache->stopFinerLists();
+}
+
 void OdGsPaperLayoutHelper::setBackgroundColor(ODCOLORREF color) {
   OdGsLayoutHelper::setBackgroundColor(color);
   // The sheet follows the background: a device set up on a dark screen and then given a white

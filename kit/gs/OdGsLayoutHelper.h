@@ -12,6 +12,8 @@
 class OdGsLayoutHelper : public OdGsDevice {
 public:
   OdGsLayoutHelper(const OdGsDevicePtr& device, const OdDbObjectId& layoutId);
+  // Stops a worker started for these views: its ready hook belongs to their owner.
+  ~OdGsLayoutHelper() override;
 
   OdGsDevicePtr underlyingDevice() const { return m_pDevice; }
   OdDbObjectId layoutId() const { return m_layoutId; }

@@ -229,6 +229,12 @@ TEST_F(GsFinerLists, AWorkerStillRunningWhenItsOwnersGoIsStoppedAndNeverCallsBac
          own.release();
          device.release();
        }},
+      {"the views are set up again",
+       [](auto& w, auto&, auto*) {
+         OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+         w->helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &w->ctx);
+         EXPECT_FALSE(w->ctx.drawingCache()->isMakingFinerList());
+       }},
       {"the cache alone",
        [](auto& w, auto&, auto*) {
          w.reset();
