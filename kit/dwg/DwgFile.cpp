@@ -31,16 +31,19 @@ std::span<const std::uint8_t> readAll(OdStreamBuf* stream, std::vector<std::uint
 
 }  // namespace
 
-DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings) : m_file(readAll(stream, m_owned)) { decode(warnings); }
-
-DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings) : m_owned(std::move(bytes)), m_file(m_owned) {
-  decode(warnings);
+DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads) : m_file(readAll(stream, m_owned)) {
+  decode(warnings, threads);
 }
 
-void DwgFile::decode(DwgWarnings& warnings) {
+DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings, unsigned threads)
+    : m_owned(std::move(bytes)), m_file(m_owned) {
+  decode(warnings, threads);
+}
+
+void DwgFile::decode(DwgWarnings& warnings, unsigned threads) {
   m_header = dwgReadFileHeader(m_file, warnings);
   if (dwgIsR2004Plus(m_header.version)) {
-    decodePaged(warnings);
+    decodePaged(warnings, threads);
     return;
   }
   const DwgSectionData vars = dwgFramedSection(m_file, m_header.locator(0)->seeker, kDwgHeaderSentinel,
@@ -51,11 +54,11 @@ void DwgFile::decode(DwgWarnings& warnings) {
         dwgFramedSection(m_file, cls->seeker, kDwgClassesSentinel, kDwgClassesEndSentinel, "classes", warnings);
     m_classes = dwgReadClasses(data, m_header.version, warnings);
   }
-  m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings);
+  m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings, threads);
   if (m_map.order.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }
 
-void DwgFile::decodePaged(DwgWarnings& warnings) {
+void DwgFile::decodePaged(DwgWarnings& warnings, unsigned threads) {
   // 2007 files code their pages differently; the sections inside are the same.
   std::unique_ptr<DwgContainer> paged;
   if (m_header.version == DwgVersion::kR2007)
@@ -77,6 +80,6 @@ void DwgFile::decodePaged(DwgWarnings& warnings) {
   DwgSectionLocator whole;
   whole.number = 2;
   whole.size = static_cast<std::uint32_t>(bytes.size());
-  m_map = dwgReadObjectMap(bytes, whole, m_objects.size(), warnings);
+  m_map = dwgReadObjectMap(bytes, whole, m_objects.size(), warnings, threads);
   if (m_map.order.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }

@@ -21,9 +21,9 @@ public:
   static constexpr std::uint64_t kMaxFileSize = 1ull << 30;
 
   // Reads and decodes the container. Raises OdError (see dwgReadFileHeader; eEndOfFile for a
-  // truncated file).
-  DwgFile(OdStreamBuf* stream, DwgWarnings& warnings);
-  explicit DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings);
+  // truncated file). The object map is read on `threads` threads (0: all cores).
+  DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads = 0);
+  explicit DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings, unsigned threads = 0);
   // The file's bytes may be viewed in place: a copy would view the same bytes or dangle.
   DwgFile(const DwgFile&) = delete;
   DwgFile& operator=(const DwgFile&) = delete;
@@ -42,8 +42,8 @@ public:
   bool readInPlace() const { return m_owned.empty() && !m_file.empty(); }
 
 private:
-  void decode(DwgWarnings& warnings);
-  void decodePaged(DwgWarnings& warnings);
+  void decode(DwgWarnings& warnings, unsigned threads);
+  void decodePaged(DwgWarnings& warnings, unsigned threads);
 
   std::vector<std::uint8_t> m_owned;  // the file's bytes when they were copied from a stream
   std::span<const std::uint8_t> m_file;

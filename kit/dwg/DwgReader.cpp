@@ -6,7 +6,7 @@
 
 OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host, unsigned threads) {
   DwgWarnings warnings(host);
-  DwgFile file(stream, warnings);
+  DwgFile file(stream, warnings, threads);
   OdDbDatabasePtr db = OdDbDatabasePtr::createObject();
   db->setAppServices(host);
   DwgDatabaseBuilder builder(file, db.get(), warnings, threads);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "kit/base/OdError.h"
+#include "kit/base/OdParallel.h"
+#include "kit/db/OdDbHandleTable.h"
 #include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgWarnings.h"
@@ -60,70 +62,116 @@ std::uint64_t DwgObjectMap::offsetOf(std::uint64_t handle) const {
   throw OdError(eKeyNotFound, "handle not in the object map");
 }
 
+namespace {
+
+// One page of the object map and what reading it gave.
+struct ObjectMapPage {
+  std::uint64_t pos = 0;
+  std::uint32_t size = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // handle, offset
+  bool crcMismatch = false, damaged = false, dropped = false;
+};
+
+void readObjectMapPage(std::span<const std::uint8_t> file, std::uint64_t objectBufferSize, ObjectMapPage& page) {
+  const std::uint64_t pos = page.pos;
+  const std::uint32_t pageSize = page.size;
+  const std::uint16_t stored = static_cast<std::uint16_t>((file[pos + pageSize] << 8) | file[pos + pageSize + 1]);
+  page.crcMismatch = dwgCrc8(kDwgCrcSeed, file.data() + pos, pageSize) != stored;
+  DwgBitReader r(file.data(), file.size(), (pos + 2) * 8, (pos + pageSize) * 8, DwgVersion::kR2000);
+  // Each page starts its running handle and offset from zero again.
+  std::uint64_t handle = 0;
+  std::int64_t offset = 0;
+  page.entries.reserve(pageSize / 2);
+  try {
+    while (r.bitsLeft() >= 16) {
+      const std::uint64_t dh = r.MCu();
+      const std::int64_t dl = r.MCs();
+      handle += dh;
+      // A damaged page can hold deltas that overflow the running offset.
+      if (__builtin_add_overflow(offset, dl, &offset)) throw OdError(eDwgObjectImproperlyRead, "offset overflow");
+      if (offset < 0 || static_cast<std::uint64_t>(offset) >= objectBufferSize) {
+        page.dropped = true;
+        continue;
+      }
+      page.entries.emplace_back(handle, static_cast<std::uint64_t>(offset));
+    }
+  } catch (const OdError&) {
+    page.damaged = true;
+  }
+}
+
+}  // namespace
+
 DwgObjectMap dwgReadObjectMap(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
-                              std::uint64_t objectBufferSize, DwgWarnings& warnings) {
-  DwgObjectMap map;
+                              std::uint64_t objectBufferSize, DwgWarnings& warnings, unsigned threads) {
   std::uint64_t pos = locator.seeker;
   std::uint64_t end = static_cast<std::uint64_t>(locator.seeker) + locator.size;
   if (end > file.size()) end = file.size();
   if (pos + 2 > end) throw OdError(eEndOfFile, "DWG object map outside the file");
-  std::uint64_t handle = 0;
-  std::int64_t offset = 0;
-  bool dropped = false;
-  // Handles normally rise through the map, so a handle above every one before is new without a
-  // lookup; the index by handle is made only when a map goes back.
-  std::uint64_t highest = 0;
-  std::unordered_map<std::uint64_t, std::size_t> indexOf;
-  auto add = [&](std::uint64_t h, std::uint64_t at) {
-    if (map.order.empty() || h > highest) {
-      highest = h;
-      if (!indexOf.empty()) indexOf.emplace(h, map.order.size());
-      map.order.push_back(h);
-      map.offsets.push_back(at);
-      return;
-    }
-    if (indexOf.empty()) {
-      indexOf.reserve(map.order.size() * 2);
-      for (std::size_t i = 0; i < map.order.size(); ++i) indexOf.emplace(map.order[i], i);
-    }
-    auto [it, fresh] = indexOf.emplace(h, map.order.size());
-    if (fresh) {
-      map.order.push_back(h);
-      map.offsets.push_back(at);
-    } else {
-      map.offsets[it->second] = at;
-    }
-  };
+  // Pages are found by their sizes alone, and each starts from zero, so they are read on all
+  // cores and put together in file order.
+  std::vector<ObjectMapPage> pages;
+  bool runsPast = false;
   while (pos + 2 <= end) {
     const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
     if (pageSize <= 2) break;  // the closing page holds only its CRC
-    if (pos + pageSize + 2 > file.size())
-      throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
-    const std::uint16_t stored = static_cast<std::uint16_t>((file[pos + pageSize] << 8) | file[pos + pageSize + 1]);
-    if (dwgCrc8(kDwgCrcSeed, file.data() + pos, pageSize) != stored)
-      warnings.warn("DWG: object map page CRC does not match");
-    DwgBitReader r(file.data(), file.size(), (pos + 2) * 8, (pos + pageSize) * 8, DwgVersion::kR2000);
-    // Each page starts its running handle and offset from zero again.
-    handle = 0;
-    offset = 0;
-    try {
-      while (r.bitsLeft() >= 16) {
-        const std::uint64_t dh = r.MCu();
-        const std::int64_t dl = r.MCs();
-        handle += dh;
-        // A damaged page can hold deltas that overflow the running offset.
-        if (__builtin_add_overflow(offset, dl, &offset)) throw OdError(eDwgObjectImproperlyRead, "offset overflow");
-        if (offset < 0 || static_cast<std::uint64_t>(offset) >= objectBufferSize) {
-          dropped = true;
-          continue;
-        }
-        add(handle, static_cast<std::uint64_t>(offset));
-      }
-    } catch (const OdError&) {
-      warnings.warn("DWG: object map page damaged; its last entries were skipped");
+    if (pos + pageSize + 2 > file.size()) {
+      runsPast = true;
+      break;
     }
+    pages.push_back(ObjectMapPage{pos, pageSize, {}, false, false, false});
     pos += pageSize + 2;
   }
+  // A few pages are read faster than threads start.
+  constexpr std::size_t kPagesPerThread = 8;
+  odParallelFor(pages.size(), pages.size() < 2 * kPagesPerThread ? 1 : threads,
+                [&](std::size_t i) { readObjectMapPage(file, objectBufferSize, pages[i]); });
+
+  DwgObjectMap map;
+  std::size_t total = 0;
+  for (const ObjectMapPage& page : pages) total += page.entries.size();
+  map.order.reserve(total);
+  map.offsets.reserve(total);
+  // Handles normally rise through the map, so a handle above every one before is new without a
+  // lookup; the index by handle is made only when a map goes back.
+  std::uint64_t highest = 0;
+  constexpr std::uint32_t kNone = ~std::uint32_t(0);
+  struct HandleAt {
+    const std::vector<std::uint64_t>* order;
+    std::uint64_t operator()(std::uint32_t i) const { return (*order)[i]; }
+  };
+  OdDbHandleTable<std::uint32_t, kNone, HandleAt> indexOf{HandleAt{&map.order}};
+  bool indexed = false;
+  auto append = [&](std::uint64_t h, std::uint64_t at) {
+    map.order.push_back(h);
+    map.offsets.push_back(at);
+    if (indexed) indexOf.insert(h, std::uint32_t(map.order.size() - 1));
+  };
+  bool dropped = false;
+  for (ObjectMapPage& page : pages) {
+    if (page.crcMismatch) warnings.warn("DWG: object map page CRC does not match");
+    for (const auto& [h, at] : page.entries) {
+      if (map.order.empty() || h > highest) {
+        highest = h;
+        append(h, at);
+        continue;
+      }
+      if (!indexed) {
+        indexed = true;
+        indexOf.reserve(total);
+        for (std::size_t i = 0; i < map.order.size(); ++i) indexOf.insert(map.order[i], std::uint32_t(i));
+      }
+      // A later entry for a handle already named moves it; it keeps its place in the order.
+      if (const std::uint32_t i = indexOf.find(h); i != kNone)
+        map.offsets[i] = at;
+      else
+        append(h, at);
+    }
+    if (page.damaged) warnings.warn("DWG: object map page damaged; its last entries were skipped");
+    dropped = dropped || page.dropped;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(page.entries);
+  }
+  if (runsPast) throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
   if (dropped) warnings.warn("DWG: object map entries outside the object data were ignored");
   return map;
 }

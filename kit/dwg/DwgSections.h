@@ -46,6 +46,6 @@ struct DwgObjectMap {
 
 // Reads the object map pages (big-endian page size, handle and offset deltas as modular chars,
 // big-endian page CRC) from the range [seeker, seeker + size) of the file. Offsets outside
-// objectBufferSize are dropped with a warning.
+// objectBufferSize are dropped with a warning. Pages are read on `threads` threads (0: all cores).
 DwgObjectMap dwgReadObjectMap(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
-                              std::uint64_t objectBufferSize, DwgWarnings& warnings);
+                              std::uint64_t objectBufferSize, DwgWarnings& warnings, unsigned threads = 0);

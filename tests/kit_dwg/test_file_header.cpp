@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit/base/OdError.h"
@@ -107,4 +108,93 @@ TEST(DwgObjectMap, OffsetsThatOverflowEndTheDamagedPage) {
   bool damaged = false;
   for (const std::string& w : warnings.messages()) damaged = damaged || w.find("damaged") != std::string::npos;
   EXPECT_TRUE(damaged);
+}
+
+namespace {
+
+// Object map pages as a writer lays them out: big-endian size, (handle delta, offset delta)
+// pairs as modular chars, big-endian CRC (left wrong here: a warning only), then a closing page.
+struct MapEntry {
+  std::int64_t handleDelta, offsetDelta;
+};
+
+void putModular(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  do {
+    const std::uint8_t b = v & 0x7F;
+    v >>= 7;
+    out.push_back(static_cast<std::uint8_t>(v ? b | 0x80 : b));
+  } while (v);
+}
+
+void putSignedModular(std::vector<std::uint8_t>& out, std::int64_t v) {
+  std::uint64_t m = static_cast<std::uint64_t>(v < 0 ? -v : v);
+  while (m >= 0x40) {
+    out.push_back(static_cast<std::uint8_t>((m & 0x7F) | 0x80));
+    m >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(m | (v < 0 ? 0x40 : 0)));
+}
+
+std::vector<std::uint8_t> mapPages(const std::vector<std::vector<MapEntry>>& pages, int damagedPage = -1) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::size_t start = out.size();
+    out.insert(out.end(), {0, 0});
+    for (const MapEntry& e : pages[p]) {
+      putModular(out, static_cast<std::uint64_t>(e.handleDelta));
+      putSignedModular(out, e.offsetDelta);
+    }
+    if (int(p) == damagedPage)  // a modular number that never ends within the page
+      for (int i = 0; i < 12; ++i) out.push_back(0xFF);
+    const std::size_t size = out.size() - start;
+    out[start] = static_cast<std::uint8_t>(size >> 8);
+    out[start + 1] = static_cast<std::uint8_t>(size);
+    out.insert(out.end(), {0, 0});
+  }
+  out.insert(out.end(), {0, 2, 0, 0});
+  return out;
+}
+
+}  // namespace
+
+// A map of many pages is read page by page on several threads and put together in file order:
+// a handle named again keeps its first place and takes its last offset, a handle lower than the
+// ones before is listed where it comes, and the warnings come in the order a one-by-one read
+// meets them.
+TEST(DwgObjectMap, ManyPagesGiveTheMapOfAOneByOneRead) {
+  std::vector<std::vector<MapEntry>> pages;
+  std::vector<std::uint64_t> order, offsets;
+  for (int p = 0; p < 40; ++p) {
+    std::vector<MapEntry> page;
+    // Each page starts from handle and offset zero.
+    std::uint64_t handle = 1000u * std::uint64_t(p + 1), offset = 100u * std::uint64_t(p);
+    page.push_back({std::int64_t(handle), std::int64_t(offset)});
+    order.push_back(handle);
+    offsets.push_back(offset);
+    for (int i = 1; i < 30; ++i) {
+      page.push_back({3, 2});
+      order.push_back(handle += 3);
+      offsets.push_back(offset += 2);
+    }
+    pages.push_back(page);
+  }
+  // A last page goes back: a new handle 1001 at 4002 (listed last), handle 1003 of the first page
+  // again at 4000, then an entry outside the objects (dropped).
+  pages.push_back({{1001, 4002}, {2, -2}, {5, 100000 - 4000}});
+  order.push_back(1001);
+  offsets.push_back(4002);
+  offsets[1] = 4000;
+  const std::vector<std::uint8_t> file = mapPages(pages, 30);
+  const DwgSectionLocator locator{2, 0, static_cast<std::uint32_t>(file.size())};
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    DwgWarnings warnings(nullptr);
+    const DwgObjectMap map = dwgReadObjectMap(file, locator, 50000, warnings, threads);
+    EXPECT_EQ(map.order, order);
+    EXPECT_EQ(map.offsets, offsets);
+    std::vector<std::string> expected(41, "DWG: object map page CRC does not match");
+    expected.insert(expected.begin() + 31, "DWG: object map page damaged; its last entries were skipped");
+    expected.push_back("DWG: object map entries outside the object data were ignored");
+    EXPECT_EQ(warnings.messages(), expected);
+  }
 }
