@@ -7,6 +7,7 @@
 
 #include "kit/base/OdString.h"
 #include "kit/db/OdCmColor.h"
+#include "kit/db/OdDbObjectArena.h"
 #include "kit/db/OdDbObjectId.h"
 #include "kit/ge/OdGeMatrix3d.h"
 
@@ -28,13 +29,16 @@ struct OdDbXData {
 };
 
 // Declares the per-class members: the kind, the copy used by transactions and a typed creator.
-#define ODDB_DECLARE_MEMBERS(Class, Kind)                                                          \
-public:                                                                                            \
-  static constexpr OdDbKind kKind = OdDbKind::Kind;                                                \
-  OdDbKind kind() const override { return kKind; }                                                 \
-  OdDbObjectPtr clone() const override { return OdDbObjectPtr(new Class(*this), kOdRxObjAttach); } \
-  void copyFrom(const OdDbObject& o) override { *this = static_cast<const Class&>(o); }            \
-  static OdSmartPtr<Class> createObject() { return OdSmartPtr<Class>::createObject(); }            \
+#define ODDB_DECLARE_MEMBERS(Class, Kind)                                                             \
+public:                                                                                               \
+  static constexpr OdDbKind kKind = OdDbKind::Kind;                                                   \
+  OdDbKind kind() const override { return kKind; }                                                    \
+  OdDbObjectPtr clone() const override {                                                              \
+    static_assert(alignof(Class) <= OdDbObjectArena::kAlignment, "arena objects are 8-byte aligned"); \
+    return OdDbObjectPtr(new Class(*this), kOdRxObjAttach);                                           \
+  }                                                                                                   \
+  void copyFrom(const OdDbObject& o) override { *this = static_cast<const Class&>(o); }               \
+  static OdSmartPtr<Class> createObject() { return OdSmartPtr<Class>::createObject(); }               \
   static OdSmartPtr<Class> cast(const OdDbObjectPtr& p) { return OdSmartPtr<Class>::cast(p); }
 
 // Base of everything the database holds. Objects are reference counted; the database holds one
@@ -46,6 +50,10 @@ public:
   OdDbObject(const OdDbObject& o);
   OdDbObject& operator=(const OdDbObject& o);
   ~OdDbObject() override = default;
+
+  // Objects a big read makes come from its arena; all others from the heap (OdDbObjectArena).
+  static void* operator new(std::size_t size) { return OdDbObjectArena::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { OdDbObjectArena::release(p, size); }
 
   virtual OdDbKind kind() const = 0;
   // A deep copy of the object's fields (same handle, not added to any database).

@@ -26,8 +26,8 @@ bool isSubEntityType(int type) {
 
 }  // namespace
 
-std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner) {
-  std::vector<std::uint64_t> chain;
+std::vector<std::uint32_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner) {
+  std::vector<std::uint32_t> chain;
   m_chainMarks.next(m_decoded.size());
   std::uint64_t h = first;
   while (h != 0) {
@@ -41,14 +41,14 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, st
     const DwgObjectLinks& d = m_decoded[i];
     if (!d.isEntity) break;
     if (owner != 0 && (d.entMode != 0 || d.owner != owner)) break;
-    chain.push_back(h);
+    chain.push_back(i);
     if (h == last) break;
     h = d.noLinks ? h + 1 : d.nextEntity;
   }
   return chain;
 }
 
-std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block, const DwgObjectLinks& header) {
+std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block, const DwgObjectLinks& header) {
   auto ownedHere = [&](const DwgObjectLinks& d) {
     if (!d.isEntity || !d.object || isSubEntityType(d.type)) return false;
     if (d.entMode == 0) return d.owner == block;
@@ -56,24 +56,23 @@ std::vector<std::uint64_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
     if (d.entMode == 2) return block == m_modelSpace;
     return false;
   };
-  std::vector<std::uint64_t> list;
+  std::vector<std::uint32_t> list;
   m_listMarks.next(m_decoded.size());
-  // Only records are listed, so the marks by record index stand for the handles listed.
-  auto addIfOwned = [&](std::uint64_t h) {
-    const std::uint32_t i = indexOf(h);
-    if (i == kNoIndex || !ownedHere(m_decoded[i])) return false;
-    if (m_listMarks.visit(i)) list.push_back(h);
+  auto addIfOwned = [&](std::uint32_t i) {
+    if (!ownedHere(m_decoded[i])) return false;
+    if (m_listMarks.visit(i)) list.push_back(i);
     return true;
   };
   const DwgLinkExtras& links = header.more();
   // 2004 and later list the entities in drawing order.
-  for (std::uint64_t h : links.owned) addIfOwned(h);
-  for (std::uint64_t h : walkChain(links.first, links.last))
-    if (!addIfOwned(h)) break;  // the chain left this block: the rest comes by ownership
+  for (std::uint64_t h : links.owned)
+    if (const std::uint32_t i = indexOf(h); i != kNoIndex) addIfOwned(i);
+  for (std::uint32_t i : walkChain(links.first, links.last))
+    if (!addIfOwned(i)) break;  // the chain left this block: the rest comes by ownership
   auto addOwned = [&](std::uint64_t key) {
     auto it = m_byOwner.find(key);
     if (it == m_byOwner.end()) return;
-    for (std::uint64_t h : it->second) addIfOwned(h);
+    for (std::uint32_t i : it->second) addIfOwned(i);
   };
   addOwned(block);
   if (block == m_paperSpace) addOwned(~std::uint64_t(1));
@@ -86,21 +85,24 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
   const DwgLinkExtras& links = *d.extras;
   OdDbObject* owner = d.object.get();
   const OdDbObjectId ownerId = owner->objectId();
-  std::vector<std::uint64_t> chain;
+  std::vector<std::uint32_t> chain;
   if (links.first != 0) {
     chain = walkChain(links.first, links.last, d.handle);
   } else {
     for (std::uint64_t h : links.owned) {
-      const DwgObjectLinks* o = find(h);
-      if (o && o->isEntity && o->entMode == 0 && o->owner == d.handle) chain.push_back(h);
+      const std::uint32_t i = indexOf(h);
+      if (i == kNoIndex) continue;
+      const DwgObjectLinks& o = m_decoded[i];
+      if (o.isEntity && o.entMode == 0 && o.owner == d.handle) chain.push_back(i);
     }
   }
   const OdDbKind kind = owner->kind();
   if (kind == OdDbKind::kBlockReference || kind == OdDbKind::kMInsertBlock || kind == OdDbKind::kTable) {
     auto* ref = static_cast<OdDbBlockReference*>(owner);
-    for (std::uint64_t h : chain) {
-      DwgObjectLinks* a = find(h);
-      if (!a || a->type != DwgType::kAttrib || !a->object || added(h)) continue;
+    for (std::uint32_t i : chain) {
+      DwgObjectLinks* a = &m_decoded[i];
+      const std::uint64_t h = a->handle;
+      if (a->type != DwgType::kAttrib || !a->object || added(h)) continue;
       m_db->addObject(a->object, h);
       a->object->setOwnerId(ownerId);
       ref->attributes.push_back(a->object->objectId());
@@ -109,9 +111,9 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
   }
   std::vector<OdDbPolylineVertex> vertices;
   std::vector<const DwgObjectLinks*> records;
-  for (std::uint64_t h : chain) {
-    DwgObjectLinks* v = find(h);
-    if (!v || !v->extras || !v->extras->isVertex) continue;
+  for (std::uint32_t i : chain) {
+    const DwgObjectLinks* v = &m_decoded[i];
+    if (!v->extras || !v->extras->isVertex) continue;
     vertices.push_back(v->extras->vertex);
     records.push_back(v);
   }
@@ -139,14 +141,14 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
   }
 }
 
-void DwgDatabaseBuilder::addEntity(OdDbBlockTableRecord& btr, std::uint64_t handle) {
-  DwgObjectLinks* d = find(handle);
-  if (!d || !d->object || !odDbIsEntityKind(d->object->kind()) || added(handle)) return;
+bool DwgDatabaseBuilder::addEntity(OdDbBlockTableRecord& btr, DwgObjectLinks& d) {
+  if (!d.object || !odDbIsEntityKind(d.object->kind()) || added(d.handle)) return false;
   // The block is at hand: adding here spares the database a lookup of it per entity.
-  m_db->addObject(d->object, handle);
-  d->object->setOwnerId(btr.objectId());
-  btr.entities.push_back(d->object->objectId());
-  attachSubEntities(*d);
+  m_db->addObject(d.object, d.handle);
+  d.object->setOwnerId(btr.objectId());
+  btr.entities.push_back(d.object->objectId());
+  attachSubEntities(d);
+  return true;
 }
 
 void DwgDatabaseBuilder::buildBlocks() {
@@ -168,11 +170,12 @@ void DwgDatabaseBuilder::buildBlocks() {
     if (header->more().layout) btr->layoutId = m_ctx.id(header->more().layout);
     const bool paperLayout = btr->isPaperSpace();
     int viewportNumber = 0;
-    const std::vector<std::uint64_t> list = blockEntities(block, *header);
+    const std::vector<std::uint32_t> list = blockEntities(block, *header);
     btr->entities.reserve(btr->entities.size() + list.size());
-    for (std::uint64_t h : list) {
-      addEntity(*btr, h);
-      OdDbObject* o = m_db->object(h);
+    for (std::uint32_t i : list) {
+      DwgObjectLinks& d = m_decoded[i];
+      // What holds the handle now: this entity, or what took the handle before it.
+      OdDbObject* o = addEntity(*btr, d) ? d.object.get() : m_db->object(d.handle);
       if (!o) continue;
       if (paperLayout && odDbIsEntityKind(o->kind())) {
         static_cast<OdDbEntity*>(o)->inPaperSpace = true;

@@ -7,19 +7,19 @@
 #include "kit/dwg/DwgXData.h"
 
 void DwgDatabaseBuilder::addLooseObjects() {
-  for (std::uint64_t h : m_file.objectMap().order) {
-    DwgObjectLinks* d = find(h);
-    if (!d || !d->object || added(h)) continue;
-    m_db->addObject(d->object, h);
-    d->object->setOwnerId(m_ctx.id(d->owner));
-    attachSubEntities(*d);
+  for (DwgObjectLinks& d : m_decoded) {
+    if (!d.object || added(d.handle)) continue;
+    m_db->addObject(d.object, d.handle);
+    d.object->setOwnerId(m_ctx.id(d.owner));
+    attachSubEntities(d);
   }
 }
 
 void DwgDatabaseBuilder::buildDictionaries() {
-  for (std::uint64_t h : m_file.objectMap().order) {
-    DwgObjectLinks* d = find(h);
-    if (!d || !d->object || !d->extras) continue;
+  for (DwgObjectLinks& record : m_decoded) {
+    DwgObjectLinks* d = &record;
+    const std::uint64_t h = d->handle;
+    if (!d->object || !d->extras) continue;
     const OdDbKind kind = d->object->kind();
     if (kind != OdDbKind::kDictionary && kind != OdDbKind::kDictionaryWithDefault) continue;
     auto* dict = static_cast<OdDbDictionary*>(d->object.get());
@@ -41,9 +41,9 @@ void DwgDatabaseBuilder::buildDictionaries() {
   if (!dynamic_cast<OdDbDictionary*>(m_db->object(root))) {
     root = 0;
     // The root dictionary is the one nobody owns.
-    for (std::uint64_t h : m_file.objectMap().order)
-      if (DwgObjectLinks* d = find(h); d && d->owner == 0 && dynamic_cast<OdDbDictionary*>(m_db->object(h))) {
-        root = h;
+    for (const DwgObjectLinks& d : m_decoded)
+      if (d.owner == 0 && dynamic_cast<OdDbDictionary*>(m_db->object(d.handle))) {
+        root = d.handle;
         break;
       }
   }

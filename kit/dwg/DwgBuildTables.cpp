@@ -64,10 +64,10 @@ void DwgDatabaseBuilder::buildTables() {
     DwgObjectLinks* c = find(control);
     if (!c || c->type != kind.controlType) {
       c = nullptr;
-      for (std::uint64_t h : m_file.objectMap().order)
-        if (DwgObjectLinks* d = find(h); d && d->type == kind.controlType) {
-          c = d;
-          control = h;
+      for (DwgObjectLinks& d : m_decoded)
+        if (d.type == kind.controlType) {
+          c = &d;
+          control = d.handle;
           break;
         }
     }

@@ -1,6 +1,7 @@
 #include "kit/dwg/DwgDatabaseBuilder.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "kit/base/OdError.h"
@@ -16,7 +17,7 @@
 #include "kit/dwg/DwgXRecord.h"
 #include "kit/services/OdDbHostAppServices.h"
 
-DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads)
+DwgDatabaseBuilder::DwgDatabaseBuilder(DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads)
     : m_file(file), m_db(db), m_warnings(warnings), m_threads(threads) {
   m_ctx.version = file.version();
   m_ctx.codePage = file.header().windowsCodePage;
@@ -88,7 +89,11 @@ void DwgDatabaseBuilder::decodeAll() {
     std::string error;
     bool ok = false, crcOk = true;
   };
-  std::vector<Result> slice;
+  BigArray<Result> slice;
+  // Objects of big drawings come from an arena of huge pages: thousands of page faults and heap
+  // calls fewer. Small drawings keep to the heap, which wastes no chunk on them.
+  constexpr std::size_t kArenaFrom = 10000;
+  if (map.order.size() >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>();
   const OdDbHostAppServices* host = m_db->appServices();
   for (std::size_t start = 0; start < map.order.size(); start += kSlice) {
     if (host && host->isCancelled()) throw UserBreak();
@@ -96,6 +101,8 @@ void DwgDatabaseBuilder::decodeAll() {
     slice.clear();
     slice.resize(n);
     odParallelFor((n + kPerTask - 1) / kPerTask, m_threads, [&](std::size_t task) {
+      std::optional<OdDbObjectArena::Scope> arena;
+      if (m_arena) arena.emplace(*m_arena);
       for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
         const std::uint64_t h = map.order[start + i];
         try {
@@ -119,7 +126,6 @@ void DwgDatabaseBuilder::decodeAll() {
       DwgObjectLinks& d = r.links;
       if (!r.crcOk) ++m_crcMismatches;
       // Owned entities are indexed once here so that blocks find theirs without rescanning.
-      if (d.isEntity) m_byOwner[d.entMode == 0 ? d.owner : ~std::uint64_t(d.entMode)].push_back(h);
       // A handle the map lists twice keeps its first object.
       const std::uint32_t index = std::uint32_t(m_decoded.size());
       if (!m_denseIndex.empty()) {
@@ -128,9 +134,18 @@ void DwgDatabaseBuilder::decodeAll() {
       } else if (m_index.insert(h, index) != kNoIndex) {
         continue;
       }
+      if (d.isEntity) m_byOwner[d.entMode == 0 ? d.owner : ~std::uint64_t(d.entMode)].push_back(index);
       m_decoded.push_back(std::move(d));
     }
+    // The bytes of the objects decoded so far are let go while the rest decode: no object of
+    // the map lies below the lowest offset still to come.
+    const auto rest = map.offsets.begin() + std::ptrdiff_t(start + n);
+    if (rest != map.offsets.end()) m_file.discardObjectDataBelow(*std::min_element(rest, map.offsets.end()));
   }
+  // What follows works on the records alone: the file's bytes are let go before the database
+  // grows to its full size.
+  BigArray<Result>().swap(slice);
+  m_file.releaseObjectData();
   m_db->reserveObjects(m_db->numObjects() + m_decoded.size());
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbHandleTable.h"
+#include "kit/db/OdDbHugePageAllocator.h"
+#include "kit/db/OdDbObjectArena.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgFile.h"
@@ -20,7 +23,7 @@ class DwgWarnings;
 class DwgDatabaseBuilder {
 public:
   // Objects are decoded on `threads` threads (0: all cores).
-  DwgDatabaseBuilder(const DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads = 0);
+  DwgDatabaseBuilder(DwgFile& file, OdDbDatabase* db, DwgWarnings& warnings, unsigned threads = 0);
   void build();
 
 private:
@@ -35,12 +38,15 @@ private:
   void applyColorBooks();
   void nameBlock(OdDbBlockTableRecord& block, std::uint64_t handle);
 
-  // The entities of a block in drawing order: the linked chain, then owned ones it missed.
-  std::vector<std::uint64_t> blockEntities(std::uint64_t block, const DwgObjectLinks& header);
-  // A chain of records from first to last (entities of a block, attributes, vertices).
+  // The records of a block's entities in drawing order: the linked chain, then owned ones it
+  // missed.
+  std::vector<std::uint32_t> blockEntities(std::uint64_t block, const DwgObjectLinks& header);
+  // The records of a chain from first to last (entities of a block, attributes, vertices).
   // Only records owned by `owner` (entity mode 0) are followed when owner is not 0.
-  std::vector<std::uint64_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
-  void addEntity(OdDbBlockTableRecord& btr, std::uint64_t handle);
+  std::vector<std::uint32_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
+  // Adds the entity of a record to the block; false when it is not added (no entity, or its
+  // handle is taken).
+  bool addEntity(OdDbBlockTableRecord& btr, DwgObjectLinks& d);
   void attachSubEntities(DwgObjectLinks& d);
   bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
   DwgObjectLinks* find(std::uint64_t h) {
@@ -57,24 +63,27 @@ private:
     bool visit(std::uint32_t i) { return marks[i] == stamp ? false : (marks[i] = stamp, true); }
   };
 
-  const DwgFile& m_file;
+  DwgFile& m_file;
   OdDbDatabase* m_db;
   DwgWarnings& m_warnings;
   unsigned m_threads = 0;
   DwgDecodeContext m_ctx;
+  std::unique_ptr<OdDbObjectArena> m_arena;
   // Decoded objects in map order (damaged ones left out), found by handle through the index: a
   // table by handle when the handles are dense enough (they usually are), a hash map otherwise.
-  std::vector<DwgObjectLinks> m_decoded;
-  std::vector<std::uint32_t> m_denseIndex;
+  template <class T>
+  using BigArray = std::vector<T, OdDbHugePageAllocator<T>>;
+  BigArray<DwgObjectLinks> m_decoded;
+  BigArray<std::uint32_t> m_denseIndex;
   struct HandleOfRecord {
-    const std::vector<DwgObjectLinks>* records = nullptr;
+    const BigArray<DwgObjectLinks>* records = nullptr;
     std::uint64_t operator()(std::uint32_t i) const { return (*records)[i].handle; }
   };
   OdDbHandleTable<std::uint32_t, kNoIndex, HandleOfRecord> m_index{HandleOfRecord{&m_decoded}};
   VisitMarks m_chainMarks, m_listMarks;
-  // Entities by owner in map order (model and paper space entities without an owner handle are
+  // Records of entities by owner in map order (model and paper space entities without an owner handle are
   // filed under ~2 and ~1).
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_byOwner;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_byOwner;
   std::uint64_t m_crcMismatches = 0;
   std::uint64_t m_modelSpace = 0, m_paperSpace = 0;
   int m_paperLayoutCount = 0, m_anonymousCount = 1;

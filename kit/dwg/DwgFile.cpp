@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgFile.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "kit/base/OdError.h"
@@ -13,7 +14,8 @@ namespace {
 
 // The rest of the stream: where it lies when the stream is in memory (the stream then ends where
 // the reader stops), else copied into owned.
-std::span<const std::uint8_t> readAll(OdStreamBuf* stream, std::vector<std::uint8_t>& owned) {
+std::span<const std::uint8_t> readAll(OdStreamBuf* stream,
+                                      std::vector<std::uint8_t, OdDbHugePageAllocator<std::uint8_t>>& owned) {
   if (!stream) throw OdError(eInvalidInput, "no stream");
   const std::uint64_t length = stream->length();
   const std::uint64_t pos = stream->tell();
@@ -31,13 +33,27 @@ std::span<const std::uint8_t> readAll(OdStreamBuf* stream, std::vector<std::uint
 
 }  // namespace
 
-DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads) : m_file(readAll(stream, m_owned)) {
+DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads) : m_file(readAll(stream, m_read)) {
   decode(warnings, threads);
 }
 
 DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings, unsigned threads)
     : m_owned(std::move(bytes)), m_file(m_owned) {
   decode(warnings, threads);
+}
+
+void DwgFile::discardObjectDataBelow(std::uint64_t offset) {
+  if (m_read.empty() || !m_objects.empty()) return;
+  using Allocator = decltype(m_read)::allocator_type;
+  Allocator::discard(m_read.data(), m_read.capacity(), 0, std::min<std::uint64_t>(offset, m_read.size()));
+}
+
+void DwgFile::releaseObjectData() {
+  m_file = {};
+  decltype(m_read)().swap(m_read);
+  std::vector<std::uint8_t>().swap(m_owned);
+  std::vector<std::uint8_t>().swap(m_objects);
+  m_map = DwgObjectMap();
 }
 
 void DwgFile::decode(DwgWarnings& warnings, unsigned threads) {

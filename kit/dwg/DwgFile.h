@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/dwg/DwgClasses.h"
 #include "kit/dwg/DwgFileHeader.h"
 #include "kit/dwg/DwgHeaderVars.h"
@@ -38,14 +39,24 @@ public:
   const std::uint8_t* objectData() const { return m_objects.empty() ? m_file.data() : m_objects.data(); }
   std::size_t objectDataSize() const { return m_objects.empty() ? m_file.size() : m_objects.size(); }
 
+  // Gives back the memory of the object data before the offset once no object there is to be
+  // decoded again (objects usually lie in the order of the map). Only bytes read from a stream
+  // into memory of its own; they read as zeros afterwards.
+  void discardObjectDataBelow(std::uint64_t offset);
+  // Lets go of the file's bytes, the objects and the object map once every object is decoded;
+  // the header, header variables and classes stay.
+  void releaseObjectData();
+
   // True when the file's bytes were read where they lie rather than copied.
-  bool readInPlace() const { return m_owned.empty() && !m_file.empty(); }
+  bool readInPlace() const { return m_owned.empty() && m_read.empty() && !m_file.empty(); }
 
 private:
   void decode(DwgWarnings& warnings, unsigned threads);
   void decodePaged(DwgWarnings& warnings, unsigned threads);
 
-  std::vector<std::uint8_t> m_owned;  // the file's bytes when they were copied from a stream
+  // The file's bytes when they were handed over, or read from a stream.
+  std::vector<std::uint8_t> m_owned;
+  std::vector<std::uint8_t, OdDbHugePageAllocator<std::uint8_t>> m_read;
   std::span<const std::uint8_t> m_file;
   std::vector<std::uint8_t> m_objects;
   DwgFileHeader m_header;

@@ -1,0 +1,206 @@
+#include "kit/db/OdDbObjectArena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <shared_mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ODDB_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ODDB_ARENA_ASAN 1
+#endif
+#endif
+#ifdef ODDB_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Free room in the arena reads as freed memory to the address sanitizer, so a use after release
+// is caught as it is for heap objects.
+void arenaPoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#ifdef ODDB_ARENA_ASAN
+  ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+
+void arenaUnpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#ifdef ODDB_ARENA_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
+
+// A cursor's hold on its block: far above any count of objects, so that frees can never bring the
+// block to zero while it is still being cut.
+constexpr std::int64_t kArenaOpenHold = std::int64_t(1) << 40;
+constexpr std::size_t kArenaBlockHead = 64;
+
+struct ArenaChunkHead {
+  std::atomic<std::int64_t> liveBlocks{1};  // the arena's hold while it cuts this chunk
+};
+
+struct ArenaBlockHead {
+  std::atomic<std::int64_t> live{kArenaOpenHold};
+  ArenaChunkHead* chunk = nullptr;
+};
+
+// Every live chunk of every arena, sorted, so that a release tells arena objects from heap ones.
+struct ArenaRegistry {
+  std::shared_mutex lock;
+  std::vector<std::uintptr_t> chunks;
+  std::atomic<std::size_t> count{0};
+};
+
+ArenaRegistry& arenaRegistry() {
+  // Never destroyed: objects may be released while statics are torn down.
+  static ArenaRegistry* registry = new ArenaRegistry;
+  return *registry;
+}
+
+constexpr std::size_t arenaRounded(std::size_t n) {
+  return (n + OdDbObjectArena::kAlignment - 1) & ~(OdDbObjectArena::kAlignment - 1);
+}
+
+char* mapArenaChunk() {
+  constexpr std::size_t n = OdDbObjectArena::kChunkSize;
+  // Twice the size, trimmed to one aligned chunk: an object finds its block and chunk by its
+  // address alone.
+  void* p = ::mmap(nullptr, 2 * n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t chunk = (start + n - 1) & ~std::uintptr_t(n - 1);
+  if (chunk > start) ::munmap(p, chunk - start);
+  if (start + 2 * n > chunk + n) ::munmap(reinterpret_cast<void*>(chunk + n), start + 2 * n - (chunk + n));
+  ::madvise(reinterpret_cast<void*>(chunk), n, MADV_HUGEPAGE);  // a hint: small pages work as well
+  ArenaRegistry& r = arenaRegistry();
+  std::unique_lock<std::shared_mutex> g(r.lock);
+  r.chunks.insert(std::upper_bound(r.chunks.begin(), r.chunks.end(), chunk), chunk);
+  r.count.fetch_add(1, std::memory_order_release);
+  return reinterpret_cast<char*>(chunk);
+}
+
+void dropArenaChunk(ArenaChunkHead* head) {
+  if (head->liveBlocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  const auto chunk = reinterpret_cast<std::uintptr_t>(head);
+  {
+    ArenaRegistry& r = arenaRegistry();
+    std::unique_lock<std::shared_mutex> g(r.lock);
+    r.chunks.erase(std::lower_bound(r.chunks.begin(), r.chunks.end(), chunk));
+    r.count.fetch_sub(1, std::memory_order_release);
+  }
+  arenaUnpoison(head, OdDbObjectArena::kChunkSize);
+  ::munmap(head, OdDbObjectArena::kChunkSize);
+}
+
+void dropArenaBlock(ArenaBlockHead* block, std::int64_t n) {
+  if (block->live.fetch_sub(n, std::memory_order_acq_rel) == n) dropArenaChunk(block->chunk);
+}
+
+thread_local OdDbObjectArena::Cursor* t_arenaCursor = nullptr;
+
+}  // namespace
+
+struct OdDbObjectArena::Cursor {
+  OdDbObjectArena* arena = nullptr;
+  ArenaBlockHead* block = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+  std::int64_t count = 0;  // objects cut from the block
+
+  void close() {
+    if (!block) return;
+    dropArenaBlock(block, kArenaOpenHold - count);
+    block = nullptr;
+    next = end = nullptr;
+    count = 0;
+  }
+};
+
+OdDbObjectArena::OdDbObjectArena() = default;
+
+OdDbObjectArena::~OdDbObjectArena() {
+  for (auto& c : m_cursors) c->close();
+  if (m_chunk) dropArenaChunk(reinterpret_cast<ArenaChunkHead*>(m_chunk));
+}
+
+void OdDbObjectArena::nextBlock(Cursor& c) {
+  c.close();
+  std::lock_guard<std::mutex> g(m_lock);
+  if (!m_chunk || (m_nextBlock + 1) * kBlockSize > kChunkSize) {
+    char* chunk = mapArenaChunk();
+    new (chunk) ArenaChunkHead;  // block 0 holds the chunk's head
+    if (m_chunk) dropArenaChunk(reinterpret_cast<ArenaChunkHead*>(m_chunk));
+    m_chunk = chunk;
+    m_nextBlock = 1;
+  }
+  auto* head = reinterpret_cast<ArenaChunkHead*>(m_chunk);
+  head->liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  char* at = m_chunk + m_nextBlock++ * kBlockSize;
+  auto* block = new (at) ArenaBlockHead;
+  block->chunk = head;
+  c.block = block;
+  c.next = at + kArenaBlockHead;
+  c.end = at + kBlockSize;
+  c.count = 0;
+  arenaPoison(c.next, std::size_t(c.end - c.next));
+}
+
+OdDbObjectArena::Scope::Scope(OdDbObjectArena& arena) : m_arena(arena), m_outer(t_arenaCursor) {
+  Cursor* c = nullptr;
+  {
+    std::lock_guard<std::mutex> g(arena.m_lock);
+    if (arena.m_idle.empty()) {
+      arena.m_cursors.push_back(std::make_unique<Cursor>());
+      c = arena.m_cursors.back().get();
+      c->arena = &arena;
+    } else {
+      c = arena.m_idle.back();
+      arena.m_idle.pop_back();
+    }
+  }
+  t_arenaCursor = c;
+}
+
+OdDbObjectArena::Scope::~Scope() {
+  Cursor* c = t_arenaCursor;
+  t_arenaCursor = static_cast<Cursor*>(m_outer);
+  std::lock_guard<std::mutex> g(m_arena.m_lock);
+  m_arena.m_idle.push_back(c);
+}
+
+void* OdDbObjectArena::allocate(std::size_t size) {
+  Cursor* c = t_arenaCursor;
+  if (!c || size > kLargestObject) return ::operator new(size);
+  const std::size_t n = arenaRounded(size);
+  if (std::size_t(c->end - c->next) < n) c->arena->nextBlock(*c);
+  char* p = c->next;
+  c->next += n;
+  ++c->count;
+  arenaUnpoison(p, n);
+  return p;
+}
+
+void OdDbObjectArena::release(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  ArenaRegistry& r = arenaRegistry();
+  if (r.count.load(std::memory_order_acquire) != 0) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+    bool inArena = false;
+    {
+      std::shared_lock<std::shared_mutex> g(r.lock);
+      inArena = std::binary_search(r.chunks.begin(), r.chunks.end(), at & ~std::uintptr_t(kChunkSize - 1));
+    }
+    if (inArena) {
+      arenaPoison(p, arenaRounded(size));
+      dropArenaBlock(reinterpret_cast<ArenaBlockHead*>(at & ~std::uintptr_t(kBlockSize - 1)), 1);
+      return;
+    }
+  }
+  ::operator delete(p);
+}
+
+std::size_t OdDbObjectArena::liveChunks() { return arenaRegistry().count.load(std::memory_order_acquire); }

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "kit/db/OdDbCurves.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbObjectArena.h"
+#include "kit/db/OdDbText.h"
+
+namespace {
+
+bool inArenaChunk(const void* p, const std::vector<const void*>& arenaObjects) {
+  const auto chunk = [](const void* q) {
+    return reinterpret_cast<std::uintptr_t>(q) & ~std::uintptr_t(OdDbObjectArena::kChunkSize - 1);
+  };
+  for (const void* a : arenaObjects)
+    if (chunk(a) == chunk(p)) return true;
+  return false;
+}
+
+// Objects cut from an arena on several threads live as heap objects do: they outlive the arena
+// and their database, an abort restores what was written, erased ones stay readable while held,
+// and their chunks go back to the system with the last of them.
+TEST(DbObjectArena, ObjectsOutliveTheirArenaAndDatabaseAndTheLastOneFreesTheChunks) {
+  const std::size_t chunksBefore = OdDbObjectArena::liveChunks();
+  auto db = OdDbDatabase::createWithDefaults();
+  constexpr int kThreads = 4, kPerThread = 12000;  // more than a chunk per thread
+  std::vector<std::vector<OdDbEntityPtr>> made(kThreads);
+  {
+    OdDbObjectArena arena;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        OdDbObjectArena::Scope scope(arena);
+        for (int i = 0; i < kPerThread; ++i) {
+          auto line = OdDbLine::createObject();
+          line->endPoint = OdGePoint3d(t, i, 0);
+          made[t].push_back(line);
+          // Objects dropped while the arena is being cut give their room back.
+          auto dropped = OdDbText::createObject();
+          dropped->text = OdString("a text long enough to be kept outside the string itself");
+        }
+      });
+    for (std::thread& t : threads) t.join();
+    EXPECT_GT(OdDbObjectArena::liveChunks(), chunksBefore + kThreads);
+  }
+  // The arena is gone; its objects are not.
+  std::vector<const void*> arenaObjects;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kPerThread; ++i) {
+      ASSERT_EQ(static_cast<OdDbLine&>(*made[t][i]).endPoint, OdGePoint3d(t, i, 0));
+      arenaObjects.push_back(made[t][i].get());
+    }
+  // Objects made outside a scope, copies included, come from the heap.
+  auto heapLine = OdDbLine::createObject();
+  OdDbObjectPtr copy = made[0][0]->clone();
+  EXPECT_FALSE(inArenaChunk(heapLine.get(), arenaObjects));
+  EXPECT_FALSE(inArenaChunk(copy.get(), arenaObjects));
+
+  std::vector<OdDbObjectId> ids;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kPerThread; i += 100) ids.push_back(db->addEntity(db->getModelSpaceId(), made[t][i]));
+  db->startTransaction();
+  auto written = ids[3].openAs<OdDbLine>(OdDb::kForWrite);
+  written->endPoint = OdGePoint3d(-1, -1, 0);
+  ids[4].openObject(OdDb::kForWrite)->erase();
+  db->abortTransaction();
+  EXPECT_EQ(written->endPoint, OdGePoint3d(0, 300, 0));
+  EXPECT_TRUE(ids[4].safeOpenObject());
+  ids[5].openObject(OdDb::kForWrite)->erase();
+  OdDbObjectPtr erasedButHeld = db->objectOrErased(ids[5].getHandle());
+
+  // Let go of everything but a few objects, from another thread: the database and the lists.
+  OdDbEntityPtr survivor = made[1][kPerThread - 1];
+  std::thread([&] {
+    db.release();
+    made.clear();
+  }).join();
+  EXPECT_EQ(survivor->database(), nullptr);
+  EXPECT_EQ(static_cast<OdDbLine&>(*survivor).endPoint, OdGePoint3d(1, kPerThread - 1, 0));
+  EXPECT_TRUE(erasedButHeld->isErased());
+  EXPECT_GT(OdDbObjectArena::liveChunks(), chunksBefore);
+  survivor.release();
+  erasedButHeld.release();
+  written.release();
+  EXPECT_EQ(OdDbObjectArena::liveChunks(), chunksBefore);
+}
+
+}  // namespace
