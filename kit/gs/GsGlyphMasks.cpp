@@ -57,7 +57,7 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       m_runs.clear();
       it = m_masks.end();
     }
-    if (!place(*g.glyph, phx / 8.0, phy / 8.0, ux, uy, vx, vy)) return true;
+    if (!gsPlaceGlyphOutline(*g.glyph, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;
     if (seen != hash) {
       // First sighting: filled straight into the target moved to the origin's pixel, which gives
       // the mask's pixels exactly.
@@ -87,20 +87,25 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
   return true;
 }
 
-bool GsGlyphMasks::place(const TextGlyph& glyph, double px, double py, double ux, double uy, double vx, double vy) {
-  m_xy.clear();
-  m_rings.clear();
+bool gsPlaceGlyphOutline(const TextGlyph& glyph, double ox, double oy, double ux, double uy, double vx, double vy,
+                         std::vector<double>& xy, std::vector<std::uint32_t>& rings) {
+  xy.clear();
+  rings.clear();
   for (const auto& contour : glyph.contours) {
-    bool finite = contour.size() >= 3;
-    for (const auto& p : contour) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-    if (!finite) continue;
+    if (contour.size() < 3) continue;
+    const std::size_t start = xy.size();
+    bool finite = true;
     for (const auto& p : contour) {
-      m_xy.push_back(px + ux * p.x + vx * p.y);
-      m_xy.push_back(py + uy * p.x + vy * p.y);
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      xy.push_back(ox + ux * p.x + vx * p.y);
+      xy.push_back(oy + uy * p.x + vy * p.y);
     }
-    m_rings.push_back(std::uint32_t(contour.size()));
+    if (finite)
+      rings.push_back(std::uint32_t(contour.size()));
+    else
+      xy.resize(start);
   }
-  return !m_rings.empty();
+  return !rings.empty();
 }
 
 void GsGlyphMasks::make(Mask& mask) {

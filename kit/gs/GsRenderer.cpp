@@ -131,8 +131,24 @@ public:
       for (std::size_t i = 0; i < list.primitives().size(); ++i) drawAt(list, i);
       return;
     }
-    for (std::uint32_t i : *only)
-      if (i < list.primitives().size()) drawAt(list, i);
+    // The primitives of a subset lie scattered through the list: their records are fetched well
+    // before they are drawn, their points a little later, so the draw seldom waits on memory.
+    const std::size_t n = only->size(), count = list.primitives().size();
+    const GsPrimitive* prims = list.primitives().data();
+    const GsPrimitiveBox* boxes = list.boxes().size() == count ? list.boxes().data() : nullptr;
+    const OdGePoint3d* pts = list.points().data();
+    constexpr std::size_t kAhead = 16, kPointsAhead = 6;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n && (*only)[k + kAhead] < count) {
+        const std::uint32_t j = (*only)[k + kAhead];
+        __builtin_prefetch(prims + j);
+        if (boxes) __builtin_prefetch(boxes + j);
+      }
+      if (k + kPointsAhead < n && (*only)[k + kPointsAhead] < count)
+        __builtin_prefetch(pts + prims[(*only)[k + kPointsAhead]].first);
+      const std::uint32_t i = (*only)[k];
+      if (i < count) drawAt(list, i);
+    }
   }
 
 private:
@@ -145,7 +161,7 @@ private:
       const OdGePoint3d* pp = pts.data() + prim.first;
       if (m_persp) {
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
-        drawPerspective(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
+        drawPerspective(list, prim, pp, argb(prim.color.resolve(m_palette)));
         return;
       }
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
@@ -161,21 +177,20 @@ private:
             gsPixelDot(m_px, cx, cy, argb(prim.color.resolve(m_palette)));
             return;
           }
-          const QColor color = toQColor(prim.color.resolve(m_palette));
-          setPen(color, 0);
+          setPen(argb(prim.color.resolve(m_palette)), 0);
           flushLines();
           m_p.drawPoint(QPointF(cx, cy));
           return;
         }
-        drawPrimitive(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
+        drawPrimitive(list, prim, pp, argb(prim.color.resolve(m_palette)));
         return;
       }
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
-      drawPrimitive(list, prim, pp, toQColor(prim.color.resolve(m_palette)));
+      drawPrimitive(list, prim, pp, argb(prim.color.resolve(m_palette)));
     }
   }
 
-  void drawPrimitive(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, const QColor& color) {
+  void drawPrimitive(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, QRgb color) {
     switch (prim.kind) {
       case GsPrimitive::kPolyline: drawPolyline(pp, prim.count, color, prim.lineweight); break;
       case GsPrimitive::kPolygon: drawPolygon(pp, prim.count, color); break;
@@ -187,14 +202,14 @@ private:
         if (prim.image >= 0 && std::size_t(prim.image) < list.glyphs().size()) {
           const GsGlyph& g = list.glyphs()[std::size_t(prim.image)];
           if (!g.path.isEmpty()) {
-            const QPointF o = map(pp[0]);
+            const QPointF o = map(pp[0]), u = map(pp[1]) - o, v = map(pp[2]) - o;
             QPointF from, to;
-            if (m_raw && gsGlyphAsStroke(g, o, map(pp[1]) - o, map(pp[2]) - o, from, to)) {
-              gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), color.rgb());
-            } else if (!(m_raw && fillGlyphRaw(g, o, map(pp[1]) - o, map(pp[2]) - o, color.rgb()))) {
+            if (m_raw && gsGlyphAsStroke(g, o, u, v, from, to)) {
+              gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), color);
+            } else if (!(m_raw && fillGlyphRaw(g, o, u, v, color))) {
               flushLines();
               m_penSet = false;
-              gsFillGlyph(m_p, g, o, map(pp[1]) - o, map(pp[2]) - o, color, m_guard);
+              gsFillGlyph(m_p, g, o, u, v, QColor(color), m_guard);
             }
           }
           if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
@@ -253,7 +268,7 @@ private:
   }
 
   // Rings filled together (even-odd), their points already projected.
-  void fillRings(const std::vector<std::vector<OdGePoint3d>>& rings, const QColor& c) {
+  void fillRings(const std::vector<std::vector<OdGePoint3d>>& rings, QRgb c) {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     for (const auto& ring : rings) {
@@ -270,13 +285,13 @@ private:
     flushLines();
     m_p.setPen(Qt::NoPen);
     m_penSet = false;
-    m_p.setBrush(c);
+    m_p.setBrush(QColor(c));
     m_p.drawPath(path);
   }
 
   // A primitive of a perspective view: cut to the depth range in eye coordinates, projected,
   // then drawn as a parallel view draws it.
-  void drawPerspective(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, const QColor& color) {
+  void drawPerspective(const GsDisplayList& list, const GsPrimitive& prim, const OdGePoint3d* pp, QRgb color) {
     std::vector<OdGePoint3d> eye;
     eye.reserve(prim.count);
     for (std::uint32_t i = 0; i < prim.count; ++i) eye.push_back(m_eye.transform(pp[i]));
@@ -385,11 +400,11 @@ private:
     return p.x() >= m_guard.left() && p.x() <= m_guard.right() && p.y() >= m_guard.top() && p.y() <= m_guard.bottom();
   }
 
-  void setPen(const QColor& c, int lw) {
+  void setPen(QRgb c, int lw) {
     const double width = penWidth(lw);
     if (!m_penSet || c != m_penColor || width != m_penWidth) {
       flushLines();
-      QPen pen(c);
+      QPen pen{QColor(c)};
       pen.setWidthF(width);
       pen.setCosmetic(width == 0.0);
       pen.setCapStyle(Qt::RoundCap);
@@ -455,9 +470,9 @@ private:
     }
   }
 
-  void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, const QColor& c, int lw) {
+  void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, QRgb c, int lw) {
     if (m_raw && penWidth(lw) == 0.0) {
-      drawPolylineRaw(pts, n, c.rgb());
+      drawPolylineRaw(pts, n, c);
       return;
     }
     setPen(c, lw);
@@ -498,19 +513,7 @@ private:
   // is too big for that and the painter fills it.
   bool fillGlyphRaw(const GsGlyph& g, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
     if (m_masks.fill(m_px, g, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c)) return true;
-    const TextGlyph& glyph = *g.glyph;
-    m_xy.clear();
-    m_rings.clear();
-    for (const auto& contour : glyph.contours) {
-      bool finite = contour.size() >= 3;
-      for (const auto& p : contour) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-      if (!finite) continue;
-      for (const auto& p : contour) {
-        m_xy.push_back(o.x() + u.x() * p.x + v.x() * p.y);
-        m_xy.push_back(o.y() + u.y() * p.x + v.y() * p.y);
-      }
-      m_rings.push_back(std::uint32_t(contour.size()));
-    }
+    gsPlaceGlyphOutline(*g.glyph, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), m_xy, m_rings);
     return m_fill.fill(m_px, m_xy, m_rings, true, c);
   }
 
@@ -528,13 +531,13 @@ private:
     return m_fill.fill(m_px, m_xy, m_rings, evenOdd, c);
   }
 
-  void drawPolygon(const OdGePoint3d* pts, std::uint32_t n, const QColor& c) {
-    if (m_raw && n >= 3 && fillRaw(pts, &n, 1, false, c.rgb())) {
+  void drawPolygon(const OdGePoint3d* pts, std::uint32_t n, QRgb c) {
+    if (m_raw && n >= 3 && fillRaw(pts, &n, 1, false, c)) {
       // The painter's polygon has a thin outline too: areas thinner than a pixel still show.
       for (std::uint32_t i = 0; i < n; ++i) {
         const double* a = &m_xy[2 * i];
         const double* b = &m_xy[2 * ((i + 1) % n)];
-        gsPixelLine(m_px, a[0], a[1], b[0], b[1], c.rgb());
+        gsPixelLine(m_px, a[0], a[1], b[0], b[1], c);
       }
       return;
     }
@@ -548,20 +551,20 @@ private:
     if (!allIn) poly = clipPolygon(poly, m_guard);
     if (poly.size() < 3) return;
     flushLines();
-    m_p.setPen(QPen(c, 0));
+    m_p.setPen(QPen(QColor(c), 0));
     m_penSet = false;
-    m_p.setBrush(c);
+    m_p.setBrush(QColor(c));
     m_p.drawPolygon(poly, Qt::WindingFill);
   }
 
-  void drawRings(const GsDisplayList& list, const GsPrimitive& prim, const QColor& c) {
+  void drawRings(const GsDisplayList& list, const GsPrimitive& prim, QRgb c) {
     const auto& sizes = list.ringSizes();
     if (prim.image < 0 || std::size_t(prim.image) + prim.rings > sizes.size()) return;
     if (m_raw) {
       std::size_t total = 0;
       for (std::uint32_t r = 0; r < prim.rings; ++r) total += sizes[std::size_t(prim.image) + r];
       if (total <= prim.count &&
-          fillRaw(list.points().data() + prim.first, sizes.data() + prim.image, prim.rings, true, c.rgb()))
+          fillRaw(list.points().data() + prim.first, sizes.data() + prim.image, prim.rings, true, c))
         return;
     }
     QPainterPath path;
@@ -583,12 +586,12 @@ private:
     flushLines();
     m_p.setPen(Qt::NoPen);
     m_penSet = false;
-    m_p.setBrush(c);
+    m_p.setBrush(QColor(c));
     m_p.drawPath(path);
   }
 
   // The strokes of a placed glyph, mapped to the world through a scratch buffer.
-  void drawGlyphStrokes(const GsGlyph& g, const OdGePoint3d* pp, const QColor& c, int lw) {
+  void drawGlyphStrokes(const GsGlyph& g, const OdGePoint3d* pp, QRgb c, int lw) {
     const OdGePoint3d& o = pp[0];
     const OdGeVector3d u = pp[1] - o, v = pp[2] - o;
     for (const auto& s : g.glyph->strokes) {
@@ -599,10 +602,10 @@ private:
     }
   }
 
-  void drawPoint(const OdGePoint3d& w, const QColor& c) {
+  void drawPoint(const OdGePoint3d& w, QRgb c) {
     QPointF d = map(w);
     if (m_raw) {
-      gsPixelDot(m_px, d.x(), d.y(), c.rgb());
+      gsPixelDot(m_px, d.x(), d.y(), c);
       return;
     }
     if (!inGuard(d)) return;
@@ -611,7 +614,7 @@ private:
     m_p.drawPoint(d);
   }
 
-  void drawRay(const OdGePoint3d& base, const OdGePoint3d& second, bool both, const QColor& c, int lw) {
+  void drawRay(const OdGePoint3d& base, const OdGePoint3d& second, bool both, QRgb c, int lw) {
     QPointF a = map(base), b = map(second);
     QPointF d = b - a;
     double len = std::hypot(d.x(), d.y());
@@ -625,7 +628,7 @@ private:
     QPointF from = both ? a - d * reach : a, to = a + d * reach;
     if (!clipSegment(from, to, guard)) return;
     if (raw) {
-      gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), c.rgb());
+      gsPixelLine(m_px, from.x(), from.y(), to.x(), to.y(), c);
       return;
     }
     setPen(c, lw);
@@ -637,14 +640,14 @@ private:
     m_p.drawLine(from, to);
   }
 
-  void drawImage(const QImage& picture, const OdGePoint3d* pts, const QColor& color) {
+  void drawImage(const QImage& picture, const OdGePoint3d* pts, QRgb color) {
     QPointF o = map(pts[0]), u = map(pts[1]) - o, v = map(pts[2]) - o;
     if (picture.width() <= 0 || picture.height() <= 0) return;
     QImage img = picture;
     if (img.format() == QImage::Format_Indexed8 && img.colorCount() >= 2) {
       // Bitonal: the ink in the entity's colour, a shown background in the device's.
       const QRgb bg = img.color(0), ink = img.color(1);
-      img.setColor(1, qRgba(color.red(), color.green(), color.blue(), qAlpha(ink)));
+      img.setColor(1, qRgba(qRed(color), qGreen(color), qBlue(color), qAlpha(ink)));
       if (qAlpha(bg)) {
         const ODCOLORREF b = m_palette[0];
         img.setColor(0, qRgba(ODGETRED(b), ODGETGREEN(b), ODGETBLUE(b), qAlpha(bg)));
@@ -687,7 +690,7 @@ private:
   std::vector<OdGePoint3d> m_scratch;
   QList<QLineF> m_lines;
   bool m_penSet = false;
-  QColor m_penColor;
+  QRgb m_penColor = 0;
   double m_penWidth = 0;
 };
 

@@ -143,7 +143,6 @@ void OdGsDevice::render() {
   }
   const bool valid = last && !m_frame.isNull() && m_frame.width() == w && m_frame.height() == h;
   if (!valid || !now->sameBesidesPlace(*last) || !reusePannedFrame(*last, *now, origin)) {
-    m_frame.fill(QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)));
     drawArea(QRect(0, 0, int(w), int(h)), origin);
   }
   m_lastState = std::move(now);
@@ -168,10 +167,15 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
                                                : gsSortIntoBands(*v, origin, edges, rows, QRectF(area)));
   uchar* bits = m_frame.bits();
   const qsizetype stride = m_frame.bytesPerLine();
+  const std::uint32_t background =
+      QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)).rgb();
   odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
     const int b0 = edges[i], b1 = edges[i + 1];
     const QRect band =
         rows ? QRect(area.left(), b0, area.width(), b1 - b0) : QRect(b0, area.top(), b1 - b0, area.height());
+    // Each band clears its own pixels: the frame is not swept once more on one thread.
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      std::fill_n(reinterpret_cast<std::uint32_t*>(bits + y * stride) + band.left(), band.width(), background);
     QImage tile(bits + band.top() * stride + band.left() * 4, band.width(), band.height(), stride,
                 QImage::Format_RGB32);
     QPainter p(&tile);
@@ -214,17 +218,11 @@ bool OdGsDevice::reusePannedFrame(const PanState& before, const PanState& now, c
     const uchar* from = bits + (y - sy) * stride;
     std::memmove(row + std::max(sx, 0) * 4, from + std::max(-sx, 0) * 4, std::size_t(cols) * 4);
   }
-  const QColor bg(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background));
   const QRect side = sx > 0 ? QRect(0, 0, sx, h) : QRect(w + sx, 0, -sx, h);
   const int x0 = sx > 0 ? sx : 0;
   const QRect band = sy > 0 ? QRect(x0, 0, cols, sy) : QRect(x0, h + sy, cols, -sy);
   for (const QRect& r : {side, band}) {
-    if (r.isEmpty()) continue;
-    {
-      QPainter p(&m_frame);
-      p.fillRect(r, bg);
-    }
-    drawArea(r, origin);
+    if (!r.isEmpty()) drawArea(r, origin);
   }
   return true;
 }

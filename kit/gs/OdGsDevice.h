@@ -80,7 +80,8 @@ protected:
 
 private:
   struct PanState;
-  // Draws the views over `area` of the frame (already filled), in bands on several threads.
+  // Clears `area` of the frame to the background and draws the views over it, in bands on several
+  // threads.
   void drawArea(const QRect& area, const QPointF& origin);
   // After a pure pan by whole pixels, moves the old pixels and draws only what was uncovered.
   bool reusePannedFrame(const PanState& before, const PanState& now, const QPointF& origin);
