@@ -4,8 +4,13 @@
 #include <cmath>
 
 namespace {
-// The first pixel index whose centre lies at or after v, clamped far outside any clip.
-inline long firstCentre(double v) { return long(std::ceil(std::clamp(v - 0.5, -1e9, 1e9))); }
+// The first pixel index whose centre lies at or after v, clamped far outside any clip (ceil of
+// the clamped value, without a library call).
+inline long firstCentre(double v) {
+  const double c = std::clamp(v - 0.5, -1e9, 1e9);
+  const long i = long(c);
+  return i + (double(i) < c ? 1 : 0);
+}
 }  // namespace
 
 bool GsPixelFill::fill(const GsPixelTarget& t, const std::vector<double>& xy, const std::vector<std::uint32_t>& rings,
@@ -20,12 +25,19 @@ bool GsPixelFill::fill(const GsPixelTarget& t, const std::vector<double>& xy, co
   long rowMin = t.y1, rowMax = t.y0;
   for (std::uint32_t n : rings) {
     if (n > (xy.size() / 2) - at) break;
+    if (n == 0) continue;
+    // Each vertex's row found once; an edge holds the rows between its ends' (most edges of a
+    // small outline hold none).
+    const long rowFirst = firstCentre(xy[2 * at + 1]);
+    long rowP = rowFirst;
     for (std::uint32_t k = 0; k < n; ++k) {
       const double* p = &xy[2 * (at + k)];
-      const double* q = &xy[2 * (at + (k + 1) % n)];
-      if (p[1] == q[1]) continue;
-      const double lo = std::min(p[1], q[1]), hi = std::max(p[1], q[1]);
-      const long r0 = std::max<long>(firstCentre(lo), t.y0), r1 = std::min<long>(firstCentre(hi), t.y1);
+      const double* q = &xy[2 * (k + 1 == n ? at : at + k + 1)];
+      const long rowQ = k + 1 == n ? rowFirst : firstCentre(q[1]);
+      const long rowA = rowP;
+      rowP = rowQ;
+      if (rowA == rowQ) continue;
+      const long r0 = std::max<long>(std::min(rowA, rowQ), t.y0), r1 = std::min<long>(std::max(rowA, rowQ), t.y1);
       if (r0 >= r1) continue;
       work += std::size_t(r1 - r0);
       if (work > maxCrossings) return false;
