@@ -88,8 +88,9 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderArgs& r) {
 // Renders the active (or the named) layout zoomed to its extents through the screen device (its
 // bands drawn on --threads threads, all cores when 0 or not given), on
 // the view's black background or, with --plot, as printing renders (white, light palette), and
-// writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","peak_rss_kb"};
-// redraw_ms is a zoom-and-pan redraw from the kept display lists (the median of --repeat cycles).
+// writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","redraw_cpu_ms","peak_rss_kb"};
+// redraw_ms is a zoom-and-pan redraw from the kept display lists (the median of --repeat cycles),
+// redraw_cpu_ms the CPU time of all threads for one (median too).
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseRenderArgs(args, ra)) {
@@ -102,7 +103,7 @@ int benchRender(const std::vector<std::string>& args) {
   OdDbHostAppServices host;
   std::string error;
   bool ok = false;
-  double openMs = -1, renderMs = -1, redrawMs = -1;
+  double openMs = -1, renderMs = -1, redrawMs = -1, redrawCpuMs = -1;
   try {
     auto t0 = BenchClock::now();
     std::ifstream in(ra.file, std::ios::binary);
@@ -151,9 +152,10 @@ int benchRender(const std::vector<std::string>& args) {
 
     // Zoom in, pan, zoom back: three redraws from the display lists, per cycle; on a busy machine
     // the median of several cycles says more than one.
-    std::vector<double> cycles;
+    std::vector<double> cycles, cpu;
     for (int i = 0; i < ra.repeat; ++i) {
       t0 = BenchClock::now();
+      const double cpu0 = benchProcessCpuMs();
       view->zoom(2);
       helper->update();
       view->dolly(view->fieldWidth() / 4, 0, 0);
@@ -162,9 +164,12 @@ int benchRender(const std::vector<std::string>& args) {
       view->zoom(0.5);
       helper->update();
       cycles.push_back(msSince(t0) / 3);
+      cpu.push_back((benchProcessCpuMs() - cpu0) / 3);
     }
     std::sort(cycles.begin(), cycles.end());
+    std::sort(cpu.begin(), cpu.end());
     redrawMs = cycles[cycles.size() / 2];
+    redrawCpuMs = cpu[cpu.size() / 2];
     ok = true;
   } catch (const OdError& e) {
     error = e.description().toUtf8();
@@ -172,10 +177,12 @@ int benchRender(const std::vector<std::string>& args) {
     error = e.what();
   }
   std::printf(
-      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"peak_rss_kb\":%ld}\n",
+      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"redraw_cpu_ms\":%s,"
+      "\"peak_rss_kb\":%ld}\n",
       benchJsonString(ra.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
       openMs < 0 ? "null" : fixed1(openMs).c_str(), renderMs < 0 ? "null" : fixed1(renderMs).c_str(),
-      redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), benchPeakRssKb());
+      redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), redrawCpuMs < 0 ? "null" : fixed1(redrawCpuMs).c_str(),
+      benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }
