@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "kit/gs/GsWorkerPool.h"
+
+namespace {
+
+// How often each index ran.
+std::vector<int> runCounts(std::size_t count, unsigned threads) {
+  std::vector<std::atomic<int>> hits(count);
+  gsParallelFor(count, threads, [&](std::size_t i) { hits[i].fetch_add(1); });
+  return std::vector<int>(hits.begin(), hits.end());
+}
+
+TEST(GsWorkerPool, EveryIndexRunsOnceWhateverTheThreadsAndCount) {
+  struct Case {
+    std::size_t count;
+    unsigned threads;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {1, 8}, {5, 1}, {7, 3}, {24, 0}, {24, 8}, {1000, 64}, {3, 200}};
+  for (int round = 0; round < 3; ++round)  // the helpers of one call serve the next
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.count << " indices on " << c.threads << " threads");
+      EXPECT_EQ(runCounts(c.count, c.threads), std::vector<int>(c.count, 1));
+    }
+}
+
+TEST(GsWorkerPool, CallersAtOnceAndCallsFromInsideABodyEachGetAllTheirIndices) {
+  // Several threads draw at once (a window and thumbnails) and a body may itself split its work:
+  // no caller waits on helpers busy elsewhere, so none of this can hang.
+  std::vector<std::thread> callers;
+  std::vector<int> totals(6, 0);
+  for (std::size_t t = 0; t < totals.size(); ++t)
+    callers.emplace_back([&totals, t] {
+      for (int round = 0; round < 20; ++round) {
+        std::atomic<int> sum{0};
+        gsParallelFor(16, 0, [&](std::size_t i) {
+          std::atomic<int> inner{0};
+          gsParallelFor(4, 0, [&](std::size_t j) { inner.fetch_add(int(j) + 1); });
+          sum.fetch_add(int(i) * 10 + inner.load());
+        });
+        totals[t] += sum.load();
+      }
+    });
+  for (auto& c : callers) c.join();
+  // Per round: 10 * (0 + ... + 15) + 16 * (1 + 2 + 3 + 4).
+  EXPECT_EQ(totals, std::vector<int>(totals.size(), 20 * (10 * 120 + 16 * 10)));
+}
+
+TEST(GsWorkerPool, TheFirstFailureComesBackAfterTheOthersStopAndThePoolGoesOn) {
+  std::atomic<int> running{0}, maxAfterReturn{0};
+  std::atomic<bool> returned{false};
+  EXPECT_THROW(gsParallelFor(200, 0,
+                             [&](std::size_t i) {
+                               running.fetch_add(1);
+                               if (returned.load()) maxAfterReturn.fetch_add(1);
+                               std::this_thread::sleep_for(std::chrono::microseconds(200));
+                               running.fetch_sub(1);
+                               if (i == 3) throw std::runtime_error("band failed");
+                             }),
+               std::runtime_error);
+  returned = true;
+  EXPECT_EQ(running.load(), 0) << "a body still ran when the call returned";
+  EXPECT_EQ(maxAfterReturn.load(), 0);
+  EXPECT_EQ(runCounts(50, 0), std::vector<int>(50, 1));
+}
+
+}  // namespace
