@@ -102,6 +102,7 @@ public:
       if (v.isFrontClipped()) m_zFront = std::min(m_zFront, v.frontClip());
       m_zBack = v.isBackClipped() ? v.backClip() : -std::numeric_limits<double>::infinity();
     }
+    m_clip = frame;
     m_guard = frame.adjusted(-64, -64, 64, 64);
     m_lwScale = v.lineweightToDeviceScale();
     if (pixels && !m_persp) {
@@ -170,6 +171,12 @@ private:
         const auto [cx, cy, hx, hy] = boxOnDevice(m_m, m_c, boxes[i]);
         if (cx + hx < m_guard.left() || cx - hx > m_guard.right() || cy + hy < m_guard.top() ||
             cy - hy > m_guard.bottom())
+          return;
+        // Nor does one whose box, widened by half its pen and a pixel of rounding, misses the clip
+        // set a pixel in it: a band skips its neighbours' primitives that the grid's cells bring.
+        const double reach = 2 + std::max(1.0, prim.lineweight * m_lwScale) / 2;
+        if (cx + hx + reach < m_clip.left() || cx - hx - reach > m_clip.right() || cy + hy + reach < m_clip.top() ||
+            cy - hy - reach > m_clip.bottom())
           return;
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
@@ -513,8 +520,7 @@ private:
   // is too big for that and the painter fills it.
   bool fillGlyphRaw(const GsGlyph& g, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
     if (m_masks.fill(m_px, g, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c)) return true;
-    gsPlaceGlyphOutline(*g.glyph, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), m_xy, m_rings);
-    return m_fill.fill(m_px, m_xy, m_rings, true, c);
+    return m_fill.fillGlyph(m_px, g.glyph->contours, g.bound(), o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c);
   }
 
   // Rings of world points filled straight into the pixels; false when the painter must do it.
@@ -676,6 +682,7 @@ private:
   const GsLineGrid* m_grid;
   OdGeMatrix3d m_m;
   OdGePoint3d m_c;  // world point that m_m takes as its origin
+  QRectF m_clip;    // nothing is drawn outside it
   QRectF m_guard;
   double m_lwScale = 0;
   // Thin lines and dots go straight into these pixels (parallel views on a plain 32-bit image).
