@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -62,6 +64,11 @@ struct GsGlyph {
   QPainterPath path;
   bool stroked = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  // No coordinate of the outline or the strokes is larger in magnitude.
+  double bound() const {
+    return std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+  }
 };
 
 // What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without

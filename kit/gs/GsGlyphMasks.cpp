@@ -57,7 +57,6 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       m_runs.clear();
       it = m_masks.end();
     }
-    if (!gsPlaceGlyphOutline(*g.glyph, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;
     if (seen != hash) {
       // First sighting: filled straight into the target moved to the origin's pixel, which gives
       // the mask's pixels exactly.
@@ -69,9 +68,10 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
-      m_fill.fill(r, m_xy, m_rings, true, argb);
+      m_fill.fillGlyph(r, g.glyph->contours, g.bound(), phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
       return true;
     }
+    if (!gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;
     if (it == m_masks.end()) it = m_masks.emplace(key, Mask()).first;
     make(it->second);
   }
@@ -85,27 +85,6 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
     for (long c = x0; c < x1; ++c) p[c] = argb;
   }
   return true;
-}
-
-bool gsPlaceGlyphOutline(const TextGlyph& glyph, double ox, double oy, double ux, double uy, double vx, double vy,
-                         std::vector<double>& xy, std::vector<std::uint32_t>& rings) {
-  xy.clear();
-  rings.clear();
-  for (const auto& contour : glyph.contours) {
-    if (contour.size() < 3) continue;
-    const std::size_t start = xy.size();
-    bool finite = true;
-    for (const auto& p : contour) {
-      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-      xy.push_back(ox + ux * p.x + vx * p.y);
-      xy.push_back(oy + uy * p.x + vy * p.y);
-    }
-    if (finite)
-      rings.push_back(std::uint32_t(contour.size()));
-    else
-      xy.resize(start);
-  }
-  return !rings.empty();
 }
 
 void GsGlyphMasks::make(Mask& mask) {

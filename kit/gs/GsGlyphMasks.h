@@ -7,12 +7,6 @@
 #include "kit/gs/GsDisplayList.h"
 #include "kit/gs/GsPixelFill.h"
 
-// The outline of a glyph (its finite contours of three points or more, font units) placed at
-// (ox, oy) with axes (ux, uy) and (vx, vy): x, y pairs into `xy`, ring sizes into `rings`. False
-// when nothing is left to fill.
-bool gsPlaceGlyphOutline(const TextGlyph& glyph, double ox, double oy, double ux, double uy, double vx, double vy,
-                         std::vector<double>& xy, std::vector<std::uint32_t>& rings);
-
 // Small glyphs written into the pixels from masks kept per glyph, scale and eighth of a pixel of
 // placement: text in one style repeats a few shapes at one scale thousands of times, and each is
 // filled once. A mask is made when its shape comes a second time, so text at scattered sizes and

@@ -13,6 +13,27 @@ inline long firstCentre(double v) {
 }
 }  // namespace
 
+bool gsPlaceGlyphOutline(const std::vector<std::vector<OdGePoint2d>>& contours, double ox, double oy, double ux,
+                         double uy, double vx, double vy, std::vector<double>& xy, std::vector<std::uint32_t>& rings) {
+  xy.clear();
+  rings.clear();
+  for (const auto& contour : contours) {
+    if (contour.size() < 3) continue;
+    const std::size_t start = xy.size();
+    bool finite = true;
+    for (const auto& p : contour) {
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      xy.push_back(ox + ux * p.x + vx * p.y);
+      xy.push_back(oy + uy * p.x + vy * p.y);
+    }
+    if (finite)
+      rings.push_back(std::uint32_t(contour.size()));
+    else
+      xy.resize(start);
+  }
+  return !rings.empty();
+}
+
 bool GsPixelFill::fill(const GsPixelTarget& t, const std::vector<double>& xy, const std::vector<std::uint32_t>& rings,
                        bool evenOdd, std::uint32_t argb, std::size_t maxCrossings) {
   if (t.isEmpty()) return true;
@@ -47,6 +68,76 @@ bool GsPixelFill::fill(const GsPixelTarget& t, const std::vector<double>& xy, co
     }
     at += n;
   }
+  return fillEdges(t, evenOdd, argb, rowMin, rowMax, work);
+}
+
+bool GsPixelFill::fillGlyph(const GsPixelTarget& t, const std::vector<std::vector<OdGePoint2d>>& contours, double bound,
+                            double ox, double oy, double ux, double uy, double vx, double vy, std::uint32_t argb,
+                            std::size_t maxCrossings) {
+  if (t.isEmpty()) return true;
+  // Where a placed coordinate could overflow, the outline is placed whole and checked point by
+  // point as fill() does.
+  const double reach =
+      std::fabs(ox) + std::fabs(oy) + (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) * bound;
+  if (!(reach < 1e300)) {
+    gsPlaceGlyphOutline(contours, ox, oy, ux, uy, vx, vy, m_xy, m_rings);
+    return fill(t, m_xy, m_rings, true, argb, maxCrossings);
+  }
+  // The rows first: a point's x is worked out only where an edge from it crosses a row centre, which
+  // in a small glyph few do. Points land exactly where fill() given the placed outline puts them.
+  m_edges.clear();
+  std::size_t work = 0;
+  long rowMin = t.y1, rowMax = t.y0;
+  for (const auto& contour : contours) {
+    const std::size_t n = contour.size();
+    if (n < 3) continue;
+    const std::size_t edgesBefore = m_edges.size(), workBefore = work;
+    const long rowMinBefore = rowMin, rowMaxBefore = rowMax;
+    auto finite = [](const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    auto placeX = [&](const OdGePoint2d& p) { return ox + ux * p.x + vx * p.y; };
+    auto placeY = [&](const OdGePoint2d& p) { return oy + uy * p.x + vy * p.y; };
+    // A contour with a point that is not a number is left out whole.
+    bool kept = finite(contour[0]);
+    const double yFirst = kept ? placeY(contour[0]) : 0;
+    const long rowFirst = kept ? firstCentre(yFirst) : 0;
+    double yP = yFirst;
+    long rowP = rowFirst;
+    for (std::size_t k = 0; kept && k < n; ++k) {
+      const OdGePoint2d& p = contour[k];
+      const OdGePoint2d& q = contour[k + 1 == n ? 0 : k + 1];
+      if (k + 1 < n && !finite(q)) {
+        kept = false;
+        break;
+      }
+      const double yQ = k + 1 == n ? yFirst : placeY(q);
+      const long rowQ = k + 1 == n ? rowFirst : firstCentre(yQ);
+      const double yA = yP;
+      const long rowA = rowP;
+      yP = yQ;
+      rowP = rowQ;
+      if (rowA == rowQ) continue;
+      const long r0 = std::max<long>(std::min(rowA, rowQ), t.y0), r1 = std::min<long>(std::max(rowA, rowQ), t.y1);
+      if (r0 >= r1) continue;
+      const double xA = placeX(p), xQ = placeX(q);
+      work += std::size_t(r1 - r0);
+      m_edges.push_back({xA, yA, (xQ - xA) / (yQ - yA), r0, r1, yQ > yA ? 1 : -1});
+      rowMin = std::min(rowMin, r0);
+      rowMax = std::max(rowMax, r1);
+    }
+    if (!kept) {
+      m_edges.resize(edgesBefore);
+      work = workBefore;
+      rowMin = rowMinBefore;
+      rowMax = rowMaxBefore;
+    } else if (work > maxCrossings) {
+      return false;
+    }
+  }
+  return fillEdges(t, true, argb, rowMin, rowMax, work);
+}
+
+bool GsPixelFill::fillEdges(const GsPixelTarget& t, bool evenOdd, std::uint32_t argb, long rowMin, long rowMax,
+                            std::size_t work) {
   if (m_edges.empty()) return true;
   // Crossings bucketed by row (counted first, then placed), each row then sorted along x.
   m_starts.assign(std::size_t(rowMax - rowMin) + 1, 0);

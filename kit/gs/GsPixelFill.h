@@ -4,7 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/ge/OdGePoint2d.h"
 #include "kit/gs/GsPixelLines.h"
+
+// The contours of a glyph's outline (font units) that are filled, those of three points or more
+// whose points are all numbers, each point p placed at (ox + ux * p.x + vx * p.y, oy + uy * p.x +
+// vy * p.y): x, y pairs into `xy`, ring sizes into `rings`. False when none is left.
+bool gsPlaceGlyphOutline(const std::vector<std::vector<OdGePoint2d>>& contours, double ox, double oy, double ux,
+                         double uy, double vx, double vy, std::vector<double>& xy, std::vector<std::uint32_t>& rings);
 
 // Filled areas written straight into 32-bit pixels, on the terms of GsPixelLines.h: a pixel is
 // filled when its centre lies inside, and which pixels those are depends only on the outline,
@@ -16,6 +23,11 @@ public:
   // False, with nothing drawn, when the work would exceed `maxCrossings` row crossings.
   bool fill(const GsPixelTarget& t, const std::vector<double>& xy, const std::vector<std::uint32_t>& rings,
             bool evenOdd, std::uint32_t argb, std::size_t maxCrossings = std::size_t(1) << 20);
+  // As fill() (even-odd) given the outline that gsPlaceGlyphOutline places, without placing it
+  // whole first. `bound` is at least the magnitude of any coordinate of the contours filled.
+  bool fillGlyph(const GsPixelTarget& t, const std::vector<std::vector<OdGePoint2d>>& contours, double bound, double ox,
+                 double oy, double ux, double uy, double vx, double vy, std::uint32_t argb,
+                 std::size_t maxCrossings = std::size_t(1) << 20);
 
 private:
   struct Edge {
@@ -27,8 +39,13 @@ private:
     double x;
     int dir;
   };
+  // Crossings of the edges in m_edges (rows [rowMin, rowMax), `work` of them in all) filled.
+  bool fillEdges(const GsPixelTarget& t, bool evenOdd, std::uint32_t argb, long rowMin, long rowMax, std::size_t work);
+
   // Kept between calls: no allocation per glyph.
   std::vector<Edge> m_edges;
   std::vector<Crossing> m_crossings;
   std::vector<std::size_t> m_starts, m_fillAt;
+  std::vector<double> m_xy;
+  std::vector<std::uint32_t> m_rings;
 };
