@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -12,6 +10,7 @@
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/ge/OdGeExtents3d.h"
+#include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsSpatialIndex.h"
 #include "kit/text/TextFont.h"
 
@@ -64,11 +63,7 @@ struct GsGlyph {
   QPainterPath path;
   bool stroked = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-
-  // No coordinate of the outline or the strokes is larger in magnitude.
-  double bound() const {
-    return std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
-  }
+  GsFillOutline outline;  // the outline as raw fills take it, made with the glyph
 };
 
 // What a view draws: primitives in world coordinates, kept so that zoom and pan redraw without

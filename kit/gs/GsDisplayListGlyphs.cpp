@@ -31,6 +31,7 @@ std::int32_t GsDisplayList::glyphIndex(const TextGlyphPtr& glyph) {
       }
   if (!(x1 >= x0) || !(y1 >= y0)) return -1;  // nothing to draw
   g.x0 = x0, g.y0 = y0, g.x1 = x1, g.y1 = y1;
+  g.outline = GsFillOutline(glyph->contours);
   const auto index = std::int32_t(m_glyphs.size());
   m_glyphs.push_back(std::move(g));
   m_glyphIndex.emplace(glyph.get(), index);
@@ -111,6 +112,7 @@ std::vector<std::vector<OdGePoint3d>> GsDisplayList::glyphStrokes(const GsPrimit
 std::size_t GsDisplayList::glyphBytes() const {
   std::size_t n = m_glyphs.capacity() * sizeof(GsGlyph) +
                   m_glyphIndex.size() * (sizeof(void*) * 2 + sizeof(std::int32_t) + sizeof(void*));
-  for (const GsGlyph& g : m_glyphs) n += std::size_t(g.path.elementCount()) * sizeof(QPainterPath::Element);
+  for (const GsGlyph& g : m_glyphs)
+    n += std::size_t(g.path.elementCount()) * sizeof(QPainterPath::Element) + g.outline.memoryBytes();
   return n;
 }

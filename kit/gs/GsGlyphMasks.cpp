@@ -68,7 +68,7 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
-      m_fill.fillGlyph(r, g.glyph->contours, g.bound(), phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
+      m_fill.fillOutline(r, g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
       return true;
     }
     if (!gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;

@@ -71,50 +71,94 @@ bool GsPixelFill::fill(const GsPixelTarget& t, const std::vector<double>& xy, co
   return fillEdges(t, evenOdd, argb, rowMin, rowMax, work);
 }
 
-bool GsPixelFill::fillGlyph(const GsPixelTarget& t, const std::vector<std::vector<OdGePoint2d>>& contours, double bound,
-                            double ox, double oy, double ux, double uy, double vx, double vy, std::uint32_t argb,
-                            std::size_t maxCrossings) {
+GsFillOutline::GsFillOutline(const std::vector<std::vector<OdGePoint2d>>& contours) {
+  for (const auto& contour : contours) {
+    if (contour.size() < 3) continue;
+    bool finite = true;
+    for (const auto& p : contour) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    if (!finite) continue;
+    if (starts.empty()) starts.push_back(0);
+    boxStarts.push_back(std::uint32_t(boxes.size()));
+    for (std::size_t k = 0; k < contour.size(); k += kRun) {
+      Box b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+      for (std::size_t i = k; i < std::min(k + kRun, contour.size()); ++i) {
+        b.x0 = std::min(b.x0, contour[i].x);
+        b.x1 = std::max(b.x1, contour[i].x);
+        b.y0 = std::min(b.y0, contour[i].y);
+        b.y1 = std::max(b.y1, contour[i].y);
+      }
+      boxes.push_back(b);
+    }
+    for (const auto& p : contour) {
+      points.push_back(p);
+      bound = std::max(bound, std::max(std::fabs(p.x), std::fabs(p.y)));
+    }
+    starts.push_back(std::uint32_t(points.size()));
+  }
+}
+
+std::size_t GsFillOutline::memoryBytes() const {
+  return points.capacity() * sizeof(OdGePoint2d) + (starts.capacity() + boxStarts.capacity()) * sizeof(std::uint32_t) +
+         boxes.capacity() * sizeof(Box);
+}
+
+bool GsPixelFill::fillOutline(const GsPixelTarget& t, const GsFillOutline& outline, double ox, double oy, double ux,
+                              double uy, double vx, double vy, std::uint32_t argb, std::size_t maxCrossings) {
   if (t.isEmpty()) return true;
-  // Where a placed coordinate could overflow, the outline is placed whole and checked point by
-  // point as fill() does.
+  const std::size_t contours = outline.starts.empty() ? 0 : outline.starts.size() - 1;
   const double reach =
-      std::fabs(ox) + std::fabs(oy) + (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) * bound;
+      std::fabs(ox) + std::fabs(oy) + (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) * outline.bound;
   if (!(reach < 1e300)) {
-    gsPlaceGlyphOutline(contours, ox, oy, ux, uy, vx, vy, m_xy, m_rings);
+    // Where a placed coordinate could overflow, the outline is placed whole and checked point by
+    // point as fill() does.
+    m_xy.clear();
+    m_rings.clear();
+    for (const auto& p : outline.points) {
+      m_xy.push_back(ox + ux * p.x + vx * p.y);
+      m_xy.push_back(oy + uy * p.x + vy * p.y);
+    }
+    for (std::size_t c = 0; c < contours; ++c) m_rings.push_back(outline.starts[c + 1] - outline.starts[c]);
     return fill(t, m_xy, m_rings, true, argb, maxCrossings);
   }
-  // The rows first: a point's x is worked out only where an edge from it crosses a row centre, which
-  // in a small glyph few do. Points land exactly where fill() given the placed outline puts them.
+  // Placed coordinates are computed as gsPlaceGlyphOutline computes them, so the edges are those
+  // fill() would make of the placed outline. A run of points whose box, placed, lies within one
+  // pixel row (with room for rounding) has all its points in that row: its inner edges cross no
+  // row centre and are passed over.
+  const double slack = reach * 1e-12;
+  auto placeX = [&](const OdGePoint2d& p) { return ox + ux * p.x + vx * p.y; };
+  auto placeY = [&](const OdGePoint2d& p) { return oy + uy * p.x + vy * p.y; };
   m_edges.clear();
   std::size_t work = 0;
   long rowMin = t.y1, rowMax = t.y0;
-  for (const auto& contour : contours) {
-    const std::size_t n = contour.size();
-    if (n < 3) continue;
-    const std::size_t edgesBefore = m_edges.size(), workBefore = work;
-    const long rowMinBefore = rowMin, rowMaxBefore = rowMax;
-    auto finite = [](const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
-    auto placeX = [&](const OdGePoint2d& p) { return ox + ux * p.x + vx * p.y; };
-    auto placeY = [&](const OdGePoint2d& p) { return oy + uy * p.x + vy * p.y; };
-    // A contour with a point that is not a number is left out whole.
-    bool kept = finite(contour[0]);
-    const double yFirst = kept ? placeY(contour[0]) : 0;
-    const long rowFirst = kept ? firstCentre(yFirst) : 0;
+  for (std::size_t c = 0; c < contours; ++c) {
+    const OdGePoint2d* pts = outline.points.data() + outline.starts[c];
+    const std::size_t n = outline.starts[c + 1] - outline.starts[c];
+    const GsFillOutline::Box* boxes = outline.boxes.data() + outline.boxStarts[c];
+    const double yFirst = placeY(pts[0]);
+    const long rowFirst = firstCentre(yFirst);
     double yP = yFirst;
     long rowP = rowFirst;
-    for (std::size_t k = 0; kept && k < n; ++k) {
-      const OdGePoint2d& p = contour[k];
-      const OdGePoint2d& q = contour[k + 1 == n ? 0 : k + 1];
-      if (k + 1 < n && !finite(q)) {
-        kept = false;
-        break;
+    bool yKnown = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k % GsFillOutline::kRun == 0 && k + 1 < n) {
+        const GsFillOutline::Box& b = boxes[k / GsFillOutline::kRun];
+        const double lo = oy + std::min(uy * b.x0, uy * b.x1) + std::min(vy * b.y0, vy * b.y1);
+        const double hi = oy + std::max(uy * b.x0, uy * b.x1) + std::max(vy * b.y0, vy * b.y1);
+        if (firstCentre(lo - slack) == firstCentre(hi + slack)) {
+          // Every point of the run is in p's row; on from the run's last point.
+          k = std::min(k + GsFillOutline::kRun, n) - 1;
+          yKnown = false;
+        }
       }
+      const OdGePoint2d& p = pts[k];
+      const OdGePoint2d& q = pts[k + 1 == n ? 0 : k + 1];
       const double yQ = k + 1 == n ? yFirst : placeY(q);
       const long rowQ = k + 1 == n ? rowFirst : firstCentre(yQ);
-      const double yA = yP;
+      const double yA = yKnown ? yP : placeY(p);
       const long rowA = rowP;
       yP = yQ;
       rowP = rowQ;
+      yKnown = true;
       if (rowA == rowQ) continue;
       const long r0 = std::max<long>(std::min(rowA, rowQ), t.y0), r1 = std::min<long>(std::max(rowA, rowQ), t.y1);
       if (r0 >= r1) continue;
@@ -124,14 +168,7 @@ bool GsPixelFill::fillGlyph(const GsPixelTarget& t, const std::vector<std::vecto
       rowMin = std::min(rowMin, r0);
       rowMax = std::max(rowMax, r1);
     }
-    if (!kept) {
-      m_edges.resize(edgesBefore);
-      work = workBefore;
-      rowMin = rowMinBefore;
-      rowMax = rowMaxBefore;
-    } else if (work > maxCrossings) {
-      return false;
-    }
+    if (work > maxCrossings) return false;
   }
   return fillEdges(t, true, argb, rowMin, rowMax, work);
 }

@@ -13,6 +13,25 @@
 bool gsPlaceGlyphOutline(const std::vector<std::vector<OdGePoint2d>>& contours, double ox, double oy, double ux,
                          double uy, double vx, double vy, std::vector<double>& xy, std::vector<std::uint32_t>& rings);
 
+// A glyph's outline made ready for filling once, however often the glyph is drawn: the contours
+// gsPlaceGlyphOutline keeps, flattened, with the box of every run of a few points, so that a
+// small glyph's runs that lie between two pixel rows are passed over whole.
+struct GsFillOutline {
+  static constexpr std::size_t kRun = 8;
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<OdGePoint2d> points;
+  std::vector<std::uint32_t> starts;     // contour c: points [starts[c], starts[c + 1])
+  std::vector<std::uint32_t> boxStarts;  // contour c: boxes from boxStarts[c], one per kRun points
+  std::vector<Box> boxes;
+  double bound = 0;  // no coordinate is larger in magnitude
+
+  explicit GsFillOutline(const std::vector<std::vector<OdGePoint2d>>& contours = {});
+  bool isEmpty() const { return points.empty(); }
+  std::size_t memoryBytes() const;
+};
+
 // Filled areas written straight into 32-bit pixels, on the terms of GsPixelLines.h: a pixel is
 // filled when its centre lies inside, and which pixels those are depends only on the outline,
 // never on the window or the clip.
@@ -23,11 +42,10 @@ public:
   // False, with nothing drawn, when the work would exceed `maxCrossings` row crossings.
   bool fill(const GsPixelTarget& t, const std::vector<double>& xy, const std::vector<std::uint32_t>& rings,
             bool evenOdd, std::uint32_t argb, std::size_t maxCrossings = std::size_t(1) << 20);
-  // As fill() (even-odd) given the outline that gsPlaceGlyphOutline places, without placing it
-  // whole first. `bound` is at least the magnitude of any coordinate of the contours filled.
-  bool fillGlyph(const GsPixelTarget& t, const std::vector<std::vector<OdGePoint2d>>& contours, double bound, double ox,
-                 double oy, double ux, double uy, double vx, double vy, std::uint32_t argb,
-                 std::size_t maxCrossings = std::size_t(1) << 20);
+  // As fill() (even-odd) given the outline's points placed as gsPlaceGlyphOutline places them, at
+  // (ox, oy) with axes (ux, uy) and (vx, vy), without placing it whole first.
+  bool fillOutline(const GsPixelTarget& t, const GsFillOutline& outline, double ox, double oy, double ux, double uy,
+                   double vx, double vy, std::uint32_t argb, std::size_t maxCrossings = std::size_t(1) << 20);
 
 private:
   struct Edge {

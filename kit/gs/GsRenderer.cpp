@@ -520,7 +520,7 @@ private:
   // is too big for that and the painter fills it.
   bool fillGlyphRaw(const GsGlyph& g, const QPointF& o, const QPointF& u, const QPointF& v, std::uint32_t c) {
     if (m_masks.fill(m_px, g, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c)) return true;
-    return m_fill.fillGlyph(m_px, g.glyph->contours, g.bound(), o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c);
+    return m_fill.fillOutline(m_px, g.outline, o.x(), o.y(), u.x(), u.y(), v.x(), v.y(), c);
   }
 
   // Rings of world points filled straight into the pixels; false when the painter must do it.

@@ -215,14 +215,19 @@ TEST(GsPixelFill, AnAreaOverItsWorkBudgetIsLeftToThePainterUndrawn) {
 
 TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutline) {
   // An outline with a hole, a contour too short to fill, one with a point that is not a number
-  // (left out whole, as placing it would) and a sliver narrower than a pixel.
-  const std::vector<std::vector<OdGePoint2d>> outline = {
+  // (left out whole, as placing it would), a sliver narrower than a pixel and a round dot of many
+  // points (runs of them lie between two pixel rows when small).
+  std::vector<std::vector<OdGePoint2d>> outline = {
       {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
       {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}},
       {{2, 2}, {3, 3}},
       {{-0.8, 0}, {-0.2, 0.9}, {kNaN, 0.5}, {-0.7, 0.8}},
       {{1.1, 0}, {1.15, 0.9}, {1.12, 0}},
+      {},
   };
+  for (int i = 0; i < 101; ++i)
+    outline.back().push_back({1.55 + 0.3 * std::cos(i * 0.0622), 0.45 + 0.4 * std::sin(i * 0.0622)});
+  const GsFillOutline prepared(outline);
   struct Placement {
     const char* what;
     double ox, oy, ux, uy, vx, vy;
@@ -233,6 +238,8 @@ TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutli
       {"turned and slanted", 24.6, 8.1, 9, 13, -11, 7, 0, 0, kSide, kSide},
       {"a few pixels high", 10.49, 20.51, 2.6, 0.4, -0.3, -2.2, 0, 0, kSide, kSide},
       {"under a pixel", 30.2, 30.7, 0.7, 0, 0, -0.7, 0, 0, kSide, kSide},
+      {"small and turned", 20.3, 33.61, 3.1, 1.4, -1.2, -2.9, 0, 0, kSide, kSide},
+      {"small, rows on the edges of runs", 5.5, 12.5, 4, 0, 0, -4, 0, 0, kSide, kSide},
       {"cut by the clip", 3.3, 44.2, 30, -4, 3, -28, 9, 13, 31, 40},
       {"far off, placed whole to check its numbers", 1e299, 10, 1e10, 0, 0, -16, 0, 0, kSide, kSide},
       {"mirrored", 40.2, 5.5, -18, 0, 0, 18, 0, 0, kSide, kSide},
@@ -242,18 +249,18 @@ TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutli
     std::vector<double> xy;
     std::vector<std::uint32_t> rings;
     ASSERT_TRUE(gsPlaceGlyphOutline(outline, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy, xy, rings));
-    EXPECT_EQ(rings, (std::vector<std::uint32_t>{4, 4, 3}));
+    EXPECT_EQ(rings, (std::vector<std::uint32_t>{4, 4, 3, 101}));
     Canvas placed, direct;
     GsPixelFill fill;
     const GsPixelTarget clipPlaced = placed.target(p.x0, p.y0, p.x1, p.y1);
     const GsPixelTarget clipDirect = direct.target(p.x0, p.y0, p.x1, p.y1);
     EXPECT_TRUE(fill.fill(clipPlaced, xy, rings, true, kInk));
-    EXPECT_TRUE(fill.fillGlyph(clipDirect, outline, 1.8, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy, kInk));
+    EXPECT_TRUE(fill.fillOutline(clipDirect, prepared, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy, kInk));
     EXPECT_EQ(direct.px, placed.px);
     // Over a small work budget both give up (nothing drawn) or both draw, alike.
     Canvas budgetDirect, budgetPlaced;
-    EXPECT_EQ(fill.fillGlyph(budgetDirect.target(0, 0, kSide, kSide), outline, 1.8, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy,
-                             kInk, 2),
+    EXPECT_EQ(fill.fillOutline(budgetDirect.target(0, 0, kSide, kSide), prepared, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy,
+                               kInk, 2),
               fill.fill(budgetPlaced.target(0, 0, kSide, kSide), xy, rings, true, kInk, 2));
     EXPECT_EQ(budgetDirect.px, budgetPlaced.px);
   }
@@ -269,6 +276,7 @@ GsGlyph holedGlyph() {
   g.glyph = glyph;
   g.x1 = 1.5;
   g.y1 = 1;
+  g.outline = GsFillOutline(glyph->contours);
   return g;
 }
 
