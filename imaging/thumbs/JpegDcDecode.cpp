@@ -71,6 +71,9 @@ private:
 // Codes up to this many bits are found with one look in a table; longer ones by their lengths.
 constexpr int kLookBits = 13;
 constexpr unsigned kLookMask = (1u << kLookBits) - 1;
+// DC codes are short and looked up once a block: a small table stays in the cache beside the AC
+// tables.
+constexpr int kDcLookBits = 9;
 
 // A code on its own, in 16 bits: bits 0-4 its length, 5-8 the value bits after it, 9-15 how far
 // it moves the coefficient index (64 ends the block). 0: no code of kLookBits or fewer.
@@ -93,6 +96,7 @@ uint16_t SingleEntry(int length, unsigned symbol) {
 constexpr unsigned kEndsBlock = 1u << 11;
 
 struct HuffTable {
+  int lookBits = kLookBits;  // kDcLookBits for DC tables, whose single holds 1 << kDcLookBits
   std::array<uint16_t, 1 << kLookBits> single{};
   std::array<uint16_t, 1 << kLookBits> run{};  // AC tables only
   int32_t maxCode[17] = {};                    // per length, the largest code; -1 when none
@@ -104,6 +108,7 @@ struct HuffTable {
 // Canonical codes from the counts per length; false for counts that give more codes than a
 // length holds, or a DC size beyond what 8-bit samples use.
 bool BuildTable(const unsigned char counts[16], const unsigned char* values, int count, bool dc, HuffTable& t) {
+  t.lookBits = dc ? kDcLookBits : kLookBits;
   t.single.fill(0);
   std::memcpy(t.values, values, std::size_t(count));
   t.count = count;
@@ -115,8 +120,8 @@ bool BuildTable(const unsigned char counts[16], const unsigned char* values, int
     if (code + n > (1 << length)) return false;
     for (int i = 0; i < n; ++i, ++code, ++k) {
       if (dc && values[k] > 11) return false;
-      if (length <= kLookBits) {
-        const int shift = kLookBits - length;
+      if (length <= t.lookBits) {
+        const int shift = t.lookBits - length;
         std::fill_n(t.single.begin() + (code << shift), 1 << shift, SingleEntry(length, values[k]));
       }
     }
@@ -220,10 +225,10 @@ inline void Fill(BitFeed& feed, Bits& b) {
   b = RefillSlowly(feed, b);
 }
 
-// A code longer than kLookBits at the front of the bits, as SingleEntry gives it; 0 for a code
+// A code longer than the table's look-up at the front of the bits, as SingleEntry gives it; 0 for a code
 // the table lacks.
 [[gnu::noinline]] unsigned LongCode(Bits bits, const HuffTable& t) {
-  for (int length = kLookBits + 1; length <= 16; ++length) {
+  for (int length = t.lookBits + 1; length <= 16; ++length) {
     const int32_t code = int32_t(bits.peek(length));
     if (code <= t.maxCode[length]) {
       const int32_t index = code + t.valueAt[length];
@@ -254,7 +259,7 @@ struct Frame {
 // whose values are stepped over unread. The level is the block's mean: DC x quant / 8 around 128.
 inline bool DecodeBlock(BitFeed& feed, Bits& bits, Component& c, int shift, unsigned char& level) {
   Fill(feed, bits);
-  unsigned e = c.dc->single[bits.peek(kLookBits)];
+  unsigned e = c.dc->single[bits.peek(kDcLookBits)];
   if (e == 0 && (e = LongCode(bits, *c.dc)) == 0) return false;
   bits.drop(int(e & 31));
   const int size = int((e >> 5) & 15);
