@@ -49,7 +49,8 @@ int thumbsUsage() {
 
 // Makes the thumbnail of every file of a folder through the program's thumbnail maker on N
 // threads and prints {"file","ok","kind","ms"} per file, then
-// {"files","seconds","files_per_s","by_kind","peak_rss_kb"}.
+// {"files","seconds","files_per_s","cpu_ms_per_file","by_kind","peak_rss_kb"}; cpu_ms_per_file, the
+// CPU time of all threads per file, tells work from waiting on a busy machine.
 int benchThumbs(const std::vector<std::string>& args) {
   std::string folder, outDir;
   int threads = 3, w = 184, h = 84;
@@ -92,6 +93,7 @@ int benchThumbs(const std::vector<std::string>& args) {
   std::mutex outLock;
   std::map<std::string, long> byKind;
   const auto t0 = BenchClock::now();
+  const double cpu0 = benchProcessCpuMs();
   auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const auto f0 = BenchClock::now();
@@ -113,13 +115,17 @@ int benchThumbs(const std::vector<std::string>& args) {
   for (int t = 0; t < threads; ++t) pool.emplace_back(work);
   for (std::thread& t : pool) t.join();
   const double seconds = msSince(t0) / 1000;
+  const double cpuMs = benchProcessCpuMs() - cpu0;
 
   std::string kinds = "{";
   for (const auto& [kind, n] : byKind)
     kinds += (kinds.size() > 1 ? "," : "") + benchJsonString(kind) + ":" + std::to_string(n);
   kinds += "}";
-  std::printf("{\"files\":%zu,\"threads\":%d,\"seconds\":%s,\"files_per_s\":%s,\"by_kind\":%s,\"peak_rss_kb\":%ld}\n",
-              files.size(), threads, fixed(seconds, 3).c_str(),
-              fixed(seconds > 0 ? double(files.size()) / seconds : 0, 1).c_str(), kinds.c_str(), benchPeakRssKb());
+  std::printf(
+      "{\"files\":%zu,\"threads\":%d,\"seconds\":%s,\"files_per_s\":%s,\"cpu_ms_per_file\":%s,\"by_kind\":%s,"
+      "\"peak_rss_kb\":%ld}\n",
+      files.size(), threads, fixed(seconds, 3).c_str(),
+      fixed(seconds > 0 ? double(files.size()) / seconds : 0, 1).c_str(),
+      fixed(files.empty() ? 0 : cpuMs / double(files.size()), 2).c_str(), kinds.c_str(), benchPeakRssKb());
   return 0;
 }
