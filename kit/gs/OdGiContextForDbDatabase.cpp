@@ -89,13 +89,12 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
   int detail = 0;
   for (double dev = m_vectorizer->deviation(); dev > worldPerPixel && detail < kMaxDetail; dev /= 4) ++detail;
   const auto key = std::make_pair(origin.block, origin.linetypeFactor);
-  // A worker making another level of this list works for nothing now.
-  const bool jobHere = m_job && m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor;
-  if (jobHere && m_job->detail() != detail) stopFinerLists();
+  // A running worker is left alone here: another view of the same block (a paper layout's
+  // viewports) may be waiting for its list.
   if (detail == origin.detail) return list;
   if (detail == 0) return plain(origin);
-  if (auto d = m_detailed.find(key); d != m_detailed.end() && m_origins[d->second.get()].detail == detail)
-    return d->second;
+  if (auto d = m_detailed.find({origin.block, origin.linetypeFactor, detail}); d != m_detailed.end())
+    return d->second.list;
   GsDisplayListPtr base = plain(origin);  // the main vectorizer meets the block's layers first
   // A list already cut by its budget would only be cut again, finer: every redraw at that zoom
   // would pay for a list that is thrown away. The same for a level that did not fit once.
@@ -110,19 +109,17 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
     if (m_job && m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor &&
         m_job->detail() == detail)
       return list;
+    // A worker making a level nobody shows yet gives way to the level asked for now.
     stopFinerLists();
     if (!m_holdFiner)
       m_job = std::make_unique<GsFinerListJob>(m_db, origin.block, options, m_vectorizer->layerTags(), ready);
     return list;
   }
-  if (m_job) {
-    // The worker already making this very list is waited for; any other is stopped.
-    if (m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor &&
-        m_job->detail() == detail) {
-      takeFinishedJob(true);
-      return forScreen(list, worldPerPixel);
-    }
-    stopFinerLists();
+  // The worker already making this very list is waited for; any other goes on beside this one.
+  if (m_job && m_job->block() == origin.block && m_job->linetypeFactor() == origin.linetypeFactor &&
+      m_job->detail() == detail) {
+    takeFinishedJob(true);
+    return forScreen(list, worldPerPixel);
   }
   // A view may be zoomed far in on a huge drawing: the finer list is made once per level reached.
   GsVectorizer fine(m_db, options);
@@ -143,8 +140,17 @@ void GsDrawingCache::keepFinerList(const GsDisplayListPtr& made, bool tooFine, O
     return;
   }
   if (!made) return;
-  m_detailed[key] = made;
+  m_detailed[{block, linetypeFactor, detail}] = Detailed{made, ++m_detailedMade};
   remember(made, block, linetypeFactor, detail);
+  // Levels nobody shows any more go, but not the two made last: views of one block at two zooms
+  // (a paper layout's viewports) each come back for their own.
+  for (auto it = m_detailed.lower_bound({block, linetypeFactor, 0});
+       it != m_detailed.end() && std::get<0>(it->first) == block && std::get<1>(it->first) == linetypeFactor;) {
+    if (it->second.list.use_count() == 1 && it->second.made + 1 < m_detailedMade)
+      it = m_detailed.erase(it);
+    else
+      ++it;
+  }
 }
 
 void GsDrawingCache::takeFinishedJob(bool wait) {

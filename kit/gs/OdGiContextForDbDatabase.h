@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "kit/base/OdStreamBuf.h"
 #include "kit/db/OdDbDatabase.h"
@@ -70,8 +71,14 @@ private:
   };
   std::map<const GsDisplayList*, Origin> m_origins;
   void remember(const GsDisplayListPtr& list, OdDbHandle block, double linetypeFactor, int detail);
-  // The finer list of a block and linetype factor (one level kept at a time).
-  std::map<std::pair<OdDbHandle, double>, GsDisplayListPtr> m_detailed;
+  // Finer lists by block, linetype factor and level: those some view still shows, and the two
+  // made last (a view that asked for one may not have come back for it yet).
+  struct Detailed {
+    GsDisplayListPtr list;
+    std::uint64_t made = 0;  // order of making
+  };
+  std::map<std::tuple<OdDbHandle, double, int>, Detailed> m_detailed;
+  std::uint64_t m_detailedMade = 0;
   // The coarsest detail level that did not fit its budget, per block and linetype factor.
   std::map<std::pair<OdDbHandle, double>, int> m_tooFine;
   GsDisplayListPtr plain(const Origin& o);

@@ -190,6 +190,36 @@ TEST_F(GsFinerLists, AnotherLevelAskedFirstStopsTheWorkerThatWasMakingOne) {
   }
 }
 
+TEST_F(GsFinerLists, TwoViewsOfOneBlockAtDifferentZoomsBothGetTheirFinerLists) {
+  // A paper layout's viewports show model space at their own scales: each frame asks for both.
+  WorkerGate::open = true;
+  ReadySignal ready;
+  auto cache = std::make_shared<GsDrawingCache>(db.get());
+  const GsDisplayListPtr plain = cache->block(db->getModelSpaceId());
+  GsDisplayListPtr views[2] = {plain, plain};
+  const double worldPerPixel[2] = {20.0 / kSize, 0.5 / kSize};
+  auto frame = [&] {
+    for (int i = 0; i < 2; ++i) views[i] = cache->forScreen(views[i], worldPerPixel[i], ready.hook());
+  };
+  frame();
+  // Each call of the hook brings one repaint, as in a window; the views must not keep stopping
+  // each other's workers. (A worker's list is taken only after its hook ran: the join waits.)
+  for (int repaints = 0; repaints < 8;) {
+    if (cache->isMakingFinerList())
+      ASSERT_TRUE(ready.waitFor(repaints + 1));
+    else if (ready.count() <= repaints)
+      break;
+    ++repaints;
+    frame();
+  }
+  EXPECT_FALSE(cache->isMakingFinerList());
+  EXPECT_NE(views[0], plain);
+  EXPECT_NE(views[1], plain);
+  EXPECT_NE(views[0], views[1]);
+  // Each has its own level: nothing finer is left to make for either.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(cache->forScreen(views[i], worldPerPixel[i]), views[i]);
+}
+
 TEST_F(GsFinerLists, NoWorkerReadsTheDatabaseWhileItIsHeld) {
   ReadySignal ready;
   Window w(db.get(), ready.hook());
