@@ -55,6 +55,13 @@ struct OdDbHugePageAllocator {
     if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
   }
 
+  // Elements made without a value are default-initialized: a byte buffer about to be read into
+  // is not zeroed first (fresh pages are zero anyway).
+  template <class U>
+  void construct(U* p) noexcept(noexcept(U())) {
+    ::new (static_cast<void*>(p)) U;
+  }
+
   template <class U>
   bool operator==(const OdDbHugePageAllocator<U>&) const {
     return true;

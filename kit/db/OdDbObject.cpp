@@ -37,17 +37,15 @@ OdDbObject::OdDbObject(const OdDbObject& o)
       m_pDb(o.m_pDb),
       m_handle(o.m_handle),
       m_owner(o.m_owner),
-      m_extDict(o.m_extDict),
-      m_xdata(o.m_xdata ? std::make_unique<std::vector<OdDbXData>>(*o.m_xdata) : nullptr) {}
+      m_rare(o.m_rare ? std::make_unique<Rare>(*o.m_rare) : nullptr) {}
 
 OdDbObject& OdDbObject::operator=(const OdDbObject& o) {
   if (this != &o) {
     m_pDb = o.m_pDb;
     m_handle = o.m_handle;
     m_owner = o.m_owner;
-    m_extDict = o.m_extDict;
     m_erased = o.m_erased;
-    m_xdata = o.m_xdata ? std::make_unique<std::vector<OdDbXData>>(*o.m_xdata) : nullptr;
+    m_rare = o.m_rare ? std::make_unique<Rare>(*o.m_rare) : nullptr;
   }
   return *this;
 }
@@ -63,27 +61,40 @@ void OdDbObject::assertWriteEnabled() {
   if (m_pDb) m_pDb->noteWrite(this);
 }
 
+OdDbObject::Rare& OdDbObject::rare() {
+  if (!m_rare) m_rare = std::make_unique<Rare>();
+  return *m_rare;
+}
+
+void OdDbObject::dropRareIfEmpty() {
+  if (m_rare && m_rare->extDict == 0 && m_rare->xdata.empty()) m_rare.reset();
+}
+
+void OdDbObject::setExtensionDictionary(OdDbHandle h) {
+  if (h == 0 && !m_rare) return;
+  // Not dropped here even when it empties: a list handed out by mutableXData stays valid.
+  rare().extDict = h;
+}
+
 const std::vector<OdDbXData>& OdDbObject::xdata() const {
   static const std::vector<OdDbXData> kNone;
-  return m_xdata ? *m_xdata : kNone;
+  return m_rare ? m_rare->xdata : kNone;
 }
 
-std::vector<OdDbXData>& OdDbObject::mutableXData() {
-  if (!m_xdata) m_xdata = std::make_unique<std::vector<OdDbXData>>();
-  return *m_xdata;
-}
+std::vector<OdDbXData>& OdDbObject::mutableXData() { return rare().xdata; }
 
 void OdDbObject::setXData(std::vector<OdDbXData> xdata) {
-  if (xdata.empty())
-    m_xdata.reset();
-  else
-    m_xdata = std::make_unique<std::vector<OdDbXData>>(std::move(xdata));
+  if (xdata.empty() && !m_rare) return;
+  rare().xdata = std::move(xdata);
+  dropRareIfEmpty();
 }
 
 std::vector<OdDbXData> OdDbObject::takeXData() {
   std::vector<OdDbXData> out;
-  if (m_xdata) out = std::move(*m_xdata);
-  m_xdata.reset();
+  if (!m_rare) return out;
+  out = std::move(m_rare->xdata);
+  m_rare->xdata.clear();
+  dropRareIfEmpty();
   return out;
 }
 

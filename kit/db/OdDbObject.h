@@ -78,8 +78,8 @@ public:
   // Setters of the page setup related classes call it; direct field writes should open for write.
   void assertWriteEnabled();
 
-  OdDbObjectId extensionDictionary() const { return OdDbObjectId(m_pDb, m_extDict); }
-  void setExtensionDictionary(OdDbHandle h) { m_extDict = h; }
+  OdDbObjectId extensionDictionary() const { return OdDbObjectId(m_pDb, m_rare ? m_rare->extDict : 0); }
+  void setExtensionDictionary(OdDbHandle h);
 
   // Extended data by application (ACAD's TrueType face of text styles, for instance).
   const std::vector<OdDbXData>& xdata() const;
@@ -95,9 +95,15 @@ private:
   OdDbDatabase* m_pDb = nullptr;
   OdDbHandle m_handle = 0;
   OdDbHandle m_owner = 0;
-  OdDbHandle m_extDict = 0;
-  // Most objects have none: the list lives apart so that it costs them one pointer.
-  std::unique_ptr<std::vector<OdDbXData>> m_xdata;
+  // Most objects have neither an extension dictionary nor extended data: both live apart so that
+  // they cost the others one pointer.
+  struct Rare {
+    OdDbHandle extDict = 0;
+    std::vector<OdDbXData> xdata;
+  };
+  Rare& rare();
+  void dropRareIfEmpty();
+  std::unique_ptr<Rare> m_rare;
 };
 
 // Base of drawable objects: the common properties every entity has.
@@ -112,10 +118,15 @@ public:
   OdDb::LineWeight lineWeight = OdDb::kLnWtByLayer;
   OdDb::Visibility visibility = OdDb::kVisible;
   OdDb::PlotStyleNameType plotStyleNameType = OdDb::kPlotStyleNameByLayer;
-  OdDbObjectId plotStyleNameId;  // a placeholder of the plot style name dictionary (kById)
-  OdDbObjectId materialId;
   std::int32_t transparency = 0;  // raw 440 value: 0 by layer, 0x01000000 by block, 0x020000TT alpha
-  bool inPaperSpace = false;      // DXF group 67 as read
+  // A placeholder of the plot style name dictionary (kById) and the material, by handle: few
+  // entities name them, and ids would take twice the room in every one.
+  OdDbHandle plotStyleNameHandle = 0;
+  OdDbHandle materialHandle = 0;
+  bool inPaperSpace = false;  // DXF group 67 as read
+
+  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(database(), plotStyleNameHandle); }
+  OdDbObjectId materialId() const { return OdDbObjectId(database(), materialHandle); }
 
   bool isVisible() const { return visibility == OdDb::kVisible; }
   // Names resolved through the database (empty when the record is missing).

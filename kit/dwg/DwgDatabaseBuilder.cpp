@@ -45,6 +45,9 @@ void DwgDatabaseBuilder::build() {
   buildHeader();
   buildTables();
   buildBlocks();
+  // Only the blocks needed these; the database grows on.
+  decltype(m_byOwner)().swap(m_byOwner);
+  m_listMarks = VisitMarks();
   addLooseObjects();
   buildDictionaries();
   attachXData();

@@ -74,7 +74,7 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
     case 2: e.plotStyleNameType = OdDb::kPlotStyleNameIsDictDefault; break;
     case 3:
       e.plotStyleNameType = OdDb::kPlotStyleNameById;
-      e.plotStyleNameId = ctx.id(c.plotStyle);
+      e.plotStyleNameHandle = c.plotStyle;
       break;
     default: e.plotStyleNameType = OdDb::kPlotStyleNameByLayer; break;
   }

@@ -109,9 +109,9 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
         case 60: e->visibility = g.int32() ? OdDb::kInvisible : OdDb::kVisible; continue;
         case 67: e->inPaperSpace = g.int32() != 0; continue;
         case 380: e->plotStyleNameType = static_cast<OdDb::PlotStyleNameType>(g.int32() & 3); continue;
-        case 390: e->plotStyleNameId = ctx.idOf(g.handle()); continue;
+        case 390: e->plotStyleNameHandle = ctx.idOf(g.handle()).getHandle(); continue;
         case 440: e->transparency = g.int32(); continue;
-        case 347: e->materialId = ctx.idOf(g.handle()); continue;
+        case 347: e->materialHandle = ctx.idOf(g.handle()).getHandle(); continue;
         default: break;
       }
     }
@@ -146,8 +146,8 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   d.lineWeight = probe->lineWeight;
   d.visibility = probe->visibility;
   d.plotStyleNameType = probe->plotStyleNameType;
-  d.plotStyleNameId = probe->plotStyleNameId;
-  d.materialId = probe->materialId;
+  d.plotStyleNameHandle = probe->plotStyleNameHandle;
+  d.materialHandle = probe->materialHandle;
   d.transparency = probe->transparency;
   d.inPaperSpace = probe->inPaperSpace;
   d.setXData(probe->takeXData());

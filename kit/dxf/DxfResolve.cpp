@@ -121,8 +121,8 @@ public:
   void entity(OdDbEntity& e) {
     fix<OdDbLayerTableRecord>(e.layerId, m_layer0, "layer");
     fix<OdDbLinetypeTableRecord>(e.linetypeId, m_byLayer, "linetype");
-    fix<OdDbObject>(e.plotStyleNameId, OdDbObjectId(), "plot style");
-    fix<OdDbObject>(e.materialId, OdDbObjectId(), "material");
+    fixHandle(e.plotStyleNameHandle, "plot style");
+    fixHandle(e.materialHandle, "material");
     if (auto* t = dynamic_cast<OdDbText*>(&e)) fix<OdDbTextStyleTableRecord>(t->textStyleId, m_standard, "text style");
     if (auto* m = dynamic_cast<OdDbMText*>(&e)) fix<OdDbTextStyleTableRecord>(m->textStyleId, m_standard, "text style");
     if (auto* d = dynamic_cast<OdDbDimension*>(&e)) {
@@ -143,6 +143,13 @@ public:
   }
 
 private:
+  // A reference kept by handle: one to a missing object is dropped.
+  void fixHandle(OdDbHandle& h, const char* what) {
+    OdDbObjectId id(&m_db, h);
+    fix<OdDbObject>(id, OdDbObjectId(), what);
+    h = id.getHandle();
+  }
+
   template <class T>
   void fix(OdDbObjectId& id, const OdDbObjectId& fallback, const char* what) {
     if (id.isNull() || dynamic_cast<T*>(m_db.object(id.getHandle()))) return;

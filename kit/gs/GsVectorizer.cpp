@@ -140,7 +140,9 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   resolveLinetype(e, ctx, li.linetype, out);
   if (m_options.plotGeneration) {
     switch (e.plotStyleNameType) {
-      case OdDb::kPlotStyleNameById: out.plotStyleName = m_db->plotStyleNameOf(e.plotStyleNameId); break;
+      case OdDb::kPlotStyleNameById:
+        out.plotStyleName = m_db->plotStyleNameOf(m_db->getOdDbObjectId(e.plotStyleNameHandle));
+        break;
       case OdDb::kPlotStyleNameByBlock: out.plotStyleName = ctx.inBlock ? ctx.parent.plotStyleName : OdString(); break;
       case OdDb::kPlotStyleNameIsDictDefault: out.plotStyleName = OdString("Normal"); break;
       default: out.plotStyleName = li.plotStyleName; break;

@@ -124,4 +124,36 @@ TEST(DbObjectXData, CopiesCarryTheirOwnListAndAnAbortRestoresIt) {
   EXPECT_TRUE(line->xdata().empty());
 }
 
+// The extension dictionary lives apart with the extended data: each keeps its value whatever
+// happens to the other, through copies and an aborted write.
+TEST(DbObjectXData, TheExtensionDictionaryKeepsItsHandleBesideTheListThroughCopiesAndAbort) {
+  auto db = OdDbDatabase::createWithDefaults();
+  auto line = OdDbLine::createObject();
+  db->addEntity(db->getModelSpaceId(), line);
+  line->setExtensionDictionary(0);
+  EXPECT_TRUE(line->extensionDictionary().isNull());
+  line->setExtensionDictionary(0x55);
+  EXPECT_TRUE(line->xdata().empty());
+  OdDbXData x;
+  x.appName = OdString("APP");
+  line->setXData({x});
+  EXPECT_EQ(line->takeXData().size(), 1u);
+  EXPECT_EQ(line->extensionDictionary().getHandle(), 0x55u);
+  line->setXData({x});
+  line->setExtensionDictionary(0);
+  EXPECT_EQ(line->xdata().size(), 1u);
+  line->setExtensionDictionary(0x55);
+  OdDbObjectPtr copy = line->clone();
+  EXPECT_EQ(copy->extensionDictionary().getHandle(), 0x55u);
+  EXPECT_EQ(copy->xdata().size(), 1u);
+
+  db->startTransaction();
+  line->objectId().openObject(OdDb::kForWrite);
+  line->setExtensionDictionary(0);
+  line->setXData({});
+  db->abortTransaction();
+  EXPECT_EQ(line->extensionDictionary().getHandle(), 0x55u);
+  EXPECT_EQ(line->xdata().size(), 1u);
+}
+
 }  // namespace
