@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -11,6 +14,93 @@ unsigned odHardwareThreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return std::clamp(n, 1u, 16u);
 }
+
+namespace {
+
+struct PoolJob {
+  const std::function<void(std::size_t)>* body = nullptr;
+  std::size_t count = 0;
+  unsigned helpersWanted = 0;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errorLock;
+  std::exception_ptr error;
+  // Helpers working on the job and the signal that the last one left; both under the pool's lock.
+  unsigned helpers = 0;
+  std::condition_variable helpersGone;
+
+  void work() {
+    for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
+      try {
+        (*body)(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> g(errorLock);
+        if (!error) error = std::current_exception();
+        failed.store(true);
+      }
+    }
+  }
+};
+
+class WorkerPool {
+public:
+  static WorkerPool& instance() {
+    // Never destroyed: its threads wait out the process, so no static destructor can meet a
+    // pool that is gone.
+    static WorkerPool* pool = new WorkerPool;
+    return *pool;
+  }
+
+  void run(PoolJob& job) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      const std::size_t wanted = std::min<std::size_t>(job.helpersWanted, m_maxThreads);
+      try {
+        while (m_threads.size() < wanted) m_threads.emplace_back([this] { serve(); });
+      } catch (const std::system_error&) {
+        // No more threads to be had: those there and this one share the work.
+      }
+      m_jobs.push_back(&job);
+    }
+    m_wake.notify_all();
+    job.work();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Every index is handed out: no helper joins from now on; wait for those still drawing.
+    forget(job);
+    job.helpersGone.wait(lock, [&] { return job.helpers == 0; });
+  }
+
+private:
+  WorkerPool() : m_maxThreads(odHardwareThreads() > 1 ? odHardwareThreads() - 1 : 0) {}
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [&] { return !m_jobs.empty(); });
+      PoolJob& job = *m_jobs.front();
+      if (++job.helpers >= job.helpersWanted) m_jobs.pop_front();
+      lock.unlock();
+      job.work();
+      lock.lock();
+      forget(job);
+      if (--job.helpers == 0) job.helpersGone.notify_all();
+    }
+  }
+
+  // Takes a job off the list of those helpers may join (under the lock).
+  void forget(PoolJob& job) {
+    const auto it = std::find(m_jobs.begin(), m_jobs.end(), &job);
+    if (it != m_jobs.end()) m_jobs.erase(it);
+  }
+
+  const std::size_t m_maxThreads;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<PoolJob*> m_jobs;
+  std::vector<std::thread> m_threads;
+};
+
+}  // namespace
 
 void odParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body) {
   if (count == 0) return;
@@ -20,29 +110,10 @@ void odParallelFor(std::size_t count, unsigned threads, const std::function<void
     for (std::size_t i = 0; i < count; ++i) body(i);
     return;
   }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::mutex errorLock;
-  auto run = [&] {
-    for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
-      try {
-        body(i);
-      } catch (...) {
-        std::lock_guard<std::mutex> g(errorLock);
-        if (!error) error = std::current_exception();
-        failed.store(true);
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  try {
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-  } catch (const std::system_error&) {
-    // No more threads to be had: those started and this one share the work.
-  }
-  run();
-  for (auto& t : pool) t.join();
-  if (error) std::rethrow_exception(error);
+  PoolJob job;
+  job.body = &body;
+  job.count = count;
+  job.helpersWanted = threads - 1;
+  WorkerPool::instance().run(job);
+  if (job.error) std::rethrow_exception(job.error);
 }

@@ -12,7 +12,6 @@
 #include "kit/base/OdParallel.h"
 
 #include "kit/gs/GsRenderer.h"
-#include "kit/gs/GsWorkerPool.h"
 #include "kit/gs/OdGiRasterImage.h"
 
 namespace {
@@ -170,7 +169,7 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   const qsizetype stride = m_frame.bytesPerLine();
   const std::uint32_t background =
       QColor(ODGETRED(m_background), ODGETGREEN(m_background), ODGETBLUE(m_background)).rgb();
-  gsParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
+  odParallelFor(std::size_t(bands), threads, [&](std::size_t i) {
     const int b0 = edges[i], b1 = edges[i + 1];
     const QRect band =
         rows ? QRect(area.left(), b0, area.width(), b1 - b0) : QRect(b0, area.top(), b1 - b0, area.height());

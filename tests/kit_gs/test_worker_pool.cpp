@@ -6,18 +6,18 @@
 #include <thread>
 #include <vector>
 
-#include "kit/gs/GsWorkerPool.h"
+#include "kit/base/OdParallel.h"
 
 namespace {
 
 // How often each index ran.
 std::vector<int> runCounts(std::size_t count, unsigned threads) {
   std::vector<std::atomic<int>> hits(count);
-  gsParallelFor(count, threads, [&](std::size_t i) { hits[i].fetch_add(1); });
+  odParallelFor(count, threads, [&](std::size_t i) { hits[i].fetch_add(1); });
   return std::vector<int>(hits.begin(), hits.end());
 }
 
-TEST(GsWorkerPool, EveryIndexRunsOnceWhateverTheThreadsAndCount) {
+TEST(ParallelFor, EveryIndexRunsOnceWhateverTheThreadsAndCount) {
   struct Case {
     std::size_t count;
     unsigned threads;
@@ -30,7 +30,7 @@ TEST(GsWorkerPool, EveryIndexRunsOnceWhateverTheThreadsAndCount) {
     }
 }
 
-TEST(GsWorkerPool, CallersAtOnceAndCallsFromInsideABodyEachGetAllTheirIndices) {
+TEST(ParallelFor, CallersAtOnceAndCallsFromInsideABodyEachGetAllTheirIndices) {
   // Several threads draw at once (a window and thumbnails) and a body may itself split its work:
   // no caller waits on helpers busy elsewhere, so none of this can hang.
   std::vector<std::thread> callers;
@@ -39,9 +39,9 @@ TEST(GsWorkerPool, CallersAtOnceAndCallsFromInsideABodyEachGetAllTheirIndices) {
     callers.emplace_back([&totals, t] {
       for (int round = 0; round < 20; ++round) {
         std::atomic<int> sum{0};
-        gsParallelFor(16, 0, [&](std::size_t i) {
+        odParallelFor(16, 0, [&](std::size_t i) {
           std::atomic<int> inner{0};
-          gsParallelFor(4, 0, [&](std::size_t j) { inner.fetch_add(int(j) + 1); });
+          odParallelFor(4, 0, [&](std::size_t j) { inner.fetch_add(int(j) + 1); });
           sum.fetch_add(int(i) * 10 + inner.load());
         });
         totals[t] += sum.load();
@@ -52,10 +52,10 @@ TEST(GsWorkerPool, CallersAtOnceAndCallsFromInsideABodyEachGetAllTheirIndices) {
   EXPECT_EQ(totals, std::vector<int>(totals.size(), 20 * (10 * 120 + 16 * 10)));
 }
 
-TEST(GsWorkerPool, TheFirstFailureComesBackAfterTheOthersStopAndThePoolGoesOn) {
+TEST(ParallelFor, TheFirstFailureComesBackAfterTheOthersStopAndThePoolGoesOn) {
   std::atomic<int> running{0}, maxAfterReturn{0};
   std::atomic<bool> returned{false};
-  EXPECT_THROW(gsParallelFor(200, 0,
+  EXPECT_THROW(odParallelFor(200, 0,
                              [&](std::size_t i) {
                                running.fetch_add(1);
                                if (returned.load()) maxAfterReturn.fetch_add(1);
