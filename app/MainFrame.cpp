@@ -72,8 +72,12 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   // The bars go before the frame's own members; the tree must not ask a half-destroyed frame.
   if (m_pDirBar) m_pDirBar->SetRefreshTarget(nullptr);
-  // A frame that never showed (a start that failed) has no placement to keep: the user's stays.
-  if (m_bShown) SaveFramePlacement(*this);
+  // A frame that never showed (a start that failed) has no placement or folder to keep: the
+  // user's stay.
+  if (m_bShown)
+    SaveFramePlacement(*this);
+  else if (m_pDirBar)
+    m_pDirBar->LeaveStoredFolder();
   delete m_pViewerToolBar;
   m_pViewerToolBar = nullptr;
   SaveComments();

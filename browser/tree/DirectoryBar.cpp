@@ -14,7 +14,8 @@ CDirectoryBar::CDirectoryBar(QWidget* parent) : CKvSizingControlBar(parent), m_p
 }
 
 CDirectoryBar::~CDirectoryBar() {
-  CProfile::WriteString(QStringLiteral("PrgOption"), QStringLiteral("CURDIR"), m_strCurFolder);
+  if (!m_bLeaveStoredFolder)
+    CProfile::WriteString(QStringLiteral("PrgOption"), QStringLiteral("CURDIR"), m_strCurFolder);
   // The tree goes first and quietly: no selection change may reach a bar that is going away.
   m_pTree->blockSignals(true);
   delete m_pTree;

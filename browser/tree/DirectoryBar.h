@@ -20,6 +20,9 @@ public:
   void SetRefreshTarget(IFolderRefreshTarget* target) { m_pRefreshTarget = target; }
   void OnSelChanged();
   void SelectParentFolder();
+  // The folder stored from the last run stays as it is when this bar goes (a start that failed
+  // before its window showed never had a folder of the user's).
+  void LeaveStoredFolder() { m_bLeaveStoredFolder = true; }
 
   CShellTreeCtrl* m_pTree;
   bool m_bSelecting = false;  // set around a typed path's selection: folders follow, no refresh
@@ -31,4 +34,5 @@ protected:
 
 private:
   IFolderRefreshTarget* m_pRefreshTarget = nullptr;
+  bool m_bLeaveStoredFolder = false;
 };

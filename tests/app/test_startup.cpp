@@ -83,6 +83,7 @@ TEST_F(StartupTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedAndEndsTheS
   };
   for (const Case& c : {Case{missing, "파일을 찾을 수 없습니다."}, Case{folder, "현재 파일을 읽을 수 없습니다."}}) {
     SCOPED_TRACE(c.path.toStdString());
+    CProfile::WriteString(QStringLiteral("PrgOption"), QStringLiteral("CURDIR"), m_dir.path());
     CNotifierCapture capture;
     CTessaryApp app;
     CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
@@ -96,6 +97,8 @@ TEST_F(StartupTest, AFileOnTheCommandLineThatCannotBeOpenedIsReportedAndEndsTheS
     EXPECT_NE(app.ExitInstance(), 0);
     // The window that never showed keeps no placement: the user's last one stays.
     EXPECT_EQ(CProfile::GetString("Settings", "WindowPlacement"), QString());
+    // Nor a folder: the one the user was in last time is where the next start opens.
+    EXPECT_EQ(CProfile::GetString("PrgOption", "CURDIR"), m_dir.path());
   }
 
   const QString plan = m_dir.filePath("plan.dwg");
