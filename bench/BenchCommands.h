@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,10 @@ int benchZoom(const std::vector<std::string>& args);
 // JSON helpers shared by the commands.
 std::string benchJsonString(const std::string& utf8);
 long benchPeakRssKb();
+// The fields every command's line starts with: "file", "ok" and "error" (null when ok).
+std::string benchJsonStatus(const std::string& file, bool ok, const std::string& error);
+// Milliseconds with one decimal, or null for a figure not taken (negative).
+std::string benchJsonMs(double ms);
+
+// Runs one measurement: false, with the failure's text in error, when it throws.
+bool benchTry(std::string& error, const std::function<void()>& body);

@@ -70,10 +70,9 @@ int benchOpen(const std::vector<std::string>& args) {
     std::string error, version = "", entities = "{\"model\":{},\"paper\":{},\"blocks\":{}}", layouts = "[]";
     std::string warningTexts = "[]";
     unsigned long long warnings = 0;
-    bool ok = false;
     double ms = -1;
     auto t0 = std::chrono::steady_clock::now();
-    try {
+    const bool ok = benchTry(error, [&] {
       auto stream = BenchFileStream::open(path);
       OdDbDatabasePtr db = readDrawing(host, stream.get(), threads);
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -96,22 +95,14 @@ int benchOpen(const std::vector<std::string>& args) {
       for (std::size_t i = 0; i < texts.size() && i < 10; ++i)
         warningTexts += (i ? "," : "") + benchJsonString(texts[i].toUtf8());
       warningTexts += "]";
-      ok = true;
-    } catch (const OdError& e) {
-      error = e.description().toUtf8();
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    });
     if (ms < 0) ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!ok) ++failures;
-    char msText[32];
-    auto r = std::to_chars(msText, msText + sizeof msText - 1, ms, std::chars_format::fixed, 1);
-    *r.ptr = '\0';
     std::printf(
-        "{\"file\":%s,\"ok\":%s,\"error\":%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
+        "{%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
         "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
-        benchJsonString(path).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-        version.empty() ? "null" : benchJsonString(version).c_str(), msText, benchPeakRssKb(), entities.c_str(),
+        benchJsonStatus(path, ok, error).c_str(), version.empty() ? "null" : benchJsonString(version).c_str(),
+        benchJsonMs(ms).c_str(), benchPeakRssKb(), entities.c_str(),
         layouts.c_str(), warnings, warningTexts.c_str());
     std::fflush(stdout);
   }

@@ -115,12 +115,11 @@ int benchPlot(const std::vector<std::string>& args) {
   gsRegisterModules();
   OdDbHostAppServices host;
   std::string error, layoutName, paperName;
-  bool ok = false;
   double plotMs = -1;
   QSize pagePx;
   QRect ink;
   QRgb sheet = 0;
-  try {
+  const bool ok = benchTry(error, [&] {
     std::ifstream in(pa.file, std::ios::binary);
     if (!in) throw OdError_FileException(eCantOpenFile, OdString(pa.file));
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -203,17 +202,11 @@ int benchPlot(const std::vector<std::string>& args) {
     }
     ink = inkBox(page);
     sheet = sheetColour(page);
-    ok = true;
-  } catch (const OdError& e) {
-    error = e.description().toUtf8();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  });
   std::printf(
-      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
+      "{%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
       "\"peak_rss_kb\":%ld,\"ink_bbox\":%s,\"sheet_rgb\":[%d,%d,%d]}\n",
-      benchJsonString(pa.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-      benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
+      benchJsonStatus(pa.file, ok, error).c_str(), benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
       plotMs < 0 ? "null" : std::to_string(int(plotMs + 0.5)).c_str(), benchPeakRssKb(),
       ink.isNull() ? "null"
                    : ("[" + std::to_string(ink.left()) + "," + std::to_string(ink.top()) + "," +

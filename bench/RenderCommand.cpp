@@ -24,13 +24,6 @@
 
 namespace {
 
-std::string fixed1(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, 1);
-  *r.ptr = '\0';
-  return buf;
-}
-
 bool parseImageSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
@@ -102,9 +95,8 @@ int benchRender(const std::vector<std::string>& args) {
   gsRegisterModules();
   OdDbHostAppServices host;
   std::string error;
-  bool ok = false;
   double openMs = -1, renderMs = -1, redrawMs = -1, redrawCpuMs = -1;
-  try {
+  const bool ok = benchTry(error, [&] {
     auto t0 = BenchClock::now();
     std::ifstream in(ra.file, std::ios::binary);
     if (!in) throw OdError_FileException(eCantOpenFile, OdString(ra.file));
@@ -170,19 +162,10 @@ int benchRender(const std::vector<std::string>& args) {
     std::sort(cpu.begin(), cpu.end());
     redrawMs = cycles[cycles.size() / 2];
     redrawCpuMs = cpu[cpu.size() / 2];
-    ok = true;
-  } catch (const OdError& e) {
-    error = e.description().toUtf8();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  std::printf(
-      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"redraw_cpu_ms\":%s,"
-      "\"peak_rss_kb\":%ld}\n",
-      benchJsonString(ra.file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-      openMs < 0 ? "null" : fixed1(openMs).c_str(), renderMs < 0 ? "null" : fixed1(renderMs).c_str(),
-      redrawMs < 0 ? "null" : fixed1(redrawMs).c_str(), redrawCpuMs < 0 ? "null" : fixed1(redrawCpuMs).c_str(),
-      benchPeakRssKb());
+  });
+  std::printf("{%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"redraw_cpu_ms\":%s,\"peak_rss_kb\":%ld}\n",
+              benchJsonStatus(ra.file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(renderMs).c_str(),
+              benchJsonMs(redrawMs).c_str(), benchJsonMs(redrawCpuMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -72,7 +72,7 @@ int benchVectorize(const std::vector<std::string>& args) {
     Totals t;
     std::size_t objects = 0;
     double ms = -1;
-    try {
+    const bool ok = benchTry(error, [&] {
       std::ifstream in(file, std::ios::binary);
       if (!in) throw OdError_FileException(eCantOpenFile, OdString(file));
       std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -82,17 +82,12 @@ int benchVectorize(const std::vector<std::string>& args) {
       const auto t0 = BenchClock::now();
       t = vectorizeLayouts(db.get(), budget);
       ms = msSince(t0);
-    } catch (const OdError& e) {
-      error = e.description().toUtf8();
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    const bool ok = error.empty();
+    });
     failures += ok ? 0 : 1;
     std::printf(
-        "{\"file\":%s,\"ok\":%s,\"error\":%s,\"objects\":%zu,\"work\":%zu,\"visits\":%zu,\"points\":%zu,"
+        "{%s,\"objects\":%zu,\"work\":%zu,\"visits\":%zu,\"points\":%zu,"
         "\"primitives\":%zu,\"list_kb\":%zu,\"partial\":%s,\"ms\":%.1f,\"peak_rss_kb\":%ld}\n",
-        benchJsonString(file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(), objects,
+        benchJsonStatus(file, ok, error).c_str(), objects,
         t.work, t.visits, t.points, t.primitives, t.bytes / 1024, t.partial ? "true" : "false", ms, benchPeakRssKb());
     std::fflush(stdout);
   }

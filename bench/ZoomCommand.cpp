@@ -22,14 +22,6 @@
 
 namespace {
 
-std::string zoomMs(double v) {
-  if (v < 0) return "null";
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, 1);
-  *r.ptr = '\0';
-  return buf;
-}
-
 // The worker's word that a finer list is ready, as a window would get it.
 struct ZoomReady {
   std::mutex mutex;
@@ -127,10 +119,9 @@ int benchZoom(const std::vector<std::string>& args) {
   gsRegisterModules();
   OdDbHostAppServices host;
   std::string error;
-  bool ok = false;
   double openMs = -1;
   ZoomFigures waited, screen;
-  try {
+  const bool ok = benchTry(error, [&] {
     auto t0 = BenchClock::now();
     std::ifstream in(file, std::ios::binary);
     if (!in) throw OdError_FileException(eCantOpenFile, OdString(file));
@@ -142,18 +133,12 @@ int benchZoom(const std::vector<std::string>& args) {
     openMs = msSince(t0);
     waited = zoomIn(db.get(), width, height, unsigned(threads), factor, false);
     screen = zoomIn(db.get(), width, height, unsigned(threads), factor, true);
-    ok = true;
-  } catch (const OdError& e) {
-    error = e.description().toUtf8();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  });
   std::printf(
-      "{\"file\":%s,\"ok\":%s,\"error\":%s,\"open_ms\":%s,\"waited_frame_ms\":%s,\"frame_ms\":%s,\"finer_ready_ms\":%"
+      "{%s,\"open_ms\":%s,\"waited_frame_ms\":%s,\"frame_ms\":%s,\"finer_ready_ms\":%"
       "s,\"finer_frame_ms\":%s,\"peak_rss_kb\":%ld}\n",
-      benchJsonString(file).c_str(), ok ? "true" : "false", ok ? "null" : benchJsonString(error).c_str(),
-      zoomMs(openMs).c_str(), zoomMs(waited.frameMs).c_str(), zoomMs(screen.frameMs).c_str(),
-      zoomMs(screen.readyMs).c_str(), zoomMs(screen.nextMs).c_str(), benchPeakRssKb());
+      benchJsonStatus(file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(waited.frameMs).c_str(), benchJsonMs(screen.frameMs).c_str(),
+      benchJsonMs(screen.readyMs).c_str(), benchJsonMs(screen.nextMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }
