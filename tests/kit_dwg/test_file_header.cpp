@@ -160,41 +160,44 @@ std::vector<std::uint8_t> mapPages(const std::vector<std::vector<MapEntry>>& pag
 // A map of many pages is read page by page on several threads and put together in file order:
 // a handle named again keeps its first place and takes its last offset, a handle lower than the
 // ones before is listed where it comes, and the warnings come in the order a one-by-one read
-// meets them.
+// meets them. Handles close together and handles spread far apart are told apart differently.
 TEST(DwgObjectMap, ManyPagesGiveTheMapOfAOneByOneRead) {
-  std::vector<std::vector<MapEntry>> pages;
-  std::vector<std::uint64_t> order, offsets;
-  for (int p = 0; p < 40; ++p) {
-    std::vector<MapEntry> page;
-    // Each page starts from handle and offset zero.
-    std::uint64_t handle = 1000u * std::uint64_t(p + 1), offset = 100u * std::uint64_t(p);
-    page.push_back({std::int64_t(handle), std::int64_t(offset)});
-    order.push_back(handle);
-    offsets.push_back(offset);
-    for (int i = 1; i < 30; ++i) {
-      page.push_back({3, 2});
-      order.push_back(handle += 3);
-      offsets.push_back(offset += 2);
+  for (std::uint64_t spread : {std::uint64_t(1000), std::uint64_t(1) << 40}) {
+    SCOPED_TRACE(spread);
+    std::vector<std::vector<MapEntry>> pages;
+    std::vector<std::uint64_t> order, offsets;
+    for (int p = 0; p < 40; ++p) {
+      std::vector<MapEntry> page;
+      // Each page starts from handle and offset zero.
+      std::uint64_t handle = spread * std::uint64_t(p + 1), offset = 100u * std::uint64_t(p);
+      page.push_back({std::int64_t(handle), std::int64_t(offset)});
+      order.push_back(handle);
+      offsets.push_back(offset);
+      for (int i = 1; i < 30; ++i) {
+        page.push_back({3, 2});
+        order.push_back(handle += 3);
+        offsets.push_back(offset += 2);
+      }
+      pages.push_back(page);
     }
-    pages.push_back(page);
-  }
-  // A last page goes back: a new handle 1001 at 4002 (listed last), handle 1003 of the first page
-  // again at 4000, then an entry outside the objects (dropped).
-  pages.push_back({{1001, 4002}, {2, -2}, {5, 100000 - 4000}});
-  order.push_back(1001);
-  offsets.push_back(4002);
-  offsets[1] = 4000;
-  const std::vector<std::uint8_t> file = mapPages(pages, 30);
-  const DwgSectionLocator locator{2, 0, static_cast<std::uint32_t>(file.size())};
-  for (unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE(threads);
-    DwgWarnings warnings(nullptr);
-    const DwgObjectMap map = dwgReadObjectMap(file, locator, 50000, warnings, threads);
-    EXPECT_EQ(map.order, order);
-    EXPECT_EQ(map.offsets, offsets);
-    std::vector<std::string> expected(41, "DWG: object map page CRC does not match");
-    expected.insert(expected.begin() + 31, "DWG: object map page damaged; its last entries were skipped");
-    expected.push_back("DWG: object map entries outside the object data were ignored");
-    EXPECT_EQ(warnings.messages(), expected);
+    // A last page goes back: a new handle just above the first at 4002 (listed last), the first
+    // page's second handle again at 4000, then an entry outside the objects (dropped).
+    pages.push_back({{std::int64_t(spread) + 1, 4002}, {2, -2}, {5, 100000 - 4000}});
+    order.push_back(spread + 1);
+    offsets.push_back(4002);
+    offsets[1] = 4000;
+    const std::vector<std::uint8_t> file = mapPages(pages, 30);
+    const DwgSectionLocator locator{2, 0, static_cast<std::uint32_t>(file.size())};
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(threads);
+      DwgWarnings warnings(nullptr);
+      const DwgObjectMap map = dwgReadObjectMap(file, locator, 50000, warnings, threads);
+      EXPECT_EQ(map.order, order);
+      EXPECT_EQ(map.offsets, offsets);
+      std::vector<std::string> expected(41, "DWG: object map page CRC does not match");
+      expected.insert(expected.begin() + 31, "DWG: object map page damaged; its last entries were skipped");
+      expected.push_back("DWG: object map entries outside the object data were ignored");
+      EXPECT_EQ(warnings.messages(), expected);
+    }
   }
 }
