@@ -61,6 +61,9 @@ bool CxImage::Load(const QString& path, int type) {
   }
   if (type == kCodeJpg) return LoadPhoto(path);
   QImageReader reader(path, format);
+  // Scanners and cameras that save TIFF keep portrait pages as landscape pixels and an
+  // orientation tag, as photos do.
+  reader.setAutoTransform(true);
   return ReadWith(reader);
 }
 

@@ -62,11 +62,17 @@ QImage LoadImageShrunk(const QString& path, int code, QSize bound, QSize* origin
     return full.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
   QImageReader reader(path, format);
-  const QSize size = reader.size();
-  if (size.isValid()) {
-    if (!SaneImageSize(size.width(), size.height())) return {};
+  // Turned upright as the picture is shown (a TIFF's orientation tag). The reader scales the
+  // stored pixels before it turns them, so a quarter turn fits them to the bound turned too.
+  reader.setAutoTransform(true);
+  const bool quarterTurn = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  const QSize stored = reader.size();
+  const QSize size = quarterTurn ? stored.transposed() : stored;
+  if (stored.isValid()) {
+    if (!SaneImageSize(stored.width(), stored.height())) return {};
     if (size.width() > bound.width() || size.height() > bound.height())
-      reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+      reader.setScaledSize(
+          stored.scaled(quarterTurn ? bound.transposed() : bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   }
   reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
   QImage img;

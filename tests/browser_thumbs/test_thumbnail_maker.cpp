@@ -3,7 +3,10 @@
 
 #include "ThumbFixtures.h"
 #include "browser/thumbs/ThumbnailBitmap.h"
+#include "imaging/ImageCodes.h"
 #include "imaging/thumbs/DrawingThumbnail.h"
+#include "imaging/thumbs/ThumbnailMaker.h"
+#include "tests/common/JpegFixtures.h"
 #include "tests/common/TestPaths.h"
 
 using namespace thumbfix;
@@ -56,6 +59,22 @@ TEST_F(ThumbnailMakerTest, LargeImageShrinksKeepingItsAspect) {
   EXPECT_EQ(cell.pixel(92, 40) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(cell.pixel(92, 64) & 0xFFFFFF, kStyle.highlight & 0xFFFFFF);
   EXPECT_EQ(cell.pixel(92, 65) & 0xFFFFFF, kStyle.face & 0xFFFFFF);
+}
+
+// A TIFF stored on its side with an orientation tag shrinks upright into the whole bound, as
+// the image view shows it.
+TEST_F(ThumbnailMakerTest, ATurnedTiffShrinksUprightIntoItsBound) {
+  const QSize upright(300, 400);
+  for (const jpegfix::TurnedPhoto& photo : jpegfix::kTurnedPhotos) {
+    SCOPED_TRACE(testing::Message() << "orientation " << photo.orientation);
+    const QString path = Path("scan.tif");
+    ASSERT_TRUE(WriteBytes(path, jpegfix::TurnedTiffFile(photo, upright)));
+    QSize original;
+    const QImage shrunk = LoadImageShrunk(path, imaging::kCodeTif, QSize(160, 120), &original);
+    EXPECT_EQ(original, upright);
+    ASSERT_EQ(shrunk.size(), QSize(90, 120));
+    EXPECT_EQ(jpegfix::UprightIn(shrunk, shrunk.rect()), QString());
+  }
 }
 
 TEST_F(ThumbnailMakerTest, FilesWithoutAThumbnailGiveNone) {

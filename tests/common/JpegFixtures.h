@@ -140,6 +140,25 @@ inline QString QuartersIn(const QImage& image, const QRect& r, QRgb tl, QRgb tr,
 }
 
 // Empty when the rectangle shows the photo upright: red, green over blue, yellow.
+// The TIFF a scanner writes for it: the stored picture and an orientation tag (EXIF's values).
+inline QByteArray TurnedTiffFile(const TurnedPhoto& photo, QSize upright) {
+  static const QImageIOHandler::Transformations kTag[] = {QImageIOHandler::TransformationNone,
+                                                          QImageIOHandler::TransformationMirror,
+                                                          QImageIOHandler::TransformationRotate180,
+                                                          QImageIOHandler::TransformationFlip,
+                                                          QImageIOHandler::TransformationFlipAndRotate90,
+                                                          QImageIOHandler::TransformationRotate90,
+                                                          QImageIOHandler::TransformationMirrorAndRotate90,
+                                                          QImageIOHandler::TransformationRotate270};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "tiff");
+  writer.setTransformation(kTag[photo.orientation - 1]);
+  if (!writer.write(StoredPhoto(photo, upright))) return QByteArray();
+  return bytes;
+}
+
 inline QString UprightIn(const QImage& image, const QRect& r) {
   return QuartersIn(image, r, kPhotoRed, kPhotoGreen, kPhotoBlue, kPhotoYellow);
 }

@@ -62,6 +62,23 @@ TEST(ImagingPhotoOrientation, EveryOrientationLoadsUpright) {
   }
 }
 
+// A TIFF kept on its side with an orientation tag (scanners, some cameras) loads upright too.
+TEST(ImagingPhotoOrientation, EveryOrientationOfATiffLoadsUpright) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QSize upright(64, 48);
+  for (const TurnedPhoto& photo : kTurnedPhotos) {
+    SCOPED_TRACE(testing::Message() << "orientation " << photo.orientation);
+    const QString path =
+        Written(dir, QStringLiteral("scan%1.tif").arg(photo.orientation), TurnedTiffFile(photo, upright));
+    ASSERT_FALSE(path.isEmpty());
+    CxImage image;
+    ASSERT_TRUE(image.Load(path, imaging::kCodeTif)) << image.GetLastError().toStdString();
+    EXPECT_EQ(QSize(int(image.GetWidth()), int(image.GetHeight())), upright);
+    EXPECT_EQ(UprightIn(image.GetImage(), image.GetImage().rect()), QString());
+  }
+}
+
 // A damaged or odd EXIF block is no orientation: the picture loads as it lies, and nothing reads
 // outside the block.
 TEST(ImagingPhotoOrientation, ADamagedExifBlockLoadsThePictureAsItLies) {
