@@ -1,5 +1,6 @@
 #include "kit/base/OdString.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -119,7 +120,16 @@ OdString& OdString::makeLower() {
   return *this;
 }
 
-int OdString::iCompare(const OdString& o) const { return upper().m_s.compare(o.upper().m_s); }
+int OdString::iCompare(const OdString& o) const {
+  // Compared in place: dictionaries and tables compare names by the thousand while a drawing loads.
+  auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+  const std::size_t n = std::min(m_s.size(), o.m_s.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t a = up(m_s[i]), b = up(o.m_s[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return m_s.size() == o.m_s.size() ? 0 : (m_s.size() < o.m_s.size() ? -1 : 1);
+}
 
 int OdString::replace(const OdString& from, const OdString& to) {
   if (from.isEmpty()) return 0;

@@ -18,6 +18,9 @@ public:
   bool has(const OdString& name) const { return !getAt(name).isNull(); }
   // Adds or replaces the entry; sets the object's owner when it has none.
   void setAt(const OdString& name, const OdDbObjectId& id);
+  // setAt for each name and id in turn, in time that grows with their number alone (a drawing's
+  // dictionary may hold tens of thousands of entries).
+  void setAt(const std::vector<OdString>& names, const std::vector<OdDbObjectId>& ids);
   // Appends without looking for the name (readers: file order, duplicates kept, first wins).
   void appendEntry(const OdString& name, const OdDbObjectId& id) { m_entries.emplace_back(name, id); }
   bool remove(const OdString& name);

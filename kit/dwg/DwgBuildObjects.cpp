@@ -16,26 +16,26 @@ void DwgDatabaseBuilder::addLooseObjects() {
 }
 
 void DwgDatabaseBuilder::buildDictionaries() {
+  std::vector<OdString> names;
+  std::vector<OdDbObjectId> ids;
   for (DwgObjectLinks& record : m_decoded) {
     DwgObjectLinks* d = &record;
-    const std::uint64_t h = d->handle;
     if (!d->object || !d->extras) continue;
     const OdDbKind kind = d->object->kind();
     if (kind != OdDbKind::kDictionary && kind != OdDbKind::kDictionaryWithDefault) continue;
     auto* dict = static_cast<OdDbDictionary*>(d->object.get());
     const std::vector<std::uint64_t>& entries = d->extras->entries;
     const std::vector<OdString>& entryNames = d->extras->entryNames;
-    std::size_t n = std::min(entries.size(), entryNames.size());
-    // Adding an entry scans the entries already there; a cap keeps a crafted file from making
-    // that quadratic work unbounded.
-    constexpr std::size_t kMaxEntries = 20000;
-    if (n > kMaxEntries) {
-      m_warnings.warn("DWG: dictionary " + dwgHandleText(h) + " has too many entries; the first " +
-                      std::to_string(kMaxEntries) + " were kept");
-      n = kMaxEntries;
-    }
+    const std::size_t n = std::min(entries.size(), entryNames.size());
+    // Entries whose object is there, all set at once: one by one, each would scan those before it.
+    names.clear();
+    ids.clear();
     for (std::size_t i = 0; i < n; ++i)
-      if (m_db->object(entries[i])) dict->setAt(entryNames[i], m_ctx.id(entries[i]));
+      if (m_db->object(entries[i])) {
+        names.push_back(entryNames[i]);
+        ids.push_back(m_ctx.id(entries[i]));
+      }
+    dict->setAt(names, ids);
   }
   std::uint64_t root = m_file.vars().namedObjectsDict;
   if (!dynamic_cast<OdDbDictionary*>(m_db->object(root))) {

@@ -56,6 +56,62 @@ TEST(DbObjectId, SafeOpensAndChecks) {
   EXPECT_GT(db->addObject(OdDbCircle::createObject()).getHandle(), 0x500u);
 }
 
+// A reader sets a dictionary's entries all at once: the same entries, in the same order, as
+// setting them one by one (names alike but for ASCII case are one entry, the first place kept and
+// the last object; existing entries found by name too), the same owners, and no time that grows
+// with the square of the entries.
+TEST(DbDictionary, SettingEntriesAtOnceGivesWhatSettingThemOneByOneGives) {
+  auto db = OdDbDatabase::createWithDefaults();
+  auto ownedByOther = OdDbLine::createObject();
+  db->addObject(ownedByOther, 0x900);
+  ownedByOther->setOwnerId(db->getModelSpaceId());
+  std::vector<OdDbObjectId> objects;
+  for (OdDbHandle h = 0x910; h < 0x916; ++h) objects.push_back(db->addObject(OdDbLine::createObject(), h));
+  objects.push_back(ownedByOther->objectId());
+  const std::vector<OdString> names = {OdString("Alpha"), OdString("beta"), OdString("ALPHA"), OdString("Ärger"),
+                                       OdString("äRGER"), OdString("old"),  OdString("gamma")};
+  auto setUp = [&](OdDbDictionary& d) {
+    d.appendEntry(OdString("OLD"), objects[0]);
+    d.appendEntry(OdString("Old"), objects[1]);  // a reader's duplicate: setAt finds the first
+  };
+  auto oneByOne = OdDbDictionary::createObject(), atOnce = OdDbDictionary::createObject();
+  db->addObject(oneByOne, 0xA00);
+  db->addObject(atOnce, 0xA01);
+  setUp(*oneByOne);
+  setUp(*atOnce);
+  const std::vector<OdDbObjectId>& ids = objects;
+  for (std::size_t i = 0; i < names.size(); ++i) oneByOne->setAt(names[i], ids[i]);
+  const std::vector<std::pair<OdString, OdDbObjectId>> wanted = oneByOne->entries();
+  // The owners setAt gave: undo them so that the bulk form must give them again.
+  for (const OdDbObjectId& id : ids)
+    if (id != ownedByOther->objectId()) id.safeOpenObject()->setOwnerId(OdDbObjectId());
+  atOnce->setAt(names, ids);
+  ASSERT_EQ(atOnce->numEntries(), wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    EXPECT_EQ(atOnce->entries()[i].first, wanted[i].first) << i;
+    EXPECT_EQ(atOnce->entries()[i].second, wanted[i].second) << i;
+  }
+  EXPECT_EQ(atOnce->getAt(OdString("alpha")), ids[2]);
+  EXPECT_EQ(atOnce->getAt(OdString("old")), ids[5]);
+  // Non-ASCII letters differ by case: two entries.
+  EXPECT_EQ(atOnce->getAt(OdString("Ärger")), ids[3]);
+  EXPECT_EQ(atOnce->getAt(OdString("äRGER")), ids[4]);
+  EXPECT_EQ(ids[1].safeOpenObject()->ownerId(), atOnce->objectId());
+  EXPECT_EQ(ownedByOther->ownerId(), db->getModelSpaceId()) << "an owner already there stays";
+}
+
+TEST(DbString, CaseInsensitiveOrderIsTheOrderOfTheUpperCasedNames) {
+  const char* const words[] = {"", "a", "A", "ab", "aB", "b", "B", "_", "`", "z{", "Z[", "a\xc3\xa4"};
+  for (const char* x : words)
+    for (const char* y : words) {
+      const OdString a = OdString::fromUtf8(x), b = OdString::fromUtf8(y);
+      const int want = a.upper().str().compare(b.upper().str());
+      const int got = a.iCompare(b);
+      EXPECT_EQ(got < 0, want < 0) << x << " / " << y;
+      EXPECT_EQ(got == 0, want == 0) << x << " / " << y;
+    }
+}
+
 TEST(DbTransaction, AbortUndoesEveryWrite) {
   auto db = OdDbDatabase::createWithDefaults();
   auto text = OdDbText::createObject();
