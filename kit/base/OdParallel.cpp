@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -116,4 +117,65 @@ void odParallelFor(std::size_t count, unsigned threads, const std::function<void
   job.helpersWanted = threads - 1;
   WorkerPool::instance().run(job);
   if (job.error) std::rethrow_exception(job.error);
+}
+
+void odParallelForInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body,
+                          const std::function<void(std::size_t)>& merge, std::size_t ahead) {
+  if (threads == 0) threads = odHardwareThreads();
+  if (threads <= 1 || count <= 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      body(i);
+      merge(i);
+    }
+    return;
+  }
+  ahead = std::max<std::size_t>(ahead, 1);
+  const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+  for (std::size_t i = 0; i < count; ++i) done[i].store(false, std::memory_order_relaxed);
+  // Merges stop before the first index that failed.
+  std::atomic<std::size_t> stop{count};
+  auto failedAt = [&](std::size_t i) {
+    for (std::size_t s = stop.load(); i < s && !stop.compare_exchange_weak(s, i);) {
+    }
+  };
+  std::atomic<bool> merging{false};
+  // The next to merge: only the thread holding `merging` moves it; others read how far it got.
+  std::atomic<std::size_t> next{0};
+  // A thread that finds the merges taken leaves; the one merging looks once more after it lets
+  // go (both sides sequentially consistent), so no finished index is left behind.
+  auto mergeReady = [&] {
+    for (;;) {
+      if (merging.exchange(true)) return;
+      std::size_t upto = next.load(std::memory_order_relaxed);
+      try {
+        for (; upto < stop.load() && done[upto].load(std::memory_order_acquire); ++upto) {
+          merge(upto);
+          next.store(upto + 1, std::memory_order_release);
+        }
+      } catch (...) {
+        failedAt(upto);
+        merging.store(false);
+        throw;
+      }
+      merging.store(false);
+      if (upto >= stop.load() || !done[upto].load()) return;
+    }
+  };
+  odParallelFor(count, threads, [&](std::size_t i) {
+    // Indices are handed out in order, so the one the merges wait for is never held back here.
+    while (i - next.load(std::memory_order_acquire) >= ahead) {
+      if (i >= stop.load()) return;  // the merges stopped short of it
+      mergeReady();
+      std::this_thread::yield();
+    }
+    try {
+      body(i);
+    } catch (...) {
+      failedAt(i);
+      throw;
+    }
+    done[i].store(true);
+    mergeReady();
+  });
+  mergeReady();
 }

@@ -17,3 +17,11 @@ unsigned odHardwareThreads();
 // caller never waits for a helper to come free: it works through its own indices, and helpers join
 // in as they can, so calls made at once or from inside a body cannot hang.
 void odParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body);
+
+// Like odParallelFor, and then merge(i) for every i in order: merge(i) runs once body(i) and
+// merge(i - 1) are done, while later bodies still run. Merges never overlap; each runs on
+// whichever thread finds its turn free (with one thread, body(i) and merge(i) alternate). No body
+// starts more than `ahead` indices past the merges, which bounds what waits to be merged. A
+// failure in a body or a merge stops the merges after it and comes back as odParallelFor's do.
+void odParallelForInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body,
+                          const std::function<void(std::size_t)>& merge, std::size_t ahead = ~std::size_t(0));

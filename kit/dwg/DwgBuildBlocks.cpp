@@ -72,7 +72,7 @@ std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
   auto addOwned = [&](std::uint64_t key) {
     auto it = m_byOwner.find(key);
     if (it == m_byOwner.end()) return;
-    for (std::uint32_t i : it->second) addIfOwned(i);
+    for (std::uint32_t i = it->second.first; i != kNoIndex; i = m_nextOwned[i]) addIfOwned(i);
   };
   addOwned(block);
   if (block == m_paperSpace) addOwned(~std::uint64_t(1));

@@ -1,7 +1,10 @@
 #include "kit/dwg/DwgDatabaseBuilder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 
 #include "kit/base/OdError.h"
@@ -25,11 +28,6 @@ DwgDatabaseBuilder::DwgDatabaseBuilder(DwgFile& file, OdDbDatabase* db, DwgWarni
   m_ctx.vars = &file.vars();
 }
 
-std::uint32_t DwgDatabaseBuilder::indexOf(std::uint64_t h) const {
-  if (!m_denseIndex.empty()) return h < m_denseIndex.size() ? m_denseIndex[h] : kNoIndex;
-  return m_index.find(h);
-}
-
 void DwgDatabaseBuilder::VisitMarks::next(std::size_t size) {
   if (marks.size() < size) marks.resize(size, 0);
   if (++stamp == 0) {
@@ -47,6 +45,7 @@ void DwgDatabaseBuilder::build() {
   buildBlocks();
   // Only the blocks needed these; the database grows on.
   decltype(m_byOwner)().swap(m_byOwner);
+  decltype(m_nextOwned)().swap(m_nextOwned);
   m_listMarks = VisitMarks();
   addLooseObjects();
   buildDictionaries();
@@ -72,82 +71,139 @@ void DwgDatabaseBuilder::build() {
 
 void DwgDatabaseBuilder::decodeAll() {
   const DwgObjectMap& map = m_file.objectMap();
-  // Objects decode independently from their offsets, so slices of the map are decoded on all
-  // cores; the index, the owners' lists and the warnings are then made in map order, as a
-  // one-by-one read makes them. Only objects that decoded are kept, and of those only their
-  // links, so a map that names one object many times costs no more than the file.
-  constexpr std::size_t kSlice = 16384, kPerTask = 64;
+  // Objects decode independently from their offsets, so runs of the map are decoded on all cores
+  // straight into their records, and merged in map order while later runs still decode: the
+  // index, the owners' lists and the warnings come out as a one-by-one read makes them. Merged
+  // records move down over damaged objects and handles met before, so a map that names one
+  // object many times costs no more than its records.
+  constexpr std::size_t kPerTask = 64;
+  const std::size_t count = map.order.size(), tasks = (count + kPerTask - 1) / kPerTask;
   // Room for every object the map names, as far as the buffer could hold them (no object takes
-  // less than a few bytes).
-  const std::size_t expected = std::min<std::size_t>(map.order.size(), m_file.objectDataSize() / 8 + 1);
-  m_decoded.reserve(expected);
-  std::uint64_t maxHandle = 0;
-  for (std::uint64_t h : map.order) maxHandle = std::max(maxHandle, h);
-  if (maxHandle < 4 * std::uint64_t(expected) + 65536)
-    m_denseIndex.assign(static_cast<std::size_t>(maxHandle) + 1, kNoIndex);
-  else
-    m_index.reserve(expected);
-  struct Result {
-    DwgObjectLinks links;
-    std::string error;
-    bool ok = false, crcOk = true;
+  // less than a few bytes); a longer map is decoded in windows of that many.
+  const std::size_t expected = std::min<std::size_t>(count, m_file.objectDataSize() / 8 + 1);
+  const std::size_t window = (expected + kPerTask - 1) / kPerTask;
+  m_decoded.reserve(window * kPerTask);
+  m_index.prepare(map.order, expected);
+  // The lowest offset from each run on: the file's bytes below it are let go as runs merge.
+  std::vector<std::uint64_t> lowestFrom(tasks + 1, ~std::uint64_t(0));
+  for (std::size_t t = tasks; t-- > 0;) {
+    std::uint64_t lowest = lowestFrom[t + 1];
+    for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i)
+      lowest = std::min(lowest, map.offsets[i]);
+    lowestFrom[t] = lowest;
+  }
+  constexpr std::uint64_t kDiscardStep = std::uint64_t(1) << 20;  // a call per megabyte, not per run
+  std::uint64_t discarded = 0;
+  // What a run's decoding leaves for its merge, by object: decoded (and its CRC), or why not.
+  enum : std::uint8_t { kDamaged, kDecoded, kDecodedBadCrc };
+  std::vector<std::uint8_t> state(count);
+  std::vector<std::vector<std::string>> errors(tasks);  // a run's damaged objects in order
+  // Merges run on any thread; the host hears the warnings on the calling one, in map order.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex pendingLock;
+  std::vector<std::string> pending;
+  std::atomic<bool> hasPending{false};
+  auto flushPending = [&] {
+    std::lock_guard<std::mutex> g(pendingLock);
+    for (const std::string& w : pending) m_warnings.warn(w);
+    pending.clear();
+    hasPending.store(false, std::memory_order_relaxed);
   };
-  BigArray<Result> slice;
+  auto warnDamaged = [&](std::string text) {
+    std::lock_guard<std::mutex> g(pendingLock);
+    if (std::this_thread::get_id() == caller) {
+      for (const std::string& w : pending) m_warnings.warn(w);
+      pending.clear();
+      m_warnings.warn(text);
+    } else {
+      pending.push_back(std::move(text));
+    }
+    hasPending.store(!pending.empty(), std::memory_order_relaxed);
+  };
   // Objects of big drawings come from an arena of huge pages: thousands of page faults and heap
   // calls fewer. Small drawings keep to the heap, which wastes no chunk on them.
   constexpr std::size_t kArenaFrom = 10000;
-  if (map.order.size() >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>();
+  if (count >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>();
   const OdDbHostAppServices* host = m_db->appServices();
-  for (std::size_t start = 0; start < map.order.size(); start += kSlice) {
-    if (host && host->isCancelled()) throw UserBreak();
-    const std::size_t n = std::min(kSlice, map.order.size() - start);
-    slice.clear();
-    slice.resize(n);
-    odParallelFor((n + kPerTask - 1) / kPerTask, m_threads, [&](std::size_t task) {
+  // Entities mostly come in long runs of one owner: the last owner's records are kept at hand.
+  // The links are written only for entities, so the rest of the array is never touched.
+  m_nextOwned.resize(count);
+  std::uint64_t lastOwner = 0;
+  OwnedRecords* lastOwned = nullptr;
+  std::size_t merged = 0;  // records kept so far
+  for (std::size_t first = 0; first < tasks; first += window) {
+    const std::size_t last = std::min(tasks, first + window);
+    // Object i of the window decodes into record base + i, at or above where it is merged to.
+    const std::size_t base = merged, from = first * kPerTask, to = std::min(count, last * kPerTask);
+    m_decoded.resize(base + (to - from));
+    auto decode = [&](std::size_t t) {
+      if (host && host->isCancelled()) throw UserBreak();
       std::optional<OdDbObjectArena::Scope> arena;
       if (m_arena) arena.emplace(*m_arena);
-      for (std::size_t i = task * kPerTask; i < std::min(n, (task + 1) * kPerTask); ++i) {
-        const std::uint64_t h = map.order[start + i];
+      for (std::size_t i = (first + t) * kPerTask; i < std::min(count, (first + t + 1) * kPerTask); ++i) {
         try {
-          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets[start + i],
-                                         m_file.classes(), m_ctx, h);
-          slice[i].crcOk = d.crcOk;
-          slice[i].links = dwgKeepLinks(std::move(d));
-          slice[i].ok = true;
+          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets[i], m_file.classes(),
+                                         m_ctx, map.order[i]);
+          state[i] = d.crcOk ? kDecoded : kDecodedBadCrc;
+          m_decoded[base + i - from] = dwgKeepLinks(std::move(d));
         } catch (const OdError& e) {
-          slice[i].error = e.what();
+          errors[first + t].emplace_back(e.what());
         }
       }
-    });
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t h = map.order[start + i];
-      Result& r = slice[i];
-      if (!r.ok) {
-        m_warnings.warn("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + r.error + ")");
-        continue;
+      if (hasPending.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller) flushPending();
+    };
+    auto merge = [&](std::size_t t) {
+      const auto& taskErrors = errors[first + t];
+      auto error = taskErrors.begin();
+      for (std::size_t i = (first + t) * kPerTask; i < std::min(count, (first + t + 1) * kPerTask); ++i) {
+        const std::uint64_t h = map.order[i];
+        DwgObjectLinks& d = m_decoded[base + i - from];
+        if (state[i] == kDamaged) {
+          warnDamaged("DWG: object " + dwgHandleText(h) + " is damaged and was skipped (" + *error + ")");
+          ++error;
+          continue;
+        }
+        if (state[i] == kDecodedBadCrc) ++m_crcMismatches;
+        // Owned entities are indexed once here so that blocks find theirs without rescanning.
+        // A handle the map lists twice keeps its first object.
+        const std::uint32_t index = std::uint32_t(merged);
+        if (!m_index.add(h, index)) {
+          d = DwgObjectLinks();
+          continue;
+        }
+        if (&d != &m_decoded[merged]) m_decoded[merged] = std::move(d);
+        const DwgObjectLinks& kept = m_decoded[merged++];
+        if (kept.isEntity) {
+          const std::uint64_t owner = kept.entMode == 0 ? kept.owner : ~std::uint64_t(kept.entMode);
+          if (!lastOwned || owner != lastOwner) {
+            lastOwned = &m_byOwner[owner];
+            lastOwner = owner;
+          }
+          m_nextOwned[index] = kNoIndex;
+          if (lastOwned->last == kNoIndex)
+            lastOwned->first = index;
+          else
+            m_nextOwned[lastOwned->last] = index;
+          lastOwned->last = index;
+          ++lastOwned->size;
+        }
       }
-      DwgObjectLinks& d = r.links;
-      if (!r.crcOk) ++m_crcMismatches;
-      // Owned entities are indexed once here so that blocks find theirs without rescanning.
-      // A handle the map lists twice keeps its first object.
-      const std::uint32_t index = std::uint32_t(m_decoded.size());
-      if (!m_denseIndex.empty()) {
-        if (m_denseIndex[h] != kNoIndex) continue;
-        m_denseIndex[h] = index;
-      } else if (m_index.insert(h, index) != kNoIndex) {
-        continue;
+      // No object of the map lies below the lowest offset still to come.
+      if (const std::uint64_t below = lowestFrom[first + t + 1];
+          below != ~std::uint64_t(0) && below >= discarded + kDiscardStep) {
+        m_file.discardObjectDataBelow(below);
+        discarded = below;
       }
-      if (d.isEntity) m_byOwner[d.entMode == 0 ? d.owner : ~std::uint64_t(d.entMode)].push_back(index);
-      m_decoded.push_back(std::move(d));
-    }
-    // The bytes of the objects decoded so far are let go while the rest decode: no object of
-    // the map lies below the lowest offset still to come.
-    const auto rest = map.offsets.begin() + std::ptrdiff_t(start + n);
-    if (rest != map.offsets.end()) m_file.discardObjectDataBelow(*std::min_element(rest, map.offsets.end()));
+    };
+    // A merging thread held up (a busy machine) would keep the file's bytes below it: decoding
+    // stays within 16,384 objects of the merges.
+    constexpr std::size_t kAhead = 256;
+    odParallelForInOrder(last - first, m_threads, decode, merge, kAhead);
+    m_decoded.resize(merged);
   }
+  flushPending();
   // What follows works on the records alone: the file's bytes are let go before the database
   // grows to its full size.
-  BigArray<Result>().swap(slice);
   m_file.releaseObjectData();
   m_db->reserveObjects(m_db->numObjects() + m_decoded.size());
   if (m_crcMismatches) m_warnings.warn("DWG: " + std::to_string(m_crcMismatches) + " objects fail their CRC");

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "kit/db/OdDbDatabase.h"
-#include "kit/db/OdDbHandleTable.h"
 #include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/db/OdDbObjectArena.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dwg/DwgDecoder.h"
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgObjectLinks.h"
+#include "kit/dwg/DwgRecordIndex.h"
 
 class DwgWarnings;
 
@@ -53,8 +53,8 @@ private:
     const std::uint32_t i = indexOf(h);
     return i == kNoIndex ? nullptr : &m_decoded[i];
   }
-  static constexpr std::uint32_t kNoIndex = ~std::uint32_t(0);
-  std::uint32_t indexOf(std::uint64_t h) const;
+  static constexpr std::uint32_t kNoIndex = DwgRecordIndex::kNone;
+  std::uint32_t indexOf(std::uint64_t h) const { return m_index.find(h); }
   // Marks one pass's visits by record index: a new stamp starts a pass without clearing.
   struct VisitMarks {
     std::vector<std::uint32_t> marks;
@@ -69,21 +69,20 @@ private:
   unsigned m_threads = 0;
   DwgDecodeContext m_ctx;
   std::unique_ptr<OdDbObjectArena> m_arena;
-  // Decoded objects in map order (damaged ones left out), found by handle through the index: a
-  // table by handle when the handles are dense enough (they usually are), a hash map otherwise.
+  // Decoded objects in map order (damaged ones left out), found by handle through the index.
   template <class T>
   using BigArray = std::vector<T, OdDbHugePageAllocator<T>>;
   BigArray<DwgObjectLinks> m_decoded;
-  BigArray<std::uint32_t> m_denseIndex;
-  struct HandleOfRecord {
-    const BigArray<DwgObjectLinks>* records = nullptr;
-    std::uint64_t operator()(std::uint32_t i) const { return (*records)[i].handle; }
-  };
-  OdDbHandleTable<std::uint32_t, kNoIndex, HandleOfRecord> m_index{HandleOfRecord{&m_decoded}};
+  DwgRecordIndex m_index{m_decoded};
   VisitMarks m_chainMarks, m_listMarks;
-  // Records of entities by owner in map order (model and paper space entities without an owner handle are
-  // filed under ~2 and ~1).
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_byOwner;
+  // Records of entities by owner in map order (model and paper space entities without an owner
+  // handle are filed under ~2 and ~1): an owner's first and last record and their count, and per
+  // record the next of its owner. Filled without a list growing per owner.
+  struct OwnedRecords {
+    std::uint32_t first = kNoIndex, last = kNoIndex, size = 0;
+  };
+  std::unordered_map<std::uint64_t, OwnedRecords> m_byOwner;
+  BigArray<std::uint32_t> m_nextOwned;
   std::uint64_t m_crcMismatches = 0;
   std::uint64_t m_modelSpace = 0, m_paperSpace = 0;
   int m_paperLayoutCount = 0, m_anonymousCount = 1;

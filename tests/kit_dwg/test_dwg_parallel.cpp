@@ -1,6 +1,13 @@
 // Objects decoded on many threads give the database a one-by-one read gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "kit/base/OdError.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgWarnings.h"
 #include "tests/common/SameDatabase.h"
 #include "tests/kit_dwg/DwgTestFiles.h"
 
@@ -27,6 +34,142 @@ TEST(DwgParallelRead, EverySampleGivesTheDatabaseOfAOneByOneRead) {
     ASSERT_NO_THROW(many = readWith(bytes, 8));
     same_database::expectSameDatabase(*one, *many);
   }
+}
+
+// Bytes the reader copies into memory of its own, as from a file: it lets them go while objects
+// decode.
+class CopiedStream : public OdStreamBuf {
+public:
+  explicit CopiedStream(const std::vector<char>& bytes) : m_bytes(bytes) {}
+  bool isEof() override { return m_pos >= m_bytes.size(); }
+  std::uint64_t tell() override { return m_pos; }
+  std::uint64_t length() override { return m_bytes.size(); }
+  void truncate() override {}
+  std::uint64_t seek(std::int64_t offset, SeekType from) override {
+    const std::int64_t base = from == kSeekFromStart     ? 0
+                              : from == kSeekFromCurrent ? std::int64_t(m_pos)
+                                                         : std::int64_t(m_bytes.size());
+    m_pos = std::size_t(std::clamp<std::int64_t>(base + offset, 0, std::int64_t(m_bytes.size())));
+    return m_pos;
+  }
+  std::uint8_t getByte() override {
+    if (m_pos >= m_bytes.size()) throw OdError(eEndOfFile);
+    return std::uint8_t(m_bytes[m_pos++]);
+  }
+  void getBytes(void* buffer, std::uint32_t count) override {
+    if (count > m_bytes.size() - m_pos) throw OdError(eEndOfFile);
+    std::memcpy(buffer, m_bytes.data() + m_pos, count);
+    m_pos += count;
+  }
+  void putByte(std::uint8_t) override { throw OdError(eNotApplicable); }
+  void putBytes(const void*, std::uint32_t) override { throw OdError(eNotApplicable); }
+  void copyDataTo(OdStreamBuf*, std::uint64_t, std::uint64_t) override { throw OdError(eNotApplicable); }
+
+private:
+  const std::vector<char>& m_bytes;
+  std::size_t m_pos = 0;
+};
+
+void putModular(std::vector<char>& out, std::uint64_t v) {
+  do {
+    const std::uint8_t b = v & 0x7F;
+    v >>= 7;
+    out.push_back(char(v ? b | 0x80 : b));
+  } while (v);
+}
+
+void putSignedModular(std::vector<char>& out, std::int64_t v) {
+  std::uint64_t m = static_cast<std::uint64_t>(v < 0 ? -v : v);
+  while (m >= 0x40) {
+    out.push_back(char((m & 0x7F) | 0x80));
+    m >>= 7;
+  }
+  out.push_back(char(m | (v < 0 ? 0x40 : 0)));
+}
+
+// A drawing of 2000 or before with damage its map and objects could have: the map lists its
+// objects in runs from the last to the first (each a page of its own, so the offsets go back and
+// forth), every 13th object's size runs past the file, and every 17th has a byte changed. The new
+// map goes at the end of the file; the header then fails its CRC (a warning).
+std::vector<char> shuffledAndDamaged(const std::vector<char>& original) {
+  std::vector<char> bytes = original;
+  DwgWarnings warnings(nullptr);
+  const DwgFile file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), warnings, 1);
+  const DwgObjectMap& map = file.objectMap();
+  for (std::size_t k = 0; k < map.order.size(); ++k) {
+    const std::size_t at = std::size_t(map.offsets[k]);
+    if (k % 13 == 5 && at + 4 <= bytes.size())
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(i < 3 ? 0xFF : 0x7F);
+    if (k % 17 == 8 && at + 6 <= bytes.size()) bytes[at + 5] = char(bytes[at + 5] ^ 0x55);
+  }
+  const std::size_t mapAt = bytes.size();
+  constexpr std::size_t kRun = 40;
+  for (std::size_t run = (map.order.size() + kRun - 1) / kRun; run-- > 0;) {
+    const std::size_t start = bytes.size();
+    bytes.insert(bytes.end(), {0, 0});
+    std::uint64_t handle = 0, offset = 0;
+    for (std::size_t k = run * kRun; k < std::min(map.order.size(), (run + 1) * kRun); ++k) {
+      putModular(bytes, map.order[k] - handle);
+      putSignedModular(bytes, std::int64_t(map.offsets[k]) - std::int64_t(offset));
+      handle = map.order[k];
+      offset = map.offsets[k];
+    }
+    const std::size_t size = bytes.size() - start;
+    bytes[start] = char(size >> 8);
+    bytes[start + 1] = char(size);
+    const std::uint16_t crc = dwgCrc8(kDwgCrcSeed, reinterpret_cast<const std::uint8_t*>(bytes.data() + start), size);
+    bytes.insert(bytes.end(), {char(crc >> 8), char(crc)});
+  }
+  bytes.insert(bytes.end(), {0, 2, 0, 0});
+  // Section locators: their count at 0x15, then number, seeker and size (9 bytes each) from 0x19.
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (8 * i));
+  };
+  for (std::size_t at = 0x19; at + 9 <= bytes.size() && at < 0x19 + 9 * std::size_t(std::uint8_t(bytes[0x15])); at += 9)
+    if (bytes[at] == 2) {
+      put32(at + 1, std::uint32_t(mapAt));
+      put32(at + 5, std::uint32_t(bytes.size() - mapAt));
+    }
+  return bytes;
+}
+
+OdDbDatabasePtr readCopied(const std::vector<char>& bytes, unsigned threads) {
+  auto s = OdSmartPtr<CopiedStream>::createObject(bytes);
+  return odReadDwg(s.get(), nullptr, threads);
+}
+
+// Damaged objects are skipped with the same warnings in the same order, and objects that lie
+// behind ones decoded before are still read whole when the reader lets the bytes it is done with
+// go: a read from its own copy on one or many threads gives the database of a read in place.
+TEST(DwgParallelRead, ShuffledMapAndDamagedObjectsGiveTheDatabaseOfAReadInPlace) {
+  const auto files = sampleDwgFiles();
+  if (files.empty()) GTEST_SKIP() << "no sample drawings";
+  int compared = 0;
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    std::vector<char> bytes;
+    try {
+      bytes = shuffledAndDamaged(readBytes(path));
+    } catch (const OdError&) {
+      continue;  // a sample this reader refuses as it is
+    }
+    OdDbDatabasePtr inPlace;
+    try {
+      inPlace = readWith(bytes, 1);
+    } catch (const OdError&) {
+      EXPECT_THROW(readCopied(bytes, 1), OdError);
+      EXPECT_THROW(readCopied(bytes, 8), OdError);
+      continue;
+    }
+    for (unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(threads);
+      OdDbDatabasePtr copied;
+      ASSERT_NO_THROW(copied = readCopied(bytes, threads));
+      same_database::expectSameDatabase(*inPlace, *copied);
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
