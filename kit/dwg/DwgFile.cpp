@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
+#include "kit/base/OdParallel.h"
 #include "kit/base/OdStreamBuf.h"
 #include "kit/dwg/DwgR2004Container.h"
 #include "kit/dwg/DwgR2007Container.h"
@@ -12,29 +14,72 @@
 
 namespace {
 
-// The rest of the stream: where it lies when the stream is in memory (the stream then ends where
-// the reader stops), else copied into owned.
-std::span<const std::uint8_t> readAll(OdStreamBuf* stream,
-                                      std::vector<std::uint8_t, OdDbHugePageAllocator<std::uint8_t>>& owned) {
-  if (!stream) throw OdError(eInvalidInput, "no stream");
-  const std::uint64_t length = stream->length();
-  const std::uint64_t pos = stream->tell();
-  if (pos > length) throw OdError(eEndOfFile);
-  const std::uint64_t size = length - pos;
-  if (size > DwgFile::kMaxFileSize) throw OdError(eOutOfMemory, "DWG file too large");
-  if (auto* memory = dynamic_cast<OdMemoryStream*>(stream)) {
-    stream->seek(0, OdStreamBuf::kSeekFromEnd);
-    return std::span<const std::uint8_t>(memory->data()).subspan(static_cast<std::size_t>(pos));
-  }
-  owned.resize(static_cast<std::size_t>(size));
-  if (size > 0) stream->getBytes(owned.data(), static_cast<std::uint32_t>(size));
-  return owned;
+// Reads count bytes at offset `at` from where the file starts in the stream.
+void readAt(OdStreamBuf* stream, std::uint64_t start, std::uint64_t at, std::uint8_t* out, std::uint64_t count) {
+  if (count == 0) return;
+  stream->seek(static_cast<std::int64_t>(start + at), OdStreamBuf::kSeekFromStart);
+  stream->getBytes(out, static_cast<std::uint32_t>(count));
 }
+
+// Enough for any file header the reader accepts.
+constexpr std::uint64_t kHeadSize = 64 * 1024;
+// Below this the map is read after the file: the few pages are read faster than threads start.
+constexpr std::uint64_t kReadMapAlongFrom = std::uint64_t(1) << 20;
 
 }  // namespace
 
-DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads) : m_file(readAll(stream, m_read)) {
-  decode(warnings, threads);
+DwgFile::DwgFile(OdStreamBuf* stream, DwgWarnings& warnings, unsigned threads) {
+  std::optional<DwgObjectMapReader> map;
+  read(stream, threads, map);
+  decode(warnings, threads, map ? &*map : nullptr);
+}
+
+void DwgFile::read(OdStreamBuf* stream, unsigned threads, std::optional<DwgObjectMapReader>& map) {
+  if (!stream) throw OdError(eInvalidInput, "no stream");
+  const std::uint64_t length = stream->length();
+  const std::uint64_t start = stream->tell();
+  if (start > length) throw OdError(eEndOfFile);
+  const std::uint64_t size = length - start;
+  if (size > DwgFile::kMaxFileSize) throw OdError(eOutOfMemory, "DWG file too large");
+  // A file in memory is read where it lies; the stream then ends where the reader stops.
+  if (auto* memory = dynamic_cast<OdMemoryStream*>(stream)) {
+    stream->seek(0, OdStreamBuf::kSeekFromEnd);
+    m_file = std::span<const std::uint8_t>(memory->data()).subspan(static_cast<std::size_t>(start));
+    return;
+  }
+  m_read.resize(static_cast<std::size_t>(size));
+  m_file = m_read;
+  std::uint8_t* out = m_read.data();
+  if (size < kReadMapAlongFrom) {
+    if (size > 0) stream->getBytes(out, static_cast<std::uint32_t>(size));
+    return;
+  }
+  // The object map of a file up to 2000 lies near its end: that part is read first, and the map's
+  // pages are read on the other cores while the rest of the file comes in.
+  stream->getBytes(out, static_cast<std::uint32_t>(kHeadSize));
+  std::optional<DwgSectionLocator> mapAt;
+  try {
+    // Only to find the map: the header is read again, warnings and all, with the whole file.
+    DwgWarnings quiet(nullptr);
+    const DwgFileHeader header = dwgReadFileHeader(std::span<const std::uint8_t>(out, kHeadSize), quiet);
+    if (const DwgSectionLocator* locator = header.locator(2); locator && !dwgIsR2004Plus(header.version))
+      mapAt = *locator;
+  } catch (const OdError&) {
+  }
+  if (!mapAt || mapAt->seeker < kHeadSize || mapAt->seeker >= size) {
+    stream->getBytes(out + kHeadSize, static_cast<std::uint32_t>(size - kHeadSize));
+    return;
+  }
+  const std::uint64_t mapStart = mapAt->seeker;
+  readAt(stream, start, mapStart, out + mapStart, size - mapStart);
+  map.emplace(m_file, *mapAt, size);
+  odParallelFor(map->tasks() + 1, threads, [&](std::size_t task) {
+    if (task == 0)
+      readAt(stream, start, kHeadSize, out + kHeadSize, mapStart - kHeadSize);
+    else
+      map->run(task - 1);
+  });
+  stream->seek(0, OdStreamBuf::kSeekFromEnd);
 }
 
 DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings, unsigned threads)
@@ -56,7 +101,7 @@ void DwgFile::releaseObjectData() {
   m_map = DwgObjectMap();
 }
 
-void DwgFile::decode(DwgWarnings& warnings, unsigned threads) {
+void DwgFile::decode(DwgWarnings& warnings, unsigned threads, DwgObjectMapReader* map) {
   m_header = dwgReadFileHeader(m_file, warnings);
   if (dwgIsR2004Plus(m_header.version)) {
     decodePaged(warnings, threads);
@@ -70,7 +115,9 @@ void DwgFile::decode(DwgWarnings& warnings, unsigned threads) {
         dwgFramedSection(m_file, cls->seeker, kDwgClassesSentinel, kDwgClassesEndSentinel, "classes", warnings);
     m_classes = dwgReadClasses(data, m_header.version, warnings);
   }
-  m_map = dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings, threads);
+  // A map read along with the file was found from the same header.
+  m_map =
+      map ? map->finish(warnings) : dwgReadObjectMap(m_file, *m_header.locator(2), m_file.size(), warnings, threads);
   if (m_map.order.empty()) throw OdError(eDwgNeedsRecovery, "DWG object map is empty");
 }
 

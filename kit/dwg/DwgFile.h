@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,7 +52,10 @@ public:
   bool readInPlace() const { return m_owned.empty() && m_read.empty() && !m_file.empty(); }
 
 private:
-  void decode(DwgWarnings& warnings, unsigned threads);
+  // Reads the stream into memory (or views it in place); the object map of a big file may be
+  // read along, left in map.
+  void read(OdStreamBuf* stream, unsigned threads, std::optional<DwgObjectMapReader>& map);
+  void decode(DwgWarnings& warnings, unsigned threads, DwgObjectMapReader* map = nullptr);
   void decodePaged(DwgWarnings& warnings, unsigned threads);
 
   // The file's bytes when they were handed over, or read from a stream.

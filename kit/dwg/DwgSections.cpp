@@ -64,15 +64,6 @@ std::uint64_t DwgObjectMap::offsetOf(std::uint64_t handle) const {
 
 namespace {
 
-// One page of the object map and what reading it gave.
-struct ObjectMapPage {
-  std::uint64_t pos = 0;
-  std::uint32_t size = 0;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // handle, offset
-  std::uint64_t maxHandle = 0;
-  bool crcMismatch = false, damaged = false, dropped = false;
-};
-
 // The map's modular chars are read straight from its bytes (a page is byte-aligned): through a
 // bit reader they cost more than the rest of the open's container. False when the number runs
 // past end or past the bytes a 64-bit value can take.
@@ -107,13 +98,97 @@ bool mapSignedModular(const std::uint8_t*& p, const std::uint8_t* end, std::int6
   return false;
 }
 
-void readObjectMapPage(std::span<const std::uint8_t> file, std::uint64_t objectBufferSize, ObjectMapPage& page) {
+}  // namespace
+
+struct DwgObjectMapReader::Page {
+  std::uint64_t pos = 0;
+  std::uint32_t size = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // handle, offset
+  bool crcMismatch = false, damaged = false, dropped = false;
+};
+
+struct DwgObjectMapReader::Index {
+  static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+  struct HandleAt {
+    const std::vector<std::uint64_t>* order;
+    std::uint64_t operator()(std::uint32_t i) const { return (*order)[i]; }
+  };
+  explicit Index(const std::vector<std::uint64_t>& order) : table(HandleAt{&order}) {}
+  OdDbHandleTable<std::uint32_t, kNone, HandleAt> table;
+};
+
+namespace {
+enum : int { kUnread, kReading, kRead };
+}  // namespace
+
+DwgObjectMapReader::DwgObjectMapReader(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
+                                       std::uint64_t objectBufferSize)
+    : m_file(file), m_objectBufferSize(objectBufferSize) {
+  std::uint64_t pos = locator.seeker;
+  std::uint64_t end = static_cast<std::uint64_t>(locator.seeker) + locator.size;
+  if (end > file.size()) end = file.size();
+  if (pos + 2 > end) {
+    m_outside = true;
+    return;
+  }
+  // Pages are found by their sizes alone, and each starts from zero, so they are read on all
+  // cores and put together in file order.
+  std::uint64_t entriesAtMost = 0;
+  while (pos + 2 <= end) {
+    const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
+    if (pageSize <= 2) break;  // the closing page holds only its CRC
+    if (pos + pageSize + 2 > file.size()) {
+      m_runsPast = true;
+      break;
+    }
+    m_pages.push_back(Page{pos, pageSize, {}, false, false, false});
+    entriesAtMost += pageSize / 2;
+    pos += pageSize + 2;
+  }
+  m_state = std::make_unique<std::atomic<int>[]>(m_pages.size());
+  for (std::size_t i = 0; i < m_pages.size(); ++i) m_state[i].store(kUnread, std::memory_order_relaxed);
+  // A handle named again keeps its first place and takes its last offset. Whether a handle was
+  // named before is one bit per handle while handles lie close enough (they do in files writers
+  // make): a hash by handle would miss the cache on every entry of a big map. Handles spread
+  // further (damaged or crafted files) go to the hash, whose memory grows with the entries.
+  m_bitLimit = 64 * (entriesAtMost + 4096);
+}
+
+DwgObjectMapReader::~DwgObjectMapReader() = default;
+
+std::size_t DwgObjectMapReader::tasks() const { return m_pages.size() + 1; }
+
+bool DwgObjectMapReader::worthThreads() const {
+  constexpr std::size_t kPagesPerThread = 8;
+  return m_pages.size() >= 2 * kPagesPerThread;
+}
+
+void DwgObjectMapReader::run(std::size_t task) {
+  if (task == 0) {
+    joinPages();
+    return;
+  }
+  int unread = kUnread;
+  if (!m_state[task - 1].compare_exchange_strong(unread, kReading, std::memory_order_acquire)) return;
+  // Marked read even when reading fails, so that the join never waits for it.
+  struct Done {
+    std::atomic<int>& state;
+    ~Done() {
+      state.store(kRead, std::memory_order_release);
+      state.notify_all();
+    }
+  } done{m_state[task - 1]};
+  readPage(task - 1);
+}
+
+void DwgObjectMapReader::readPage(std::size_t index) {
+  Page& page = m_pages[index];
   const std::uint64_t pos = page.pos;
   const std::uint32_t pageSize = page.size;
-  const std::uint16_t stored = static_cast<std::uint16_t>((file[pos + pageSize] << 8) | file[pos + pageSize + 1]);
-  page.crcMismatch = dwgCrc8(kDwgCrcSeed, file.data() + pos, pageSize) != stored;
-  const std::uint8_t* p = file.data() + pos + 2;
-  const std::uint8_t* const end = file.data() + pos + pageSize;
+  const std::uint16_t stored = static_cast<std::uint16_t>((m_file[pos + pageSize] << 8) | m_file[pos + pageSize + 1]);
+  page.crcMismatch = dwgCrc8(kDwgCrcSeed, m_file.data() + pos, pageSize) != stored;
+  const std::uint8_t* p = m_file.data() + pos + 2;
+  const std::uint8_t* const end = m_file.data() + pos + pageSize;
   // Each page starts its running handle and offset from zero again.
   std::uint64_t handle = 0;
   std::int64_t offset = 0;
@@ -127,110 +202,93 @@ void readObjectMapPage(std::span<const std::uint8_t> file, std::uint64_t objectB
       return;
     }
     handle += dh;
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= objectBufferSize) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= m_objectBufferSize) {
       page.dropped = true;
       continue;
     }
     page.entries.emplace_back(handle, static_cast<std::uint64_t>(offset));
-    page.maxHandle = std::max(page.maxHandle, handle);
   }
 }
 
-}  // namespace
+void DwgObjectMapReader::joinPages() {
+  for (std::size_t i = 0; i < m_pages.size(); ++i) {
+    int state = kUnread;
+    if (m_state[i].compare_exchange_strong(state, kReading, std::memory_order_acquire)) {
+      readPage(i);
+      m_state[i].store(kRead, std::memory_order_relaxed);
+    } else {
+      while ((state = m_state[i].load(std::memory_order_acquire)) != kRead) m_state[i].wait(state);
+    }
+    for (const auto& [h, at] : m_pages[i].entries) addToMap(h, at);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(m_pages[i].entries);
+  }
+}
+
+void DwgObjectMapReader::addToMap(std::uint64_t h, std::uint64_t at) {
+  if (!m_index && h >= m_bitLimit) switchToHash();
+  bool before;
+  if (!m_index) {
+    const std::size_t w = static_cast<std::size_t>(h / 64);
+    if (w >= m_named.size())
+      m_named.resize(std::max(w + 1, std::min<std::size_t>(2 * m_named.size(), m_bitLimit / 64)));
+    const std::uint64_t bit = std::uint64_t(1) << (h % 64);
+    before = (m_named[w] & bit) != 0;
+    m_named[w] |= bit;
+  } else {
+    before = m_index->table.insert(h, static_cast<std::uint32_t>(m_map.order.size())) != Index::kNone;
+  }
+  if (before) {
+    // Rare: resolved once the map is whole.
+    m_again.emplace_back(h, at);
+    return;
+  }
+  m_map.order.push_back(h);
+  m_map.offsets.push_back(at);
+}
+
+void DwgObjectMapReader::switchToHash() {
+  std::vector<std::uint64_t>().swap(m_named);
+  m_index = std::make_unique<Index>(m_map.order);
+  m_index->table.reserve(m_map.order.size() + 1024);
+  for (std::size_t i = 0; i < m_map.order.size(); ++i)
+    m_index->table.insert(m_map.order[i], static_cast<std::uint32_t>(i));
+}
+
+DwgObjectMap DwgObjectMapReader::finish(DwgWarnings& warnings) {
+  if (m_outside) throw OdError(eEndOfFile, "DWG object map outside the file");
+  bool dropped = false;
+  for (const Page& page : m_pages) {
+    if (page.crcMismatch) warnings.warn("DWG: object map page CRC does not match");
+    if (page.damaged) warnings.warn("DWG: object map page damaged; its last entries were skipped");
+    dropped = dropped || page.dropped;
+  }
+  if (m_runsPast) throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
+  if (dropped) warnings.warn("DWG: object map entries outside the object data were ignored");
+  if (!m_again.empty() && m_index) {
+    for (const auto& [h, at] : m_again) m_map.offsets[m_index->table.find(h)] = at;
+  } else if (!m_again.empty()) {
+    // Few handles are named again: one pass over the map finds them, the last entry of each wins.
+    std::fill(m_named.begin(), m_named.end(), 0);
+    for (const auto& entry : m_again)
+      m_named[static_cast<std::size_t>(entry.first / 64)] |= std::uint64_t(1) << (entry.first % 64);
+    std::stable_sort(m_again.begin(), m_again.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < m_map.order.size(); ++i) {
+      const std::uint64_t h = m_map.order[i];
+      if (!(m_named[static_cast<std::size_t>(h / 64)] & (std::uint64_t(1) << (h % 64)))) continue;
+      const auto last = std::upper_bound(m_again.begin(), m_again.end(), h,
+                                         [](std::uint64_t key, const auto& entry) { return key < entry.first; });
+      m_map.offsets[i] = std::prev(last)->second;
+    }
+  }
+  m_index.reset();
+  std::vector<std::uint64_t>().swap(m_named);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(m_again);
+  return std::move(m_map);
+}
 
 DwgObjectMap dwgReadObjectMap(std::span<const std::uint8_t> file, const DwgSectionLocator& locator,
                               std::uint64_t objectBufferSize, DwgWarnings& warnings, unsigned threads) {
-  std::uint64_t pos = locator.seeker;
-  std::uint64_t end = static_cast<std::uint64_t>(locator.seeker) + locator.size;
-  if (end > file.size()) end = file.size();
-  if (pos + 2 > end) throw OdError(eEndOfFile, "DWG object map outside the file");
-  // Pages are found by their sizes alone, and each starts from zero, so they are read on all
-  // cores and put together in file order.
-  std::vector<ObjectMapPage> pages;
-  bool runsPast = false;
-  while (pos + 2 <= end) {
-    const std::uint32_t pageSize = (static_cast<std::uint32_t>(file[pos]) << 8) | file[pos + 1];
-    if (pageSize <= 2) break;  // the closing page holds only its CRC
-    if (pos + pageSize + 2 > file.size()) {
-      runsPast = true;
-      break;
-    }
-    pages.push_back(ObjectMapPage{pos, pageSize, {}, 0, false, false, false});
-    pos += pageSize + 2;
-  }
-  // A few pages are read faster than threads start.
-  constexpr std::size_t kPagesPerThread = 8;
-  odParallelFor(pages.size(), pages.size() < 2 * kPagesPerThread ? 1 : threads,
-                [&](std::size_t i) { readObjectMapPage(file, objectBufferSize, pages[i]); });
-
-  DwgObjectMap map;
-  std::size_t total = 0;
-  std::uint64_t maxHandle = 0;
-  for (const ObjectMapPage& page : pages) {
-    total += page.entries.size();
-    maxHandle = std::max(maxHandle, page.maxHandle);
-  }
-  map.order.reserve(total);
-  map.offsets.reserve(total);
-  // A handle named again keeps its first place and takes its last offset. Whether a handle was
-  // named before is one bit per handle when handles lie close enough (they do in files writers
-  // make); a hash by handle would miss the cache on every entry of a big map. Spread handles
-  // (damaged or crafted files) take the hash, which costs memory by entries, not by handles.
-  constexpr std::uint32_t kNone = ~std::uint32_t(0);
-  struct HandleAt {
-    const std::vector<std::uint64_t>* order;
-    std::uint64_t operator()(std::uint32_t i) const { return (*order)[i]; }
-  };
-  OdDbHandleTable<std::uint32_t, kNone, HandleAt> indexOf{HandleAt{&map.order}};
-  const bool bitmap = maxHandle / 64 < total + 4096;
-  std::vector<std::uint64_t> named;
-  if (bitmap)
-    named.assign(static_cast<std::size_t>(maxHandle / 64) + 1, 0);
-  else
-    indexOf.reserve(total);
-  // Entries for handles named before, in map order; rare, so resolved after.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> again;
-  bool dropped = false;
-  for (ObjectMapPage& page : pages) {
-    if (page.crcMismatch) warnings.warn("DWG: object map page CRC does not match");
-    for (const auto& [h, at] : page.entries) {
-      bool before;
-      if (bitmap) {
-        std::uint64_t& word = named[static_cast<std::size_t>(h / 64)];
-        const std::uint64_t bit = std::uint64_t(1) << (h % 64);
-        before = (word & bit) != 0;
-        word |= bit;
-      } else {
-        before = indexOf.insert(h, static_cast<std::uint32_t>(map.order.size())) != kNone;
-      }
-      if (before) {
-        again.emplace_back(h, at);
-        continue;
-      }
-      map.order.push_back(h);
-      map.offsets.push_back(at);
-    }
-    if (page.damaged) warnings.warn("DWG: object map page damaged; its last entries were skipped");
-    dropped = dropped || page.dropped;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(page.entries);
-  }
-  if (!again.empty() && !bitmap) {
-    for (const auto& [h, at] : again) map.offsets[indexOf.find(h)] = at;
-  } else if (!again.empty()) {
-    // Few handles are named again: one pass over the map finds them, the last entry of each wins.
-    std::fill(named.begin(), named.end(), 0);
-    for (const auto& entry : again)
-      named[static_cast<std::size_t>(entry.first / 64)] |= std::uint64_t(1) << (entry.first % 64);
-    std::stable_sort(again.begin(), again.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < map.order.size(); ++i) {
-      const std::uint64_t h = map.order[i];
-      if (!(named[static_cast<std::size_t>(h / 64)] & (std::uint64_t(1) << (h % 64)))) continue;
-      const auto last = std::upper_bound(again.begin(), again.end(), h,
-                                         [](std::uint64_t key, const auto& entry) { return key < entry.first; });
-      map.offsets[i] = std::prev(last)->second;
-    }
-  }
-  if (runsPast) throw OdError(eEndOfFile, "DWG object map page runs past the end of the file");
-  if (dropped) warnings.warn("DWG: object map entries outside the object data were ignored");
-  return map;
+  DwgObjectMapReader reader(file, locator, objectBufferSize);
+  odParallelFor(reader.tasks(), reader.worthThreads() ? threads : 1, [&](std::size_t task) { reader.run(task); });
+  return reader.finish(warnings);
 }
