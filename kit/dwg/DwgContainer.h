@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/OdDbHugePageAllocator.h"
+
 class DwgWarnings;
+
+// An assembled section. The objects section of a big drawing takes megabytes: it lives in pages
+// that can be given back while its objects are decoded.
+using DwgSectionBytes = std::vector<std::uint8_t, OdDbHugePageAllocator<std::uint8_t>>;
 
 // Gives the bytes of a drawing's data sections by name ("AcDb:Header", "AcDb:Classes",
 // "AcDb:Handles", "AcDb:AcDbObjects", ...), however the file version stores them.
@@ -13,7 +19,7 @@ public:
   virtual ~DwgContainer() = default;
   // True when the file has the section; its bytes are then in out. Raises OdError when the section
   // exists but cannot be assembled.
-  virtual bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const = 0;
+  virtual bool section(const std::string& name, DwgSectionBytes& out, DwgWarnings& warnings) const = 0;
 };
 
 // The page checksum of R2004-format files (two running sums modulo 0xFFF1, seeded).

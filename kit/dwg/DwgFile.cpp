@@ -88,16 +88,18 @@ DwgFile::DwgFile(std::vector<std::uint8_t> bytes, DwgWarnings& warnings, unsigne
 }
 
 void DwgFile::discardObjectDataBelow(std::uint64_t offset) {
-  if (m_read.empty() || !m_objects.empty()) return;
-  using Allocator = decltype(m_read)::allocator_type;
-  Allocator::discard(m_read.data(), m_read.capacity(), 0, std::min<std::uint64_t>(offset, m_read.size()));
+  using Allocator = OdDbHugePageAllocator<std::uint8_t>;
+  if (!m_objects.empty())
+    Allocator::discard(m_objects.data(), m_objects.capacity(), 0, std::min<std::uint64_t>(offset, m_objects.size()));
+  else if (!m_read.empty())
+    Allocator::discard(m_read.data(), m_read.capacity(), 0, std::min<std::uint64_t>(offset, m_read.size()));
 }
 
 void DwgFile::releaseObjectData() {
   m_file = {};
   decltype(m_read)().swap(m_read);
   std::vector<std::uint8_t>().swap(m_owned);
-  std::vector<std::uint8_t>().swap(m_objects);
+  DwgSectionBytes().swap(m_objects);
   m_map = DwgObjectMap();
 }
 
@@ -130,7 +132,7 @@ void DwgFile::decodePaged(DwgWarnings& warnings, unsigned threads) {
     paged = std::make_unique<DwgR2004Container>(m_file, warnings);
   const DwgContainer& container = *paged;
   const DwgVersion v = m_header.version;
-  std::vector<std::uint8_t> bytes;
+  DwgSectionBytes bytes;
   if (!container.section("AcDb:Header", bytes, warnings))
     throw OdError(eDwgNeedsRecovery, "DWG header section missing");
   m_vars = dwgReadHeaderVars(dwgPagedSection(bytes, m_header, kDwgHeaderSentinel, "header variables", warnings), v,
@@ -140,6 +142,13 @@ void DwgFile::decodePaged(DwgWarnings& warnings, unsigned threads) {
   if (!container.section("AcDb:AcDbObjects", m_objects, warnings) || m_objects.empty())
     throw OdError(eDwgNeedsRecovery, "DWG objects section missing");
   if (!container.section("AcDb:Handles", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG object map missing");
+  // Every section is assembled: the file's own bytes are let go before the objects decode.
+  paged.reset();
+  if (!m_read.empty() || !m_owned.empty()) {
+    m_file = {};
+    decltype(m_read)().swap(m_read);
+    std::vector<std::uint8_t>().swap(m_owned);
+  }
   DwgSectionLocator whole;
   whole.number = 2;
   whole.size = static_cast<std::uint32_t>(bytes.size());

@@ -8,6 +8,7 @@
 
 #include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/dwg/DwgClasses.h"
+#include "kit/dwg/DwgContainer.h"
 #include "kit/dwg/DwgFileHeader.h"
 #include "kit/dwg/DwgHeaderVars.h"
 #include "kit/dwg/DwgSections.h"
@@ -41,14 +42,15 @@ public:
   std::size_t objectDataSize() const { return m_objects.empty() ? m_file.size() : m_objects.size(); }
 
   // Gives back the memory of the object data before the offset once no object there is to be
-  // decoded again (objects usually lie in the order of the map). Only bytes read from a stream
-  // into memory of its own; they read as zeros afterwards.
+  // decoded again (objects usually lie in the order of the map). Only bytes in memory of its own
+  // (read from a stream, or a paged file's objects section); they read as zeros afterwards.
   void discardObjectDataBelow(std::uint64_t offset);
   // Lets go of the file's bytes, the objects and the object map once every object is decoded;
   // the header, header variables and classes stay.
   void releaseObjectData();
 
-  // True when the file's bytes were read where they lie rather than copied.
+  // True when the file's bytes were read where they lie rather than copied. A paged file read
+  // from a stream lets its bytes go once its sections are assembled.
   bool readInPlace() const { return m_owned.empty() && m_read.empty() && !m_file.empty(); }
 
 private:
@@ -62,7 +64,7 @@ private:
   std::vector<std::uint8_t> m_owned;
   std::vector<std::uint8_t, OdDbHugePageAllocator<std::uint8_t>> m_read;
   std::span<const std::uint8_t> m_file;
-  std::vector<std::uint8_t> m_objects;
+  DwgSectionBytes m_objects;
   DwgFileHeader m_header;
   DwgHeaderVars m_vars;
   DwgClassTable m_classes;

@@ -119,7 +119,7 @@ void DwgR2004Container::readSectionMap(const std::vector<std::uint8_t>& data) {
   }
 }
 
-bool DwgR2004Container::section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const {
+bool DwgR2004Container::section(const std::string& name, DwgSectionBytes& out, DwgWarnings& warnings) const {
   const auto it = std::find_if(m_sections.begin(), m_sections.end(), [&](const Section& s) { return s.name == name; });
   if (it == m_sections.end()) return false;
   const Section& s = *it;

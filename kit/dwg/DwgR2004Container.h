@@ -35,7 +35,7 @@ public:
   // eDwgObjectImproperlyRead for damaged maps. Checksum mismatches are warnings.
   DwgR2004Container(std::span<const std::uint8_t> file, DwgWarnings& warnings);
 
-  bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const override;
+  bool section(const std::string& name, DwgSectionBytes& out, DwgWarnings& warnings) const override;
 
   const std::vector<Section>& sections() const { return m_sections; }
 

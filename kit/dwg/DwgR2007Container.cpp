@@ -153,7 +153,7 @@ void DwgR2007Container::readSectionMap(const std::vector<std::uint8_t>& data) {
   }
 }
 
-void DwgR2007Container::readDataPage(const Section& section, const Page& page, std::vector<std::uint8_t>& out) const {
+void DwgR2007Container::readDataPage(const Section& section, const Page& page, DwgSectionBytes& out) const {
   const auto found = m_pages.find(page.id);
   if (found == m_pages.end()) dwgDamaged("2007 DWG data page is not in the page map");
   if (page.compressedSize == 0 || page.compressedSize > kMaxSectionSize)
@@ -182,7 +182,7 @@ void DwgR2007Container::readDataPage(const Section& section, const Page& page, s
   }
 }
 
-bool DwgR2007Container::section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const {
+bool DwgR2007Container::section(const std::string& name, DwgSectionBytes& out, DwgWarnings& warnings) const {
   for (const Section& s : m_sections) {
     if (s.name != name) continue;
     if (s.encrypted == 1) throw OdError(eDwgObjectImproperlyRead, "2007 DWG section " + name + " is encrypted");

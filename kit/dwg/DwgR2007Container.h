@@ -34,7 +34,7 @@ public:
   // damaged maps.
   DwgR2007Container(std::span<const std::uint8_t> file, DwgWarnings& warnings);
 
-  bool section(const std::string& name, std::vector<std::uint8_t>& out, DwgWarnings& warnings) const override;
+  bool section(const std::string& name, DwgSectionBytes& out, DwgWarnings& warnings) const override;
 
   const std::vector<Section>& sections() const { return m_sections; }
 
@@ -48,7 +48,7 @@ private:
                                            const char* what) const;
   void readPageMap(const std::vector<std::uint8_t>& data);
   void readSectionMap(const std::vector<std::uint8_t>& data);
-  void readDataPage(const Section& section, const Page& page, std::vector<std::uint8_t>& out) const;
+  void readDataPage(const Section& section, const Page& page, DwgSectionBytes& out) const;
 
   std::span<const std::uint8_t> m_file;
   std::map<std::uint64_t, FilePage> m_pages;  // page id -> where it lies

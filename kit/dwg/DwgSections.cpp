@@ -38,7 +38,7 @@ DwgSectionData dwgFramedSection(std::span<const std::uint8_t> file, std::uint32_
   return d;
 }
 
-DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const DwgFileHeader& header,
+DwgSectionData dwgPagedSection(std::span<const std::uint8_t> section, const DwgFileHeader& header,
                                const std::uint8_t (&sentinel)[16], const char* name, DwgWarnings& warnings) {
   const bool wideSize =
       dwgIsR2018Plus(header.version) || (dwgIsR2010Plus(header.version) && header.maintenanceVersion > 3);

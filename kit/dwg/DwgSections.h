@@ -30,7 +30,7 @@ DwgSectionData dwgFramedSection(std::span<const std::uint8_t> file, std::uint32_
 
 // The same framing inside an assembled section of a paged (R2004 and later) file: sentinel, RL
 // size, from 2010 (maintenance release above 3) and 2018 a second RL, then the payload.
-DwgSectionData dwgPagedSection(const std::vector<std::uint8_t>& section, const DwgFileHeader& header,
+DwgSectionData dwgPagedSection(std::span<const std::uint8_t> section, const DwgFileHeader& header,
                                const std::uint8_t (&sentinel)[16], const char* name, DwgWarnings& warnings);
 
 // The object map: handle -> offset of the object (an offset into the object buffer), and the

@@ -57,9 +57,10 @@ OdSmartPtr<ShrinkingFileStream> fileStream(std::vector<char> bytes,
   return OdSmartPtr<ShrinkingFileStream>::createObject(std::move(bytes), readable);
 }
 
-// The R13-2000 samples, where the map is read along with the file when the file is big enough.
+// Every sample: the map of a big R13-2000 file is read along with the file, a paged file lets its
+// bytes go once its sections are assembled.
 TEST(DwgFileStream, GivesWhatTheBytesInPlaceGive) {
-  const auto files = sampleDwgFiles();
+  const auto files = sampleDwgFiles(true);
   if (files.empty()) GTEST_SKIP() << "no sample drawings";
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());

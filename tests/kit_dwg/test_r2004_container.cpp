@@ -224,7 +224,7 @@ TEST(DwgR2004Container, SectionsByName) {
   const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
   DwgWarnings warnings(nullptr);
   DwgR2004Container container(file, warnings);
-  std::vector<std::uint8_t> data;
+  DwgSectionBytes data;
   for (const char* name : {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"}) {
     ASSERT_TRUE(container.section(name, data, warnings)) << name;
     EXPECT_FALSE(data.empty()) << name;

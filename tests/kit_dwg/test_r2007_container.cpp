@@ -87,13 +87,13 @@ TEST(DwgR2007Container, SampleSectionsAssembleWithTheirSentinels) {
   ASSERT_FALSE(file.empty());
   DwgWarnings warnings(nullptr);
   const DwgR2007Container container(file, warnings);
-  std::vector<std::uint8_t> header;
+  DwgSectionBytes header;
   ASSERT_TRUE(container.section("AcDb:Header", header, warnings));
   const std::uint8_t sentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
                                      0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
   ASSERT_GE(header.size(), 16u);
   EXPECT_EQ(std::memcmp(header.data(), sentinel, 16), 0);
-  std::vector<std::uint8_t> bytes;
+  DwgSectionBytes bytes;
   for (const char* name : {"AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"}) {
     EXPECT_TRUE(container.section(name, bytes, warnings)) << name;
     EXPECT_FALSE(bytes.empty()) << name;
