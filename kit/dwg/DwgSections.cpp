@@ -152,6 +152,10 @@ DwgObjectMapReader::DwgObjectMapReader(std::span<const std::uint8_t> file, const
   // make): a hash by handle would miss the cache on every entry of a big map. Handles spread
   // further (damaged or crafted files) go to the hash, whose memory grows with the entries.
   m_bitLimit = 64 * (entriesAtMost + 4096);
+  // Room for every entry the pages can hold (two bytes at least each): the map does not move while
+  // it grows, and what is not filled is never touched.
+  m_map.order.reserve(static_cast<std::size_t>(entriesAtMost));
+  m_map.offsets.reserve(static_cast<std::size_t>(entriesAtMost));
 }
 
 DwgObjectMapReader::~DwgObjectMapReader() = default;
@@ -219,31 +223,30 @@ void DwgObjectMapReader::joinPages() {
     } else {
       while ((state = m_state[i].load(std::memory_order_acquire)) != kRead) m_state[i].wait(state);
     }
-    for (const auto& [h, at] : m_pages[i].entries) addToMap(h, at);
+    for (const auto& [h, at] : m_pages[i].entries) {
+      if (!m_index && h < m_bitLimit) {
+        const std::size_t w = static_cast<std::size_t>(h / 64);
+        if (w >= m_named.size())
+          m_named.resize(std::max(w + 1, std::min<std::size_t>(2 * m_named.size(), m_bitLimit / 64)));
+        const std::uint64_t bit = std::uint64_t(1) << (h % 64);
+        if (m_named[w] & bit) {
+          // Rare: resolved once the map is whole.
+          m_again.emplace_back(h, at);
+          continue;
+        }
+        m_named[w] |= bit;
+      } else {
+        if (!m_index) switchToHash();
+        if (m_index->table.insert(h, static_cast<std::uint32_t>(m_map.order.size())) != Index::kNone) {
+          m_again.emplace_back(h, at);
+          continue;
+        }
+      }
+      m_map.order.push_back(h);
+      m_map.offsets.push_back(at);
+    }
     std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(m_pages[i].entries);
   }
-}
-
-void DwgObjectMapReader::addToMap(std::uint64_t h, std::uint64_t at) {
-  if (!m_index && h >= m_bitLimit) switchToHash();
-  bool before;
-  if (!m_index) {
-    const std::size_t w = static_cast<std::size_t>(h / 64);
-    if (w >= m_named.size())
-      m_named.resize(std::max(w + 1, std::min<std::size_t>(2 * m_named.size(), m_bitLimit / 64)));
-    const std::uint64_t bit = std::uint64_t(1) << (h % 64);
-    before = (m_named[w] & bit) != 0;
-    m_named[w] |= bit;
-  } else {
-    before = m_index->table.insert(h, static_cast<std::uint32_t>(m_map.order.size())) != Index::kNone;
-  }
-  if (before) {
-    // Rare: resolved once the map is whole.
-    m_again.emplace_back(h, at);
-    return;
-  }
-  m_map.order.push_back(h);
-  m_map.offsets.push_back(at);
 }
 
 void DwgObjectMapReader::switchToHash() {

@@ -71,7 +71,6 @@ private:
   struct Page;
   void readPage(std::size_t page);
   void joinPages();
-  void addToMap(std::uint64_t handle, std::uint64_t offset);
   void switchToHash();
 
   std::span<const std::uint8_t> m_file;
