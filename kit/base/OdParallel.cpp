@@ -120,7 +120,7 @@ void odParallelFor(std::size_t count, unsigned threads, const std::function<void
 }
 
 void odParallelForInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body,
-                          const std::function<void(std::size_t)>& merge, std::size_t ahead) {
+                          const std::function<void(std::size_t)>& merge) {
   if (threads == 0) threads = odHardwareThreads();
   if (threads <= 1 || count <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -129,7 +129,6 @@ void odParallelForInOrder(std::size_t count, unsigned threads, const std::functi
     }
     return;
   }
-  ahead = std::max<std::size_t>(ahead, 1);
   const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
   for (std::size_t i = 0; i < count; ++i) done[i].store(false, std::memory_order_relaxed);
   // Merges stop before the first index that failed.
@@ -139,19 +138,15 @@ void odParallelForInOrder(std::size_t count, unsigned threads, const std::functi
     }
   };
   std::atomic<bool> merging{false};
-  // The next to merge: only the thread holding `merging` moves it; others read how far it got.
-  std::atomic<std::size_t> next{0};
+  std::size_t next = 0;  // the next to merge; only the thread holding `merging` touches it
   // A thread that finds the merges taken leaves; the one merging looks once more after it lets
   // go (both sides sequentially consistent), so no finished index is left behind.
   auto mergeReady = [&] {
     for (;;) {
       if (merging.exchange(true)) return;
-      std::size_t upto = next.load(std::memory_order_relaxed);
+      std::size_t upto = next;
       try {
-        for (; upto < stop.load() && done[upto].load(std::memory_order_acquire); ++upto) {
-          merge(upto);
-          next.store(upto + 1, std::memory_order_release);
-        }
+        for (; upto < stop.load() && done[upto].load(std::memory_order_acquire); next = ++upto) merge(upto);
       } catch (...) {
         failedAt(upto);
         merging.store(false);
@@ -162,12 +157,6 @@ void odParallelForInOrder(std::size_t count, unsigned threads, const std::functi
     }
   };
   odParallelFor(count, threads, [&](std::size_t i) {
-    // Indices are handed out in order, so the one the merges wait for is never held back here.
-    while (i - next.load(std::memory_order_acquire) >= ahead) {
-      if (i >= stop.load()) return;  // the merges stopped short of it
-      mergeReady();
-      std::this_thread::yield();
-    }
     try {
       body(i);
     } catch (...) {

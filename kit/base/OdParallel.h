@@ -20,8 +20,8 @@ void odParallelFor(std::size_t count, unsigned threads, const std::function<void
 
 // Like odParallelFor, and then merge(i) for every i in order: merge(i) runs once body(i) and
 // merge(i - 1) are done, while later bodies still run. Merges never overlap; each runs on
-// whichever thread finds its turn free (with one thread, body(i) and merge(i) alternate). No body
-// starts more than `ahead` indices past the merges, which bounds what waits to be merged. A
-// failure in a body or a merge stops the merges after it and comes back as odParallelFor's do.
+// whichever thread finds its turn free (with one thread, body(i) and merge(i) alternate). Bodies
+// never wait for merges: a merging thread the system holds up delays only the merges. A failure
+// in a body or a merge stops the merges after it and comes back as odParallelFor's do.
 void odParallelForInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& body,
-                          const std::function<void(std::size_t)>& merge, std::size_t ahead = ~std::size_t(0));
+                          const std::function<void(std::size_t)>& merge);

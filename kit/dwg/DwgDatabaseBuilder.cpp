@@ -83,17 +83,38 @@ void DwgDatabaseBuilder::decodeAll() {
   const std::size_t expected = std::min<std::size_t>(count, m_file.objectDataSize() / 8 + 1);
   const std::size_t window = (expected + kPerTask - 1) / kPerTask;
   m_decoded.reserve(window * kPerTask);
-  m_index.prepare(map.order, expected);
-  // The lowest offset from each run on: the file's bytes below it are let go as runs merge.
+  // The lowest offset from each run on: the file's bytes below it are let go once every run
+  // before it is decoded, whether or not merged.
   std::vector<std::uint64_t> lowestFrom(tasks + 1, ~std::uint64_t(0));
-  for (std::size_t t = tasks; t-- > 0;) {
-    std::uint64_t lowest = lowestFrom[t + 1];
-    for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i)
-      lowest = std::min(lowest, map.offsets[i]);
-    lowestFrom[t] = lowest;
-  }
+  // The first window's records (megabytes of fresh pages) are made while the index is prepared.
+  odParallelFor(2, m_threads, [&](std::size_t job) {
+    if (job == 0) {
+      m_decoded.resize(std::min(count, window * kPerTask));
+      return;
+    }
+    m_index.prepare(map.order, expected);
+    for (std::size_t t = tasks; t-- > 0;) {
+      std::uint64_t lowest = lowestFrom[t + 1];
+      for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i)
+        lowest = std::min(lowest, map.offsets[i]);
+      lowestFrom[t] = lowest;
+    }
+  });
   constexpr std::uint64_t kDiscardStep = std::uint64_t(1) << 20;  // a call per megabyte, not per run
-  std::uint64_t discarded = 0;
+  std::atomic<std::uint64_t> discarded{0};
+  const std::unique_ptr<std::atomic<bool>[]> decoded(new std::atomic<bool>[tasks]);
+  for (std::size_t t = 0; t < tasks; ++t) decoded[t].store(false, std::memory_order_relaxed);
+  std::atomic<std::size_t> decodedBefore{0};  // every run before it is decoded
+  auto letGoBelowDecoded = [&] {
+    std::size_t t = decodedBefore.load();
+    while (t < tasks && decoded[t].load(std::memory_order_acquire))
+      if (decodedBefore.compare_exchange_weak(t, t + 1)) ++t;
+    // No object of the map below this offset is still to decode.
+    const std::uint64_t below = lowestFrom[t];
+    std::uint64_t was = discarded.load();
+    if (below != ~std::uint64_t(0) && below >= was + kDiscardStep && discarded.compare_exchange_strong(was, below))
+      m_file.discardObjectDataBelow(below);
+  };
   // What a run's decoding leaves for its merge, by object: decoded (and its CRC), or why not.
   enum : std::uint8_t { kDamaged, kDecoded, kDecodedBadCrc };
   std::vector<std::uint8_t> state(count);
@@ -150,6 +171,8 @@ void DwgDatabaseBuilder::decodeAll() {
           errors[first + t].emplace_back(e.what());
         }
       }
+      decoded[first + t].store(true, std::memory_order_release);
+      letGoBelowDecoded();
       if (hasPending.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller) flushPending();
     };
     auto merge = [&](std::size_t t) {
@@ -167,7 +190,7 @@ void DwgDatabaseBuilder::decodeAll() {
         // Owned entities are indexed once here so that blocks find theirs without rescanning.
         // A handle the map lists twice keeps its first object.
         const std::uint32_t index = std::uint32_t(merged);
-        if (!m_index.add(h, index)) {
+        if (!m_index.file(h)) {
           d = DwgObjectLinks();
           continue;
         }
@@ -188,17 +211,8 @@ void DwgDatabaseBuilder::decodeAll() {
           ++lastOwned->size;
         }
       }
-      // No object of the map lies below the lowest offset still to come.
-      if (const std::uint64_t below = lowestFrom[first + t + 1];
-          below != ~std::uint64_t(0) && below >= discarded + kDiscardStep) {
-        m_file.discardObjectDataBelow(below);
-        discarded = below;
-      }
     };
-    // A merging thread held up (a busy machine) would keep the file's bytes below it: decoding
-    // stays within 16,384 objects of the merges.
-    constexpr std::size_t kAhead = 256;
-    odParallelForInOrder(last - first, m_threads, decode, merge, kAhead);
+    odParallelForInOrder(last - first, m_threads, decode, merge);
     m_decoded.resize(merged);
   }
   flushPending();

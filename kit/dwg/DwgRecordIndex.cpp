@@ -4,14 +4,20 @@
 
 void DwgRecordIndex::prepare(const std::vector<std::uint64_t>& handles, std::size_t expected) {
   std::uint64_t maxHandle = 0;
-  for (std::uint64_t h : handles) maxHandle = std::max(maxHandle, h);
+  bool rising = true;
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    rising = rising && (i == 0 || handles[i] > handles[i - 1]);
+    maxHandle = std::max(maxHandle, handles[i]);
+  }
   if (maxHandle < 4 * std::uint64_t(expected) + 65536) {
+    m_form = Form::kDense;
     m_slots.assign(static_cast<std::size_t>(maxHandle) + 1, kNone);
     return;
   }
   // The bitmap may take as much as a slot per handle, and counts fit its fields.
   const std::uint64_t lines = maxHandle / kPerLine + 1;
   if (lines * sizeof(Line) > 4 * std::uint64_t(handles.size()) || handles.size() >= kNone) {
+    m_form = Form::kHashed;
     m_hashed.reserve(expected);
     return;
   }
@@ -27,17 +33,41 @@ void DwgRecordIndex::prepare(const std::vector<std::uint64_t>& handles, std::siz
     }
     before += within;
   }
-  m_slots.assign(before, kNone);
+  m_form = rising ? Form::kRankedInOrder : Form::kRanked;
+  if (!rising) m_slots.assign(before, kNone);
 }
 
-bool DwgRecordIndex::add(std::uint64_t h, std::uint32_t i) {
-  if (m_slots.empty()) return m_hashed.insert(h, i) == kNone;
-  std::uint32_t* slot;
-  if (m_lines.empty())
-    slot = &m_slots[h];
-  else
-    slot = &m_slots[rank(m_lines[h / kPerLine], unsigned(h % kPerLine) / 64, unsigned(h % 64))];
-  if (*slot != kNone) return false;
-  *slot = i;
+std::uint32_t DwgRecordIndex::numberOfRank(std::size_t r) const {
+  std::size_t number = r;
+  if (!m_skipped.empty()) {
+    const auto it = std::lower_bound(m_skipped.begin(), m_skipped.end(), r);
+    if (it != m_skipped.end() && *it == r) return kNone;
+    number -= std::size_t(it - m_skipped.begin());
+  }
+  // Ranks past the last filed handle were not filed (yet).
+  return number < m_filed ? std::uint32_t(number) : kNone;
+}
+
+bool DwgRecordIndex::file(std::uint64_t h) {
+  switch (m_form) {
+    case Form::kHashed:
+      if (m_hashed.insert(h, m_filed) != kNone) return false;
+      break;
+    case Form::kRankedInOrder: {
+      // Ranks rise with the handles: those between the last filed and this one were skipped.
+      const std::size_t r = rankOf(h), next = std::size_t(m_filed) + m_skipped.size();
+      if (r < next) return false;
+      for (std::size_t q = next; q < r; ++q) m_skipped.push_back(std::uint32_t(q));
+      break;
+    }
+    case Form::kDense:
+    case Form::kRanked: {
+      std::uint32_t& slot = m_form == Form::kDense ? m_slots[h] : m_slots[rankOf(h)];
+      if (slot != kNone) return false;
+      slot = m_filed;
+      break;
+    }
+  }
+  ++m_filed;
   return true;
 }

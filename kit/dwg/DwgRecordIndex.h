@@ -8,11 +8,12 @@
 #include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/dwg/DwgObjectLinks.h"
 
-// The builder's records found by handle, for the handles of an object map. How handles spread
-// decides the form: a slot per handle value when they are dense; a bitmap of the map's handles
-// with a slot per handle named when they spread up to a few dozen times their count (random
-// handles of big drawings do); a hash table otherwise. The first two find a record without
-// probing or reading records.
+// The builder's records found by handle, for the handles of an object map; records are numbered
+// in the order they are filed. How handles spread decides the form: a slot per handle value when
+// they are dense; a bitmap of the map's handles when they spread up to a few dozen times their
+// count (random handles of big drawings do), where a handle's rank among them is its record's
+// number when the map lists them rising (else a slot per rank holds it); a hash table otherwise.
+// All but the last find a record without probing or reading records.
 class DwgRecordIndex {
 public:
   static constexpr std::uint32_t kNone = ~std::uint32_t(0);
@@ -23,25 +24,37 @@ public:
   DwgRecordIndex(const DwgRecordIndex&) = delete;
   DwgRecordIndex& operator=(const DwgRecordIndex&) = delete;
 
-  // Picks the form for the handles the map names; `expected` bounds the records it will hold.
+  // Picks the form for the handles the map names, in its order; `expected` bounds the records it
+  // will hold.
   void prepare(const std::vector<std::uint64_t>& handles, std::size_t expected);
 
   std::uint32_t find(std::uint64_t h) const {
-    if (!m_slots.empty()) {
-      if (m_lines.empty()) return h < m_slots.size() ? m_slots[h] : kNone;
-      if (h / kPerLine >= m_lines.size()) return kNone;
-      const Line& l = m_lines[h / kPerLine];
-      const unsigned word = unsigned(h % kPerLine) / 64, bit = unsigned(h % 64);
-      return (l.bits[word] >> bit) & 1 ? m_slots[rank(l, word, bit)] : kNone;
+    switch (m_form) {
+      case Form::kDense: return h < m_slots.size() ? m_slots[h] : kNone;
+      case Form::kRanked:
+      case Form::kRankedInOrder: {
+        if (h / kPerLine >= m_lines.size()) return kNone;
+        const Line& l = m_lines[h / kPerLine];
+        const unsigned word = unsigned(h % kPerLine) / 64, bit = unsigned(h % 64);
+        if (!((l.bits[word] >> bit) & 1)) return kNone;
+        const std::size_t r = rank(l, word, bit);
+        return m_form == Form::kRanked ? m_slots[r] : numberOfRank(r);
+      }
+      case Form::kHashed: break;
     }
     return m_hashed.find(h);
   }
 
-  // Files record i under h (one of the prepared handles) unless a record has it; true when filed.
-  // Record i need not be in place yet: only records filed before are read.
-  bool add(std::uint64_t h, std::uint32_t i);
+  // Files the next record under h, one of the prepared handles, unless a record has it; true
+  // when filed. Handles come in the map's order. The record need not be in place yet: only
+  // records filed before are read.
+  bool file(std::uint64_t h);
+
+  // Records filed.
+  std::uint32_t size() const { return m_filed; }
 
 private:
+  enum class Form { kDense, kRanked, kRankedInOrder, kHashed };
   // 384 handles in one cache line: the count of handles before the line and before each word,
   // so a lookup reads one line and counts one word.
   static constexpr unsigned kWords = 6, kPerLine = 64 * kWords;
@@ -55,6 +68,11 @@ private:
     return std::size_t(l.before) + l.within[word] +
            unsigned(__builtin_popcountll(l.bits[word] & ((std::uint64_t(1) << bit) - 1)));
   }
+  std::size_t rankOf(std::uint64_t h) const {
+    return rank(m_lines[h / kPerLine], unsigned(h % kPerLine) / 64, unsigned(h % 64));
+  }
+  // With rising handles, ranks of handles not filed (damaged objects) are skipped in numbering.
+  std::uint32_t numberOfRank(std::size_t r) const;
   struct HandleOfRecord {
     const Records* records = nullptr;
     std::uint64_t operator()(std::uint32_t i) const { return (*records)[i].handle; }
@@ -62,7 +80,10 @@ private:
 
   template <class T>
   using BigArray = std::vector<T, OdDbHugePageAllocator<T>>;
-  BigArray<std::uint32_t> m_slots;  // by handle, or by rank when there are lines
+  Form m_form = Form::kDense;
+  std::uint32_t m_filed = 0;
+  BigArray<std::uint32_t> m_slots;  // by handle, or by rank
   std::vector<Line> m_lines;        // the heap keeps their alignment
+  std::vector<std::uint32_t> m_skipped;  // ranks not filed, rising
   OdDbHandleTable<std::uint32_t, kNone, HandleOfRecord> m_hashed;
 };

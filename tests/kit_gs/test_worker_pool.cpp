@@ -71,42 +71,35 @@ TEST(ParallelFor, TheFirstFailureComesBackAfterTheOthersStopAndThePoolGoesOn) {
 }
 
 // Merges come in order, each after its own body and never two at once, while later bodies still
-// run, and no further ahead of them than asked; with one thread each body is merged before the
-// next starts.
+// run; with one thread each body is merged before the next starts.
 TEST(ParallelForInOrder, MergesEveryIndexOnceInOrderAfterItsBody) {
-  for (std::size_t ahead : {~std::size_t(0), std::size_t(3)})
-    for (unsigned threads : {1u, 2u, 8u})
-      for (std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(700)}) {
-        SCOPED_TRACE(::testing::Message() << count << " indices on " << threads << " threads, " << ahead << " ahead");
-        std::vector<std::atomic<int>> bodies(count);
-        std::vector<std::size_t> merged;  // only merges touch it: they must not overlap
-        std::atomic<std::size_t> mergedCount{0};
-        std::atomic<int> merging{0};
-        std::atomic<bool> overlapped{false}, early{false}, interleaved{true}, tooFar{false};
-        odParallelForInOrder(
-            count, threads,
-            [&](std::size_t i) {
-              if (i - mergedCount.load() >= ahead) tooFar = true;
-              if (i % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(50));  // finish out of order
-              bodies[i].fetch_add(1);
-            },
-            [&](std::size_t i) {
-              if (merging.fetch_add(1) != 0) overlapped = true;
-              if (bodies[i].load() != 1) early = true;
-              if (threads == 1 && i + 1 < count && bodies[i + 1].load() != 0) interleaved = false;
-              merged.push_back(i);
-              mergedCount.fetch_add(1);
-              merging.fetch_sub(1);
-            },
-            ahead);
-        std::vector<std::size_t> all(count);
-        for (std::size_t i = 0; i < count; ++i) all[i] = i;
-        EXPECT_EQ(merged, all);
-        EXPECT_FALSE(overlapped.load());
-        EXPECT_FALSE(early.load());
-        EXPECT_TRUE(interleaved.load());
-        EXPECT_FALSE(tooFar.load());
-      }
+  for (unsigned threads : {1u, 2u, 8u})
+    for (std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(700)}) {
+      SCOPED_TRACE(::testing::Message() << count << " indices on " << threads << " threads");
+      std::vector<std::atomic<int>> bodies(count);
+      std::vector<std::size_t> merged;  // only merges touch it: they must not overlap
+      std::atomic<int> merging{0};
+      std::atomic<bool> overlapped{false}, early{false}, interleaved{true};
+      odParallelForInOrder(
+          count, threads,
+          [&](std::size_t i) {
+            if (i % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(50));  // finish out of order
+            bodies[i].fetch_add(1);
+          },
+          [&](std::size_t i) {
+            if (merging.fetch_add(1) != 0) overlapped = true;
+            if (bodies[i].load() != 1) early = true;
+            if (threads == 1 && i + 1 < count && bodies[i + 1].load() != 0) interleaved = false;
+            merged.push_back(i);
+            merging.fetch_sub(1);
+          });
+      std::vector<std::size_t> all(count);
+      for (std::size_t i = 0; i < count; ++i) all[i] = i;
+      EXPECT_EQ(merged, all);
+      EXPECT_FALSE(overlapped.load());
+      EXPECT_FALSE(early.load());
+      EXPECT_TRUE(interleaved.load());
+    }
 }
 
 // A failing body or merge comes back to the caller; nothing after it is merged, and the merges
