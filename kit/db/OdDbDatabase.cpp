@@ -31,16 +31,23 @@ OdDbObjectId OdDbDatabase::addObject(const OdDbObjectPtr& object, OdDbHandle han
   if (handle == 0) {
     while (m_objects.contains(m_nextHandle)) ++m_nextHandle;
     handle = m_nextHandle++;
-  } else if (m_objects.contains(handle)) {
-    throw OdError(eHandleExists);
   }
+  if (!tryAddObject(object, handle)) throw OdError(eHandleExists);
+  return id(handle);
+}
+
+bool OdDbDatabase::tryAddObject(const OdDbObjectPtr& object, OdDbHandle handle) {
+  if (!object) throw OdError(eNullObjectPointer);
+  if (object->m_pDb) throw OdError(eAlreadyInDb);
+  if (handle == 0) throw OdError(eNullHandle);
+  // One probe both checks and adds: readers add a whole drawing this way.
+  if (m_objects.insert(handle, object.get())) return false;
   if (handle >= m_nextHandle) m_nextHandle = handle + 1;
   object->m_pDb = this;
   object->m_handle = handle;
   object->addRef();
-  m_objects.insert(handle, object.get());
   if (!m_transactions.empty()) m_transactions.back().added.push_back(handle);
-  return id(handle);
+  return true;
 }
 
 OdDbObjectId OdDbDatabase::addEntity(const OdDbObjectId& blockId, const OdSmartPtr<OdDbEntity>& entity,

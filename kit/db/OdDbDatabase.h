@@ -41,6 +41,9 @@ public:
   // Raises OdError(eHandleExists) when the handle is taken, eAlreadyInDb when the object is in a
   // database already. Objects added inside a transaction are erased again by an abort.
   OdDbObjectId addObject(const OdDbObjectPtr& object, OdDbHandle handle = 0);
+  // Adds the object with this handle (not 0) unless the handle is taken: false then, and nothing
+  // changes. Readers that may meet a handle twice add this way, without asking first.
+  bool tryAddObject(const OdDbObjectPtr& object, OdDbHandle handle);
   // Adds an entity to a block's entity list (adding it to the database when needed).
   OdDbObjectId addEntity(const OdDbObjectId& blockId, const OdSmartPtr<OdDbEntity>& entity, OdDbHandle handle = 0);
   // The object itself (no transaction bookkeeping), or null when missing/erased.

@@ -26,13 +26,15 @@ bool isSubEntityType(int type) {
 
 }  // namespace
 
-std::vector<std::uint32_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner) {
-  std::vector<std::uint32_t> chain;
+template <class F>
+void DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner, F&& f) {
   m_chainMarks.next(m_decoded.size());
+  bool taking = true;
   std::uint64_t h = first;
+  std::uint32_t i = kNoIndex;
   while (h != 0) {
     // A handle without a record ends the chain below, so only records need marks.
-    const std::uint32_t i = indexOf(h);
+    i = i == kNoIndex ? indexOf(h) : nextIndexOf(i, h);
     if (i == kNoIndex) break;
     if (!m_chainMarks.visit(i)) {
       m_warnings.warn("DWG: entity chain loops at " + dwgHandleText(h));
@@ -41,11 +43,10 @@ std::vector<std::uint32_t> DwgDatabaseBuilder::walkChain(std::uint64_t first, st
     const DwgObjectLinks& d = m_decoded[i];
     if (!d.isEntity) break;
     if (owner != 0 && (d.entMode != 0 || d.owner != owner)) break;
-    chain.push_back(i);
+    if (taking) taking = f(i);
     if (h == last) break;
     h = d.noLinks ? h + 1 : d.nextEntity;
   }
-  return chain;
 }
 
 std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block, const DwgObjectLinks& header) {
@@ -67,16 +68,24 @@ std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
   // 2004 and later list the entities in drawing order.
   for (std::uint64_t h : links.owned)
     if (const std::uint32_t i = indexOf(h); i != kNoIndex) addIfOwned(i);
-  for (std::uint32_t i : walkChain(links.first, links.last))
-    if (!addIfOwned(i)) break;  // the chain left this block: the rest comes by ownership
-  auto addOwned = [&](std::uint64_t key) {
+  // Up to where the chain leaves this block: the rest comes by ownership.
+  walkChain(links.first, links.last, 0, addIfOwned);
+  const OwnedRecords* owned[3] = {};
+  std::size_t ownedCount = 0;
+  auto ownedBy = [&](std::size_t k, std::uint64_t key) {
     auto it = m_byOwner.find(key);
     if (it == m_byOwner.end()) return;
-    for (std::uint32_t i = it->second.first; i != kNoIndex; i = m_nextOwned[i]) addIfOwned(i);
+    owned[k] = &it->second;
+    ownedCount += it->second.size;
   };
-  addOwned(block);
-  if (block == m_paperSpace) addOwned(~std::uint64_t(1));
-  if (block == m_modelSpace) addOwned(~std::uint64_t(2));
+  ownedBy(0, block);
+  if (block == m_paperSpace) ownedBy(1, ~std::uint64_t(1));
+  if (block == m_modelSpace) ownedBy(2, ~std::uint64_t(2));
+  // Every listed record is in one of these lists: as many listed means all of them are.
+  if (list.size() < ownedCount)
+    for (const OwnedRecords* records : owned)
+      if (records)
+        for (std::uint32_t i = records->first; i != kNoIndex; i = m_nextOwned[i]) addIfOwned(i);
   return list;
 }
 
@@ -85,38 +94,39 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
   const DwgLinkExtras& links = *d.extras;
   OdDbObject* owner = d.object.get();
   const OdDbObjectId ownerId = owner->objectId();
-  std::vector<std::uint32_t> chain;
-  if (links.first != 0) {
-    chain = walkChain(links.first, links.last, d.handle);
-  } else {
+  // The owned records from the chain, or from the list when there is no chain.
+  auto forEachOwned = [&](auto&& f) {
+    if (links.first != 0) {
+      walkChain(links.first, links.last, d.handle, [&](std::uint32_t i) {
+        f(m_decoded[i]);
+        return true;
+      });
+      return;
+    }
     for (std::uint64_t h : links.owned) {
       const std::uint32_t i = indexOf(h);
       if (i == kNoIndex) continue;
-      const DwgObjectLinks& o = m_decoded[i];
-      if (o.isEntity && o.entMode == 0 && o.owner == d.handle) chain.push_back(i);
+      DwgObjectLinks& o = m_decoded[i];
+      if (o.isEntity && o.entMode == 0 && o.owner == d.handle) f(o);
     }
-  }
+  };
   const OdDbKind kind = owner->kind();
   if (kind == OdDbKind::kBlockReference || kind == OdDbKind::kMInsertBlock || kind == OdDbKind::kTable) {
     auto* ref = static_cast<OdDbBlockReference*>(owner);
-    for (std::uint32_t i : chain) {
-      DwgObjectLinks* a = &m_decoded[i];
-      const std::uint64_t h = a->handle;
-      if (a->type != DwgType::kAttrib || !a->object || added(h)) continue;
-      m_db->addObject(a->object, h);
-      a->object->setOwnerId(ownerId);
-      ref->attributes.push_back(a->object->objectId());
-    }
+    forEachOwned([&](DwgObjectLinks& a) {
+      if (a.type != DwgType::kAttrib || !a.object || taken(a) || !addRecord(a)) return;
+      a.object->setOwnerId(ownerId);
+      ref->attributes.push_back(a.object->objectId());
+    });
     return;
   }
   std::vector<OdDbPolylineVertex> vertices;
   std::vector<const DwgObjectLinks*> records;
-  for (std::uint32_t i : chain) {
-    const DwgObjectLinks* v = &m_decoded[i];
-    if (!v->extras || !v->extras->isVertex) continue;
-    vertices.push_back(v->extras->vertex);
-    records.push_back(v);
-  }
+  forEachOwned([&](const DwgObjectLinks& v) {
+    if (!v.extras || !v.extras->isVertex) return;
+    vertices.push_back(v.extras->vertex);
+    records.push_back(&v);
+  });
   if (kind == OdDbKind::k2dPolyline) {
     static_cast<OdDb2dPolyline*>(owner)->vertices = std::move(vertices);
   } else if (kind == OdDbKind::k3dPolyline) {
@@ -142,9 +152,8 @@ void DwgDatabaseBuilder::attachSubEntities(DwgObjectLinks& d) {
 }
 
 bool DwgDatabaseBuilder::addEntity(OdDbBlockTableRecord& btr, DwgObjectLinks& d) {
-  if (!d.object || !odDbIsEntityKind(d.object->kind()) || added(d.handle)) return false;
   // The block is at hand: adding here spares the database a lookup of it per entity.
-  m_db->addObject(d.object, d.handle);
+  if (!d.object || !odDbIsEntityKind(d.object->kind()) || taken(d) || !addRecord(d)) return false;
   d.object->setOwnerId(btr.objectId());
   btr.entities.push_back(d.object->objectId());
   attachSubEntities(d);
@@ -175,7 +184,7 @@ void DwgDatabaseBuilder::buildBlocks() {
     for (std::uint32_t i : list) {
       DwgObjectLinks& d = m_decoded[i];
       // What holds the handle now: this entity, or what took the handle before it.
-      OdDbObject* o = addEntity(*btr, d) ? d.object.get() : m_db->object(d.handle);
+      OdDbObject* o = addEntity(*btr, d) ? d.object.get() : taken(d) ? m_db->object(d.handle) : nullptr;
       if (!o) continue;
       if (paperLayout && odDbIsEntityKind(o->kind())) {
         static_cast<OdDbEntity*>(o)->inPaperSpace = true;

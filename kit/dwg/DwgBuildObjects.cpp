@@ -8,8 +8,7 @@
 
 void DwgDatabaseBuilder::addLooseObjects() {
   for (DwgObjectLinks& d : m_decoded) {
-    if (!d.object || added(d.handle)) continue;
-    m_db->addObject(d.object, d.handle);
+    if (!d.object || taken(d) || !addRecord(d)) continue;
     d.object->setOwnerId(m_ctx.id(d.owner));
     attachSubEntities(d);
   }

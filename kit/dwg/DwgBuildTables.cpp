@@ -72,8 +72,10 @@ void DwgDatabaseBuilder::buildTables() {
         }
     }
     OdDbObjectPtr tableObj = kind.create();
-    if (!c || added(control)) control = 0;
+    if (!c || taken(*c)) control = 0;
     const OdDbObjectId tableId = m_db->addObject(tableObj, control);
+    // A table made without its control object takes a free handle, which may be a record's.
+    if (const std::uint32_t t = indexOf(tableId.getHandle()); t != kNoIndex) m_taken[t] = true;
     m_db->setSlot(kind.slot, tableId.getHandle());
     auto* table = static_cast<OdDbSymbolTable*>(tableObj.get());
 
@@ -85,10 +87,11 @@ void DwgDatabaseBuilder::buildTables() {
         if (d.owner == control && d.object && d.object->kind() == kind.recordKind) records.push_back(d.handle);
     for (std::uint64_t h : records) {
       DwgObjectLinks* d = find(h);
-      if (!d || !d->object || d->object->kind() != kind.recordKind || added(h)) continue;
+      // Asked before the block is named: naming counts the blocks.
+      if (!d || !d->object || d->object->kind() != kind.recordKind || taken(*d) || m_db->hasHandle(h)) continue;
       auto rec = OdSmartPtr<OdDbSymbolTableRecord>(static_cast<OdDbSymbolTableRecord*>(d->object.get()));
       if (kind.recordKind == OdDbKind::kBlockTableRecord) nameBlock(static_cast<OdDbBlockTableRecord&>(*rec), h);
-      m_db->addObject(d->object, h);
+      addRecord(*d);
       if (rec->name.isEmpty() || table->has(rec->name)) {
         // Shape file styles have no name; a taken name is a damaged file. Both stay listed and
         // reachable by id without claiming the name.

@@ -39,6 +39,7 @@ void DwgDatabaseBuilder::VisitMarks::next(std::size_t size) {
 void DwgDatabaseBuilder::build() {
   decodeAll();
   if (const OdDbHostAppServices* host = m_db->appServices(); host && host->isCancelled()) throw UserBreak();
+  m_taken.assign(m_decoded.size(), false);
   applyColorBooks();
   buildHeader();
   buildTables();

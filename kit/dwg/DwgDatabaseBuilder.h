@@ -41,14 +41,32 @@ private:
   // The records of a block's entities in drawing order: the linked chain, then owned ones it
   // missed.
   std::vector<std::uint32_t> blockEntities(std::uint64_t block, const DwgObjectLinks& header);
-  // The records of a chain from first to last (entities of a block, attributes, vertices).
-  // Only records owned by `owner` (entity mode 0) are followed when owner is not 0.
-  std::vector<std::uint32_t> walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner = 0);
+  // Calls f(record index) for the records of a chain from first to last (entities of a block,
+  // attributes, vertices) until f returns false; the walk goes on after that only to warn of a
+  // loop, as a walk to the end would. Only records owned by `owner` (entity mode 0) are followed
+  // when owner is not 0.
+  template <class F>
+  void walkChain(std::uint64_t first, std::uint64_t last, std::uint64_t owner, F&& f);
   // Adds the entity of a record to the block; false when it is not added (no entity, or its
   // handle is taken).
   bool addEntity(OdDbBlockTableRecord& btr, DwgObjectLinks& d);
   void attachSubEntities(DwgObjectLinks& d);
-  bool added(std::uint64_t h) const { return m_db->hasHandle(h); }
+  // Whether the record's handle is known to be taken in the database: by its own object or by
+  // one the database made (a table without its control object). Kept per record, it spares a
+  // lookup in the database per object; adding still checks, so a handle it misses is not added
+  // twice.
+  bool taken(const DwgObjectLinks& d) const { return m_taken[std::size_t(&d - m_decoded.data())]; }
+  // Adds the record's object; false when its handle is taken.
+  bool addRecord(DwgObjectLinks& d) {
+    m_taken[std::size_t(&d - m_decoded.data())] = true;
+    return m_db->tryAddObject(d.object, d.handle);
+  }
+  // The next record of a chain from record `from`: chains mostly run in map order, and a handle
+  // has one record only, so the following record is tried before the index.
+  std::uint32_t nextIndexOf(std::uint32_t from, std::uint64_t h) const {
+    if (from + std::size_t(1) < m_decoded.size() && m_decoded[from + 1].handle == h) return from + 1;
+    return indexOf(h);
+  }
   DwgObjectLinks* find(std::uint64_t h) {
     const std::uint32_t i = indexOf(h);
     return i == kNoIndex ? nullptr : &m_decoded[i];
@@ -75,6 +93,7 @@ private:
   BigArray<DwgObjectLinks> m_decoded;
   DwgRecordIndex m_index{m_decoded};
   VisitMarks m_chainMarks, m_listMarks;
+  std::vector<bool> m_taken;
   // Records of entities by owner in map order (model and paper space entities without an owner
   // handle are filed under ~2 and ~1): an owner's first and last record and their count, and per
   // record the next of its owner. Filled without a list growing per owner.

@@ -43,6 +43,13 @@ TEST(DbObjectId, SafeOpensAndChecks) {
   EXPECT_THROW(db->getOdDbObjectId(0x7777).safeOpenObject(), OdError);
   EXPECT_THROW(db->addObject(OdDbCircle::createObject(), 0x500), OdError);  // handle taken
   EXPECT_THROW(db->addObject(line), OdError);                               // already in
+  // Trying a taken handle leaves both objects as they were.
+  const OdDbObjectPtr circle = OdDbCircle::createObject();
+  EXPECT_FALSE(db->tryAddObject(circle, 0x500));
+  EXPECT_EQ(circle->database(), nullptr);
+  EXPECT_EQ(db->object(0x500), line.get());
+  EXPECT_TRUE(db->tryAddObject(circle, 0x501));
+  EXPECT_EQ(db->object(0x501), circle.get());
   line->erase();
   EXPECT_FALSE(id.openObject());
   EXPECT_TRUE(id.openObject(OdDb::kForRead, true));

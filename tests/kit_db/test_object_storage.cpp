@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -30,13 +31,16 @@ std::vector<OdDbHandle> fileLikeHandles() {
   return hs;
 }
 
-TEST(DbHandleTable, FindsWhatWasAddedAndNothingElseThroughGrowthAndRemoval) {
-  const std::vector<OdDbHandle> hs = fileLikeHandles();
-  Table t{HandleAt{&hs}};
-  for (std::uint32_t i = 0; i < hs.size(); ++i) ASSERT_EQ(t.insert(hs[i], i), kNone) << hs[i];
+// Adds the value of every handle (valueOf(i) has handle hs[i]), removes every third in a shuffled
+// order and checks that each remaining one is found, each removed one is not, and that forEach
+// gives exactly the remaining values.
+template <class T, T kEmpty, class KeyOf, class ValueOf>
+void expectFoundThroughGrowthAndRemoval(OdDbHandleTable<T, kEmpty, KeyOf>& t, const std::vector<OdDbHandle>& hs,
+                                        ValueOf valueOf) {
+  for (std::uint32_t i = 0; i < hs.size(); ++i) ASSERT_EQ(t.insert(hs[i], valueOf(i)), kEmpty) << hs[i];
   EXPECT_EQ(t.size(), hs.size());
   // A handle added again keeps its first value.
-  EXPECT_EQ(t.insert(hs[5], 5), 5u);
+  EXPECT_EQ(t.insert(hs[5], valueOf(6)), valueOf(5));
   EXPECT_EQ(t.size(), hs.size());
 
   // Removing every third one must leave each remaining one reachable past the holes.
@@ -46,20 +50,96 @@ TEST(DbHandleTable, FindsWhatWasAddedAndNothingElseThroughGrowthAndRemoval) {
   std::shuffle(order.begin(), order.end(), rng);
   std::map<OdDbHandle, bool> removed;
   for (std::size_t k = 0; k < order.size(); k += 3) {
-    EXPECT_EQ(t.erase(hs[order[k]]), order[k]);
+    EXPECT_EQ(t.erase(hs[order[k]]), valueOf(order[k]));
     removed[hs[order[k]]] = true;
   }
-  EXPECT_EQ(t.erase(hs[order[0]]), kNone);
-  for (std::uint32_t i = 0; i < hs.size(); ++i) EXPECT_EQ(t.find(hs[i]), removed.count(hs[i]) ? kNone : i) << hs[i];
+  EXPECT_EQ(t.erase(hs[order[0]]), kEmpty);
+  for (std::uint32_t i = 0; i < hs.size(); ++i)
+    EXPECT_EQ(t.find(hs[i]), removed.count(hs[i]) ? kEmpty : valueOf(i)) << hs[i];
   for (OdDbHandle absent : {OdDbHandle(300), OdDbHandle(0x100000 + 3000), OdDbHandle(3) << 40})
-    EXPECT_EQ(t.find(absent), kNone) << absent;
-  std::size_t seen = 0;
-  t.forEach([&](std::uint32_t i) {
-    ++seen;
-    EXPECT_FALSE(removed.count(hs[i]));
-  });
-  EXPECT_EQ(seen, hs.size() - removed.size());
-  EXPECT_EQ(t.size(), seen);
+    EXPECT_EQ(t.find(absent), kEmpty) << absent;
+  std::map<T, int> seen;
+  t.forEach([&](T v) { ++seen[v]; });
+  EXPECT_EQ(seen.size(), hs.size() - removed.size());
+  for (std::uint32_t i = 0; i < hs.size(); ++i) {
+    if (!removed.count(hs[i])) {
+      EXPECT_EQ(seen[valueOf(i)], 1) << hs[i];
+    }
+  }
+  EXPECT_EQ(t.size(), hs.size() - removed.size());
+}
+
+TEST(DbHandleTable, FindsWhatWasAddedAndNothingElseThroughGrowthAndRemoval) {
+  const std::vector<OdDbHandle> hs = fileLikeHandles();
+  Table t{HandleAt{&hs}};
+  expectFoundThroughGrowthAndRemoval(t, hs, [](std::uint32_t i) { return i; });
+}
+
+// A table of pointers keeps hash bits in the pointers' top byte. A pointer that uses its top byte
+// is stood for here by one whose key is read from the pointer's value itself, not from memory.
+struct Item {
+  OdDbHandle handle;
+};
+struct HandleOfItem {
+  OdDbHandle operator()(const Item* p) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(p);
+    return bits >> 56 ? OdDbHandle(bits & 0xffffffffu) : p->handle;
+  }
+};
+using ItemTable = OdDbHandleTable<const Item*, nullptr, HandleOfItem>;
+const Item* highItem(OdDbHandle h) { return reinterpret_cast<const Item*>((std::uintptr_t(0xa5) << 56) | h); }
+
+TEST(DbHandleTable, APointerTableFindsByHandleAlsoOnceAPointerUsesItsTopByte) {
+  const std::vector<OdDbHandle> hs = fileLikeHandles();
+  std::vector<Item> items;
+  for (OdDbHandle h : hs) items.push_back({h});
+  const auto itemAt = [&](std::uint32_t i) { return &items[i]; };
+  {
+    ItemTable t;
+    expectFoundThroughGrowthAndRemoval(t, hs, itemAt);
+  }
+  // Once such a pointer comes, every key is read back; what was there before stays reachable,
+  // through removal and growth too.
+  for (std::size_t before : {std::size_t(0), std::size_t(13), hs.size() / 2}) {
+    SCOPED_TRACE(before);
+    ItemTable t;
+    for (std::uint32_t i = 0; i < before; ++i) t.insert(hs[i], &items[i]);
+    const OdDbHandle far = 0x12345;
+    EXPECT_EQ(t.insert(far, highItem(far)), nullptr);
+    EXPECT_EQ(t.find(far), highItem(far));
+    for (std::uint32_t i = 0; i < before; ++i) ASSERT_EQ(t.find(hs[i]), &items[i]) << hs[i];
+    for (std::uint32_t i = std::uint32_t(before); i < hs.size(); ++i) ASSERT_EQ(t.insert(hs[i], &items[i]), nullptr);
+    EXPECT_EQ(t.erase(far), highItem(far));
+    for (std::uint32_t i = 0; i < hs.size(); i += 2) EXPECT_EQ(t.erase(hs[i]), &items[i]);
+    for (std::uint32_t i = 0; i < hs.size(); ++i) EXPECT_EQ(t.find(hs[i]), i % 2 ? &items[i] : nullptr) << hs[i];
+    EXPECT_EQ(t.find(far), nullptr);
+  }
+}
+
+// Nearly full small tables: runs wrap past the last slot, and removing from them must move the
+// wrapped members back. Each table has its own seed, so many tables give many layouts.
+TEST(DbHandleTable, RemovalFromNearlyFullTablesKeepsWrappedRunsReachable) {
+  std::vector<Item> items;
+  for (OdDbHandle h = 1; h <= 14; ++h) items.push_back({h * 0x10001});
+  std::mt19937 rng(11);
+  std::vector<std::unique_ptr<ItemTable>> tables;
+  for (int n = 0; n < 300; ++n) {
+    auto& t = *tables.emplace_back(std::make_unique<ItemTable>());
+    t.reserve(14);
+    for (const Item& it : items) ASSERT_EQ(t.insert(it.handle, &it), nullptr);
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<bool> gone(items.size());
+    for (std::size_t k : order) {
+      ASSERT_EQ(t.erase(items[k].handle), &items[k]);
+      gone[k] = true;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        ASSERT_EQ(t.find(items[i].handle), gone[i] ? nullptr : &items[i])
+            << "table " << n << " handle " << items[i].handle;
+    }
+    EXPECT_TRUE(t.empty());
+  }
 }
 
 TEST(DbHandleTable, DatabaseKeepsObjectsByHandleAndAnAbortTakesBackItsOwn) {
