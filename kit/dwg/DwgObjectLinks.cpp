@@ -1,13 +1,18 @@
 #include "kit/dwg/DwgObjectLinks.h"
 
+#include <algorithm>
+
+#include "kit/dwg/DwgDamage.h"
+
 DwgObjectLinks dwgKeepLinks(DwgDecoded&& d) {
   DwgObjectLinks k;
   DwgObjectCommon& c = d.common;
+  if (c.handle >= DwgObjectLinks::kHandleLimit) dwgDamaged("handle beyond any drawing's");
   k.handle = c.handle;
   k.object = std::move(d.object);
-  k.owner = c.owner;
+  k.owner = std::min(c.owner, DwgObjectLinks::kHandleLimit);
   k.nextEntity = c.nextEntity;
-  k.type = c.type;
+  k.type = static_cast<std::uint16_t>(c.type);
   k.entMode = static_cast<std::uint8_t>(c.entMode);
   k.isEntity = c.isEntity;
   k.noLinks = c.noLinks;

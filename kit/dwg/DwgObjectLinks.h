@@ -27,23 +27,29 @@ struct DwgLinkExtras {
 
 // What the database builder keeps of a decoded object: the object and the links that place it.
 // A decoded record is several hundred bytes; most objects need only these few, so a drawing of
-// many small entities is built without holding every record until the end.
+// many small entities is built without holding every record until the end. Handles take 48 bits
+// (no drawing comes near 2^48 objects), which packs a record in 40 bytes.
 struct DwgObjectLinks {
-  std::uint64_t handle = 0;
-  OdDbObjectPtr object;
-  std::uint64_t owner = 0;
+  // Objects with a handle from here up are skipped as damaged; links to them are kept as this
+  // one, which no record has.
+  static constexpr std::uint64_t kHandleLimit = (std::uint64_t(1) << 48) - 1;
+
+  std::uint64_t handle : 48 = 0;
+  std::uint16_t type = 0;
+  std::uint64_t owner : 48 = 0;
+  std::uint8_t entMode : 2 = 0;
+  bool isEntity : 1 = false;
+  bool noLinks : 1 = true;
   std::uint64_t nextEntity = 0;
+  OdDbObjectPtr object;
   std::unique_ptr<DwgLinkExtras> extras;  // null when the object has none of them
-  std::int32_t type = 0;
-  std::uint8_t entMode = 0;
-  bool isEntity = false;
-  bool noLinks = true;
 
   const DwgLinkExtras& more() const {
     static const DwgLinkExtras kNone;
     return extras ? *extras : kNone;
   }
 };
+static_assert(sizeof(DwgObjectLinks) == 40, "a record per object of the map: kept small");
 
 // Keeps the links of a decoded object (its object and lists are moved out).
 DwgObjectLinks dwgKeepLinks(DwgDecoded&& d);

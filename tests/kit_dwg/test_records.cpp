@@ -1,10 +1,10 @@
-// Records found by handle whatever form the index takes for the spread and order of the map's
-// handles.
+// The records the builder keeps of decoded objects, and how they are found by handle.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "kit/base/OdError.h"
 #include "kit/dwg/DwgRecordIndex.h"
 
 namespace {
@@ -59,6 +59,34 @@ TEST(DwgRecordIndex, FindsWhatWasFiledAndOnlyThatInEveryForm) {
       for (std::uint64_t h : {std::uint64_t(0), std::uint64_t(2), 3 + kCount * s.step, ~std::uint64_t(0)})
         EXPECT_EQ(index.find(h), DwgRecordIndex::kNone) << h;
     }
+}
+
+// Records are packed: every field comes back whole, links beyond any drawing's handles point
+// nowhere, and an object whose own handle is beyond them is refused rather than taken for another.
+TEST(DwgObjectLinks, KeepFieldsWholeAndRefuseHandlesBeyondAnyDrawing) {
+  constexpr std::uint64_t kLimit = DwgObjectLinks::kHandleLimit;
+  auto decoded = [](std::uint64_t handle, std::uint64_t owner) {
+    DwgDecoded d;
+    d.common.handle = handle;
+    d.common.owner = owner;
+    d.common.nextEntity = ~std::uint64_t(0) - 1;
+    d.common.type = 0xFFFF;
+    d.common.entMode = 3;
+    d.common.isEntity = true;
+    d.common.noLinks = false;
+    return d;
+  };
+  const DwgObjectLinks k = dwgKeepLinks(decoded(kLimit - 1, kLimit - 2));
+  EXPECT_EQ(k.handle, kLimit - 1);
+  EXPECT_EQ(k.owner, kLimit - 2);
+  EXPECT_EQ(k.nextEntity, ~std::uint64_t(0) - 1);
+  EXPECT_EQ(k.type, 0xFFFF);
+  EXPECT_EQ(k.entMode, 3);
+  EXPECT_TRUE(k.isEntity);
+  EXPECT_FALSE(k.noLinks);
+  for (std::uint64_t owner : {kLimit, kLimit + 7, ~std::uint64_t(0)}) EXPECT_EQ(dwgKeepLinks(decoded(5, owner)).owner, kLimit);
+  for (std::uint64_t handle : {kLimit, kLimit + 1 + 5, ~std::uint64_t(0)})
+    EXPECT_THROW(dwgKeepLinks(decoded(handle, 1)), OdError) << handle;
 }
 
 }  // namespace
