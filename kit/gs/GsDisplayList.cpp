@@ -119,7 +119,13 @@ void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const
   m_images.push_back(img);
 }
 
-void GsDisplayList::append(const GsDisplayList& o) {
+void GsDisplayList::reserve(std::size_t primitives, std::size_t points) {
+  m_prims.reserve(primitives);
+  m_boxes.reserve(primitives);
+  m_points.reserve(points);
+}
+
+void GsDisplayList::append(const GsDisplayList& o, const LayerRetag* retag) {
   const std::uint32_t base = std::uint32_t(m_points.size());
   const std::int32_t imgBase = std::int32_t(m_images.size());
   const std::int32_t ringBase = std::int32_t(m_ringSizes.size());
@@ -134,6 +140,8 @@ void GsDisplayList::append(const GsDisplayList& o) {
       p.image = glyphMap[std::size_t(p.image)];
     else if (p.image >= 0)
       p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
+    if (retag && p.layer >= retag->from && std::size_t(p.layer - retag->from) < retag->to.size())
+      p.layer = retag->to[std::size_t(p.layer - retag->from)];
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);

@@ -89,7 +89,14 @@ public:
   // A glyph (filled outline, strokes or both): its point (x, y) lands on origin + x * u + y * v.
   void addGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
-  void append(const GsDisplayList& other);
+  // Layer tags from `from` on of a list made apart become to[tag - from] in this one.
+  struct LayerRetag {
+    std::int32_t from = 0;
+    std::vector<std::int32_t> to;
+  };
+  void append(const GsDisplayList& other, const LayerRetag* retag = nullptr);
+  // Room for lists about to be appended.
+  void reserve(std::size_t primitives, std::size_t points);
 
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
   // One box per primitive (same order); rays and construction lines have none (all zero).

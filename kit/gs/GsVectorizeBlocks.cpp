@@ -88,17 +88,22 @@ void GsVectorizer::drawBlockContents(const OdDbObjectId& blockId, const Context&
   }
   if (!countVisit()) return;
   m_blockStack.push_back(handle);
-  for (const OdDbObjectId& id : block->entities) {
+  drawEntities(*block, 0, block->entities.size(), ctx);
+  m_blockStack.pop_back();
+}
+
+void GsVectorizer::drawEntities(const OdDbBlockTableRecord& block, std::size_t from, std::size_t to,
+                                const Context& ctx) {
+  for (std::size_t i = from; i < to; ++i) {
     if (!budgetLeft()) break;
     if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
       m_truncated = true;
       break;
     }
     if (!countVisit()) break;
-    auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(id.getHandle()));
+    auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(block.entities[i].getHandle()));
     if (e) drawEntity(*e, ctx);
   }
-  m_blockStack.pop_back();
 }
 
 bool GsVectorizer::blockDrawsAnything(OdDbHandle handle, int depth) {

@@ -204,7 +204,7 @@ GsDisplayListPtr GsVectorizer::vectorizeBlock(const OdDbObjectId& blockId) {
   ctx.parent.attrs.color = GsColor::fromIndex(7);
   ctx.parent.attrs.lineweight = kDefaultLineweight;
   m_blockStack.clear();
-  drawBlockContents(blockId, ctx);
+  if (!drawInSlices(blockId, ctx)) drawBlockContents(blockId, ctx);
   m_listPoints = list->points().size();
   m_out = nullptr;
   if (m_truncated) {

@@ -54,6 +54,11 @@ public:
     // Lists for a closer look: each step cuts curves to a quarter of the chord error, with up to
     // twice the chords per circle (0: as fine as the drawing's whole extents need on screen).
     int detail = 0;
+    // Threads that share the walk of one block (0: every core, 1: this thread alone). Blocks with
+    // fewer top-level entities than parallelFrom are walked on this thread: below that, starting
+    // the helpers costs more than they save.
+    unsigned threads = 0;
+    std::size_t parallelFrom = 4096;
   };
 
   // What an entity is drawn with after by-layer and by-block resolution.
@@ -130,6 +135,17 @@ private:
     int depth = 0;
   };
 
+  struct Slice;
+  struct Helpers;
+  struct HelperOf {
+    const GsVectorizer& parent;
+  };
+  // A helper that draws slices of the parent's walk: its settings and caches, fonts of its own.
+  explicit GsVectorizer(HelperOf of);
+  bool drawInSlices(const OdDbObjectId& blockId, const Context& ctx);
+  void drawSlice(const GsVectorizer& parent, const OdDbBlockTableRecord& block, std::size_t from, std::size_t to,
+                 const Context& ctx, Slice& out);
+  void drawEntities(const OdDbBlockTableRecord& block, std::size_t from, std::size_t to, const Context& ctx);
   const LayerInfo& layerInfo(OdDbHandle layer);
   bool resolve(const OdDbEntity& e, const Context& ctx, Traits& out);
   void drawEntity(const OdDbEntity& e, const Context& ctx);
@@ -151,6 +167,7 @@ private:
   void drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
                         const OdGeMatrix3d& xform, const Traits& t);
+  bool cancelled() const { return m_options.cancel && m_options.cancel->load(std::memory_order_relaxed); }
   bool budgetLeft();
   bool countVisit();
   // Points of the list being made (a measuring pass keeps none: its scratch lists are dropped).
