@@ -1,6 +1,8 @@
 #include "kit/gs/GsDisplayList.h"
+#include "kit/base/OdParallel.h"
 #include "kit/gs/GsFinite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,13 +121,7 @@ void GsDisplayList::addImage(const QImage& img, const OdGePoint3d& origin, const
   m_images.push_back(img);
 }
 
-void GsDisplayList::reserve(std::size_t primitives, std::size_t points) {
-  m_prims.reserve(primitives);
-  m_boxes.reserve(primitives);
-  m_points.reserve(points);
-}
-
-void GsDisplayList::append(const GsDisplayList& o, const LayerRetag* retag) {
+void GsDisplayList::append(const GsDisplayList& o) {
   const std::uint32_t base = std::uint32_t(m_points.size());
   const std::int32_t imgBase = std::int32_t(m_images.size());
   const std::int32_t ringBase = std::int32_t(m_ringSizes.size());
@@ -140,13 +136,63 @@ void GsDisplayList::append(const GsDisplayList& o, const LayerRetag* retag) {
       p.image = glyphMap[std::size_t(p.image)];
     else if (p.image >= 0)
       p.image += p.kind == GsPrimitive::kRings ? ringBase : imgBase;
-    if (retag && p.layer >= retag->from && std::size_t(p.layer - retag->from) < retag->to.size())
-      p.layer = retag->to[std::size_t(p.layer - retag->from)];
     m_prims.push_back(p);
   }
   m_extents.addExt(o.m_extents);
   m_rayBases.addExt(o.m_rayBases);
   m_partial = m_partial || o.m_partial;
+  m_index.reset();
+}
+
+void GsDisplayList::append(const std::vector<Part>& parts) {
+  struct Base {
+    std::size_t prims = 0, points = 0;
+    std::int32_t images = 0, rings = 0;
+    std::vector<std::int32_t> glyphs;
+  };
+  // Glyphs, pictures and rings are few: gathered in order here; primitives and points below.
+  std::size_t prims = m_prims.size(), points = m_points.size();
+  for (const Part& part : parts) points += part.list->m_points.size();
+  if (points > std::numeric_limits<std::uint32_t>::max()) return;  // as add: what does not fit is left out
+  points = m_points.size();
+  std::vector<Base> bases(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const GsDisplayList& o = *parts[i].list;
+    Base& b = bases[i];
+    b.prims = prims;
+    b.points = points;
+    b.images = std::int32_t(m_images.size());
+    b.rings = std::int32_t(m_ringSizes.size());
+    b.glyphs = mergeGlyphs(o);
+    m_ringSizes.insert(m_ringSizes.end(), o.m_ringSizes.begin(), o.m_ringSizes.end());
+    m_images.insert(m_images.end(), o.m_images.begin(), o.m_images.end());
+    m_extents.addExt(o.m_extents);
+    m_rayBases.addExt(o.m_rayBases);
+    m_partial = m_partial || o.m_partial;
+    prims += o.m_prims.size();
+    points += o.m_points.size();
+  }
+  m_prims.resize(prims);
+  m_boxes.resize(prims);
+  m_points.resize(points);
+  odParallelFor(parts.size(), 0, [&](std::size_t i) {
+    const GsDisplayList& o = *parts[i].list;
+    const Base& b = bases[i];
+    const LayerRetag& retag = parts[i].retag;
+    std::copy(o.m_points.begin(), o.m_points.end(), m_points.begin() + std::ptrdiff_t(b.points));
+    std::copy(o.m_boxes.begin(), o.m_boxes.end(), m_boxes.begin() + std::ptrdiff_t(b.prims));
+    GsPrimitive* out = m_prims.data() + b.prims;
+    for (GsPrimitive p : o.m_prims) {
+      p.first += std::uint32_t(b.points);
+      if (p.kind == GsPrimitive::kGlyph)
+        p.image = b.glyphs[std::size_t(p.image)];
+      else if (p.image >= 0)
+        p.image += p.kind == GsPrimitive::kRings ? b.rings : b.images;
+      if (p.layer >= retag.from && std::size_t(p.layer - retag.from) < retag.to.size())
+        p.layer = retag.to[std::size_t(p.layer - retag.from)];
+      *out++ = p;
+    }
+  });
   m_index.reset();
 }
 

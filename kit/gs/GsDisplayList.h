@@ -89,14 +89,18 @@ public:
   // A glyph (filled outline, strokes or both): its point (x, y) lands on origin + x * u + y * v.
   void addGlyph(const TextGlyphPtr& glyph, const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                 const Attributes& a);
-  // Layer tags from `from` on of a list made apart become to[tag - from] in this one.
+  void append(const GsDisplayList& other);
+  // Lists made apart appended in order, as append does one by one (primitives and points copied
+  // on several threads), their layer tags from `from` on becoming to[tag - from].
   struct LayerRetag {
     std::int32_t from = 0;
     std::vector<std::int32_t> to;
   };
-  void append(const GsDisplayList& other, const LayerRetag* retag = nullptr);
-  // Room for lists about to be appended.
-  void reserve(std::size_t primitives, std::size_t points);
+  struct Part {
+    const GsDisplayList* list = nullptr;
+    LayerRetag retag;
+  };
+  void append(const std::vector<Part>& parts);
 
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
   // One box per primitive (same order); rays and construction lines have none (all zero).

@@ -6,6 +6,7 @@
 #include "kit/gs/GsVectorizer.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "kit/base/OdParallel.h"
@@ -106,26 +107,26 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
 
   // The slices the walk on one thread would have drawn whole: each check it makes inside one
   // holds at the slice's end, as its work and points only grow.
-  std::size_t taken = 0, visits = m_visits, points = m_out->points().size(), prims = m_out->primitives().size();
+  std::size_t taken = 0, visits = m_visits, points = m_out->points().size();
   for (; taken < count; ++taken) {
     const Slice& s = slices[taken];
     if (!s.whole) break;
     const std::size_t pointsAfter = points + s.list->points().size();
-    if (visits + s.visits + pointsAfter > m_options.maxVisits || pointsAfter >= m_options.maxPoints) break;
+    if (visits + s.visits + pointsAfter > m_options.maxVisits || pointsAfter >= m_options.maxPoints ||
+        pointsAfter > std::numeric_limits<std::uint32_t>::max())
+      break;
     visits += s.visits;
     points = pointsAfter;
-    prims += s.list->primitives().size();
   }
-  m_out->reserve(prims, points);
+  std::vector<GsDisplayList::Part> parts(taken);
   for (std::size_t i = 0; i < taken; ++i) {
-    Slice& s = slices[i];
-    GsDisplayList::LayerRetag retag;
-    retag.from = knownTags;
-    for (OdDbHandle layer : s.newLayers) retag.to.push_back(layerTag(layer));
-    m_out->append(*s.list, &retag);
-    m_visits += s.visits;
-    s.list.reset();
+    parts[i].list = slices[i].list.get();
+    parts[i].retag.from = knownTags;
+    for (OdDbHandle layer : slices[i].newLayers) parts[i].retag.to.push_back(layerTag(layer));
+    m_visits += slices[i].visits;
   }
+  m_out->append(parts);
+  slices.reset();
   if (taken < count) {
     if (cancelled())
       m_truncated = true;
