@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t n, const Attributes& a, bool ext) {
   if (n == 0 || m_points.size() + n > std::numeric_limits<std::uint32_t>::max()) return;
@@ -142,6 +143,24 @@ void GsDisplayList::append(const GsDisplayList& o) {
   m_rayBases.addExt(o.m_rayBases);
   m_partial = m_partial || o.m_partial;
   m_index.reset();
+}
+
+void GsDisplayList::reserve(std::size_t primitives, std::size_t points) {
+  try {
+    m_prims.reserve(primitives);
+    m_boxes.reserve(primitives);
+    m_points.reserve(std::min<std::size_t>(points, std::numeric_limits<std::uint32_t>::max()));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void GsDisplayList::releaseSpare() {
+  auto release = [](auto& v) {
+    if (v.capacity() > v.size() + v.size() / 2 + 4096) v.shrink_to_fit();
+  };
+  release(m_prims);
+  release(m_boxes);
+  release(m_points);
 }
 
 void GsDisplayList::append(const std::vector<Part>& parts) {

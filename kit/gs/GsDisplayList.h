@@ -101,6 +101,10 @@ public:
     LayerRetag retag;
   };
   void append(const std::vector<Part>& parts);
+  // Room for a list about to grow to about this size (a hint: none when it cannot be had), and
+  // the room back when far more was kept than used.
+  void reserve(std::size_t primitives, std::size_t points);
+  void releaseSpare();
 
   const std::vector<GsPrimitive>& primitives() const { return m_prims; }
   // One box per primitive (same order); rays and construction lines have none (all zero).

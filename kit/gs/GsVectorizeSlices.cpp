@@ -15,8 +15,10 @@
 
 namespace {
 // Several slices per thread, so that a slice dense with inserts or hatches does not leave the
-// other threads waiting.
-constexpr std::size_t kSlicesPerThread = 4;
+// other threads waiting; at most a few per thread drawn ahead of the list joined so far, so that
+// the slices waiting to be joined hold a small part of the list.
+constexpr std::size_t kSlicesPerThread = 8;
+constexpr std::size_t kAheadPerThread = 2;
 }  // namespace
 
 struct GsVectorizer::Slice {
@@ -34,12 +36,12 @@ GsVectorizer::GsVectorizer(HelperOf of)
       m_pointSize(of.parent.m_pointSize),
       m_drawsAnything(of.parent.m_drawsAnything) {}
 
-void GsVectorizer::drawSlice(const GsVectorizer& parent, const OdDbBlockTableRecord& block, std::size_t from,
+void GsVectorizer::drawSlice(const GsVectorizer& start, const OdDbBlockTableRecord& block, std::size_t from,
                              std::size_t to, const Context& ctx, Slice& out) {
   // Every slice starts from the layers met before the walk, as if no other slice had run.
-  m_layers = parent.m_layers;
-  m_layerTags = parent.m_layerTags;
-  m_blockStack = parent.m_blockStack;
+  m_layers = start.m_layers;
+  m_layerTags = start.m_layerTags;
+  m_blockStack = start.m_blockStack;
   out.list = std::make_unique<GsDisplayList>();
   m_out = out.list.get();
   m_truncated = m_budgetExhausted = false;
@@ -51,7 +53,7 @@ void GsVectorizer::drawSlice(const GsVectorizer& parent, const OdDbBlockTableRec
   out.whole = !m_truncated && !cancelled();
   std::vector<std::pair<std::int32_t, OdDbHandle>> met;
   for (const auto& [layer, tag] : m_layerTags)
-    if (parent.m_layerTags.find(layer) == parent.m_layerTags.end()) met.emplace_back(tag, layer);
+    if (start.m_layerTags.find(layer) == start.m_layerTags.end()) met.emplace_back(tag, layer);
   std::sort(met.begin(), met.end());
   out.newLayers.clear();
   for (const auto& m : met) out.newLayers.push_back(m.second);
@@ -68,70 +70,73 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
   const std::size_t count = std::min(n, std::size_t(threads) * kSlicesPerThread);
   auto begin = [&](std::size_t i) { return n * i / count; };
   std::unique_ptr<Slice[]> slices(new Slice[count]);
-  const std::int32_t knownTags = std::int32_t(m_layerTags.size());
 
+  // What the helpers start from, apart from this vectorizer, whose tags the joins extend meanwhile.
   // Slices have a share of the budgets each: those drawn at once hold no more than the walk on one
   // thread may. A slice cut by its share is drawn again below, where the real cut falls.
-  GsVectorizer::Options sliceOptions = m_options;
-  sliceOptions.maxVisits = std::max<std::size_t>(1, m_options.maxVisits / threads);
-  sliceOptions.maxPoints = std::max<std::size_t>(1, m_options.maxPoints / threads);
+  GsVectorizer start(HelperOf{*this});
+  start.m_layers = m_layers;
+  start.m_layerTags = m_layerTags;
+  start.m_blockStack = m_blockStack;
+  start.m_options.maxVisits = std::max<std::size_t>(1, m_options.maxVisits / threads);
+  start.m_options.maxPoints = std::max<std::size_t>(1, m_options.maxPoints / threads);
+  const std::int32_t knownTags = std::int32_t(m_layerTags.size());
   std::mutex idleLock;
   std::vector<std::unique_ptr<GsVectorizer>> idle;  // helpers keep their fonts from slice to slice
-  std::atomic<std::size_t> spent{0}, spentPoints{0};
-  odParallelFor(count, threads, [&](std::size_t i) {
-    // Once the slices drawn have spent the budget, the walk is cut by now: no more are started.
-    if (cancelled() || spent.load(std::memory_order_relaxed) > m_options.maxVisits ||
-        spentPoints.load(std::memory_order_relaxed) >= m_options.maxPoints)
-      return;
-    std::unique_ptr<GsVectorizer> helper;
-    {
-      std::lock_guard<std::mutex> g(idleLock);
-      if (!idle.empty()) {
-        helper = std::move(idle.back());
-        idle.pop_back();
-      }
-    }
-    if (!helper) {
-      helper.reset(new GsVectorizer(HelperOf{*this}));
-      helper->m_options = sliceOptions;
-    }
-    Slice& s = slices[i];
-    helper->drawSlice(*this, *block, begin(i), begin(i + 1), ctx, s);
-    const std::size_t points = s.list->points().size();
-    spent.fetch_add(s.visits + points, std::memory_order_relaxed);
-    spentPoints.fetch_add(points, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> g(idleLock);
-    idle.push_back(std::move(helper));
-  });
+  // The first slice not joined: from there on the walk goes on, on this thread.
+  std::atomic<std::size_t> cut{count};
+  odParallelForInOrder(
+      count, threads,
+      [&](std::size_t i) {
+        if (i > cut.load() || cancelled()) return;
+        std::unique_ptr<GsVectorizer> helper;
+        {
+          std::lock_guard<std::mutex> g(idleLock);
+          if (!idle.empty()) {
+            helper = std::move(idle.back());
+            idle.pop_back();
+          }
+        }
+        if (!helper) helper.reset(new GsVectorizer(HelperOf{start}));
+        helper->drawSlice(start, *block, begin(i), begin(i + 1), ctx, slices[i]);
+        std::lock_guard<std::mutex> g(idleLock);
+        idle.push_back(std::move(helper));
+      },
+      [&](std::size_t i) {
+        // Joined only where the walk on one thread would not have been cut: each check it makes
+        // inside the slice holds at the slice's end, as its work and points only grow.
+        Slice& s = slices[i];
+        if (cut.load() < count) return;
+        const std::size_t pointsAfter = m_out->points().size() + (s.list ? s.list->points().size() : 0);
+        if (!s.whole || m_visits + s.visits + pointsAfter > m_options.maxVisits || pointsAfter >= m_options.maxPoints ||
+            pointsAfter > std::numeric_limits<std::uint32_t>::max()) {
+          cut.store(i);
+          return;
+        }
+        std::vector<GsDisplayList::Part> part(1);
+        part[0].list = s.list.get();
+        part[0].retag.from = knownTags;
+        for (OdDbHandle layer : s.newLayers) part[0].retag.to.push_back(layerTag(layer));
+        if (i == 0) {
+          // Room for the whole list as the first slice foretells it: the joins would otherwise
+          // copy the list each time it doubles, on one thread.
+          const std::size_t scale = count + count / 4, most = m_options.maxPoints;
+          m_out->reserve(std::min(s.list->primitives().size() * scale, most),
+                         std::min(s.list->points().size() * scale, most));
+        }
+        m_out->append(part);
+        m_visits += s.visits;
+        s.list.reset();
+      },
+      std::size_t(threads) * kAheadPerThread);
   idle.clear();
-
-  // The slices the walk on one thread would have drawn whole: each check it makes inside one
-  // holds at the slice's end, as its work and points only grow.
-  std::size_t taken = 0, visits = m_visits, points = m_out->points().size();
-  for (; taken < count; ++taken) {
-    const Slice& s = slices[taken];
-    if (!s.whole) break;
-    const std::size_t pointsAfter = points + s.list->points().size();
-    if (visits + s.visits + pointsAfter > m_options.maxVisits || pointsAfter >= m_options.maxPoints ||
-        pointsAfter > std::numeric_limits<std::uint32_t>::max())
-      break;
-    visits += s.visits;
-    points = pointsAfter;
-  }
-  std::vector<GsDisplayList::Part> parts(taken);
-  for (std::size_t i = 0; i < taken; ++i) {
-    parts[i].list = slices[i].list.get();
-    parts[i].retag.from = knownTags;
-    for (OdDbHandle layer : slices[i].newLayers) parts[i].retag.to.push_back(layerTag(layer));
-    m_visits += slices[i].visits;
-  }
-  m_out->append(parts);
   slices.reset();
-  if (taken < count) {
+  m_out->releaseSpare();  // a first slice much denser than the rest foretold too much
+  if (const std::size_t from = cut.load(); from < count) {
     if (cancelled())
       m_truncated = true;
     else
-      drawEntities(*block, begin(taken), n, ctx);
+      drawEntities(*block, begin(from), n, ctx);
   }
   m_blockStack.pop_back();
   return true;

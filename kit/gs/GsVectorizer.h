@@ -143,7 +143,7 @@ private:
   // A helper that draws slices of the parent's walk: its settings and caches, fonts of its own.
   explicit GsVectorizer(HelperOf of);
   bool drawInSlices(const OdDbObjectId& blockId, const Context& ctx);
-  void drawSlice(const GsVectorizer& parent, const OdDbBlockTableRecord& block, std::size_t from, std::size_t to,
+  void drawSlice(const GsVectorizer& start, const OdDbBlockTableRecord& block, std::size_t from, std::size_t to,
                  const Context& ctx, Slice& out);
   void drawEntities(const OdDbBlockTableRecord& block, std::size_t from, std::size_t to, const Context& ctx);
   const LayerInfo& layerInfo(OdDbHandle layer);
