@@ -15,10 +15,8 @@
 
 namespace {
 // Several slices per thread, so that a slice dense with inserts or hatches does not leave the
-// other threads waiting; at most a few per thread drawn ahead of the list joined so far, so that
-// the slices waiting to be joined hold a small part of the list.
+// other threads waiting, and each slice waiting to be joined holds a small part of the list.
 constexpr std::size_t kSlicesPerThread = 8;
-constexpr std::size_t kAheadPerThread = 2;
 }  // namespace
 
 struct GsVectorizer::Slice {
@@ -85,10 +83,14 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
   std::vector<std::unique_ptr<GsVectorizer>> idle;  // helpers keep their fonts from slice to slice
   // The first slice not joined: from there on the walk goes on, on this thread.
   std::atomic<std::size_t> cut{count};
+  // Work of the slices drawn, in any order: once it passes the budgets the walk is cut by now.
+  std::atomic<std::size_t> spent{0}, spentPoints{0};
   odParallelForInOrder(
       count, threads,
       [&](std::size_t i) {
-        if (i > cut.load() || cancelled()) return;
+        if (i > cut.load() || cancelled() || spent.load() > m_options.maxVisits ||
+            spentPoints.load() >= m_options.maxPoints)
+          return;
         std::unique_ptr<GsVectorizer> helper;
         {
           std::lock_guard<std::mutex> g(idleLock);
@@ -98,7 +100,10 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
           }
         }
         if (!helper) helper.reset(new GsVectorizer(HelperOf{start}));
-        helper->drawSlice(start, *block, begin(i), begin(i + 1), ctx, slices[i]);
+        Slice& s = slices[i];
+        helper->drawSlice(start, *block, begin(i), begin(i + 1), ctx, s);
+        spent += s.visits + s.list->points().size();
+        spentPoints += s.list->points().size();
         std::lock_guard<std::mutex> g(idleLock);
         idle.push_back(std::move(helper));
       },
@@ -127,8 +132,7 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
         m_out->append(part);
         m_visits += s.visits;
         s.list.reset();
-      },
-      std::size_t(threads) * kAheadPerThread);
+      });
   idle.clear();
   slices.reset();
   m_out->releaseSpare();  // a first slice much denser than the rest foretold too much
