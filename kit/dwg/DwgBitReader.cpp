@@ -78,6 +78,25 @@ void DwgBitReader::rawBytes(std::uint8_t* out, std::size_t count) {
   const unsigned offset = static_cast<unsigned>(m_pos & 7);
   if (offset == 0) {
     std::memcpy(out, from, count);
+  } else if (count == 8) {
+    // A real: the nine bytes it straddles are shifted as one big-endian word.
+    std::uint64_t v;
+    std::memcpy(&v, from, 8);
+    v = (__builtin_bswap64(v) << offset) | (from[8] >> (8 - offset));
+    v = __builtin_bswap64(v);
+    std::memcpy(out, &v, 8);
+  } else if (count == 4 || count == 2) {
+    // A long or a short: its five or three bytes, left-aligned in a big-endian word.
+    std::uint64_t v = 0;
+    if (count == 4)
+      std::memcpy(&v, from, 5);
+    else
+      std::memcpy(&v, from, 3);
+    v = __builtin_bswap64(__builtin_bswap64(v) << offset);
+    if (count == 4)
+      std::memcpy(out, &v, 4);
+    else
+      std::memcpy(out, &v, 2);
   } else {
     // Each byte straddles two: the window check above covers the last one's bits too.
     for (std::size_t i = 0; i < count; ++i)
