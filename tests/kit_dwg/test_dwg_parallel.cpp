@@ -87,32 +87,25 @@ void putSignedModular(std::vector<char>& out, std::int64_t v) {
   out.push_back(char(m | (v < 0 ? 0x40 : 0)));
 }
 
-// A drawing of 2000 or before with damage its map and objects could have: the map lists its
-// objects in runs from the last to the first (each a page of its own, so the offsets go back and
-// forth), every 13th object's size runs past the file, and every 17th has a byte changed. The new
-// map goes at the end of the file; the header then fails its CRC (a warning).
-std::vector<char> shuffledAndDamaged(const std::vector<char>& original) {
-  std::vector<char> bytes = original;
-  DwgWarnings warnings(nullptr);
-  const DwgFile file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), warnings, 1);
-  const DwgObjectMap& map = file.objectMap();
-  for (std::size_t k = 0; k < map.order.size(); ++k) {
-    const std::size_t at = std::size_t(map.offsets[k]);
-    if (k % 13 == 5 && at + 4 <= bytes.size())
-      for (int i = 0; i < 4; ++i) bytes[at + i] = char(i < 3 ? 0xFF : 0x7F);
-    if (k % 17 == 8 && at + 6 <= bytes.size()) bytes[at + 5] = char(bytes[at + 5] ^ 0x55);
-  }
+// A drawing of 2000 or before with this map instead of its own, in runs of a page each (each
+// starts from handle and offset zero, so they may go back and forth), the runs listed in order or
+// from the last to the first. The map goes at the end of the file; the header then fails its CRC
+// (a warning).
+std::vector<char> withMap(std::vector<char> bytes, const std::vector<std::uint64_t>& order,
+                          const std::vector<std::uint64_t>& offsets, bool lastRunFirst) {
   const std::size_t mapAt = bytes.size();
   constexpr std::size_t kRun = 40;
-  for (std::size_t run = (map.order.size() + kRun - 1) / kRun; run-- > 0;) {
+  const std::size_t runs = (order.size() + kRun - 1) / kRun;
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::size_t run = lastRunFirst ? runs - 1 - r : r;
     const std::size_t start = bytes.size();
     bytes.insert(bytes.end(), {0, 0});
     std::uint64_t handle = 0, offset = 0;
-    for (std::size_t k = run * kRun; k < std::min(map.order.size(), (run + 1) * kRun); ++k) {
-      putModular(bytes, map.order[k] - handle);
-      putSignedModular(bytes, std::int64_t(map.offsets[k]) - std::int64_t(offset));
-      handle = map.order[k];
-      offset = map.offsets[k];
+    for (std::size_t k = run * kRun; k < std::min(order.size(), (run + 1) * kRun); ++k) {
+      putModular(bytes, order[k] - handle);
+      putSignedModular(bytes, std::int64_t(offsets[k]) - std::int64_t(offset));
+      handle = order[k];
+      offset = offsets[k];
     }
     const std::size_t size = bytes.size() - start;
     bytes[start] = char(size >> 8);
@@ -131,6 +124,26 @@ std::vector<char> shuffledAndDamaged(const std::vector<char>& original) {
       put32(at + 5, std::uint32_t(bytes.size() - mapAt));
     }
   return bytes;
+}
+
+DwgObjectMap mapOf(const std::vector<char>& bytes) {
+  DwgWarnings warnings(nullptr);
+  const DwgFile file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), warnings, 1);
+  return file.objectMap();
+}
+
+// Damage a drawing's map and objects could have: its map shuffled, every 13th object's size
+// running past the file, and a byte changed in every 17th.
+std::vector<char> shuffledAndDamaged(const std::vector<char>& original) {
+  std::vector<char> bytes = original;
+  const DwgObjectMap map = mapOf(bytes);
+  for (std::size_t k = 0; k < map.order.size(); ++k) {
+    const std::size_t at = std::size_t(map.offsets[k]);
+    if (k % 13 == 5 && at + 4 <= bytes.size())
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(i < 3 ? 0xFF : 0x7F);
+    if (k % 17 == 8 && at + 6 <= bytes.size()) bytes[at + 5] = char(bytes[at + 5] ^ 0x55);
+  }
+  return withMap(std::move(bytes), map.order, map.offsets, true);
 }
 
 OdDbDatabasePtr readCopied(const std::vector<char>& bytes, unsigned threads) {
@@ -170,6 +183,57 @@ TEST(DwgParallelRead, ShuffledMapAndDamagedObjectsGiveTheDatabaseOfAReadInPlace)
     ++compared;
   }
   EXPECT_GT(compared, 0);
+}
+
+// A map naming far more objects than its file could hold (new handles, all at one object's
+// offset, each finding an object with another handle there) is decoded a window at a time, the
+// kept records moving down over the skipped ones: the drawing's own objects all come through,
+// once each and in their order, on one thread or many.
+TEST(DwgParallelRead, AMapNamingMoreObjectsThanTheFileHoldsKeepsTheDrawingsOwn) {
+  auto files = sampleDwgFiles();
+  if (files.empty()) GTEST_SKIP() << "no sample drawings";
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+  });
+  int compared = 0;
+  for (const auto& path : files) {
+    if (compared == 1) break;
+    SCOPED_TRACE(path.string());
+    const std::vector<char> original = readBytes(path);
+    OdDbDatabasePtr own;
+    DwgObjectMap map;
+    try {
+      map = mapOf(original);
+      // Enough objects that every window starts with some of the drawing's own.
+      if (map.order.size() < 1000) continue;
+      own = readWith(original, 1);
+    } catch (const OdError&) {
+      continue;
+    }
+    // The new entries go evenly between the drawing's own, so that its objects come in every
+    // window; an entry takes a little over two bytes, so the map outgrows an eighth of the file.
+    std::uint64_t next = *std::max_element(map.order.begin(), map.order.end());
+    const std::size_t between = original.size() / 4 / map.order.size() + 1;
+    std::vector<std::uint64_t> order, offsets;
+    for (std::size_t k = 0; k < map.order.size(); ++k) {
+      order.push_back(map.order[k]);
+      offsets.push_back(map.offsets[k]);
+      for (std::size_t i = 0; i < between; ++i) {
+        order.push_back(++next);
+        offsets.push_back(map.offsets[0]);
+      }
+    }
+    const std::vector<char> crowded = withMap(original, order, offsets, false);
+    ASSERT_GT(order.size(), crowded.size() / 8);
+    OdDbDatabasePtr one;
+    ASSERT_NO_THROW(one = readWith(crowded, 1));
+    EXPECT_EQ(same_database::handles(one->allObjectIds()), same_database::handles(own->allObjectIds()));
+    OdDbDatabasePtr many;
+    ASSERT_NO_THROW(many = readCopied(crowded, 8));
+    same_database::expectSameDatabase(*one, *many);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 1);
 }
 
 }  // namespace
