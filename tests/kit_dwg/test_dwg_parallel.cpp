@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "kit/base/OdError.h"
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgWarnings.h"
+#include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/SameDatabase.h"
 #include "tests/kit_dwg/DwgTestFiles.h"
 
@@ -234,6 +238,57 @@ TEST(DwgParallelRead, AMapNamingMoreObjectsThanTheFileHoldsKeepsTheDrawingsOwn) 
     ++compared;
   }
   EXPECT_EQ(compared, 1);
+}
+
+// A host that notes which threads tell it of warnings, and asks to stop after some of them.
+class NotingHost : public OdDbHostAppServices {
+public:
+  explicit NotingHost(std::size_t stopAfter = 0) : m_stopAfter(stopAfter) { setCancelFlag(&cancel); }
+  void warning(const OdString&) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    threads.push_back(std::this_thread::get_id());
+    if (threads.size() == m_stopAfter) cancel = true;
+  }
+  std::atomic<bool> cancel{false};
+  std::vector<std::thread::id> threads;
+
+private:
+  std::size_t m_stopAfter;
+  std::mutex m_lock;
+};
+
+// However many threads decode, the host hears the warnings on the thread that reads (a host may
+// keep to one thread), and a stop it asks for, from the start or from a warning, ends the read with
+// a user break.
+TEST(DwgParallelRead, TheHostHearsWarningsOnTheReadingThreadAndCanStopTheRead) {
+  const auto files = sampleDwgFiles();
+  if (files.empty()) GTEST_SKIP() << "no sample drawings";
+  std::vector<char> bytes;
+  for (const auto& path : files) {
+    try {
+      bytes = shuffledAndDamaged(readBytes(path));
+      if (readWith(bytes, 1)->readWarnings().size() > 20) break;
+    } catch (const OdError&) {
+    }
+    bytes.clear();
+  }
+  ASSERT_FALSE(bytes.empty()) << "no sample with many damaged objects";
+  auto read = [&](OdDbHostAppServices& host, unsigned threads) {
+    auto s = OdSmartPtr<CopiedStream>::createObject(bytes);
+    return odReadDwg(s.get(), &host, threads);
+  };
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    NotingHost host;
+    ASSERT_NO_THROW(read(host, threads));
+    EXPECT_GT(host.threads.size(), 20u);
+    for (const std::thread::id& id : host.threads) EXPECT_EQ(id, std::this_thread::get_id());
+    NotingHost stopped;
+    stopped.cancel = true;
+    EXPECT_THROW(read(stopped, threads), UserBreak);
+    NotingHost stopping(5);
+    EXPECT_THROW(read(stopping, threads), UserBreak);
+  }
 }
 
 }  // namespace
