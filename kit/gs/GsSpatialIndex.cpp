@@ -4,12 +4,16 @@
 #include <bit>
 #include <cmath>
 
+#include "kit/base/OdParallel.h"
 #include "kit/gs/GsDisplayList.h"
 
 namespace {
 
 // Lists this short are walked whole: an index would not pay for itself.
 constexpr std::size_t kMinIndexed = 256;
+// Lists this long are indexed on several threads, in runs of at least kMinRun primitives.
+constexpr std::size_t kParallelFrom = 16384;
+constexpr std::size_t kMinRun = 4096;
 constexpr int kMaxGridSide = 1024;
 // A primitive reaching more cells than this along either axis goes to a coarser level.
 constexpr int kMaxSpan = 4;
@@ -26,17 +30,41 @@ int cellOf(double v, double origin, double size, int n) {
 
 }  // namespace
 
-GsSpatialIndex::GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std::vector<GsPrimitiveBox>& boxes) {
+GsSpatialIndex::GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std::vector<GsPrimitiveBox>& boxes,
+                               unsigned threads) {
   m_count = prims.size();
+  // Runs of the list, each read by one thread; every step below joins them in list order, so the
+  // index is the one a single run makes.
+  if (threads == 0) threads = odHardwareThreads();
+  const std::size_t runs =
+      prims.size() < kParallelFrom ? 1 : std::min<std::size_t>(std::size_t(threads) * 2, prims.size() / kMinRun);
+  auto runBegin = [&](std::size_t r) { return prims.size() * r / runs; };
+  auto hasBoxAt = [&](std::size_t i) { return hasBox(prims[i]) && i < boxes.size(); };
+
+  struct Bounds {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    int lineweight = 0;
+  };
+  std::vector<Bounds> runBounds(runs);
+  odParallelFor(runs, threads, [&](std::size_t r) {
+    Bounds& o = runBounds[r];
+    for (std::size_t i = runBegin(r), end = runBegin(r + 1); i < end; ++i) {
+      o.lineweight = std::max<int>(o.lineweight, prims[i].lineweight);
+      if (!hasBoxAt(i)) continue;
+      const GsPrimitiveBox& b = boxes[i];
+      o.x0 = std::min(o.x0, b.cx - b.hx);
+      o.x1 = std::max(o.x1, b.cx + b.hx);
+      o.y0 = std::min(o.y0, b.cy - b.hy);
+      o.y1 = std::max(o.y1, b.cy + b.hy);
+    }
+  });
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (std::size_t i = 0; i < prims.size(); ++i) {
-    m_maxLineweight = std::max<int>(m_maxLineweight, prims[i].lineweight);
-    if (!hasBox(prims[i]) || i >= boxes.size()) continue;
-    const GsPrimitiveBox& b = boxes[i];
-    x0 = std::min(x0, b.cx - b.hx);
-    x1 = std::max(x1, b.cx + b.hx);
-    y0 = std::min(y0, b.cy - b.hy);
-    y1 = std::max(y1, b.cy + b.hy);
+  for (const Bounds& o : runBounds) {
+    m_maxLineweight = std::max(m_maxLineweight, o.lineweight);
+    x0 = std::min(x0, o.x0);
+    x1 = std::max(x1, o.x1);
+    y0 = std::min(y0, o.y0);
+    y1 = std::max(y1, o.y1);
   }
   if (prims.size() < kMinIndexed || !(x0 <= x1 && y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
     return;
@@ -74,39 +102,49 @@ GsSpatialIndex::GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std:
     iy1 = cellOf(b.cy + b.hy, m_y0, l.cellH, l.ny);
     return ix1 - ix0 < kMaxSpan && iy1 - iy0 < kMaxSpan;
   };
-  for (std::size_t i = 0; i < prims.size(); ++i) {
-    if (!hasBox(prims[i]) || i >= boxes.size()) {
-      m_wide.push_back(std::uint32_t(i));
-      continue;
+  std::vector<std::vector<std::uint32_t>> runWide(runs);
+  odParallelFor(runs, threads, [&](std::size_t r) {
+    for (std::size_t i = runBegin(r), end = runBegin(r + 1); i < end; ++i) {
+      if (!hasBoxAt(i)) {
+        runWide[r].push_back(std::uint32_t(i));
+        continue;
+      }
+      int ix0, iy0, ix1, iy1, k = 0;
+      while (k < top && !span(m_levels[std::size_t(k)], boxes[i], ix0, iy0, ix1, iy1)) ++k;
+      levelOf[i] = std::uint8_t(k);
     }
-    int ix0, iy0, ix1, iy1, k = 0;
-    while (k < top && !span(m_levels[std::size_t(k)], boxes[i], ix0, iy0, ix1, iy1)) ++k;
-    levelOf[i] = std::uint8_t(k);
-  }
+  });
+  for (const auto& wide : runWide) m_wide.insert(m_wide.end(), wide.begin(), wide.end());
   for (int k = 0; k <= top; ++k) {
     Level& l = m_levels[std::size_t(k)];
     const std::size_t nCells = std::size_t(l.nx) * std::size_t(l.ny);
-    std::vector<std::uint32_t> counts(nCells + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t i = 0; i < prims.size(); ++i) {
+    // Entries per cell of each run; then where each run's entries of a cell start.
+    std::vector<std::vector<std::uint32_t>> at(runs, std::vector<std::uint32_t>(nCells, 0));
+    auto forEachCell = [&](std::size_t r, auto&& f) {
+      for (std::size_t i = runBegin(r), end = runBegin(r + 1); i < end; ++i) {
         if (levelOf[i] != k) continue;
         int ix0, iy0, ix1, iy1;
         span(l, boxes[i], ix0, iy0, ix1, iy1);
         for (int y = iy0; y <= iy1; ++y)
-          for (int x = ix0; x <= ix1; ++x) {
-            const std::size_t c = std::size_t(y) * std::size_t(l.nx) + std::size_t(x);
-            if (pass == 0)
-              ++counts[c + 1];
-            else
-              l.entries[counts[c]++] = std::uint32_t(i);
-          }
+          for (int x = ix0; x <= ix1; ++x) f(std::size_t(y) * std::size_t(l.nx) + std::size_t(x), i);
       }
-      if (pass == 0) {
-        for (std::size_t c = 0; c < nCells; ++c) counts[c + 1] += counts[c];
-        l.cellStart = counts;
-        l.entries.resize(l.cellStart.back());
+    };
+    odParallelFor(runs, threads, [&](std::size_t r) { forEachCell(r, [&](std::size_t c, std::size_t) { ++at[r][c]; }); });
+    l.cellStart.assign(nCells + 1, 0);
+    std::uint32_t next = 0;
+    for (std::size_t c = 0; c < nCells; ++c) {
+      l.cellStart[c] = next;
+      for (std::size_t r = 0; r < runs; ++r) {
+        const std::uint32_t n = at[r][c];
+        at[r][c] = next;
+        next += n;
       }
     }
+    l.cellStart[nCells] = next;
+    l.entries.resize(next);
+    odParallelFor(runs, threads, [&](std::size_t r) {
+      forEachCell(r, [&](std::size_t c, std::size_t i) { l.entries[at[r][c]++] = std::uint32_t(i); });
+    });
   }
 }
 

@@ -14,7 +14,9 @@ struct GsPrimitiveBox;
 // whole list. Rays and construction lines are kept apart and every query returns them.
 class GsSpatialIndex {
 public:
-  GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std::vector<GsPrimitiveBox>& boxes);
+  // Made on up to `threads` threads (0: every core) when the list is long.
+  GsSpatialIndex(const std::vector<GsPrimitive>& prims, const std::vector<GsPrimitiveBox>& boxes,
+                 unsigned threads = 0);
 
   // The primitives whose boxes may reach [x0, x1] x [y0, y1] (world x and y), in drawing order and
   // each once, into `out`. False, with `out` untouched, when the rectangle covers so much of the
