@@ -104,6 +104,7 @@ struct DwgObjectMapReader::Page {
   std::uint64_t pos = 0;
   std::uint32_t size = 0;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // handle, offset
+  std::uint64_t maxHandle = 0;
   bool crcMismatch = false, damaged = false, dropped = false;
 };
 
@@ -141,7 +142,7 @@ DwgObjectMapReader::DwgObjectMapReader(std::span<const std::uint8_t> file, const
       m_runsPast = true;
       break;
     }
-    m_pages.push_back(Page{pos, pageSize, {}, false, false, false});
+    m_pages.push_back(Page{pos, pageSize, {}, 0, false, false, false});
     entriesAtMost += pageSize / 2;
     pos += pageSize + 2;
   }
@@ -211,6 +212,7 @@ void DwgObjectMapReader::readPage(std::size_t index) {
       continue;
     }
     page.entries.emplace_back(handle, static_cast<std::uint64_t>(offset));
+    page.maxHandle = std::max(page.maxHandle, handle);
   }
 }
 
@@ -223,27 +225,35 @@ void DwgObjectMapReader::joinPages() {
     } else {
       while ((state = m_state[i].load(std::memory_order_acquire)) != kRead) m_state[i].wait(state);
     }
-    for (const auto& [h, at] : m_pages[i].entries) {
-      if (!m_index && h < m_bitLimit) {
-        const std::size_t w = static_cast<std::size_t>(h / 64);
-        if (w >= m_named.size())
-          m_named.resize(std::max(w + 1, std::min<std::size_t>(2 * m_named.size(), m_bitLimit / 64)));
+    const Page& page = m_pages[i];
+    if (!m_index && page.maxHandle < m_bitLimit) {
+      // The page's handles all fit the bits: one check for the page, none per entry.
+      const std::size_t words = static_cast<std::size_t>(page.maxHandle / 64) + 1;
+      if (words > m_named.size())
+        m_named.resize(std::max(words, std::min<std::size_t>(2 * m_named.size(), m_bitLimit / 64)));
+      std::uint64_t* const named = m_named.data();
+      for (const auto& [h, at] : page.entries) {
+        std::uint64_t& word = named[h / 64];
         const std::uint64_t bit = std::uint64_t(1) << (h % 64);
-        if (m_named[w] & bit) {
+        if (word & bit) {
           // Rare: resolved once the map is whole.
           m_again.emplace_back(h, at);
           continue;
         }
-        m_named[w] |= bit;
-      } else {
-        if (!m_index) switchToHash();
+        word |= bit;
+        m_map.order.push_back(h);
+        m_map.offsets.push_back(at);
+      }
+    } else {
+      if (!m_index) switchToHash();
+      for (const auto& [h, at] : page.entries) {
         if (m_index->table.insert(h, static_cast<std::uint32_t>(m_map.order.size())) != Index::kNone) {
           m_again.emplace_back(h, at);
           continue;
         }
+        m_map.order.push_back(h);
+        m_map.offsets.push_back(at);
       }
-      m_map.order.push_back(h);
-      m_map.offsets.push_back(at);
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(m_pages[i].entries);
   }

@@ -160,16 +160,23 @@ std::vector<std::uint8_t> mapPages(const std::vector<std::vector<MapEntry>>& pag
 // A map of many pages is read page by page on several threads and put together in file order:
 // a handle named again keeps its first place and takes its last offset, a handle lower than the
 // ones before is listed where it comes, and the warnings come in the order a one-by-one read
-// meets them. Handles close together and handles spread far apart are told apart differently.
+// meets them. Handles close together and handles spread far apart are told apart differently,
+// and a map may go from the one to the other (a page far off) before naming a handle again.
 TEST(DwgObjectMap, ManyPagesGiveTheMapOfAOneByOneRead) {
-  for (std::uint64_t spread : {std::uint64_t(1000), std::uint64_t(1) << 40}) {
-    SCOPED_TRACE(spread);
+  struct Case {
+    std::uint64_t spread;
+    int farPage;
+  };
+  for (const Case c : {Case{1000, -1}, Case{std::uint64_t(1) << 40, -1}, Case{1000, 35}}) {
+    const std::uint64_t spread = c.spread;
+    SCOPED_TRACE(std::to_string(spread) + " apart, far page " + std::to_string(c.farPage));
     std::vector<std::vector<MapEntry>> pages;
     std::vector<std::uint64_t> order, offsets;
     for (int p = 0; p < 40; ++p) {
       std::vector<MapEntry> page;
       // Each page starts from handle and offset zero.
-      std::uint64_t handle = spread * std::uint64_t(p + 1), offset = 100u * std::uint64_t(p);
+      std::uint64_t handle = p == c.farPage ? std::uint64_t(1) << 40 : spread * std::uint64_t(p + 1);
+      std::uint64_t offset = 100u * std::uint64_t(p);
       page.push_back({std::int64_t(handle), std::int64_t(offset)});
       order.push_back(handle);
       offsets.push_back(offset);
