@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/base/OdParallel.h"
+
 std::uint32_t dwgPageChecksum(std::uint32_t seed, const std::uint8_t* data, std::size_t size) {
   std::uint32_t sum1 = seed & 0xFFFF;
   std::uint32_t sum2 = seed >> 16;
@@ -33,4 +35,24 @@ std::uint32_t dwgCrc32(const std::uint8_t* data, std::size_t size) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
+}
+
+std::vector<std::exception_ptr> dwgReadSectionPages(std::span<const std::pair<std::uint64_t, std::uint64_t>> parts,
+                                                    unsigned threads, const std::function<void(std::size_t)>& read) {
+  std::vector<std::exception_ptr> failed(parts.size());
+  // A damaged map can give two pages the same bytes: those pages are read one after the other.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> sorted(parts.begin(), parts.end());
+  std::sort(sorted.begin(), sorted.end());
+  bool apart = true;
+  for (std::size_t i = 1; i < sorted.size() && apart; ++i) apart = sorted[i].first >= sorted[i - 1].second;
+  // A few pages are read faster than threads start.
+  constexpr std::size_t kPagesForThreads = 4;
+  odParallelFor(parts.size(), apart && parts.size() >= kPagesForThreads ? threads : 1, [&](std::size_t i) {
+    try {
+      read(i);
+    } catch (...) {
+      failed[i] = std::current_exception();
+    }
+  });
+  return failed;
 }

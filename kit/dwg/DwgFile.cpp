@@ -130,6 +130,7 @@ void DwgFile::decodePaged(DwgWarnings& warnings, unsigned threads) {
     paged = std::make_unique<DwgR2007Container>(m_file, warnings);
   else
     paged = std::make_unique<DwgR2004Container>(m_file, warnings);
+  paged->setThreads(threads);
   const DwgContainer& container = *paged;
   const DwgVersion v = m_header.version;
   DwgSectionBytes bytes;

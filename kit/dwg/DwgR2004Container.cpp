@@ -129,9 +129,16 @@ bool DwgR2004Container::section(const std::string& name, DwgSectionBytes& out, D
   if (s.size > kMaxSectionSize || s.size > plausible) damaged("section " + name + " is impossibly large");
   if (s.maxPageSize == 0 || s.maxPageSize > (1u << 22)) damaged("section " + name + " page size is impossible");
   out.assign(static_cast<std::size_t>(s.size), 0);
-  bool badSum = false;
-  std::vector<std::uint8_t> page;
+  // Each page fills its own part of the section from its own bytes of the file.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> parts;
+  parts.reserve(s.pages.size());
   for (const Page& pg : s.pages) {
+    const std::uint64_t begin = std::min<std::uint64_t>(pg.startOffset, out.size());
+    parts.emplace_back(begin, begin + std::min<std::uint64_t>(out.size() - begin, s.maxPageSize));
+  }
+  std::vector<char> badSums(s.pages.size(), 0);
+  const auto failed = dwgReadSectionPages(parts, m_threads, [&](std::size_t i) {
+    const Page& pg = s.pages[i];
     const auto a = m_pageAddress.find(pg.number);
     if (a == m_pageAddress.end()) damaged("section " + name + " names a page the page map lacks");
     const std::uint64_t address = a->second;
@@ -149,20 +156,26 @@ bool DwgR2004Container::section(const std::string& name, DwgSectionBytes& out, D
       throw OdError(eEndOfFile, OdString("DWG section " + name + " page runs past the end of the file"));
     const std::uint8_t* data = m_file.data() + address + 32;
     // Files keep the data checksum in the last word of the page header.
-    if (dwgPageChecksum(0, data, compSize) != u32(head + 0x1C)) badSum = true;
-    if (pg.startOffset >= out.size()) continue;  // nothing of the section is there
-    const std::size_t room =
-        std::min<std::size_t>(out.size() - static_cast<std::size_t>(pg.startOffset), s.maxPageSize);
+    if (dwgPageChecksum(0, data, compSize) != u32(head + 0x1C)) badSums[i] = 1;
+    if (pg.startOffset >= out.size()) return;  // nothing of the section is there
+    const std::size_t room = static_cast<std::size_t>(parts[i].second - parts[i].first);
     std::uint8_t* dst = out.data() + pg.startOffset;
-    if (s.compressed) {
+    if (!s.compressed) {
+      std::memcpy(dst, data, std::min<std::size_t>(room, compSize));
+    } else if (room == s.maxPageSize) {
+      // A whole page decompresses in place; what it leaves short reads as zeros.
+      const std::size_t n = dwgDecompressR2004(data, compSize, dst, room);
+      std::memset(dst + n, 0, room - n);
+    } else {
       // A page decompresses to its full page size (the last one padded); the section keeps its part.
-      page.assign(s.maxPageSize, 0);
+      std::vector<std::uint8_t> page(s.maxPageSize, 0);
       dwgDecompressR2004(data, compSize, page.data(), page.size());
       std::memcpy(dst, page.data(), room);
-    } else {
-      std::memcpy(dst, data, std::min<std::size_t>(room, compSize));
     }
-  }
+  });
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+  const bool badSum = std::find(badSums.begin(), badSums.end(), 1) != badSums.end();
   if (badSum) warnings.warn("DWG: section " + name + " has pages that fail their checksum");
   return true;
 }

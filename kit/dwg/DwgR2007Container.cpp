@@ -187,9 +187,18 @@ bool DwgR2007Container::section(const std::string& name, DwgSectionBytes& out, D
     if (s.name != name) continue;
     if (s.encrypted == 1) throw OdError(eDwgObjectImproperlyRead, "2007 DWG section " + name + " is encrypted");
     out.assign(static_cast<std::size_t>(s.size), 0);
+    // Each page fills its own part of the section from its own bytes of the file.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> parts;
+    parts.reserve(s.pages.size());
     for (const Page& page : s.pages) {
+      const std::uint64_t begin = std::min<std::uint64_t>(page.dataOffset, out.size());
+      parts.emplace_back(begin, begin + std::min<std::uint64_t>(out.size() - begin, page.uncompressedSize));
+    }
+    const auto failed = dwgReadSectionPages(parts, m_threads, [&](std::size_t i) { readDataPage(s, s.pages[i], out); });
+    for (const std::exception_ptr& e : failed) {
+      if (!e) continue;
       try {
-        readDataPage(s, page, out);
+        std::rethrow_exception(e);
       } catch (const OdError&) {
         // The drawing cannot do without its objects and their map; other sections may lose a page.
         if (name == "AcDb:AcDbObjects" || name == "AcDb:Handles") throw;
