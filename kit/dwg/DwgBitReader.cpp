@@ -234,13 +234,26 @@ std::uint32_t DwgBitReader::MS() {
 }
 
 DwgHandleRef DwgBitReader::H(std::uint64_t ownerHandle) {
-  const std::uint8_t head = RC();
   DwgHandleRef ref;
+  std::uint64_t v = 0;
+  std::uint64_t window = 0;
+  // Most handles (a code byte and up to six more) lie in the next 64 bits: read as one word.
+  const bool whole = m_pos <= m_end && m_end - m_pos >= 64;
+  if (whole) {
+    std::memcpy(&window, m_data + (m_pos >> 3), 8);
+    window = __builtin_bswap64(window) << (m_pos & 7);
+  }
+  const std::uint8_t head = whole ? static_cast<std::uint8_t>(window >> 56) : RC();
   ref.code = static_cast<std::uint8_t>(head >> 4);
   const unsigned counter = head & 0x0F;
   if (counter > 8) throw OdError(eDwgObjectImproperlyRead, "handle longer than 8 bytes");
-  std::uint64_t v = 0;
-  for (unsigned i = 0; i < counter; ++i) v = (v << 8) | RC();
+  if (whole && counter <= 6) {
+    if (counter > 0) v = (window << 8) >> (64 - 8 * counter);
+    m_pos += 8 * (1 + counter);
+  } else {
+    if (whole) m_pos += 8;
+    for (unsigned i = 0; i < counter; ++i) v = (v << 8) | RC();
+  }
   switch (ref.code) {
     case 0x6: ref.value = ownerHandle + 1; break;
     case 0x8: ref.value = ownerHandle - 1; break;

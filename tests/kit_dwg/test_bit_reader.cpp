@@ -141,6 +141,32 @@ TEST(DwgBitReader, HandleReferencesAbsoluteAndRelative) {
   }
 }
 
+TEST(DwgBitReader, HandlesOfEveryLengthAtEveryBitOffsetNearAndFarFromTheEnd) {
+  // Code 5 and 0 to 8 bytes 0x81, 0x82, ...; then bits that must stay unread.
+  for (unsigned counter = 0; counter <= 8; ++counter)
+    for (unsigned offset = 0; offset < 8; ++offset)
+      for (unsigned after : {0u, 3u, 64u}) {
+        SCOPED_TRACE(::testing::Message() << counter << " bytes at bit " << offset << ", " << after << " bits after");
+        std::string s(offset, '1');
+        std::uint64_t value = 0;
+        std::vector<std::uint8_t> handle = {static_cast<std::uint8_t>(0x50 | counter)};
+        for (unsigned i = 0; i < counter; ++i) {
+          handle.push_back(static_cast<std::uint8_t>(0x81 + i));
+          value = (value << 8) | handle.back();
+        }
+        for (std::uint8_t b : handle)
+          for (int k = 7; k >= 0; --k) s += ((b >> k) & 1) ? '1' : '0';
+        s += std::string(after, '1');
+        const auto data = bits(s);
+        DwgBitReader r(data.data(), data.size(), 0, s.size(), DwgVersion::kR2000);
+        r.skipBits(offset);
+        const DwgHandleRef h = r.H();
+        EXPECT_EQ(h.code, 5);
+        EXPECT_EQ(h.value, value);
+        EXPECT_EQ(r.bitPos(), offset + 8 * handle.size());
+      }
+}
+
 TEST(DwgBitReader, TextDropsTrailingNuls) {
   // BS length 4 (code 01 + byte), then "ab\0\0".
   std::string s =
