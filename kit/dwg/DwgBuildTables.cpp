@@ -58,21 +58,39 @@ void DwgDatabaseBuilder::nameBlock(OdDbBlockTableRecord& block, std::uint64_t ha
 
 void DwgDatabaseBuilder::buildTables() {
   const DwgHeaderVars& vars = m_file.vars();
-  for (const TableKind& kind : kTables) {
-    // The header names the control object; a damaged header falls back to the first of its type.
-    std::uint64_t control = vars.*kind.headerHandle;
-    DwgObjectLinks* c = find(control);
-    if (!c || c->type != kind.controlType) {
+  constexpr std::size_t kKinds = std::size(kTables);
+  // The header names the control objects; a damaged header falls back to the first of its type.
+  DwgObjectLinks* controls[kKinds] = {};
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    DwgObjectLinks* c = find(vars.*kTables[k].headerHandle);
+    if (!c || c->type != kTables[k].controlType) {
       c = nullptr;
       for (DwgObjectLinks& d : m_decoded)
-        if (d.type == kind.controlType) {
+        if (d.type == kTables[k].controlType) {
           c = &d;
-          control = d.handle;
           break;
         }
     }
+    controls[k] = c;
+  }
+  // The records that name a control object as owner, in map order: one pass for all tables.
+  std::uint64_t controlHandles[kKinds] = {};
+  for (std::size_t k = 0; k < kKinds; ++k)
+    if (controls[k]) controlHandles[k] = controls[k]->handle;
+  std::vector<std::uint64_t> ownedBy[kKinds];
+  for (const DwgObjectLinks& d : m_decoded) {
+    if (!d.object || d.owner == 0) continue;
+    for (std::size_t k = 0; k < kKinds; ++k)
+      if (d.owner == controlHandles[k]) {
+        if (d.object->kind() == kTables[k].recordKind) ownedBy[k].push_back(d.handle);
+        break;
+      }
+  }
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    const TableKind& kind = kTables[k];
+    DwgObjectLinks* c = controls[k];
     OdDbObjectPtr tableObj = kind.create();
-    if (!c || taken(*c)) control = 0;
+    const std::uint64_t control = !c || taken(*c) ? 0 : c->handle;
     const OdDbObjectId tableId = m_db->addObject(tableObj, control);
     // A table made without its control object takes a free handle, which may be a record's.
     if (const std::uint32_t t = indexOf(tableId.getHandle()); t != kNoIndex) m_taken[t] = true;
@@ -82,9 +100,7 @@ void DwgDatabaseBuilder::buildTables() {
     // Records listed by the control object first, then records that name it as owner.
     std::vector<std::uint64_t> records;
     if (c) records = c->more().entries;
-    if (control != 0)
-      for (const DwgObjectLinks& d : m_decoded)
-        if (d.owner == control && d.object && d.object->kind() == kind.recordKind) records.push_back(d.handle);
+    if (control != 0) records.insert(records.end(), ownedBy[k].begin(), ownedBy[k].end());
     for (std::uint64_t h : records) {
       DwgObjectLinks* d = find(h);
       // Asked before the block is named: naming counts the blocks.

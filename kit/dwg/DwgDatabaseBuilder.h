@@ -73,10 +73,12 @@ private:
   }
   static constexpr std::uint32_t kNoIndex = DwgRecordIndex::kNone;
   std::uint32_t indexOf(std::uint64_t h) const { return m_index.find(h); }
-  // Marks one pass's visits by record index: a new stamp starts a pass without clearing.
+  // Marks one pass's visits by record index: a new stamp starts a pass without clearing. Two
+  // bytes a record: the marks live while the database grows to its full size, and a clearing
+  // every 65,535 passes costs little.
   struct VisitMarks {
-    std::vector<std::uint32_t> marks;
-    std::uint32_t stamp = 0;
+    std::vector<std::uint16_t> marks;
+    std::uint16_t stamp = 0;
     void next(std::size_t size);
     bool visit(std::uint32_t i) { return marks[i] == stamp ? false : (marks[i] = stamp, true); }
   };
