@@ -136,7 +136,6 @@ private:
   };
 
   struct Slice;
-  struct Helpers;
   struct HelperOf {
     const GsVectorizer& parent;
   };
