@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -106,10 +107,33 @@ void DwgDatabaseBuilder::decodeAll() {
   const std::unique_ptr<std::atomic<bool>[]> decoded(new std::atomic<bool>[tasks]);
   for (std::size_t t = 0; t < tasks; ++t) decoded[t].store(false, std::memory_order_relaxed);
   std::atomic<std::size_t> decodedBefore{0};  // every run before it is decoded
+  // A run held up (a busy machine) keeps the bytes above it: the others decode no further than
+  // 16,384 objects past it, waiting asleep so that it gets the core.
+  constexpr std::size_t kAhead = 256;
+  std::mutex aheadLock;
+  std::condition_variable aheadMoved;
+  std::atomic<int> waiting{0};
+  std::atomic<bool> failed{false};
+  auto wakeWaiting = [&] {
+    if (waiting.load() == 0) return;
+    std::lock_guard<std::mutex> g(aheadLock);
+    aheadMoved.notify_all();
+  };
+  auto waitUntilNear = [&](std::size_t task) {
+    if (task < decodedBefore.load() + kAhead) return;
+    std::unique_lock<std::mutex> g(aheadLock);
+    ++waiting;
+    aheadMoved.wait(g, [&] { return task < decodedBefore.load() + kAhead || failed.load(); });
+    --waiting;
+    // The run that failed comes back to the caller; this one is not decoded.
+    if (failed.load()) throw UserBreak();
+  };
   auto letGoBelowDecoded = [&] {
     std::size_t t = decodedBefore.load();
+    bool moved = false;
     while (t < tasks && decoded[t].load(std::memory_order_acquire))
-      if (decodedBefore.compare_exchange_weak(t, t + 1)) ++t;
+      if (decodedBefore.compare_exchange_weak(t, t + 1)) ++t, moved = true;
+    if (moved) wakeWaiting();
     // No object of the map below this offset is still to decode.
     const std::uint64_t below = lowestFrom[t];
     std::uint64_t was = discarded.load();
@@ -158,7 +182,7 @@ void DwgDatabaseBuilder::decodeAll() {
     // Object i of the window decodes into record base + i, at or above where it is merged to.
     const std::size_t base = merged, from = first * kPerTask, to = std::min(count, last * kPerTask);
     m_decoded.resize(base + (to - from));
-    auto decode = [&](std::size_t t) {
+    auto decodeRun = [&](std::size_t t) {
       if (host && host->isCancelled()) throw UserBreak();
       std::optional<OdDbObjectArena::Scope> arena;
       if (m_arena) arena.emplace(*m_arena);
@@ -171,6 +195,16 @@ void DwgDatabaseBuilder::decodeAll() {
         } catch (const OdError& e) {
           errors[first + t].emplace_back(e.what());
         }
+      }
+    };
+    auto decode = [&](std::size_t t) {
+      waitUntilNear(first + t);
+      try {
+        decodeRun(t);
+      } catch (...) {
+        failed = true;
+        wakeWaiting();
+        throw;
       }
       decoded[first + t].store(true, std::memory_order_release);
       letGoBelowDecoded();
