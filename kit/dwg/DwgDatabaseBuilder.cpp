@@ -53,22 +53,48 @@ void DwgDatabaseBuilder::build() {
   buildDictionaries();
   attachXData();
   // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place. The
-  // kind is checked first: a cast per object costs more than the rest of these passes.
-  for (const DwgObjectLinks& d : m_decoded) {
-    if (!d.object) continue;
-    const OdDbKind kind = d.object->kind();
-    if (kind == OdDbKind::kMText && !d.object->xdata().empty())
-      mtextColumnsFromXData(static_cast<OdDbMText&>(*d.object));
-    else if (d.isEntity && (kind == OdDbKind::kAttribute || kind == OdDbKind::kAttributeDefinition))
-      dwgMultiLineAttributesFromRecords(*d.object);
-    else if (kind == OdDbKind::kMlineStyle)
-      // Multiline style elements of 2018 name their linetype by handle only.
-      for (OdDbMlineStyle::Element& e : static_cast<OdDbMlineStyle&>(*d.object).elements)
-        if (auto lt = e.linetypeId.openAs<OdDbLinetypeTableRecord>(); lt && e.linetypeName.isEmpty())
-          e.linetypeName = lt->name;
-  }
+  // kind is checked first: a cast per object costs more than the rest of these passes. Finding
+  // the few records concerned reads every object, so runs of records are searched on all cores;
+  // they are then worked on in map order (a text claims the columns it links first).
+  constexpr std::size_t kPerRun = 4096;
+  auto concerned = [](const DwgObjectLinks& d, OdDbKind kind) {
+    return (kind == OdDbKind::kMText && !d.object->xdata().empty()) ||
+           (d.isEntity && (kind == OdDbKind::kAttribute || kind == OdDbKind::kAttributeDefinition)) ||
+           kind == OdDbKind::kMlineStyle;
+  };
+  std::vector<std::vector<std::uint32_t>> found((m_decoded.size() + kPerRun - 1) / kPerRun);
+  odParallelFor(found.size(), m_threads, [&](std::size_t run) {
+    const std::size_t end = std::min(m_decoded.size(), (run + 1) * kPerRun);
+    for (std::size_t i = run * kPerRun; i < end; ++i)
+      if (const DwgObjectLinks& d = m_decoded[i]; d.object && concerned(d, d.object->kind()))
+        found[run].push_back(std::uint32_t(i));
+  });
+  for (const std::vector<std::uint32_t>& run : found)
+    for (std::uint32_t i : run) {
+      const DwgObjectLinks& d = m_decoded[i];
+      const OdDbKind kind = d.object->kind();
+      if (kind == OdDbKind::kMText) {
+        mtextColumnsFromXData(static_cast<OdDbMText&>(*d.object));
+      } else if (kind == OdDbKind::kMlineStyle) {
+        // Multiline style elements of 2018 name their linetype by handle only.
+        for (OdDbMlineStyle::Element& e : static_cast<OdDbMlineStyle&>(*d.object).elements)
+          if (auto lt = e.linetypeId.openAs<OdDbLinetypeTableRecord>(); lt && e.linetypeName.isEmpty())
+            e.linetypeName = lt->name;
+      } else {
+        dwgMultiLineAttributesFromRecords(*d.object);
+      }
+    }
   resolveHeaderNames();
   m_db->ensureLayouts();
+  // The database holds the objects it keeps. Letting go of the records' holds reaches every
+  // object once more, so it goes on all cores too.
+  odParallelFor(found.size(), m_threads, [&](std::size_t run) {
+    const std::size_t end = std::min(m_decoded.size(), (run + 1) * kPerRun);
+    for (std::size_t i = run * kPerRun; i < end; ++i) {
+      m_decoded[i].object.release();
+      m_decoded[i].extras.reset();
+    }
+  });
 }
 
 void DwgDatabaseBuilder::decodeAll() {
