@@ -212,14 +212,22 @@ void DwgDatabaseBuilder::decodeAll() {
       if (host && host->isCancelled()) throw UserBreak();
       std::optional<OdDbObjectArena::Scope> arena;
       if (m_arena) arena.emplace(*m_arena);
-      for (std::size_t i = (first + t) * kPerTask; i < std::min(count, (first + t + 1) * kPerTask); ++i) {
+      // Taken once into this thread: the thread merging writes beside these (the builder's index,
+      // the loop's counters), and read again after every object they would cost a cache miss each.
+      const DwgDecodeContext ctx = m_ctx;
+      const std::uint8_t* const data = m_file.objectData();
+      const std::size_t dataSize = m_file.objectDataSize();
+      const DwgClassTable& classes = m_file.classes();
+      DwgObjectLinks* const records = m_decoded.data() + base;
+      const std::size_t begin = (first + t) * kPerTask, end = std::min(count, begin + kPerTask), at = from;
+      std::vector<std::string>& runErrors = errors[first + t];
+      for (std::size_t i = begin; i < end; ++i) {
         try {
-          DwgDecoded d = dwgDecodeObject(m_file.objectData(), m_file.objectDataSize(), map.offsets[i], m_file.classes(),
-                                         m_ctx, map.order[i]);
+          DwgDecoded d = dwgDecodeObject(data, dataSize, map.offsets[i], classes, ctx, map.order[i]);
           state[i] = d.crcOk ? kDecoded : kDecodedBadCrc;
-          m_decoded[base + i - from] = dwgKeepLinks(std::move(d));
+          records[i - at] = dwgKeepLinks(std::move(d));
         } catch (const OdError& e) {
-          errors[first + t].emplace_back(e.what());
+          runErrors.emplace_back(e.what());
         }
       }
     };
