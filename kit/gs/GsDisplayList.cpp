@@ -19,13 +19,16 @@ void GsDisplayList::add(GsPrimitive::Kind k, const OdGePoint3d* pts, std::size_t
   p.first = std::uint32_t(m_points.size());
   p.count = std::uint32_t(n);
   m_points.insert(m_points.end(), pts, pts + n);
-  OdGeExtents3d box;
-  for (std::size_t i = 0; i < n; ++i) box.addPoint(pts[i]);
-  if (ext) m_extents.addExt(box);
+  // The points are finite: a plain minimum and maximum, kept in registers, makes the box (every
+  // primitive of a big drawing passes here).
+  OdGePoint3d mn = pts[0], mx = pts[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    mn.x = std::min(mn.x, pts[i].x), mn.y = std::min(mn.y, pts[i].y), mn.z = std::min(mn.z, pts[i].z);
+    mx.x = std::max(mx.x, pts[i].x), mx.y = std::max(mx.y, pts[i].y), mx.z = std::max(mx.z, pts[i].z);
+  }
+  if (ext) m_extents.addExt(OdGeExtents3d(mn, mx));
   GsPrimitiveBox b;
   if (k != GsPrimitive::kRay && k != GsPrimitive::kXLine) {
-    const OdGePoint3d& mn = box.minPoint();
-    const OdGePoint3d& mx = box.maxPoint();
     b = {(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, (mn.z + mx.z) / 2,
          (mx.x - mn.x) / 2, (mx.y - mn.y) / 2, (mx.z - mn.z) / 2};
   }
