@@ -58,10 +58,15 @@ std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
     return false;
   };
   std::vector<std::uint32_t> list;
-  m_listMarks.next(m_decoded.size());
+  // Listed records are marked with a bit each, cleared again through the list once it is made:
+  // marks for every record cost little while the database grows.
+  m_listed.resize(m_decoded.size());
   auto addIfOwned = [&](std::uint32_t i) {
     if (!ownedHere(m_decoded[i])) return false;
-    if (m_listMarks.visit(i)) list.push_back(i);
+    if (!m_listed[i]) {
+      m_listed[i] = true;
+      list.push_back(i);
+    }
     return true;
   };
   const DwgLinkExtras& links = header.more();
@@ -86,6 +91,7 @@ std::vector<std::uint32_t> DwgDatabaseBuilder::blockEntities(std::uint64_t block
     for (const OwnedRecords* records : owned)
       if (records)
         for (std::uint32_t i = records->first; i != kNoIndex; i = m_nextOwned[i]) addIfOwned(i);
+  for (std::uint32_t i : list) m_listed[i] = false;
   return list;
 }
 

@@ -48,7 +48,7 @@ void DwgDatabaseBuilder::build() {
   // Only the blocks needed these; the database grows on.
   decltype(m_byOwner)().swap(m_byOwner);
   decltype(m_nextOwned)().swap(m_nextOwned);
-  m_listMarks = VisitMarks();
+  decltype(m_listed)().swap(m_listed);
   addLooseObjects();
   buildDictionaries();
   attachXData();

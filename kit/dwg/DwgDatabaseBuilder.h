@@ -94,7 +94,8 @@ private:
   using BigArray = std::vector<T, OdDbHugePageAllocator<T>>;
   BigArray<DwgObjectLinks> m_decoded;
   DwgRecordIndex m_index{m_decoded};
-  VisitMarks m_chainMarks, m_listMarks;
+  VisitMarks m_chainMarks;
+  std::vector<bool> m_listed;  // records in the list of the block at hand
   std::vector<bool> m_taken;
   // Records of entities by owner in map order (model and paper space entities without an owner
   // handle are filed under ~2 and ~1): an owner's first and last record and their count, and per
