@@ -14,49 +14,6 @@
 
 namespace {
 
-// A read-only stream over bytes taken when the file was opened, read through getBytes as the
-// viewer's file stream is. Reads past `readable` fail as they do once the file has shrunk.
-class ShrinkingFileStream : public OdStreamBuf {
-public:
-  ShrinkingFileStream(std::vector<char> bytes, std::uint64_t readable)
-      : m_bytes(std::move(bytes)), m_readable(readable) {}
-
-  bool isEof() override { return m_pos >= m_bytes.size(); }
-  std::uint64_t tell() override { return m_pos; }
-  std::uint64_t length() override { return m_bytes.size(); }
-  void truncate() override { throw OdError(eFileWriteError); }
-  std::uint64_t seek(std::int64_t offset, SeekType from) override {
-    const std::int64_t base = from == kSeekFromStart     ? 0
-                              : from == kSeekFromCurrent ? std::int64_t(m_pos)
-                                                         : std::int64_t(m_bytes.size());
-    if (base + offset < 0 || std::uint64_t(base + offset) > m_bytes.size()) throw OdError(eFileInternalError);
-    return m_pos = std::uint64_t(base + offset);
-  }
-  std::uint8_t getByte() override {
-    std::uint8_t b = 0;
-    getBytes(&b, 1);
-    return b;
-  }
-  void getBytes(void* buffer, std::uint32_t count) override {
-    if (count > m_bytes.size() - m_pos || m_pos + count > m_readable) throw OdError(eEndOfFile);
-    std::memcpy(buffer, m_bytes.data() + m_pos, count);
-    m_pos += count;
-  }
-  void putByte(std::uint8_t) override { throw OdError(eFileWriteError); }
-  void putBytes(const void*, std::uint32_t) override { throw OdError(eFileWriteError); }
-  void copyDataTo(OdStreamBuf*, std::uint64_t, std::uint64_t) override { throw OdError(eNotImplementedYet); }
-
-private:
-  std::vector<char> m_bytes;
-  std::uint64_t m_readable;
-  std::uint64_t m_pos = 0;
-};
-
-OdSmartPtr<ShrinkingFileStream> fileStream(std::vector<char> bytes,
-                                           std::uint64_t readable = std::numeric_limits<std::uint64_t>::max()) {
-  return OdSmartPtr<ShrinkingFileStream>::createObject(std::move(bytes), readable);
-}
-
 // Every sample: the map of a big R13-2000 file is read along with the file, a paged file lets its
 // bytes go once its sections are assembled.
 TEST(DwgFileStream, GivesWhatTheBytesInPlaceGive) {
@@ -73,7 +30,7 @@ TEST(DwgFileStream, GivesWhatTheBytesInPlaceGive) {
     } catch (const OdError& e) {
       for (unsigned threads : {1u, 8u}) {
         DwgWarnings warnings(nullptr);
-        auto stream = fileStream(bytes);
+        auto stream = copiedStream(bytes);
         try {
           DwgFile file(stream.get(), warnings, threads);
           ADD_FAILURE() << "read from a file stream though the bytes in place fail";
@@ -94,7 +51,7 @@ TEST(DwgFileStream, GivesWhatTheBytesInPlaceGive) {
       std::vector<char> withBefore(c.before, 'x');
       withBefore.insert(withBefore.end(), bytes.begin(), bytes.end());
       DwgWarnings warnings(nullptr);
-      auto stream = fileStream(withBefore);
+      auto stream = copiedStream(withBefore);
       stream->seek(std::int64_t(c.before), OdStreamBuf::kSeekFromStart);
       DwgFile file(stream.get(), warnings, c.threads);
       EXPECT_FALSE(file.readInPlace());
@@ -123,7 +80,7 @@ TEST(DwgFileStream, AFileThatShrinksWhileReadGivesEndOfFile) {
     for (unsigned threads : {1u, 8u}) {
       SCOPED_TRACE(std::to_string(readable) + " bytes readable, threads " + std::to_string(threads));
       DwgWarnings warnings(nullptr);
-      auto stream = fileStream(bytes, readable);
+      auto stream = copiedStream(bytes, readable);
       try {
         DwgFile file(stream.get(), warnings, threads);
         ADD_FAILURE() << "read a file that shrank";

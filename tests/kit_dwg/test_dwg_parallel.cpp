@@ -40,40 +40,6 @@ TEST(DwgParallelRead, EverySampleGivesTheDatabaseOfAOneByOneRead) {
   }
 }
 
-// Bytes the reader copies into memory of its own, as from a file: it lets them go while objects
-// decode.
-class CopiedStream : public OdStreamBuf {
-public:
-  explicit CopiedStream(const std::vector<char>& bytes) : m_bytes(bytes) {}
-  bool isEof() override { return m_pos >= m_bytes.size(); }
-  std::uint64_t tell() override { return m_pos; }
-  std::uint64_t length() override { return m_bytes.size(); }
-  void truncate() override {}
-  std::uint64_t seek(std::int64_t offset, SeekType from) override {
-    const std::int64_t base = from == kSeekFromStart     ? 0
-                              : from == kSeekFromCurrent ? std::int64_t(m_pos)
-                                                         : std::int64_t(m_bytes.size());
-    m_pos = std::size_t(std::clamp<std::int64_t>(base + offset, 0, std::int64_t(m_bytes.size())));
-    return m_pos;
-  }
-  std::uint8_t getByte() override {
-    if (m_pos >= m_bytes.size()) throw OdError(eEndOfFile);
-    return std::uint8_t(m_bytes[m_pos++]);
-  }
-  void getBytes(void* buffer, std::uint32_t count) override {
-    if (count > m_bytes.size() - m_pos) throw OdError(eEndOfFile);
-    std::memcpy(buffer, m_bytes.data() + m_pos, count);
-    m_pos += count;
-  }
-  void putByte(std::uint8_t) override { throw OdError(eNotApplicable); }
-  void putBytes(const void*, std::uint32_t) override { throw OdError(eNotApplicable); }
-  void copyDataTo(OdStreamBuf*, std::uint64_t, std::uint64_t) override { throw OdError(eNotApplicable); }
-
-private:
-  const std::vector<char>& m_bytes;
-  std::size_t m_pos = 0;
-};
-
 void putModular(std::vector<char>& out, std::uint64_t v) {
   do {
     const std::uint8_t b = v & 0x7F;
@@ -151,7 +117,7 @@ std::vector<char> shuffledAndDamaged(const std::vector<char>& original) {
 }
 
 OdDbDatabasePtr readCopied(const std::vector<char>& bytes, unsigned threads) {
-  auto s = OdSmartPtr<CopiedStream>::createObject(bytes);
+  auto s = copiedStream(bytes);
   return odReadDwg(s.get(), nullptr, threads);
 }
 
@@ -274,7 +240,7 @@ TEST(DwgParallelRead, TheHostHearsWarningsOnTheReadingThreadAndCanStopTheRead) {
   }
   ASSERT_FALSE(bytes.empty()) << "no sample with many damaged objects";
   auto read = [&](OdDbHostAppServices& host, unsigned threads) {
-    auto s = OdSmartPtr<CopiedStream>::createObject(bytes);
+    auto s = copiedStream(bytes);
     return odReadDwg(s.get(), &host, threads);
   };
   for (unsigned threads : {1u, 8u}) {
