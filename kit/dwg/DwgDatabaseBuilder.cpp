@@ -55,7 +55,8 @@ void DwgDatabaseBuilder::build() {
   // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place. The
   // kind is checked first: a cast per object costs more than the rest of these passes. Finding
   // the few records concerned reads every object, so runs of records are searched on all cores;
-  // they are then worked on in map order (a text claims the columns it links first).
+  // they are then worked on in map order (a text claims the columns it links first). The
+  // database holds the objects it keeps: the other records let go of theirs while at hand.
   constexpr std::size_t kPerRun = 4096;
   auto concerned = [](const DwgObjectLinks& d, OdDbKind kind) {
     return (kind == OdDbKind::kMText && !d.object->xdata().empty()) ||
@@ -65,9 +66,15 @@ void DwgDatabaseBuilder::build() {
   std::vector<std::vector<std::uint32_t>> found((m_decoded.size() + kPerRun - 1) / kPerRun);
   odParallelFor(found.size(), m_threads, [&](std::size_t run) {
     const std::size_t end = std::min(m_decoded.size(), (run + 1) * kPerRun);
-    for (std::size_t i = run * kPerRun; i < end; ++i)
-      if (const DwgObjectLinks& d = m_decoded[i]; d.object && concerned(d, d.object->kind()))
+    for (std::size_t i = run * kPerRun; i < end; ++i) {
+      DwgObjectLinks& d = m_decoded[i];
+      d.extras.reset();
+      if (!d.object) continue;
+      if (concerned(d, d.object->kind()))
         found[run].push_back(std::uint32_t(i));
+      else
+        d.object.release();
+    }
   });
   for (const std::vector<std::uint32_t>& run : found)
     for (std::uint32_t i : run) {
@@ -86,15 +93,6 @@ void DwgDatabaseBuilder::build() {
     }
   resolveHeaderNames();
   m_db->ensureLayouts();
-  // The database holds the objects it keeps. Letting go of the records' holds reaches every
-  // object once more, so it goes on all cores too.
-  odParallelFor(found.size(), m_threads, [&](std::size_t run) {
-    const std::size_t end = std::min(m_decoded.size(), (run + 1) * kPerRun);
-    for (std::size_t i = run * kPerRun; i < end; ++i) {
-      m_decoded[i].object.release();
-      m_decoded[i].extras.reset();
-    }
-  });
 }
 
 void DwgDatabaseBuilder::decodeAll() {
