@@ -1,9 +1,11 @@
 #include "kit/dxf/DxfResolve.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/OdParallel.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbText.h"
@@ -18,10 +20,63 @@ OdDbObjectId referencedBlock(const OdDbObject* o) {
   return OdDbObjectId();
 }
 
+constexpr std::size_t kEntitiesPerTask = 4096;
+
+// The blocks of the block table with their entities' objects (null where none), found by handle
+// once for the passes below and on all cores: finding a million entities one by one is most of
+// what those passes cost.
+struct BlockEntities {
+  OdDbBlockTableRecord* block = nullptr;
+  std::vector<OdDbObject*> entities;
+};
+
+std::vector<BlockEntities> findBlockEntities(OdDbDatabase& db, unsigned threads) {
+  std::vector<BlockEntities> blocks;
+  auto table = db.getBlockTableId().openAs<OdDbBlockTable>();
+  if (!table) return blocks;
+  struct Task {
+    std::size_t block, first, last;
+  };
+  std::vector<Task> tasks;
+  for (const OdDbObjectId& id : table->recordIds()) {
+    auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(id.getHandle()));
+    if (!block) continue;
+    const std::size_t n = block->entities.size();
+    for (std::size_t first = 0; first < n; first += kEntitiesPerTask)
+      tasks.push_back({blocks.size(), first, std::min(n, first + kEntitiesPerTask)});
+    blocks.push_back({block, std::vector<OdDbObject*>(n)});
+  }
+  odParallelFor(tasks.size(), threads, [&](std::size_t t) {
+    BlockEntities& b = blocks[tasks[t].block];
+    for (std::size_t i = tasks[t].first; i < tasks[t].last; ++i)
+      b.entities[i] = db.object(b.block->entities[i].getHandle());
+  });
+  return blocks;
+}
+
+// Calls f(entity object) for every entity of every block on all cores; f may change only the
+// entity it is given.
+template <class F>
+void forEachBlockEntity(const std::vector<BlockEntities>& blocks, unsigned threads, F&& f) {
+  struct Task {
+    std::size_t block, first, last;
+  };
+  std::vector<Task> tasks;
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    for (std::size_t first = 0; first < blocks[b].entities.size(); first += kEntitiesPerTask)
+      tasks.push_back({b, first, std::min(blocks[b].entities.size(), first + kEntitiesPerTask)});
+  odParallelFor(tasks.size(), threads, [&](std::size_t t) {
+    const std::vector<OdDbObject*>& entities = blocks[tasks[t].block].entities;
+    for (std::size_t i = tasks[t].first; i < tasks[t].last; ++i) f(entities[i]);
+  });
+}
+
 // Depth-first walk over "block A holds a reference to block B" without recursion.
-void checkBlockCycles(OdDbDatabase& db) {
+void checkBlockCycles(OdDbDatabase& db, const std::vector<BlockEntities>& found) {
   auto table = db.getBlockTableId().openAs<OdDbBlockTable>();
   if (!table) return;
+  std::unordered_map<const OdDbBlockTableRecord*, const std::vector<OdDbObject*>*> entitiesOf;
+  for (const BlockEntities& b : found) entitiesOf.emplace(b.block, &b.entities);
   std::unordered_map<OdDbHandle, int> state;  // 0 new, 1 on the path, 2 done
   struct Frame {
     OdDbHandle block;
@@ -39,7 +94,11 @@ void checkBlockCycles(OdDbDatabase& db) {
         stack.pop_back();
         continue;
       }
-      OdDbObjectId ref = referencedBlock(db.object(block->entities[f.next++].getHandle()));
+      // Blocks outside the table are looked up entity by entity.
+      const auto known = entitiesOf.find(block);
+      const std::size_t i = f.next++;
+      OdDbObjectId ref =
+          referencedBlock(known != entitiesOf.end() ? (*known->second)[i] : db.object(block->entities[i].getHandle()));
       if (ref.isNull()) continue;
       int& s = state[ref.getHandle()];
       if (s == 1) {
@@ -55,7 +114,7 @@ void checkBlockCycles(OdDbDatabase& db) {
 }
 
 // Entities that name no style use the drawing's defaults ("Standard").
-void fillDefaultStyles(OdDbDatabase& db) {
+void fillDefaultStyles(OdDbDatabase& db, const std::vector<BlockEntities>& blocks, unsigned threads) {
   auto styles = db.getTextStyleTableId().openAs<OdDbSymbolTable>();
   auto dimStyles = db.getDimStyleTableId().openAs<OdDbSymbolTable>();
   OdDbObjectId standard = styles ? styles->getAt(OdString("Standard")) : OdDbObjectId();
@@ -75,39 +134,33 @@ void fillDefaultStyles(OdDbDatabase& db) {
       if (l->dimStyleId.isNull()) l->dimStyleId = dimStandard;
     }
   };
-  auto blocks = db.getBlockTableId().openAs<OdDbBlockTable>();
-  if (!blocks) return;
-  for (const OdDbObjectId& bid : blocks->recordIds()) {
-    auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
-    if (!block) continue;
-    for (const OdDbObjectId& eid : block->entities) {
-      OdDbObject* e = db.object(eid.getHandle());
-      fill(e);
-      if (auto* ref = dynamic_cast<OdDbBlockReference*>(e))
-        for (const OdDbObjectId& aid : ref->attributes) fill(db.object(aid.getHandle()));
-    }
-  }
+  // An attribute belongs to one insert, so each entity's work stays its own.
+  forEachBlockEntity(blocks, threads, [&](OdDbObject* e) {
+    fill(e);
+    if (auto* ref = dynamic_cast<OdDbBlockReference*>(e))
+      for (const OdDbObjectId& aid : ref->attributes) fill(db.object(aid.getHandle()));
+  });
 }
 
 // Column data that older files keep in xdata, and the MTEXT entities that hold further columns.
 // Needs every entity read: a text's linked columns may come after it.
-void readMTextColumnXData(OdDbDatabase& db) {
-  auto blocks = db.getBlockTableId().openAs<OdDbBlockTable>();
-  if (!blocks) return;
-  for (const OdDbObjectId& bid : blocks->recordIds()) {
-    auto* block = dynamic_cast<OdDbBlockTableRecord*>(db.object(bid.getHandle()));
-    if (!block) continue;
-    for (const OdDbObjectId& eid : block->entities)
-      if (auto* m = dynamic_cast<OdDbMText*>(db.object(eid.getHandle())); m && !m->xdata().empty())
-        mtextColumnsFromXData(*m);
-  }
+void readMTextColumnXData(const std::vector<BlockEntities>& blocks) {
+  for (const BlockEntities& b : blocks)
+    for (OdDbObject* e : b.entities)
+      if (auto* m = dynamic_cast<OdDbMText*>(e); m && !m->xdata().empty()) mtextColumnsFromXData(*m);
 }
 
 // References by handle to objects the file lacks (seen in files of other programs' converters)
 // fall back to the drawing's defaults, with one warning for each missing handle.
 class ReferenceRepair {
 public:
-  explicit ReferenceRepair(DxfReaderContext& ctx) : m_ctx(ctx), m_db(*ctx.db) {
+  // A reference to an object the file lacks: what it names and the handle.
+  struct Missing {
+    const char* what;
+    OdDbHandle handle;
+  };
+
+  explicit ReferenceRepair(OdDbDatabase& db) : m_db(db) {
     auto lookup = [&](const OdDbObjectId& table, const char* name) {
       auto t = table.openAs<OdDbSymbolTable>();
       return t ? t->getAt(OdString(name)) : OdDbObjectId();
@@ -117,6 +170,8 @@ public:
     m_standard = lookup(m_db.getTextStyleTableId(), "Standard");
     m_dimStandard = lookup(m_db.getDimStyleTableId(), "Standard");
   }
+
+  void reportTo(std::vector<Missing>& missing) { m_missing = &missing; }
 
   void entity(OdDbEntity& e) {
     fix<OdDbLayerTableRecord>(e.layerId, m_layer0, "layer");
@@ -153,23 +208,35 @@ private:
   template <class T>
   void fix(OdDbObjectId& id, const OdDbObjectId& fallback, const char* what) {
     if (id.isNull() || dynamic_cast<T*>(m_db.object(id.getHandle()))) return;
-    if (m_warned.insert(id.getHandle()).second)
-      m_ctx.warn(OdString::format("%s %llX not in the file: the default is used", what,
-                                  static_cast<unsigned long long>(id.getHandle())));
+    m_missing->push_back({what, id.getHandle()});
     id = fallback;
   }
 
-  DxfReaderContext& m_ctx;
   OdDbDatabase& m_db;
   OdDbObjectId m_layer0, m_byLayer, m_standard, m_dimStandard;
-  std::unordered_set<OdDbHandle> m_warned;
+  std::vector<Missing>* m_missing = nullptr;
 };
 
+// Entities are checked on all cores, each changing only itself; the warnings follow in the order
+// of the entities' handles, one for each missing handle, as a walk on one thread gives them.
 void repairReferences(DxfReaderContext& ctx) {
   OdDbDatabase& db = *ctx.db;
-  ReferenceRepair repair(ctx);
-  for (const OdDbObjectId& id : db.allObjectIds())
-    if (auto* e = dynamic_cast<OdDbEntity*>(db.object(id.getHandle()))) repair.entity(*e);
+  const std::vector<OdDbObjectId> ids = db.allObjectIds();
+  const std::size_t tasks = (ids.size() + kEntitiesPerTask - 1) / kEntitiesPerTask;
+  std::vector<std::vector<ReferenceRepair::Missing>> missing(tasks);
+  const ReferenceRepair prototype(db);
+  odParallelFor(tasks, ctx.threads, [&](std::size_t t) {
+    ReferenceRepair repair = prototype;
+    repair.reportTo(missing[t]);
+    for (std::size_t i = t * kEntitiesPerTask; i < std::min(ids.size(), (t + 1) * kEntitiesPerTask); ++i)
+      if (auto* e = dynamic_cast<OdDbEntity*>(db.object(ids[i].getHandle()))) repair.entity(*e);
+  });
+  std::unordered_set<OdDbHandle> warned;
+  for (const auto& list : missing)
+    for (const ReferenceRepair::Missing& m : list)
+      if (warned.insert(m.handle).second)
+        ctx.warn(OdString::format("%s %llX not in the file: the default is used", m.what,
+                                  static_cast<unsigned long long>(m.handle)));
 }
 
 }  // namespace
@@ -184,8 +251,9 @@ void dxfResolve(DxfReaderContext& ctx) {
     *ref.target = id;
   }
   ctx.pendingBlockRefs.clear();
-  checkBlockCycles(db);
-  fillDefaultStyles(db);
+  const std::vector<BlockEntities> blocks = findBlockEntities(db, ctx.threads);
+  checkBlockCycles(db, blocks);
+  fillDefaultStyles(db, blocks, ctx.threads);
   repairReferences(ctx);
-  readMTextColumnXData(db);
+  readMTextColumnXData(blocks);
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -168,3 +170,43 @@ TEST(DxfParallelRead, ADamagedFileFailsWithTheErrorOfAOneAfterTheOtherRead) {
 }
 
 }  // namespace
+
+// Entities that name objects the file lacks are checked on all cores: each missing handle is
+// warned once, in the order of the entities' handles (not the file's) and, within an entity, plot
+// style before material, as a walk on one thread warns them; the entities fall back to none.
+TEST(DxfParallelRead, ReferencesToMissingObjectsAreWarnedInHandleOrderOnAnyThreads) {
+  constexpr int kLines = 20000;
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  auto hex = [](unsigned v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return std::string(buf);
+  };
+  auto plotStyleOf = [](int i) { return 0xF000u + unsigned(i * 7 % 40); };
+  auto materialOf = [](int i) { return 0xF100u + unsigned(i * 11 % 60); };
+  // Handles fall along the file, so the file's order is the reverse of the handles'.
+  for (int i = kLines - 1; i >= 0; --i)
+    s += "0\nLINE\n5\n" + hex(0x100 + unsigned(i)) + "\n8\n0\n390\n" + hex(plotStyleOf(i)) + "\n347\n" +
+         hex(materialOf(i)) + "\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  s += "0\nENDSEC\n0\nEOF\n";
+  std::vector<std::string> wanted;
+  std::set<unsigned> warned;
+  for (int i = 0; i < kLines; ++i) {
+    if (warned.insert(plotStyleOf(i)).second)
+      wanted.push_back("plot style " + hex(plotStyleOf(i)) + " not in the file: the default is used");
+    if (warned.insert(materialOf(i)).second)
+      wanted.push_back("material " + hex(materialOf(i)) + " not in the file: the default is used");
+  }
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const OdDbDatabasePtr db = odReadDxfData(s, nullptr, threads);
+    std::vector<std::string> got;
+    for (const OdString& w : db->readWarnings())
+      if (w.toUtf8().find("not in the file") != std::string::npos) got.push_back(w.toUtf8());
+    EXPECT_EQ(got, wanted);
+    const auto line = db->getOdDbObjectId(0x100 + kLines / 2).openAs<OdDbEntity>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->plotStyleNameHandle, 0u);
+    EXPECT_EQ(line->materialHandle, 0u);
+  }
+}
