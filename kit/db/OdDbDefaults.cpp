@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbLayout.h"
@@ -112,6 +115,13 @@ void OdDbDatabase::ensureLayouts() {
   setSlot(kModelSpaceSlot, ms.getHandle());
   setSlot(kPaperSpaceSlot, ps.getHandle());
 
+  const bool hadLayouts = [&] {
+    auto old = namedEntry("ACAD_LAYOUT").openAs<OdDbDictionary>();
+    if (!old) return false;
+    for (const auto& e : old->entries())
+      if (e.second.openAs<OdDbLayout>()) return true;
+    return false;
+  }();
   OdDbObjectId dictId = ensureDictionary(getNamedObjectsDictionaryId(), "ACAD_LAYOUT");
   auto dict = dictId.safeOpenAs<OdDbDictionary>(OdDb::kForWrite);
 
@@ -151,4 +161,18 @@ void OdDbDatabase::ensureLayouts() {
   };
   makeLayout(ms, "Model", true, 0);
   makeLayout(ps, "Layout1", false, 1);
+  if (hadLayouts) return;
+  // Without a layout dictionary each further paper space block is a layout of its own, in the
+  // order of the block table, as the tabs were.
+  int tab = 2;
+  std::vector<OdDbObjectId> more;
+  for (const OdDbObjectId& id : blocks->recordIds()) {
+    auto block = id.openAs<OdDbBlockTableRecord>();
+    if (block && id != ps && block->isPaperSpace() && block->layoutId.isNull()) more.push_back(id);
+  }
+  for (const OdDbObjectId& id : more) {
+    const std::string name = "Layout" + std::to_string(tab);
+    makeLayout(id, name.c_str(), false, tab);
+    ++tab;
+  }
 }

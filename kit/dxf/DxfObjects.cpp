@@ -197,14 +197,34 @@ OdDbObjectPtr readXrecord(DxfReaderContext& ctx, const DxfGroups& gs) {
   return x;
 }
 
+// How many of the entries every drawing's root dictionary holds this dictionary has.
+int standardEntries(const OdDbDictionary& d) {
+  static const char* const kNames[] = {"ACAD_LAYOUT", "ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS",
+                                       "ACAD_PLOTSTYLENAME", "ACAD_COLOR", "ACAD_MATERIAL", "ACAD_TABLESTYLE"};
+  int n = 0;
+  for (const char* name : kNames) n += d.has(OdString(name)) ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 void dxfReadObjects(DxfReaderContext& ctx) {
   DxfRecord rec;
   std::vector<DxfGroup> specific;
+  // The root is the dictionary no object owns that holds the standard entries; converters may
+  // write other objects before it, so the first object is only the fallback.
+  OdDbHandle firstDict = 0, root = 0;
   bool first = true;
+  int rootScore = 0;
+  const auto chooseRoot = [&] {
+    const OdDbHandle h = root ? root : firstDict;
+    if (h) ctx.db->setSlot(OdDbDatabase::kNamedObjectsSlot, h);
+  };
   while (ctx.readRecord(rec)) {
-    if (rec.type == "ENDSEC") return;
+    if (rec.type == "ENDSEC") {
+      chooseRoot();
+      return;
+    }
     const std::string_view t = rec.type;
     OdDbObjectPtr obj;
     if (t == "DICTIONARY")
@@ -244,7 +264,14 @@ void dxfReadObjects(DxfReaderContext& ctx) {
     }
     OdDbObjectId id = ctx.add(obj, head.handle);
     if (head.owner) obj->setOwnerId(ctx.idOf(head.owner));
-    if (first && obj->kind() == OdDbKind::kDictionary) ctx.db->setSlot(OdDbDatabase::kNamedObjectsSlot, id.getHandle());
+    if (obj->kind() == OdDbKind::kDictionary) {
+      if (first) firstDict = id.getHandle();
+      const int score = head.owner ? 0 : standardEntries(static_cast<const OdDbDictionary&>(*obj));
+      if (score > rootScore) {
+        root = id.getHandle();
+        rootScore = score;
+      }
+    }
     first = false;
   }
   throw OdError(eEndOfFile, OdString("OBJECTS section without ENDSEC"));
