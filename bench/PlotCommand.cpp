@@ -2,7 +2,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
+#include "bench/BenchFileStream.h"
 #include "kit/base/OdError.h"
-#include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/gs/GsModule.h"
@@ -120,11 +119,7 @@ int benchPlot(const std::vector<std::string>& args) {
   QRect ink;
   QRgb sheet = 0;
   const bool ok = benchTry(error, [&] {
-    std::ifstream in(pa.file, std::ios::binary);
-    if (!in) throw OdError_FileException(eCantOpenFile, OdString(pa.file));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
-    data.clear();
+    auto stream = BenchFileStream::open(pa.file);
     OdDbDatabasePtr db = host.readFile(stream.get());
 
     OdDbObjectId layoutId = pa.layout.empty() ? db->currentLayoutId() : db->findLayoutNamed(OdString(pa.layout));

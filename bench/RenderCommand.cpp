@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
+#include "bench/BenchFileStream.h"
 #include "kit/base/OdAciPalette.h"
-#include "kit/base/OdMemoryStream.h"
 #include "kit/base/RxModule.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/gs/GsModule.h"
@@ -98,12 +97,7 @@ int benchRender(const std::vector<std::string>& args) {
   double openMs = -1, renderMs = -1, redrawMs = -1, redrawCpuMs = -1;
   const bool ok = benchTry(error, [&] {
     auto t0 = BenchClock::now();
-    std::ifstream in(ra.file, std::ios::binary);
-    if (!in) throw OdError_FileException(eCantOpenFile, OdString(ra.file));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
-    data.clear();
-    data.shrink_to_fit();
+    auto stream = BenchFileStream::open(ra.file);
     OdDbDatabasePtr db = host.readFile(stream.get());
     openMs = msSince(t0);
 

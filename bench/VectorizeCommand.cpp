@@ -1,14 +1,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
+#include "bench/BenchFileStream.h"
 #include "kit/base/OdError.h"
-#include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsVectorizer.h"
@@ -73,10 +72,7 @@ int benchVectorize(const std::vector<std::string>& args) {
     std::size_t objects = 0;
     double ms = -1;
     const bool ok = benchTry(error, [&] {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) throw OdError_FileException(eCantOpenFile, OdString(file));
-      std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      auto stream = OdMemoryStream::createFrom(data.data(), data.size());
+      auto stream = BenchFileStream::open(file);
       OdDbDatabasePtr db = host.readFile(stream.get());
       objects = db->numObjects();
       const auto t0 = BenchClock::now();

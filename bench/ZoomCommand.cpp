@@ -3,7 +3,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,8 +10,8 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchCommands.h"
+#include "bench/BenchFileStream.h"
 #include "kit/base/OdAciPalette.h"
-#include "kit/base/OdMemoryStream.h"
 #include "kit/base/RxModule.h"
 #include "kit/db/OdDbDatabase.h"
 #include "kit/gs/GsModule.h"
@@ -123,12 +122,7 @@ int benchZoom(const std::vector<std::string>& args) {
   ZoomFigures waited, screen;
   const bool ok = benchTry(error, [&] {
     auto t0 = BenchClock::now();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw OdError_FileException(eCantOpenFile, OdString(file));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto stream = OdMemoryStream::createFrom(data.data(), data.size());
-    data.clear();
-    data.shrink_to_fit();
+    auto stream = BenchFileStream::open(file);
     OdDbDatabasePtr db = host.readFile(stream.get());
     openMs = msSince(t0);
     waited = zoomIn(db.get(), width, height, unsigned(threads), factor, false);
