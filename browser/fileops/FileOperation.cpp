@@ -1,25 +1,26 @@
 #include "browser/fileops/FileOperation.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
-
-#include <sys/stat.h>
-#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
+#include "browser/fileops/FileOpWork.h"
 #include "browser/fileops/FileTree.h"
 #include "fw/Notifier.h"
 
 namespace {
-
-FileOpProgressHook& Hook() {
-  static FileOpProgressHook hook;
-  return hook;
-}
 
 struct OpTexts {
   const char* verb;      // "... 수 없습니다"
@@ -35,6 +36,13 @@ OpTexts TextsOf(unsigned func) {
     default: return {"이름을 바꿀", "이름 바꾸기 오류", "이름을 바꾸는 중..."};
   }
 }
+
+// Short work ends before a window would only flash.
+constexpr auto kProgressDelay = std::chrono::milliseconds(300);
+constexpr int kProgressTickMs = 100;
+constexpr int kProgressSteps = 1000;
+// Each entry counts as this many bytes, so that many small files move the bar too.
+constexpr qint64 kEntryWeight = 64 * 1024;
 
 // Paths must name one entry below the root without "." or ".." steps: a ".." row or the root
 // itself would otherwise turn an operation on one entry into one on a whole folder tree.
@@ -52,14 +60,16 @@ QString WithoutTrailingSlash(QString path) {
   return path;
 }
 
-QString FolderOf(const QString& path) {
-  const int slash = path.lastIndexOf(QLatin1Char('/'));
-  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-class CFileOpRunner : public IFileTreeProgress {
+// The widest a line of a file operation's window may be on the owner's screen.
+int LineWidthFor(QWidget* owner) {
+  const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().width() : 1024;
+  return std::max(200, std::min(560, available / 2));
+}
+
+class CFileOpRunner {
 public:
   explicit CFileOpRunner(FileOpStruct* op) : m_op(op), m_texts(TextsOf(op->wFunc)) {}
 
@@ -75,48 +85,95 @@ public:
     for (const QString& path : to)
       if (!IsSafePath(path)) return Report(FILEOP_ERROR_BAD_ARGUMENTS, path, 0);
 
-    StartProgress(from);
+    QStringList sources, targets;
     for (int i = 0; i < from.size(); ++i) {
       const QString src = WithoutTrailingSlash(from[i]);
-      QString dst;
+      sources.append(src);
       if (needsTo)
-        dst = multi ? WithoutTrailingSlash(to[i]) : WithoutTrailingSlash(to[0]) + QLatin1Char('/') + NameOf(src);
-      const int result = RunOne(src, dst);
-      if (result != 0) return result;
+        targets.append(multi ? WithoutTrailingSlash(to[i]) : WithoutTrailingSlash(to[0]) + QLatin1Char('/') + NameOf(src));
     }
+    FileOpProgress progress;
+    FileOpWork work(m_op->wFunc, m_op->fFlags & FOF_RENAMEONCOLLISION, sources, targets, progress);
+    int result = 0;
+    std::packaged_task<int()> task([&work] {
+      try {
+        return work.Run();
+      } catch (...) {  // out of memory: the work stops where it was, as after a failure
+        return static_cast<int>(FILEOP_ERROR_FAILED);
+      }
+    });
+    std::future<int> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (ShowsProgress() && done.wait_for(kProgressDelay) != std::future_status::ready) WaitWithProgress(progress, done);
+    result = done.get();
+    worker.join();
+    // The progress window is gone before any message, so that nothing covers it.
+    if (result == FILEOP_ERROR_CANCELLED || progress.cancel.load()) {
+      m_op->fAnyOperationsAborted = true;
+      return result == 0 ? 0 : FILEOP_ERROR_CANCELLED;
+    }
+    if (result != 0) return Report(result, work.Error().path, work.Error().err);
     return 0;
   }
 
-  bool Step(const QString& path) override {
-    if (Hook() && !Hook()(path)) return Cancel();
-    if (m_progress) {
-      m_progress->setLabelText(path);
-      m_progress->setValue(std::min(++m_nDone, m_progress->maximum()));
-      if (m_progress->wasCanceled()) return Cancel();
-    }
-    return true;
-  }
-
 private:
-  bool Cancel() {
-    m_op->fAnyOperationsAborted = true;
-    m_bCancelled = true;
-    return false;
+  bool ShowsProgress() const {
+    return m_op->hwnd && !(m_op->fFlags & FOF_SILENT) && qobject_cast<QApplication*>(QCoreApplication::instance());
   }
 
-  void StartProgress(const QStringList& from) {
-    if (!m_op->hwnd || (m_op->fFlags & FOF_SILENT) || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-      return;
-    int total = 0;
-    for (const QString& path : from) total += CountEntries(path, 1000000);
-    m_progress = std::make_unique<QProgressDialog>(QString::fromUtf8(m_texts.progress), QString::fromUtf8("취소"), 0,
-                                                   std::max(total, 1), m_op->hwnd);
-    m_progress->setWindowTitle(m_op->lpszProgressTitle ? QString::fromUtf8(m_op->lpszProgressTitle)
-                                                       : QString::fromUtf8(m_texts.progress));
-    m_progress->setWindowModality(Qt::WindowModal);
-    m_progress->setMinimumDuration(500);
-    m_progress->setAutoReset(false);
-    m_progress->setAutoClose(false);
+  // Keeps the window painting and answering while the work runs; the owner's window takes no input
+  // meanwhile (the progress window is modal to it) and the cancel button asks the work to stop.
+  void WaitWithProgress(FileOpProgress& progress, std::future<int>& done) {
+    QProgressDialog dialog(QString::fromUtf8(m_texts.progress), QString::fromUtf8("취소"), 0, kProgressSteps, m_op->hwnd);
+    dialog.setWindowTitle(m_op->lpszProgressTitle ? QString::fromUtf8(m_op->lpszProgressTitle)
+                                                  : QString::fromUtf8(m_texts.progress));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
+    const int lineWidth = LineWidthFor(m_op->hwnd);
+    QEventLoop loop;
+    QTimer tick;
+    auto update = [&] {
+      if (done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        loop.quit();
+        return;
+      }
+      if (dialog.wasCanceled()) progress.cancel = true;
+      if (progress.cancel.load()) return;
+      dialog.setLabelText(LabelText(progress, dialog.font(), lineWidth));
+      dialog.setValue(Fraction(progress));
+    };
+    QObject::connect(&tick, &QTimer::timeout, update);
+    tick.start(kProgressTickMs);
+    update();
+    dialog.show();
+    loop.exec(QEventLoop::AllEvents);
+    tick.stop();
+    dialog.hide();
+  }
+
+  QString LabelText(const FileOpProgress& progress, const QFont& font, int width) const {
+    QString text = QString::fromUtf8(m_texts.progress) + QLatin1Char('\n') + ElidedPath(progress.Path(), font, width);
+    if (!progress.measured.load()) return text + QLatin1Char('\n') + QString::fromUtf8("크기를 세는 중...");
+    const QLocale locale;
+    QString counts = QString::fromUtf8("파일 %1 / %2").arg(progress.entriesDone.load()).arg(progress.entriesTotal.load());
+    if (const qint64 total = progress.bytesTotal.load(); total > 0)
+      counts = QStringLiteral("%1 / %2, ").arg(locale.formattedDataSize(progress.bytesDone.load()),
+                                               locale.formattedDataSize(total)) +
+               counts;
+    return text + QLatin1Char('\n') + counts;
+  }
+
+  static int Fraction(const FileOpProgress& progress) {
+    if (!progress.measured.load()) return 0;
+    const double total =
+        static_cast<double>(progress.bytesTotal.load()) + static_cast<double>(progress.entriesTotal.load()) * kEntryWeight;
+    const double done =
+        static_cast<double>(progress.bytesDone.load()) + static_cast<double>(progress.entriesDone.load()) * kEntryWeight;
+    if (total <= 0) return 0;
+    return static_cast<int>(std::clamp(done / total, 0.0, 1.0) * kProgressSteps);
   }
 
   int Report(int code, const QString& path, int err) {
@@ -130,53 +187,17 @@ private:
       case FILEOP_ERROR_BAD_ARGUMENTS: reason = QString::fromUtf8("이 경로에는 작업할 수 없습니다."); break;
       default: reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString(); break;
     }
-    const QString text = QStringLiteral("%1\n%2 수 없습니다. %3").arg(path, QString::fromUtf8(m_texts.verb), reason);
+    const QString shown = WrappedPath(path, QApplication::font(), LineWidthFor(m_op->hwnd));
+    const QString text = QStringLiteral("%1\n%2 수 없습니다. %3").arg(shown, QString::fromUtf8(m_texts.verb), reason);
     Notify(m_op->hwnd, text.trimmed(), QString::fromUtf8(m_texts.caption), MB_OK | MB_ICONERROR);
     return code;
   }
 
-  int Failed(const FileTreeError& error) {
-    if (m_bCancelled) return FILEOP_ERROR_CANCELLED;
-    return Report(error.code, error.path, error.err);
-  }
-
-  int RunOne(const QString& src, const QString& dst) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(src).constData(), &st) != 0) return Report(FILEOP_ERROR_NOT_FOUND, src, errno);
-    FileTreeError error;
-    if (m_op->wFunc == FO_DELETE) {
-      return DeleteTree(src, *this, error) ? 0 : Failed(error);
-    }
-    // Moving or renaming an entry onto itself leaves it where it is.
-    const bool moving = m_op->wFunc != FO_COPY;
-    if (moving && src == dst) return 0;
-    QString target = dst;
-    if (EntryExists(target) && !(moving && IsSameEntry(src, target) && src.compare(target, Qt::CaseInsensitive) == 0)) {
-      if (!(m_op->fFlags & FOF_RENAMEONCOLLISION)) return Report(FILEOP_ERROR_EXISTS, target, 0);
-      target = CollisionFreeName(FolderOf(target), NameOf(target), S_ISDIR(st.st_mode));
-      if (target.isEmpty()) return Report(FILEOP_ERROR_EXISTS, dst, 0);
-    }
-    if (S_ISDIR(st.st_mode) && IsInside(src, target)) return Report(FILEOP_ERROR_INTO_ITSELF, target, 0);
-    if (!moving) return CopyTree(src, target, *this, error) ? 0 : Failed(error);
-    if (!Step(src)) return FILEOP_ERROR_CANCELLED;
-    const int err = RenameNoReplace(src, target);
-    if (err == 0) return 0;
-    if (err != EXDEV || m_op->wFunc == FO_RENAME) return Report(FILEOP_ERROR_FAILED, src, err);
-    // Another file system: the source goes only once its whole copy is there.
-    if (!CopyTree(src, target, *this, error)) return Failed(error);
-    return DeleteTree(src, *this, error) ? 0 : Failed(error);
-  }
-
   FileOpStruct* m_op;
   OpTexts m_texts;
-  std::unique_ptr<QProgressDialog> m_progress;
-  int m_nDone = 0;
-  bool m_bCancelled = false;
 };
 
 }  // namespace
-
-void SetFileOpProgressHook(FileOpProgressHook hook) { Hook() = std::move(hook); }
 
 QStringList SplitPathList(const char* list) {
   QStringList paths;
@@ -199,6 +220,28 @@ QString CollisionFreeName(const QString& folder, const QString& name, bool isFol
     if (!EntryExists(candidate)) return candidate;
   }
   return QString();
+}
+
+QString ElidedPath(const QString& path, const QFont& font, int width) {
+  return QFontMetrics(font).elidedText(path, Qt::ElideMiddle, width);
+}
+
+QString WrappedPath(const QString& path, const QFont& font, int width) {
+  // Up to four lines; a longer path loses its middle, keeping where it starts and its name.
+  constexpr int kMaxLines = 4;
+  const QFontMetrics metrics(font);
+  QString rest = metrics.elidedText(path, Qt::ElideMiddle, width * kMaxLines - metrics.averageCharWidth() * 8);
+  QStringList lines;
+  while (!rest.isEmpty()) {
+    int n = rest.size();
+    while (n > 1 && metrics.horizontalAdvance(rest.left(n)) > width) --n;
+    // Break after a "/" where one is near enough, else mid-name.
+    const int slash = rest.left(n).lastIndexOf(QLatin1Char('/'));
+    if (n < rest.size() && slash > n / 2) n = slash + 1;
+    lines.append(rest.left(n));
+    rest.remove(0, n);
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 int RunFileOperation(FileOpStruct* op) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFont;
 class QWidget;
 
 // Operations and flags of a file operation, with the numbers the callers pass.
@@ -45,12 +46,14 @@ struct FileOpStruct {
   const char* lpszProgressTitle = nullptr;
 };
 
-// Runs the operation; 0 on success. Never overwrites anything: with FOF_RENAMEONCOLLISION a
+// Runs the operation on a thread of its own, 0 on success; the window keeps painting meanwhile. Never overwrites anything: with FOF_RENAMEONCOLLISION a
 // destination that exists gets the next free name "name (2).ext", else the operation fails.
 // Symbolic links are copied, moved and deleted as links, never followed; a move across file
 // systems copies, then deletes the source only when the whole copy succeeded. Deleting removes
 // for good. Unless FOF_NOERRORUI is set, the first failure is shown through the notifier before
-// the operation stops; a progress window shows long work unless FOF_SILENT is set.
+// the operation stops, after the progress window is gone. Unless FOF_SILENT is set, work that
+// lasts shows a window-modal progress window by bytes and files over the owner; its cancel stops
+// the work before the next block and removes the partial copy, the sources staying whole.
 int RunFileOperation(FileOpStruct* op);
 
 // Splits a zero-separated list into paths.
@@ -60,7 +63,13 @@ QStringList SplitPathList(const char* list);
 // "a (3).dwg", ...; folders and names without an extension get the suffix at the end.
 QString CollisionFreeName(const QString& folder, const QString& name, bool isFolder);
 
-// Replaceable for tests: called before each entry is worked on; returning false cancels as the
+// Replaceable for tests: called on the thread doing the work before each entry and after each
+// block of a file, with the entry and the bytes written so far; returning false cancels as the
 // progress window's cancel button does.
-using FileOpProgressHook = std::function<bool(const QString& path)>;
+using FileOpProgressHook = std::function<bool(const QString& path, qint64 bytesDone)>;
 void SetFileOpProgressHook(FileOpProgressHook hook);
+
+// A path as one line of at most width pixels in the font given (the middle left out), and as
+// lines of that width for a message box, so that no dialog grows past the screen.
+QString ElidedPath(const QString& path, const QFont& font, int width);
+QString WrappedPath(const QString& path, const QFont& font, int width);

@@ -65,7 +65,7 @@ private:
   int m_fd;
 };
 
-bool CopyFile(const QString& from, const QString& to, FileTreeError& error) {
+bool CopyFile(const QString& from, const QString& to, IFileTreeProgress& progress, FileTreeError& error, bool& made) {
   const int in = ::open(Native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return Fail(error, FILEOP_ERROR_FAILED, from, errno);
   FdCloser inCloser(in);
@@ -76,27 +76,31 @@ bool CopyFile(const QString& from, const QString& to, FileTreeError& error) {
   const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) return Fail(error, errno == EEXIST ? FILEOP_ERROR_EXISTS : FILEOP_ERROR_FAILED, to, errno);
   FdCloser outCloser(out);
-  auto failAndRemove = [&](int err) {
+  made = true;
+  // The file is ours (O_EXCL above): a failed or cancelled copy takes only it away again.
+  auto failAndRemove = [&](int code, int err) {
     ::close(outCloser.Release());
     ::unlink(Native(to).constData());
-    return Fail(error, FILEOP_ERROR_FAILED, to, err);
+    made = false;
+    return Fail(error, code, to, err);
   };
   std::unique_ptr<char[]> buffer(new char[1 << 20]);
   for (;;) {
     const ssize_t n = ::read(in, buffer.get(), 1 << 20);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return failAndRemove(errno);
+      return failAndRemove(FILEOP_ERROR_FAILED, errno);
     }
     if (n == 0) break;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(out, buffer.get() + done, static_cast<size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
-        return failAndRemove(errno);
+        return failAndRemove(FILEOP_ERROR_FAILED, errno);
       }
       done += w;
     }
+    if (!progress.Copied(n)) return failAndRemove(FILEOP_ERROR_CANCELLED, 0);
   }
   ::fchmod(out, st.st_mode & 0777);
   const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -104,12 +108,13 @@ bool CopyFile(const QString& from, const QString& to, FileTreeError& error) {
   if (::close(outCloser.Release()) != 0) {
     const int err = errno;
     ::unlink(Native(to).constData());
+    made = false;
     return Fail(error, FILEOP_ERROR_FAILED, to, err);
   }
   return true;
 }
 
-bool CopyLink(const QString& from, const QString& to, FileTreeError& error) {
+bool CopyLink(const QString& from, const QString& to, FileTreeError& error, bool& made) {
   std::vector<char> target(256);
   for (;;) {
     const ssize_t n = ::readlink(Native(from).constData(), target.data(), target.size());
@@ -123,6 +128,7 @@ bool CopyLink(const QString& from, const QString& to, FileTreeError& error) {
   }
   if (::symlink(target.data(), Native(to).constData()) != 0)
     return Fail(error, errno == EEXIST ? FILEOP_ERROR_EXISTS : FILEOP_ERROR_FAILED, to, errno);
+  made = true;
   return true;
 }
 
@@ -168,20 +174,25 @@ int RenameNoReplace(const QString& from, const QString& to) {
   return err;
 }
 
-bool CopyTree(const QString& from, const QString& to, IFileTreeProgress& progress, FileTreeError& error) {
+bool CopyTree(const QString& from, const QString& to, IFileTreeProgress& progress, FileTreeError& error,
+              bool* made) {
+  bool ownMade = false;
+  bool& wasMade = made ? *made : ownMade;
+  wasMade = false;
   if (!progress.Step(from)) return Fail(error, FILEOP_ERROR_CANCELLED, from, 0);
   struct stat st {};
   if (::lstat(Native(from).constData(), &st) != 0) return Fail(error, FILEOP_ERROR_NOT_FOUND, from, errno);
-  if (S_ISLNK(st.st_mode)) return CopyLink(from, to, error);
-  if (S_ISREG(st.st_mode)) return CopyFile(from, to, error);
+  if (S_ISLNK(st.st_mode)) return CopyLink(from, to, error, wasMade);
+  if (S_ISREG(st.st_mode)) return CopyFile(from, to, progress, error, wasMade);
   if (!S_ISDIR(st.st_mode)) return Fail(error, FILEOP_ERROR_UNSUPPORTED, from, 0);
   if (::mkdir(Native(to).constData(), 0700) != 0)
     return Fail(error, errno == EEXIST ? FILEOP_ERROR_EXISTS : FILEOP_ERROR_FAILED, to, errno);
+  wasMade = true;
   std::vector<QByteArray> names;
   int err = 0;
   if (!ListFolder(from, names, err)) return Fail(error, FILEOP_ERROR_FAILED, from, err);
   for (const QByteArray& name : names)
-    if (!CopyTree(Child(from, name), Child(to, name), progress, error)) return false;
+    if (!CopyTree(Child(from, name), Child(to, name), progress, error, nullptr)) return false;
   ::chmod(Native(to).constData(), st.st_mode & 07777);
   return true;
 }
@@ -203,17 +214,21 @@ bool DeleteTree(const QString& path, IFileTreeProgress& progress, FileTreeError&
   return true;
 }
 
-int CountEntries(const QString& path, int limit) {
+TreeSize MeasureTree(const QString& path, int limit, const std::function<bool()>& stop) {
+  TreeSize size;
   struct stat st {};
-  if (limit <= 0 || ::lstat(Native(path).constData(), &st) != 0) return 0;
-  if (!S_ISDIR(st.st_mode)) return 1;
+  if (limit <= 0 || (stop && stop()) || ::lstat(Native(path).constData(), &st) != 0) return size;
+  size.entries = 1;
+  if (S_ISREG(st.st_mode)) size.bytes = st.st_size;
+  if (!S_ISDIR(st.st_mode)) return size;
   std::vector<QByteArray> names;
   int err = 0;
   ListFolder(path, names, err);
-  int count = 1;
   for (const QByteArray& name : names) {
-    if (count >= limit) break;
-    count += CountEntries(Child(path, name), limit - count);
+    if (size.entries >= limit) break;
+    const TreeSize child = MeasureTree(Child(path, name), limit - size.entries, stop);
+    size.entries += child.entries;
+    size.bytes += child.bytes;
   }
-  return count;
+  return size;
 }

@@ -166,7 +166,7 @@ TEST_F(FileOperationTest, CancelStopsBetweenEntries) {
   Write("src/2.txt", "2");
   Write("src/3.txt", "3");
   int steps = 0;
-  SetFileOpProgressHook([&](const QString&) { return ++steps < 3; });
+  SetFileOpProgressHook([&](const QString&, qint64) { return ++steps < 3; });
   CShellFileOp op;
   op.SetFlags(kFileListOpFlags);
   op.AddPath(false, Path("src"));
