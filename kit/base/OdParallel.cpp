@@ -1,5 +1,7 @@
 #include "kit/base/OdParallel.h"
 
+#include "kit/base/OdCpuCount.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,7 +14,11 @@
 #include <vector>
 
 unsigned odHardwareThreads() {
-  const unsigned n = std::thread::hardware_concurrency();
+  // The machine's hardware threads overstate what a process pinned to two cores, or held to a
+  // quota of two CPUs, can run: threads beyond those only queue behind each other.
+  unsigned n = odAffinityCpus();
+  if (n == 0) n = std::thread::hardware_concurrency();
+  if (const unsigned quota = odProcessCpuLimit(); quota != 0 && quota < n) n = quota;
   return std::clamp(n, 1u, 16u);
 }
 
@@ -72,7 +78,9 @@ public:
   }
 
 private:
-  WorkerPool() : m_maxThreads(odHardwareThreads() > 1 ? odHardwareThreads() - 1 : 0) {}
+  // Bounded by the machine, not by the first caller's CPUs: callers ask for as many helpers as
+  // their own CPUs allow, and a later caller may be allowed more.
+  WorkerPool() : m_maxThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 16u) - 1) {}
 
   void serve() {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <functional>
 
-// Threads worth starting for work that scales with cores: the machine's hardware threads, at most 16.
+// Threads worth starting for work that scales with cores: the CPUs the calling thread may run on,
+// within the quota of the cgroup the process runs in, at most 16.
 unsigned odHardwareThreads();
 
 // Runs body(i) for every i in [0, count) on up to `threads` threads (0: odHardwareThreads()), the

@@ -9,5 +9,6 @@ class OdDbHostAppServices;
 // mismatches, damaged objects that were skipped) go to host->warning and to the database's read
 // warnings; host may be null. Raises OdError: eEndOfFile for a truncated file,
 // eUnsupportedFileFormat for other DWG versions, eBadDwgHeader for a file that is not a DWG.
-// Objects are decoded on `threads` threads (0: all cores); the database is the same for any number.
+// Objects are decoded on `threads` threads (0: all cores, or the calling thread alone for a file under
+// a megabyte); the database is the same for any number.
 OdDbDatabasePtr odReadDwg(OdStreamBuf* stream, OdDbHostAppServices* host, unsigned threads = 0);

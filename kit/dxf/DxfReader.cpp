@@ -207,6 +207,9 @@ namespace {
 
 OdDbDatabasePtr readDxf(std::string_view data, OdDbHostAppServices* host, unsigned threads, std::size_t pieceBytes) {
   if (data.size() > kDxfMaxFileSize) throw OdError(eOutOfMemory, OdString("DXF file too large"));
+  // A file under a megabyte is read sooner on this thread than helpers can be woken and fed.
+  constexpr std::size_t kThreadsFrom = std::size_t(1) << 20;
+  if (threads == 0 && pieceBytes == 0 && data.size() < kThreadsFrom) threads = 1;
   auto db = OdSmartPtr<OdDbDatabase>::createObject();
   db->setAppServices(host);
   db->header().acadVer = OdString("AC1009");  // files without a header are R12 files

@@ -154,7 +154,13 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
   // Bands along the longer side, a few per thread so that busy and empty parts even out. Each band
   // paints, into its own rows of the frame, only the primitives that reach it: found through the
   // lists' spatial indexes for plan views, else sorted into the bands by one pass first.
-  const unsigned threads = m_threads ? m_threads : odHardwareThreads();
+  // A frame of a few thousand primitives is drawn sooner on this thread than bands can be handed out.
+  constexpr std::size_t kBandsFrom = 4096;
+  std::size_t primitives = 0;
+  for (const auto& v : m_views)
+    for (const auto& list : v->contents())
+      if (list) primitives += list->primitives().size();
+  const unsigned threads = m_threads ? m_threads : primitives < kBandsFrom ? 1 : odHardwareThreads();
   const bool rows = area.height() >= area.width();
   const int start = rows ? area.top() : area.left(), length = rows ? area.height() : area.width();
   const int bands = threads <= 1 ? 1 : std::clamp(length / 32, 1, int(threads) * 3);

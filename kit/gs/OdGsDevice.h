@@ -68,7 +68,8 @@ public:
   // join without a seam, and one window over the whole output is that rendering. Null when the
   // window is too large.
   QImage renderWindow(const QRect& window);
-  // Threads a render draws its bands of rows on: 0 all cores, 1 the calling thread alone.
+  // Threads a render draws its bands of rows on: 0 all cores (the calling thread alone for a few
+  // thousand primitives), 1 the calling thread alone.
   void setRenderThreads(unsigned threads) { m_threads = threads; }
   // Pixels the last render drew afresh: the whole frame, or only the band a pan uncovered.
   long long lastDrawnPixels() const { return m_drawnPixels; }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -68,6 +73,50 @@ TEST(ParallelFor, TheFirstFailureComesBackAfterTheOthersStopAndThePoolGoesOn) {
   EXPECT_EQ(running.load(), 0) << "a body still ran when the call returned";
   EXPECT_EQ(maxAfterReturn.load(), 0);
   EXPECT_EQ(runCounts(50, 0), std::vector<int>(50, 1));
+}
+
+// Threads that ran a call's bodies.
+std::size_t threadsUsed(std::size_t count) {
+  std::mutex lock;
+  std::set<std::thread::id> ids;
+  odParallelFor(count, 0, [&](std::size_t) {
+    // Long enough that idle helpers would join in.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::lock_guard<std::mutex> g(lock);
+    ids.insert(std::this_thread::get_id());
+  });
+  return ids.size();
+}
+
+// A process pinned to a few CPUs (taskset, a container's cpuset) gets no more threads than it may
+// run at once: more only queue behind each other.
+TEST(ParallelFor, ThePoolUsesNoMoreThreadsThanTheCallersCpus) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  EXPECT_EQ(odHardwareThreads(), std::min<unsigned>(unsigned(cpus.size()), 16u));
+  threadsUsed(64);  // the helpers are started here, on every CPU
+  for (std::size_t mask : {std::size_t(1), std::size_t(2), std::size_t(3)}) {
+    if (mask > cpus.size()) break;
+    SCOPED_TRACE(::testing::Message() << mask << " CPUs");
+    unsigned threads = 0;
+    std::size_t used = 0;
+    std::thread caller([&] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (std::size_t i = 0; i < mask; ++i) CPU_SET(cpus[i], &set);
+      if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) != 0) return;
+      threads = odHardwareThreads();
+      used = threadsUsed(64);
+    });
+    caller.join();
+    EXPECT_EQ(threads, unsigned(mask));
+    EXPECT_GE(used, 1u);
+    EXPECT_LE(used, mask);
+  }
 }
 
 // Merges come in order, each after its own body and never two at once, while later bodies still
