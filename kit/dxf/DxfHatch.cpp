@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 
 #include "kit/db/OdDbHatch.h"
 #include "kit/dxf/DxfCursor.h"
@@ -12,7 +13,17 @@ OdGePoint2d take2d(DxfCursor& c, int base) {
   return p;
 }
 
-void readEdge(DxfCursor& c, OdDbHatch::Edge& e) {
+// A spline edge's fit data count (97) against the loop's count of source objects (97) that
+// follows the last edge: 2010 and later files always write the fit count, even when it is 0.
+bool fitDataFollows(const DxfCursor& c, bool lastEdge, int version) {
+  if (c.peekCode() != 97) return false;
+  const int after = c.peekCode(1);
+  if (after == 11 || after == 12 || after == 13) return true;
+  if (!lastEdge) return true;  // sources come only after every edge
+  return version >= 1024 && after != 330;
+}
+
+void readEdge(DxfCursor& c, OdDbHatch::Edge& e, bool lastEdge, int version) {
   switch (e.type) {
     case OdDbHatch::Edge::kLine:
       e.start = take2d(c, 10);
@@ -47,7 +58,7 @@ void readEdge(DxfCursor& c, OdDbHatch::Edge& e) {
         if (c.peekCode() == 42) e.weights.push_back(c.next().real());
       }
       // Fit data (newer files): a count, fit points, then the two tangents.
-      if (c.peekCode() == 97 && (c.peekCode(1) == 11 || c.peekCode(1) == 12)) {
+      if (fitDataFollows(c, lastEdge, version)) {
         c.take(97);
         while (c.peekCode() == 11) e.fitPoints.push_back(take2d(c, 11));
         if (c.peekCode() == 12) {
@@ -77,13 +88,13 @@ void readLoop(DxfReaderContext& ctx, DxfCursor& c, OdDbHatch::Loop& loop) {
       loop.polyline.push_back(v);
     }
   } else {
-    c.take(93);
+    const int count = c.integer(93);
     while (c.peekCode() == 72) {
       OdDbHatch::Edge e;
       int t = c.next().int32();
       if (t < 1 || t > 4) break;
       e.type = static_cast<OdDbHatch::Edge::Type>(t);
-      readEdge(c, e);
+      readEdge(c, e, std::ptrdiff_t(loop.edges.size()) + 1 >= count, ctx.version);
       loop.edges.push_back(std::move(e));
     }
   }

@@ -37,14 +37,12 @@ std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, cons
         pts.emplace_back(e.end.x, e.end.y, z);
         break;
       case OdDbHatch::Edge::kCircArc: {
-        double a0 = e.startAngle, a1 = e.endAngle;
-        if (!e.counterClockwise) {
-          a0 = -a0;
-          a1 = -a1;
-        }
-        double sweep = a1 - a0;
+        // A clockwise edge stores its angles mirrored (360 - angle): it runs from -start
+        // clockwise through the same span the stored angles give counter-clockwise.
+        double sweep = e.endAngle - e.startAngle;
         if (sweep <= 0 && std::fabs(sweep) < 1e-12) sweep = 6.283185307179586;
         if (sweep < 0) sweep += 6.283185307179586;
+        const double a0 = e.counterClockwise ? e.startAngle : -e.startAngle;
         if (!e.counterClockwise) sweep = -sweep;
         gstess::appendArc(pts, OdGePoint3d(e.center.x, e.center.y, z), e.radius, a0, sweep, dev);
         break;

@@ -53,20 +53,53 @@ ODCOLORREF gradientColor(const OdCmColor& c, ODCOLORREF fallback) {
   return fallback;
 }
 
+bool hatchRingContains(const HatchRing& ring, const OdGePoint2d& p) {
+  bool in = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const OdGePoint2d& a = ring[i];
+    const OdGePoint2d& b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// A text's box is never filled: filled even-odd, a box that lies where the boundaries leave no
+// fill (inside a hole, or outside every boundary) would fill over its text, so it goes; one in a
+// filled area stays and cuts its hole.
+void dropUnfilledTextBoxes(std::vector<HatchRing>& rings, std::vector<bool>& textBoxes) {
+  if (std::find(textBoxes.begin(), textBoxes.end(), true) == textBoxes.end()) return;
+  std::vector<HatchRing> kept;
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if (textBoxes[i]) {
+      int depth = 0;
+      for (std::size_t j = 0; j < rings.size(); ++j)
+        if (!textBoxes[j] && hatchRingContains(rings[j], rings[i][0])) ++depth;
+      if (depth % 2 == 0) continue;
+    }
+    kept.push_back(std::move(rings[i]));
+  }
+  rings = std::move(kept);
+  textBoxes.assign(rings.size(), false);
+}
+
 }  // namespace
 
 void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context& ctx) {
   const OdGeMatrix3d x = ctx.xform * OdGeMatrix3d::planeToWorld(h.normal);
   const gstess::Chords dev = localDeviation(x);
   std::vector<HatchRing> rings;
+  std::vector<bool> textBoxes;
   for (const auto& loop : h.loops) {
     auto pts = gsHatchLoop(loop, h.elevation, dev);
     HatchRing r;
     r.reserve(pts.size());
     for (const auto& p : pts)
       if (std::isfinite(p.x) && std::isfinite(p.y)) r.emplace_back(p.x, p.y);
-    if (r.size() >= 3) rings.push_back(std::move(r));
+    if (r.size() < 3) continue;
+    rings.push_back(std::move(r));
+    textBoxes.push_back((loop.flags & OdDbHatch::kTextbox) != 0);
   }
+  if (h.hatchStyle == OdDbHatch::kNormal) dropUnfilledTextBoxes(rings, textBoxes);
   rings = selectHatchRings(rings, h.hatchStyle);
   if (rings.empty()) return;
   Traits plain = t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include <QImage>
@@ -33,6 +34,32 @@ inline QImage renderDrawingLayout(OdDbDatabase* db, const OdDbObjectId& layout, 
 inline QImage renderNamedLayout(OdDbDatabase* db, const char* name, int w, int h, bool plot = false) {
   const OdDbObjectId id = db->findLayoutNamed(OdString(name));
   return id.isNull() ? QImage() : renderDrawingLayout(db, id, w, h, plot);
+}
+
+// Model space (or the active layout's first view) showing the world window [x0, x0 + w / ppu] x
+// [y0, y0 + h / ppu]: ppu pixels per drawing unit, so a test looks at world points.
+inline QImage renderWorldWindow(OdDbDatabase* db, int w, int h, double x0, double y0, double ppu, bool plot = false) {
+  OdGiContextForDbDatabase ctx;
+  ctx.setDatabase(db);
+  ctx.setPlotGeneration(plot);
+  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
+  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
+  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx);
+  if (!helper || helper->numViews() == 0) return QImage();
+  helper->onSize(OdGsDCRect(0, w, h, 0));
+  OdGsView* view = helper->viewAt(0);
+  const double fw = w / ppu, fh = h / ppu;
+  const OdGePoint3d c(x0 + fw / 2, y0 + fh / 2, 0);
+  view->setView(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), fw, fh);
+  helper->update();
+  return helper->frame();
+}
+
+// The colour (0xRRGGBB) of the pixel showing a world point of such a window.
+inline unsigned colourAtWorld(const QImage& img, double x, double y, double x0, double y0, double ppu) {
+  const int px = int(std::floor((x - x0) * ppu)), py = img.height() - 1 - int(std::floor((y - y0) * ppu));
+  return img.rect().contains(px, py) ? img.pixel(px, py) & 0xFFFFFFu : 0xFFFFFFFFu;
 }
 
 // A DXF's text (groups one a line) read as a file would be.
