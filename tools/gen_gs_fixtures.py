@@ -39,10 +39,27 @@ def hatch_edges(version):
     return doc
 
 
+def draw_order():
+    """A solid hatch sent to back under the lines before and after it (cell 0) and one brought to
+    front over a line after it (cell 2)."""
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_line((0, 30), (100, 30), dxfattribs={"color": 3})
+    back = msp.add_hatch(color=1)
+    back.paths.add_polyline_path([(0, 0), (100, 0), (100, 100), (0, 100)])
+    msp.add_line((0, 70), (100, 70), dxfattribs={"color": 2})
+    front = msp.add_hatch(color=5)
+    front.paths.add_polyline_path([(200, 0), (300, 0), (300, 100), (200, 100)])
+    msp.add_line((200, 50), (300, 50), dxfattribs={"color": 3})
+    msp.set_redraw_order({back.dxf.handle: "1", front.dxf.handle: "FFFFF"})
+    return doc
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     hatch_edges("R2000").saveas(os.path.join(OUT, "hatch_edges_r2000.dxf"))
     hatch_edges("R2018").saveas(os.path.join(OUT, "hatch_edges_r2018.dxf"))
+    draw_order().saveas(os.path.join(OUT, "draw_order_r2018.dxf"))
 
 
 if __name__ == "__main__":

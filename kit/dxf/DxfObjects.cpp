@@ -197,6 +197,21 @@ OdDbObjectPtr readXrecord(DxfReaderContext& ctx, const DxfGroups& gs) {
   return x;
 }
 
+// SORTENTSTABLE: its block, then pairs of an entity and its sort handle.
+void readDrawOrder(DxfReaderContext& ctx, const DxfGroups& gs) {
+  OdDbHandle block = 0;
+  std::vector<OdDbDrawOrderEntry> rows;
+  for (const auto& g : gs) {
+    if (g.code == 330 && !block)
+      block = g.handle();
+    else if (g.code == 331)
+      rows.push_back({g.handle(), 0});
+    else if (g.code == 5 && !rows.empty() && !rows.back().sortHandle)
+      rows.back().sortHandle = g.handle();
+  }
+  if (block && !rows.empty()) ctx.drawOrders.emplace_back(block, std::move(rows));
+}
+
 // How many of the entries every drawing's root dictionary holds this dictionary has.
 int standardEntries(const OdDbDictionary& d) {
   static const char* const kNames[] = {"ACAD_LAYOUT", "ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS",
@@ -248,6 +263,8 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       obj = readImageDef(ctx, specific);
     else if (t == "XRECORD")
       obj = readXrecord(ctx, specific);
+    else if (t == "SORTENTSTABLE")
+      readDrawOrder(ctx, specific);
     else if (auto* d = dynamic_cast<OdDbDictionary*>(obj.get()))
       readDictionary(ctx, *d, specific);
     else if (auto* l = dynamic_cast<OdDbLayout*>(obj.get()))

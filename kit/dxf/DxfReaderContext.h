@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbDrawOrder.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfGroupReader.h"
 #include "kit/dxf/DxfText.h"
@@ -67,6 +68,8 @@ public:
   // (with a warning for the taken one).
   OdDbObjectId add(const OdDbObjectPtr& obj, OdDbHandle fileHandle);
   OdDbHandle maxFileHandle = 0;
+  // Draw order tables of OBJECTS by their block, put into effect once every block is read.
+  std::vector<std::pair<OdDbHandle, std::vector<OdDbDrawOrderEntry>>> drawOrders;
   void warn(const OdString& message) { db->addReadWarning(message); }
 
   // Tables made on demand (files without a TABLES section) and record lookup by name.

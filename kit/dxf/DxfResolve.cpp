@@ -256,4 +256,9 @@ void dxfResolve(DxfReaderContext& ctx) {
   fillDefaultStyles(db, blocks, ctx.threads);
   repairReferences(ctx);
   readMTextColumnXData(blocks);
+  for (auto& [block, rows] : ctx.drawOrders) {
+    for (OdDbDrawOrderEntry& row : rows) row.entity = ctx.idOf(row.entity).getHandle();
+    odDbApplyDrawOrder(db, ctx.idOf(block), rows);
+  }
+  ctx.drawOrders.clear();
 }

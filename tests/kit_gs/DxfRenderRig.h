@@ -62,5 +62,15 @@ inline unsigned colourAtWorld(const QImage& img, double x, double y, double x0, 
   return img.rect().contains(px, py) ? img.pixel(px, py) & 0xFFFFFFu : 0xFFFFFFFFu;
 }
 
+// Whether a pixel within one of a world point's pixel has the colour (a thin line on a world
+// point with whole coordinates falls on a pixel boundary, on either side).
+inline bool colourNearWorld(const QImage& img, double x, double y, double x0, double y0, double ppu, unsigned colour) {
+  const int px = int(std::floor((x - x0) * ppu)), py = img.height() - 1 - int(std::floor((y - y0) * ppu));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (img.rect().contains(px + dx, py + dy) && (img.pixel(px + dx, py + dy) & 0xFFFFFFu) == colour) return true;
+  return false;
+}
+
 // A DXF's text (groups one a line) read as a file would be.
 inline OdDbDatabasePtr readDxfString(const std::string& dxf) { return odReadDxfData(dxf); }
