@@ -80,6 +80,7 @@ struct Line {
   double height = 0;  // tallest text on the line
   int alignment = -1;
   bool columnBreak = false;  // the first line after \N
+  bool wrapped = false;      // ended by wrapping, not by its paragraph's end
   // Where it went: its column and its baseline below the column's top.
   int column = 0;
   double baseline = 0;
@@ -186,6 +187,7 @@ private:
           if (pieces[j++].breakAfter) break;
         }
         if (limit > 0 && !line.pieces.empty() && line.width + w > limit) {
+          line.wrapped = true;
           finish(line, baseHeight);
           line = Line();
           line.alignment = m_paras[pi].alignment;
@@ -202,6 +204,7 @@ private:
       finish(line, baseHeight);
     }
   }
+  static bool isSpace(const Piece& p) { return p.item->kind == MTextItem::kChar && p.item->ch == ' '; }
   void finish(Line& line, double baseHeight) {
     // Trailing spaces do not count for alignment.
     double w = line.width;
@@ -235,6 +238,20 @@ private:
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
       const Line& line = m_lines[i];
       int align = line.alignment >= 0 ? line.alignment : col;
+      // Justified lines that wrapped share out what they lack of the width among their spaces
+      // (trailing ones excepted); a paragraph's last line stays on the left.
+      double stretch = 0;
+      std::size_t toStretch = 0;
+      if (align == 3) {
+        align = 0;
+        if (line.wrapped && m_frame.wrapWidth > line.width) {
+          std::size_t end = line.pieces.size(), spaces = 0;
+          while (end > 0 && isSpace(*line.pieces[end - 1])) --end;
+          for (std::size_t k = 0; k < end; ++k) spaces += isSpace(*line.pieces[k]);
+          if (spaces > 0) stretch = (m_frame.wrapWidth - line.width) / double(spaces);
+          toStretch = spaces;
+        }
+      }
       const int slot = m_frame.reversed ? used - 1 - line.column : line.column;
       double x = boxLeft + slot * (refWidth + gutter) + (refWidth - line.width) * align / 2;
       const double x0 = x;
@@ -270,6 +287,10 @@ private:
           l.b = OdGePoint2d(x + w, by + dy);
           items.push_back(l);
         };
+        if (toStretch > 0 && isSpace(*p)) {
+          w += stretch;  // underlines run on across the gap
+          --toStretch;
+        }
         if (f.underline) bar(-0.2 * h);
         if (f.overline) bar(1.2 * h);
         if (f.strike) bar(0.5 * h);
@@ -330,7 +351,7 @@ private:
     std::vector<Placed> items;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
       const Line& line = m_lines[i];
-      const int align = line.alignment >= 0 ? line.alignment : 0;
+      const int align = line.alignment >= 0 && line.alignment <= 2 ? line.alignment : 0;
       double y = yShift - (refLength - line.width) * align / 2;
       for (const Piece* p : line.pieces) {
         const MTextItem& it = *p->item;

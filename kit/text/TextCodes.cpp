@@ -24,6 +24,37 @@ bool parseNumber(const std::u32string& s, double& v) {
   return r.ec == std::errc() && std::isfinite(v);
 }
 
+// The symbol a %%c, %%d or %%p code stands for; 0 for another letter.
+char32_t percentSymbol(char32_t c) {
+  switch (lowerAscii(c)) {
+    case 'c': return 0x2205;  // diameter
+    case 'd': return 0x00B0;  // degree
+    case 'p': return 0x00B1;  // plus or minus
+    default: return 0;
+  }
+}
+
+// The character of a %%nnn code: 127, 128 and 129 are the degree, plus-minus and diameter places
+// of the CAD fonts, not the code page's (DEL, the euro sign and an unused byte).
+char32_t numberedChar(unsigned v) {
+  switch (v) {
+    case 127: return 0x00B0;
+    case 128: return 0x00B1;
+    case 129: return 0x2205;
+    default: return char32_t(v);
+  }
+}
+
+// Reads %%nnn (up to three digits) at s[i]; the code's length, 0 when there is none.
+std::size_t numberedCode(const std::u32string& s, std::size_t i, char32_t& out) {
+  if (i + 2 >= s.size() || s[i] != '%' || s[i + 1] != '%' || s[i + 2] < '0' || s[i + 2] > '9') return 0;
+  unsigned v = 0;
+  std::size_t j = i + 2;
+  for (; j < s.size() && j < i + 5 && s[j] >= '0' && s[j] <= '9'; ++j) v = v * 10 + unsigned(s[j] - '0');
+  out = numberedChar(v);
+  return j - i;
+}
+
 }  // namespace
 
 std::u32string toCodePoints(const OdString& text) {
@@ -51,14 +82,8 @@ std::vector<TextChar> decodeTextCodes(const OdString& text) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
       char32_t c = lowerAscii(s[i + 2]);
-      char32_t put = 0;
-      if (c == 'c')
-        put = 0x2205;
-      else if (c == 'd')
-        put = 0x00B0;
-      else if (c == 'p')
-        put = 0x00B1;
-      else if (c == '%')
+      char32_t put = percentSymbol(c);
+      if (c == '%')
         put = '%';
       else if (c == 'u') {
         under = !under;
@@ -68,12 +93,9 @@ std::vector<TextChar> decodeTextCodes(const OdString& text) {
         over = !over;
         i += 2;
         continue;
-      } else if (c >= '0' && c <= '9') {
-        unsigned v = 0;
-        std::size_t j = i + 2;
-        for (; j < s.size() && j < i + 5 && s[j] >= '0' && s[j] <= '9'; ++j) v = v * 10 + unsigned(s[j] - '0');
-        out.push_back({char32_t(v), under, over});
-        i = j - 1;
+      } else if (char32_t numbered = 0; std::size_t len = numberedCode(s, i, numbered)) {
+        out.push_back({numbered, under, over});
+        i += len - 1;
         continue;
       }
       if (put) {
@@ -156,6 +178,19 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
           putChar('^');
         }
         i += 2;
+        continue;
+      }
+    }
+    // The symbol codes of single-line text hold in MTEXT too.
+    if (c == '%' && i + 2 < s.size() && s[i + 1] == '%') {
+      if (char32_t symbol = percentSymbol(s[i + 2])) {
+        putChar(symbol);
+        i += 3;
+        continue;
+      }
+      if (char32_t numbered = 0; std::size_t len = numberedCode(s, i, numbered)) {
+        putChar(numbered);
+        i += len;
         continue;
       }
     }
@@ -250,7 +285,7 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
         auto q = a.find('q');
         if (q != std::u32string::npos && q + 1 < a.size()) {
           char32_t al = a[q + 1];
-          paras.back().alignment = al == 'c' ? 1 : al == 'r' ? 2 : (al == 'l' || al == 'j' || al == 'd') ? 0 : -1;
+          paras.back().alignment = al == 'c' ? 1 : al == 'r' ? 2 : al == 'j' ? 3 : (al == 'l' || al == 'd') ? 0 : -1;
         }
         break;
       }

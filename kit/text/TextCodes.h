@@ -44,7 +44,7 @@ struct MTextItem {
 
 struct MTextParagraph {
   std::vector<MTextItem> items;
-  int alignment = -1;        // -1 as the attachment, 0 left, 1 centre, 2 right
+  int alignment = -1;        // -1 as the attachment, 0 left, 1 centre, 2 right, 3 justified
   bool columnBreak = false;  // starts after \N: in the next column of text that has columns
 };
 

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPainterPath>
-#include <QRawFont>
-
 #include "kit/base/OdCodePage.h"
 
 namespace {
@@ -39,14 +34,17 @@ TextGlyphPtr TextFont::glyph(char32_t ch, bool vertical) const {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   auto it = m_cache.find(key);
   if (it != m_cache.end()) return it->second;
-  TextGlyphPtr g = vertical ? makeVerticalGlyph(ch) : makeGlyph(ch);
-  m_cache.emplace(key, g);
-  return g;
+  Made g = vertical ? makeVerticalGlyph(ch) : makeGlyph(ch);
+  // A glyph that could not be made this time is drawn missing once, never for the process.
+  if (!g) return nullptr;
+  m_cache.emplace(key, *g);
+  return *g;
 }
 
-TextGlyphPtr TextFont::makeVerticalGlyph(char32_t ch) const {
-  TextGlyphPtr upright = glyph(ch, false);
-  return upright ? stackedForm(*upright) : nullptr;
+TextFont::Made TextFont::makeVerticalGlyph(char32_t ch) const {
+  Made upright = makeGlyph(ch);
+  if (!upright) return std::nullopt;
+  return *upright ? stackedForm(**upright) : nullptr;
 }
 
 TextGlyphPtr TextFont::stackedForm(const TextGlyph& upright) {
@@ -93,7 +91,7 @@ TextGlyphPtr ShxTextFont::fromShape(const ShxFont& font, std::uint32_t code, boo
   return g;
 }
 
-TextGlyphPtr ShxTextFont::make(char32_t ch, bool vertical) const {
+TextFont::Made ShxTextFont::make(char32_t ch, bool vertical) const {
   if (m_bigFont && ch >= 0x80) {
     std::string bytes = encodeOne(ch, m_codePage);
     // Drawings often name a Western code page while their big font and text are Korean.
@@ -122,50 +120,4 @@ TextGlyphPtr ShxTextFont::make(char32_t ch, bool vertical) const {
                      std::uint32_t(static_cast<unsigned char>(bytes[0])) << 8 | static_cast<unsigned char>(bytes[1]),
                      vertical);
   return nullptr;
-}
-
-struct TrueTypeTextFont::Impl {
-  QRawFont font;
-};
-
-TrueTypeTextFont::~TrueTypeTextFont() = default;
-
-std::shared_ptr<const TextFont> TrueTypeTextFont::load(const std::string& path, bool bold, bool italic) {
-  // QRawFont needs the GUI application's font database.
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return loadFreeTypeFont(path);
-  (void)bold;
-  (void)italic;
-  // Outlines are flattened at this size: coarse enough to keep drawings with much text light.
-  constexpr double kPixelSize = 64;
-  QRawFont raw(QString::fromStdString(path), kPixelSize);
-  if (!raw.isValid()) return nullptr;
-  auto f = std::shared_ptr<TrueTypeTextFont>(new TrueTypeTextFont);
-  f->m_impl = std::make_unique<Impl>();
-  f->m_impl->font = raw;
-  f->m_path = path;
-  double cap = raw.capHeight();
-  if (!(cap > 0)) cap = raw.ascent() * 0.7;
-  if (!(cap > 0)) cap = kPixelSize * 0.7;
-  f->m_unit = cap;
-  f->m_descent = raw.descent() / cap;
-  return f;
-}
-
-TextGlyphPtr TrueTypeTextFont::makeGlyph(char32_t ch) const {
-  QString s = QString::fromUcs4(&ch, 1);
-  QList<quint32> idx = m_impl->font.glyphIndexesForString(s);
-  if (idx.size() != 1 || idx[0] == 0) return nullptr;
-  auto g = std::make_shared<TextGlyph>();
-  QList<QPointF> adv = m_impl->font.advancesForGlyphIndexes(idx);
-  g->advance = adv.isEmpty() ? 0 : adv[0].x() / m_unit;
-  // Paths are in pixels with y down.
-  QPainterPath path = m_impl->font.pathForGlyph(idx[0]);
-  for (const QPolygonF& poly : path.toSubpathPolygons()) {
-    if (poly.size() < 3) continue;
-    std::vector<OdGePoint2d> c;
-    c.reserve(std::size_t(poly.size()));
-    for (const QPointF& p : poly) c.emplace_back(p.x() / m_unit, -p.y() / m_unit);
-    g->contours.push_back(std::move(c));
-  }
-  return g;
 }

@@ -12,11 +12,10 @@
 
 namespace {
 
+// The font files loaded by any drawing on any thread, shared by all of them.
 std::mutex g_filesLock;
 std::map<std::string, std::shared_ptr<const ShxFont>> g_shxFiles;
-// TrueType faces hold the GUI library's font engines, which must not be released after that library
-// has torn down its own state at exit: the faces live as long as the process and are never destroyed.
-std::map<std::string, TextFontPtr>& g_fonts = *new std::map<std::string, TextFontPtr>;
+std::map<std::string, TextFontPtr> g_fonts;
 // The face file fontconfig gives for (near face file, character); empty when none has it.
 std::map<std::pair<std::string, char32_t>, std::string> g_withChar;
 
@@ -57,6 +56,9 @@ TextFontPtr cachedFont(const std::string& key, const std::function<TextFontPtr()
     if (it != g_fonts.end()) return it->second;
   }
   TextFontPtr f = make();
+  // A file that could not be read (it may be being written, or the process short of handles) is
+  // tried again by the next drawing that needs it.
+  if (!f) return nullptr;
   std::lock_guard<std::mutex> lock(g_filesLock);
   return g_fonts.emplace(key, f).first->second;
 }
@@ -68,6 +70,19 @@ TextFontResolver::TextFontResolver(const OdDbDatabase* db) : m_db(db) {
   if (m_codePage == 65001 || m_codePage == 0) m_codePage = odLegacyCodePage();
 }
 
+void TextFontResolver::forgetLoadedFiles() {
+  std::map<std::string, std::shared_ptr<const ShxFont>> shx;
+  std::map<std::string, TextFontPtr> fonts;
+  std::map<std::pair<std::string, char32_t>, std::string> withChar;
+  {
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    shx.swap(g_shxFiles);
+    fonts.swap(g_fonts);
+    withChar.swap(g_withChar);
+  }
+  // Released outside the lock: fonts still held by lists or resolvers live on with them.
+}
+
 std::shared_ptr<const ShxFont> TextFontResolver::loadShx(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(g_filesLock);
@@ -75,6 +90,7 @@ std::shared_ptr<const ShxFont> TextFontResolver::loadShx(const std::string& path
     if (it != g_shxFiles.end()) return it->second;
   }
   auto font = ShxFont::load(path);
+  if (!font) return nullptr;
   std::lock_guard<std::mutex> lock(g_filesLock);
   return g_shxFiles.emplace(path, font).first->second;
 }
@@ -196,7 +212,8 @@ TextFontPtr TextFontResolver::trueTypeByFace(const OdString& face, bool bold, bo
     if (odFindTrueTypeFile(face, bold, italic, out)) file = out.toUtf8();
   }
   if (file.empty()) return nullptr;
-  return cachedFont("ttf|" + file, [&]() -> TextFontPtr { return TrueTypeTextFont::load(file, bold, italic); });
+  const std::string key = "ttf|" + file + (bold ? "|b" : "") + (italic ? "|i" : "");
+  return cachedFont(key, [&]() -> TextFontPtr { return TrueTypeTextFont::load(file, bold, italic); });
 }
 
 TextFontPtr TextFontResolver::styleFont(const OdDbObjectId& styleId) {

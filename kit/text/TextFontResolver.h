@@ -47,6 +47,9 @@ public:
   static std::map<std::string, std::string> parseFontMap(const std::string& text);
   // Process-wide cache of loaded SHX files by path (null when the file is not a font).
   static std::shared_ptr<const ShxFont> loadShx(const std::string& path);
+  // Empties the process-wide caches of font files and fontconfig answers: the next drawing loads
+  // what it needs again (fonts installed or changed since are seen).
+  static void forgetLoadedFiles();
 
 private:
   std::string locate(const OdString& name, int hint);

@@ -70,10 +70,11 @@ TEST(TextCodes, PercentCodes) {
     std::u32string out;
     int underlined;
   };
+  // %%127 to %%129 are the CAD fonts' symbol places, not the code page's characters.
   const Case cases[] = {
-      {"%%c50", U"\u220550", 0}, {"90%%d", U"90\u00B0", 0}, {"%%p0.5", U"\u00B10.5", 0},
-      {"%%%", U"%", 0},          {"%%uab%%uc", U"abc", 2},  {"%%065", U"A", 0},
-      {"50%", U"50%", 0},        {"%%", U"%%", 0},          {"%%Dx", U"\u00B0x", 0},
+      {"%%c50", U"\u220550", 0}, {"90%%d", U"90\u00B0", 0}, {"%%p0.5", U"\u00B10.5", 0}, {"%%%", U"%", 0},
+      {"%%uab%%uc", U"abc", 2},  {"%%065", U"A", 0},        {"50%", U"50%", 0},          {"%%", U"%%", 0},
+      {"%%Dx", U"\u00B0x", 0},   {"%%127", U"\u00B0", 0},   {"%%128", U"\u00B1", 0},     {"%%1295", U"\u22055", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
