@@ -27,8 +27,8 @@ public:
     assertWriteEnabled();
     m_activeViewport = h;
   }
-  // The paper viewport of a paper layout: its VIEWPORT numbered 1, else its first VIEWPORT;
-  // null for the model layout or a layout without viewports.
+  // The paper viewport of a paper layout: its VIEWPORT numbered 1; null for the model layout or
+  // a layout without one.
   OdDbObjectId overallVportId() const;
 
   int layoutFlags() const { return m_layoutFlags; }  // 70: 1 PSLTSCALE, 2 LIMCHECK

@@ -28,12 +28,10 @@ OdDbObjectId OdDbLayout::overallVportId() const {
   if (modelType()) return OdDbObjectId();
   auto block = getBlockTableRecordId().openAs<OdDbBlockTableRecord>();
   if (!block) return OdDbObjectId();
-  OdDbObjectId first;
+  // Only viewport 1 is the sheet's own: in a layout without it every viewport shows the model.
   for (const OdDbObjectId& id : block->entities) {
     auto vp = id.openAs<OdDbViewport>();
-    if (!vp) continue;
-    if (vp->number == 1) return id;
-    if (first.isNull()) first = id;
+    if (vp && vp->number == 1) return id;
   }
-  return first;
+  return OdDbObjectId();
 }

@@ -834,6 +834,13 @@ void gsRenderView(QPainter& painter, const OdGsView& view, const ODCOLORREF* pal
     px.x1 = std::min(px.x1, int(std::clamp(std::ceil(clip.right() - 0.5), -1e9, 1e9)));
     px.y1 = std::min(px.y1, int(std::clamp(std::ceil(clip.bottom() - 0.5), -1e9, 1e9)));
   }
+  // Colour 0 is what lies under the view: on a layout that is the paper, not the screen.
+  ODCOLORREF onPaper[256];
+  if (view.hasPaperColor()) {
+    std::copy(palette, palette + 256, onPaper);
+    onPaper[0] = view.paperColor();
+    palette = onPaper;
+  }
   ViewPainter vpaint(painter, view, palette, origin, clip, grid, pixels && outline.isEmpty() ? &px : nullptr,
                      output.isEmpty() ? frame : output);
   vpaint.drawSheet();

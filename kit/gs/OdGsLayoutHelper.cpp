@@ -76,9 +76,27 @@ OdGeExtents3d paperOf(const OdDbLayout& layout, const OdDbDatabase& db) {
     const double left = b, bottom = r, right = t, top = l;
     l = left, b = bottom, r = right, t = top;
   }
-  double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 1 / 25.4 : 1.0;
-  if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && w < 1e7 && h < 1e7)
-    return OdGeExtents3d(OdGePoint3d(-l * unit, -b * unit, 0), OdGePoint3d((w - l) * unit, (h - b) * unit, 0));
+  const double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 1 / 25.4 : 1.0;
+  // Millimetres of paper per drawing unit, as printing the layout takes it: a sheet at 1:2 is
+  // twice as big in the drawing, one in inches drawn with a 25.4:1 scale a 25.4th.
+  double scale = 1;
+  if (layout.useStandardScale()) {
+    scale = layout.getStdScale();
+  } else {
+    double num = 0, den = 0;
+    layout.getCustomPrintScale(num, den);
+    scale = den != 0 ? num / den : 0;
+  }
+  if (!(scale > 1e-9 && scale < 1e9)) scale = 1;
+  // The printable area's corner lies at minus the paper image origin and the plot origin's offset.
+  double ox = 0, oy = 0;
+  layout.getPlotOrigin(ox, oy);
+  const OdGePoint2d image = layout.getPaperImageOrigin();
+  const double x0 = -image.x - ox / scale, y0 = -image.y - oy / scale;
+  if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && w < 1e7 && h < 1e7 && std::isfinite(x0) &&
+      std::isfinite(y0) && std::fabs(x0) < 1e9 && std::fabs(y0) < 1e9)
+    return OdGeExtents3d(OdGePoint3d((x0 - l / scale) * unit, (y0 - b / scale) * unit, 0),
+                         OdGePoint3d((x0 + (w - l) / scale) * unit, (y0 + (h - b) / scale) * unit, 0));
   OdGePoint2d mn = db.getPLIMMIN(), mx = db.getPLIMMAX();
   if (mx.x > mn.x && mx.y > mn.y) return OdGeExtents3d(OdGePoint3d(mn.x, mn.y, 0), OdGePoint3d(mx.x, mx.y, 0));
   return OdGeExtents3d();
@@ -150,6 +168,7 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
       setPerspective(*v, vp->viewDirection, vp->lensLength, vp->statusFlags, vp->frontClipDistance,
                      vp->backClipDistance);
     for (const OdDbObjectId& layer : vp->frozenLayers) v->freezeLayer(cache.layerTag(layer));
+    v->setPaperColor(gsSheetColor(device->getBackgroundColor()));
     OdGsPaperLayoutHelper::Frame frame{vp->centerPoint, vp->width, vp->height, {}};
     if ((vp->statusFlags & OdDbViewport::kNonRectClip) && !vp->clipBoundaryId.isNull())
       if (auto* b = dynamic_cast<const OdDbEntity*>(db.object(vp->clipBoundaryId.getHandle())))
@@ -183,6 +202,8 @@ void OdGsPaperLayoutHelper::setBackgroundColor(ODCOLORREF color) {
   // background for plotting must not keep the dark sheet.
   if (OdGsView* sheet = overallView(); sheet && sheet->hasSheet())
     sheet->setSheet(sheet->sheet(), gsSheetColor(getBackgroundColor()), true);
+  for (int i = 1; i < numViews(); ++i)
+    if (OdGsView* v = viewAt(i)) v->setPaperColor(gsSheetColor(getBackgroundColor()));
 }
 
 void OdGsLayoutHelper::refineCurves() {

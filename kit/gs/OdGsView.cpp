@@ -226,6 +226,12 @@ void OdGsView::setSheet(const OdGeExtents3d& paper, ODCOLORREF color, bool visib
   invalidate();
 }
 
+void OdGsView::setPaperColor(ODCOLORREF color) {
+  m_paperColor = color & 0x00FFFFFFu;
+  m_hasPaperColor = true;
+  invalidate();
+}
+
 OdGeExtents3d OdGsView::worldExtents() const {
   OdGeExtents3d e;
   for (const auto& l : m_contents)

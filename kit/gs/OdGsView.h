@@ -111,6 +111,11 @@ public:
   bool hasSheet() const { return m_sheetVisible; }
   const OdGeExtents3d& sheet() const { return m_sheet; }
   ODCOLORREF sheetColor() const { return m_sheetColor; }
+  // The paper under the view (a viewport of a layout, or its sheet): colour 0, the "background"
+  // of masks, draws in it instead of the device's background.
+  void setPaperColor(ODCOLORREF color);
+  bool hasPaperColor() const { return m_hasPaperColor || m_sheetVisible; }
+  ODCOLORREF paperColor() const { return m_sheetVisible ? m_sheetColor : m_paperColor; }
   // World extents of what the view draws (sheet included); invalid when empty.
   OdGeExtents3d worldExtents() const;
 
@@ -143,6 +148,8 @@ private:
   OdGeExtents3d m_sheet;
   ODCOLORREF m_sheetColor = ODRGB(255, 255, 255);
   bool m_sheetVisible = false;
+  ODCOLORREF m_paperColor = 0;
+  bool m_hasPaperColor = false;
 };
 
 using OdGsViewPtr = OdSmartPtr<OdGsView>;
