@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "kit/gs/GsGlyphDropouts.h"
+
 namespace {
 
 // Masks up to this many pixels across; larger glyphs are filled exactly where they lie.
@@ -69,6 +71,11 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       m_fill.fillOutline(r, g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
+      if (gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) {
+        gsGlyphDropouts(m_xy, m_rings, m_dropouts, m_crossings);
+        for (const auto& [x, y] : m_dropouts)
+          if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) r.bits[(y - r.oy) * r.stride + (x - r.ox)] = argb;
+      }
       return true;
     }
     if (!gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;
@@ -109,6 +116,10 @@ void GsGlyphMasks::make(Mask& mask) {
   m_scratch.assign(std::size_t(s.stride) * std::size_t(s.y1 - s.y0), 0);
   s.bits = m_scratch.data();
   m_fill.fill(s, m_xy, m_rings, true, 1);
+  // Thin stems and bars that fell between pixel centres keep a pixel, as on first sighting.
+  gsGlyphDropouts(m_xy, m_rings, m_dropouts, m_crossings);
+  for (const auto& [x, y] : m_dropouts)
+    if (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1) m_scratch[std::size_t((y - s.y0) * s.stride + (x - s.x0))] = 1;
   for (int y = s.y0; y < s.y1; ++y) {
     const std::uint32_t* row = m_scratch.data() + std::ptrdiff_t(y - s.y0) * s.stride;
     for (int x = 0; x < s.stride;) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/gs/GsDisplayList.h"
@@ -12,7 +13,8 @@
 // filled once. A mask is made when its shape comes a second time, so text at scattered sizes and
 // angles costs no more than filling each glyph. A glyph's origin is taken to the eighth of a pixel below it and its
 // axes to about six significant digits, so its pixels depend only on where it lies, never on which band or tile draws
-// it or whether its mask was made before.
+// it or whether its mask was made before. Stems and bars thinner than a pixel keep a pixel of ink
+// (small text stays readable).
 class GsGlyphMasks {
 public:
   // The glyph's outline (font units, even-odd) placed at (ox, oy) with axes (ux, uy) and (vx, vy)
@@ -48,4 +50,6 @@ private:
   std::vector<double> m_xy;
   std::vector<std::uint32_t> m_rings;
   std::vector<std::uint32_t> m_scratch;
+  std::vector<std::pair<int, int>> m_dropouts;
+  std::vector<double> m_crossings;
 };

@@ -1,6 +1,7 @@
 // Thin lines, filled areas and glyphs written straight into pixels: the pixels set depend only on the
 // geometry, so a picture drawn in tiles or bands is the picture drawn whole, and nothing is
 // written outside the clip whatever the coordinates.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gs/GsGlyphDropouts.h"
 #include "kit/gs/GsGlyphMasks.h"
 #include "kit/gs/GsPixelFill.h"
 #include "kit/gs/GsPixelLines.h"
@@ -313,6 +315,12 @@ TEST(GsGlyphMasks, AGlyphFromItsMaskIsItsOutlineFilledAtTheEighthBelowItsOriginI
     GsPixelFill fill;
     ASSERT_TRUE(fill.fill(want.target(lo, lo, hi, hi), xy, rings, true, kInk));
     ASSERT_GT(want.ink(), 20);
+    // With the pixels that keep its thin parts (the triangle's tip).
+    std::vector<std::pair<int, int>> dropouts;
+    std::vector<double> scratch;
+    gsGlyphDropouts(xy, rings, dropouts, scratch);
+    for (const auto& [x, y] : dropouts)
+      if (x >= lo && x < hi && y >= lo && y < hi) want.px[std::size_t(y) * kSide + std::size_t(x)] = kInk;
     const int cuts[] = {lo, 9, 10, 23, 31, hi};
     for (int i = 0; i + 1 < 6; ++i)
       for (int j = 0; j + 1 < 6; ++j)
@@ -324,6 +332,30 @@ TEST(GsGlyphMasks, AGlyphFromItsMaskIsItsOutlineFilledAtTheEighthBelowItsOriginI
   EXPECT_FALSE(masks.fill(untouched.target(lo, lo, hi, hi), g, 10, 10, 90, 0, 0, -90, kInk)) << "too large for a mask";
   EXPECT_FALSE(masks.fill(untouched.target(lo, lo, hi, hi), g, 1e300, 10, 16, 0, 0, -16, kInk));
   EXPECT_EQ(untouched.ink(), 0);
+}
+
+// Thin parts of an outline that no pixel centre falls in keep a pixel per row or column they
+// cross, at their middle; parts that hold centres add nothing.
+TEST(GsGlyphDropouts, ThinStemsAndBarsKeepAPixel) {
+  struct Case {
+    const char* what;
+    std::vector<double> xy;  // one rectangle
+    std::vector<std::pair<int, int>> want;
+  };
+  const Case cases[] = {
+      {"stem between two centres", {5.6, 2.0, 5.9, 2.0, 5.9, 5.0, 5.6, 5.0}, {{5, 2}, {5, 3}, {5, 4}}},
+      {"bar between two rows", {2.0, 7.6, 4.0, 7.6, 4.0, 7.9, 2.0, 7.9}, {{2, 7}, {3, 7}}},
+      {"stem over a centre", {5.3, 2.0, 5.7, 2.0, 5.7, 5.0, 5.3, 5.0}, {}},
+      {"a pixel wide", {5.0, 2.0, 6.0, 2.0, 6.0, 4.0, 5.0, 4.0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> got;
+    std::vector<double> scratch;
+    gsGlyphDropouts(c.xy, {4}, got, scratch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.want);
+  }
 }
 
 }  // namespace
