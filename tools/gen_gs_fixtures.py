@@ -55,11 +55,40 @@ def draw_order():
     return doc
 
 
+def transparency():
+    """A half transparent red over an opaque green square in each cell: a solid hatch of its own
+    transparency (cell 0), a SOLID (cell 2), a hatch on a half transparent layer (cell 4), a hatch
+    in a block whose insert is half transparent (cell 6), and a wide line (cell 8)."""
+    doc = ezdxf.new("R2018")
+    doc.layers.add("Glass").transparency = 0.5
+    blk = doc.blocks.new("Pane")
+    h = blk.add_hatch(color=1, dxfattribs={"transparency": 0x01000000})
+    h.paths.add_polyline_path([(0, 0), (100, 0), (100, 50), (0, 50)])
+    msp = doc.modelspace()
+    for cell in range(0, 10, 2):
+        under = msp.add_hatch(color=3)
+        x = cell * 100
+        under.paths.add_polyline_path([(x, 0), (x + 100, 0), (x + 100, 100), (x, 100)])
+    h = msp.add_hatch(color=1)
+    h.paths.add_polyline_path([(0, 0), (100, 0), (100, 50), (0, 50)])
+    h.transparency = 0.5
+    s = msp.add_solid([(200, 0), (300, 0), (200, 50), (300, 50)], dxfattribs={"color": 1})
+    s.transparency = 0.5
+    h = msp.add_hatch(color=1, dxfattribs={"layer": "Glass"})
+    h.paths.add_polyline_path([(400, 0), (500, 0), (500, 50), (400, 50)])
+    ref = msp.add_blockref("Pane", (600, 0))
+    ref.transparency = 0.5
+    line = msp.add_lwpolyline([(800, 25), (900, 25)], dxfattribs={"color": 1, "const_width": 20})
+    line.transparency = 0.5
+    return doc
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     hatch_edges("R2000").saveas(os.path.join(OUT, "hatch_edges_r2000.dxf"))
     hatch_edges("R2018").saveas(os.path.join(OUT, "hatch_edges_r2018.dxf"))
     draw_order().saveas(os.path.join(OUT, "draw_order_r2018.dxf"))
+    transparency().saveas(os.path.join(OUT, "transparency_r2018.dxf"))
 
 
 if __name__ == "__main__":

@@ -335,7 +335,7 @@ DwgColor DwgBitReader::ENC() {
     c.bookHandle = true;
   else if (v & 0x8000)
     applyRgbWord(c, static_cast<std::uint32_t>(BL()));
-  if (v & 0x2000) BL();  // transparency
+  if (v & 0x2000) c.transparency = static_cast<std::int32_t>(BL());
   return c;
 }
 

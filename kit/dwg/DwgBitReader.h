@@ -28,6 +28,7 @@ struct DwgColor {
   bool trueColor = false;   // rgb holds the colour
   std::uint32_t rgb = 0;    // 0xRRGGBB
   bool bookHandle = false;  // entity colours: a colour-book handle follows in the handle stream
+  std::int32_t transparency = 0;  // as DXF group 440: 0 ByLayer, 0x01000000 ByBlock, 0x020000TT alpha
   std::string name, book;   // colour-book colours: the colour's and its book's names (as stored)
 };
 

@@ -65,6 +65,7 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
   if (aci < 0 || aci > 257) aci = 256;
   e.color = dwgColor(c.trueColor, c.rgb, aci);
   e.linetypeScale = c.ltScale;
+  e.transparency = c.transparency;
   // Entities before 2000 have no lineweight of their own.
   e.lineWeight = dwgIsR2000Plus(ctx.version) ? static_cast<OdDb::LineWeight>(dwgLineweightFromIndex(c.lineweight))
                                              : OdDb::kLnWtByLayer;

@@ -110,6 +110,7 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
     c.color = color.index;
     c.trueColor = color.trueColor;
     c.rgb = color.rgb;
+    c.transparency = color.transparency;
     c.ltScale = d.BD();
     int materialFlags = 0;
     bool fullStyle = false, faceStyle = false, edgeStyle = false;

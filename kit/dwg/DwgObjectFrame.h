@@ -29,6 +29,7 @@ struct DwgObjectCommon {
   int color = 256;         // ACI, 0 ByBlock, 256 ByLayer
   bool trueColor = false;  // 2004 and later: rgb holds the colour
   std::uint32_t rgb = 0;
+  std::int32_t transparency = 0;  // as DXF group 440
   std::uint64_t colorBook = 0;  // the colour object of a colour-book colour
   double ltScale = 1.0;
   int ltypeFlags = 0;      // 0 ByLayer, 1 ByBlock, 2 Continuous, 3 handle

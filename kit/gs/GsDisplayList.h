@@ -14,9 +14,11 @@
 #include "kit/gs/GsSpatialIndex.h"
 #include "kit/text/TextFont.h"
 
-// Colour of a primitive: an index of the device's logical palette, or a true colour.
+// Colour of a primitive: an index of the device's logical palette, or a true colour; with how
+// much of what lies below shows through it (bits 24 to 30, 0 opaque).
 struct GsColor {
   static constexpr std::uint32_t kIndexFlag = 0x80000000u;
+  static constexpr std::uint32_t kClearMask = 0x7F000000u;
   std::uint32_t value = kIndexFlag | 7;
 
   static GsColor fromIndex(int aci) { return GsColor{kIndexFlag | std::uint32_t(aci & 0xFF)}; }
@@ -26,6 +28,12 @@ struct GsColor {
   ODCOLORREF rgb() const { return value & 0x00FFFFFFu; }
   // Resolved through a palette of 256 entries (index colours) or as it stands.
   ODCOLORREF resolve(const ODCOLORREF* palette) const { return isIndex() ? palette[index()] : rgb(); }
+  // Opacity 0 (clear) to 255 (opaque), kept to 128 steps.
+  int alpha() const { return 255 - int((value & kClearMask) >> 23); }
+  GsColor withAlpha(int a) const {
+    const std::uint32_t clear = std::uint32_t(255 - (a < 0 ? 0 : a > 255 ? 255 : a)) >> 1;
+    return GsColor{(value & ~kClearMask) | (clear << 24)};
+  }
   friend bool operator==(GsColor a, GsColor b) { return a.value == b.value; }
 };
 

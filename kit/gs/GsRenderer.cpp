@@ -154,6 +154,19 @@ public:
 
 private:
   void drawAt(const GsDisplayList& list, std::size_t i) {
+    // The raw pixel writers set pixels: a see-through primitive goes through the painter, which
+    // blends it over what lies below.
+    if (m_raw && list.primitives()[i].color.alpha() < 255) {
+      m_raw = false;
+      drawOpaqueOrNot(list, i);
+      flushLines();  // before later pixels are written over it
+      m_raw = true;
+      return;
+    }
+    drawOpaqueOrNot(list, i);
+  }
+
+  void drawOpaqueOrNot(const GsDisplayList& list, std::size_t i) {
     const auto& pts = list.points();
     const auto& frozen = m_view.frozenLayers();
     const auto& boxes = list.boxes();
@@ -162,7 +175,7 @@ private:
       const OdGePoint3d* pp = pts.data() + prim.first;
       if (m_persp) {
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
-        drawPerspective(list, prim, pp, argb(prim.color.resolve(m_palette)));
+        drawPerspective(list, prim, pp, argbOf(prim.color));
         return;
       }
       if (prim.kind != GsPrimitive::kRay && prim.kind != GsPrimitive::kXLine && i < boxes.size()) {
@@ -181,19 +194,19 @@ private:
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
           if (m_raw) {
-            gsPixelDot(m_px, cx, cy, argb(prim.color.resolve(m_palette)));
+            gsPixelDot(m_px, cx, cy, argbOf(prim.color));
             return;
           }
-          setPen(argb(prim.color.resolve(m_palette)), 0);
+          setPen(argbOf(prim.color), 0);
           flushLines();
           m_p.drawPoint(QPointF(cx, cy));
           return;
         }
-        drawPrimitive(list, prim, pp, argb(prim.color.resolve(m_palette)));
+        drawPrimitive(list, prim, pp, argbOf(prim.color));
         return;
       }
       if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
-      drawPrimitive(list, prim, pp, argb(prim.color.resolve(m_palette)));
+      drawPrimitive(list, prim, pp, argbOf(prim.color));
     }
   }
 
@@ -216,7 +229,7 @@ private:
             } else if (!(m_raw && fillGlyphRaw(g, o, u, v, color))) {
               flushLines();
               m_penSet = false;
-              gsFillGlyph(m_p, g, o, u, v, QColor(color), m_guard);
+              gsFillGlyph(m_p, g, o, u, v, QColor::fromRgba(color), m_guard);
             }
           }
           if (g.stroked) drawGlyphStrokes(g, pp, color, prim.lineweight);
@@ -292,7 +305,7 @@ private:
     flushLines();
     m_p.setPen(Qt::NoPen);
     m_penSet = false;
-    m_p.setBrush(QColor(c));
+    m_p.setBrush(QColor::fromRgba(c));
     m_p.drawPath(path);
   }
 
@@ -411,7 +424,7 @@ private:
     const double width = penWidth(lw);
     if (!m_penSet || c != m_penColor || width != m_penWidth) {
       flushLines();
-      QPen pen{QColor(c)};
+      QPen pen{QColor::fromRgba(c)};
       pen.setWidthF(width);
       pen.setCosmetic(width == 0.0);
       pen.setCapStyle(Qt::RoundCap);
@@ -455,6 +468,9 @@ public:
   }
 
 private:
+  std::uint32_t argbOf(GsColor c) const {
+    return (argb(c.resolve(m_palette)) & 0x00FFFFFFu) | (std::uint32_t(c.alpha()) << 24);
+  }
   static std::uint32_t argb(ODCOLORREF c) {
     return 0xFF000000u | (std::uint32_t(ODGETRED(c)) << 16) | (std::uint32_t(ODGETGREEN(c)) << 8) | ODGETBLUE(c);
   }
@@ -557,9 +573,13 @@ private:
     if (!allIn) poly = clipPolygon(poly, m_guard);
     if (poly.size() < 3) return;
     flushLines();
-    m_p.setPen(QPen(QColor(c), 0));
+    // A see-through area has no outline: it would show twice over its edge.
+    if (qAlpha(c) == 255)
+      m_p.setPen(QPen(QColor(c), 0));
+    else
+      m_p.setPen(Qt::NoPen);
     m_penSet = false;
-    m_p.setBrush(QColor(c));
+    m_p.setBrush(QColor::fromRgba(c));
     m_p.drawPolygon(poly, Qt::WindingFill);
   }
 
@@ -592,7 +612,7 @@ private:
     flushLines();
     m_p.setPen(Qt::NoPen);
     m_penSet = false;
-    m_p.setBrush(QColor(c));
+    m_p.setBrush(QColor::fromRgba(c));
     m_p.drawPath(path);
   }
 

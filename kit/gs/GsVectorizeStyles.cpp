@@ -116,9 +116,10 @@ void GsVectorizer::applyPlotStyle(Traits& t) const {
 }
 
 GsColor GsVectorizer::plotColor(GsColor c, const Traits& t) const {
-  if (!m_options.plotGeneration || !m_options.plotStyles) return c;
+  // A colour of the entity's own parts (gradient bands, masks) is as transparent as the entity.
+  if (!m_options.plotGeneration || !m_options.plotStyles) return c.withAlpha(t.attrs.color.alpha());
   Traits tmp = t;
   tmp.attrs.color = c;
   applyPlotStyle(tmp);
-  return tmp.attrs.color;
+  return tmp.attrs.color.withAlpha(t.attrs.color.alpha());
 }

@@ -106,6 +106,13 @@ const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
     info.noPlot = !rec->isPlottable || rec->name.iCompare(OdString("DEFPOINTS")) == 0;
     info.linetype = rec->linetypeId.getHandle();
     info.plotStyleName = m_db->plotStyleNameOf(rec->plotStyleNameId);
+    // Files keep a layer's transparency in its extended data (DXF) or in the record (DWG).
+    std::int32_t raw = rec->transparency;
+    if (!(raw & 0x02000000))
+      if (const OdDbXData* x = rec->xdataFor(OdString("AcCmTransparency")))
+        for (const OdDbXDataItem& it : x->items)
+          if (it.code == 1071) raw = std::int32_t(it.integer);
+    if (raw & 0x02000000) info.alpha = raw & 0xFF;
   }
   info.tag = layerTag(layer);
   return m_layers.emplace(layer, info).first->second;
@@ -149,6 +156,13 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
     }
     applyPlotStyle(out);
   }
+  // Transparency: the entity's own, its block's, or its layer's.
+  int alpha = li.alpha;
+  if (e.transparency & 0x02000000)
+    alpha = e.transparency & 0xFF;
+  else if (e.transparency == 0x01000000)
+    alpha = ctx.inBlock ? ctx.parent.attrs.color.alpha() : 255;
+  out.attrs.color = out.attrs.color.withAlpha(alpha);
   return true;
 }
 

@@ -127,6 +127,7 @@ private:
     bool noPlot = false;
     OdDbHandle linetype = 0;
     OdString plotStyleName;
+    int alpha = 255;  // the layer's transparency as an opacity
   };
   struct Context {
     OdGeMatrix3d xform;  // block to world
