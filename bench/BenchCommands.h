@@ -9,6 +9,7 @@
 int benchOpen(const std::vector<std::string>& args);
 int benchRender(const std::vector<std::string>& args);
 int benchPlot(const std::vector<std::string>& args);
+int benchPreview(const std::vector<std::string>& args);
 int benchThumbs(const std::vector<std::string>& args);
 int benchVectorize(const std::vector<std::string>& args);
 int benchZoom(const std::vector<std::string>& args);

@@ -33,8 +33,10 @@ constexpr Runner kZoom = nullptr;
 #endif
 #ifdef TESSARY_BENCH_PLOT
 constexpr Runner kPlot = benchPlot;
+constexpr Runner kPreview = benchPreview;
 #else
 constexpr Runner kPlot = nullptr;
+constexpr Runner kPreview = nullptr;
 #endif
 #ifdef TESSARY_BENCH_THUMBS
 constexpr Runner kThumbs = benchThumbs;
@@ -58,6 +60,9 @@ const Command kCommands[] = {
     {"plot", kPlot,
      "plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] [--area display|extents|limits|window] "
      "[--fit] [--pdf PDF]   print a layout onto a page image"},
+    {"preview", kPreview,
+     "preview FILE [--dpi N] [--zoom PERCENT] [--paper NAME] [--fit] [--vector] [--pdf PDF]   the program's print preview "
+     "(or print to PDF) of the active layout: time and memory"},
     {"thumbs", kThumbs,
      "thumbs FOLDER [--size WxH] [--threads N] [--out DIR] [--recursive]   thumbnail of every file of a folder"},
 };

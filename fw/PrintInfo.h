@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QRect>
 #include <QString>
 
@@ -16,6 +18,10 @@ struct CPrintInfo {
   void* m_lpUserData = nullptr;
   QRect m_rectDraw;  // printable area of the page, in device pixels
   QString m_strPageDesc;
+  // Between pieces of a long page: the fraction of the page done. False when the user stopped the
+  // print or the preview no longer needs the page: the view ends the page there. Empty: no one
+  // is watching.
+  std::function<bool(double fraction)> m_progress;
 
   void SetMinPage(unsigned page) { m_nMinPage = page; }
   void SetMaxPage(unsigned page) { m_nMaxPage = page; }

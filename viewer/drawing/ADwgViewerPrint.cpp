@@ -37,6 +37,7 @@ void CADwgViewerView::OnPrint(QPainter* painter, CPrintInfo* pInfo) {
     job.printer = pInfo->m_pPD;
     job.preview = pInfo->m_bPreview;
     job.preparePlotStyles = [this](const OdDbLayout* layout, bool force) { PreparePlotStyles(layout, force); };
+    job.progress = pInfo->m_progress;
     bool made = true;
     try {
       made = PrintDrawing(*painter, job);

@@ -1,6 +1,7 @@
 #include "viewer/print/DrawingPrint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 #include <QPrinter>
@@ -139,6 +140,32 @@ bool drawnExtents(const OdGsView& view, const OdGeMatrix3d& worldToEye, OdGeExte
   return eye.isValidExtents();
 }
 
+// How many of the painter's pixels one printer pixel covers: its world scale when that is the
+// same along both axes, else 1 (the painter then maps the printer's pixels itself).
+double outputZoom(const QPainter& painter) {
+  const QTransform t = painter.transform();
+  if (t.type() > QTransform::TxScale) return 1;
+  const double x = t.m11(), y = t.m22();
+  if (!(x > 0) || !std::isfinite(x) || std::fabs(x - y) > 1e-9 * x) return 1;
+  return std::clamp(x, 1e-4, 1e4);
+}
+
+PlotRect scaledRect(const PlotRect& r, double zoom) {
+  return {PlotTrunc(std::floor(r.left * zoom)), PlotTrunc(std::floor(r.top * zoom)), PlotTrunc(std::ceil(r.right * zoom)),
+          PlotTrunc(std::ceil(r.bottom * zoom))};
+}
+
+QRect scaled(const PlotRect& r, double zoom) {
+  const PlotRect s = scaledRect(r, zoom);
+  return QRect(int(s.left), int(s.top), int(s.right - s.left), int(s.bottom - s.top));
+}
+
+OdGsDCRect scaled(const OdGsDCRect& r, double zoom) {
+  if (zoom == 1) return r;
+  auto at = [zoom](long v) { return PlotTrunc(std::round(double(v) * zoom)); };
+  return OdGsDCRect(OdGsDCPoint{at(r.min.x), at(r.min.y)}, OdGsDCPoint{at(r.max.x), at(r.max.y)});
+}
+
 }  // namespace
 
 bool PrintViaBitmapDevice() {
@@ -169,14 +196,13 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   double paperWidth = 0, paperHeight = 0;
   if (!layout->getCanonicalMediaName().isEmpty()) layout->getPlotPaperSize(paperWidth, paperHeight);
   in.pageTurn = PlotPageTurn(in.printer, paperWidth, paperHeight);
-  if (painter.hasClipping()) {
-    const QRect g = painter.clipBoundingRect().toAlignedRect();
-    in.hasClipBox = true;
-    in.clipBox = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-  }
+  // The painter may show the printer's pixels larger or smaller (a preview at its own scale): the
+  // plot is then drawn in the painter's pixels, not drawn at the printer's and shrunk.
+  const double zoom = outputZoom(painter);
   // Lineweights print at their real width on every view; without them, lines are one pixel.
   const bool lineweights = layout->printLineweights() || layout->showPlotStyles();
-  const double lwScale = lineweights ? std::max(in.printer.pixelsPerInchX, in.printer.pixelsPerInchY) / 25.4 * 0.01 : 0;
+  const double lwScale =
+      lineweights ? std::max(in.printer.pixelsPerInchX, in.printer.pixelsPerInchY) / 25.4 * 0.01 * zoom : 0;
   for (int i = 0; i < device->numViews(); ++i) device->viewAt(i)->setLineweightToDeviceScale(lwScale);
 
   const OdGePoint2d limMin = model ? job.db->getLIMMIN() : layout->limMin();
@@ -193,19 +219,27 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
   view->setView(fit.position, fit.target, fit.upVector, fit.fieldWidth, fit.fieldHeight,
                 fit.perspective ? OdGsView::kPerspective : OdGsView::kParallel);
   view->setViewport(OdGePoint2d(0, 0), OdGePoint2d(1, 1));
-  // The plot is drawn upright into its frame; the painter turns the frame onto the page.
+  // The plot is drawn upright into its frame, in the painter's pixels; the painter turns the
+  // frame onto the page.
   const PlotAffine& a = fit.pageFromFrame;
   struct Saved {
     QPainter& p;
     explicit Saved(QPainter& painter) : p(painter) { p.save(); }
     ~Saved() { p.restore(); }
   } saved(painter);
-  painter.setTransform(QTransform(a.m11, a.m12, a.m21, a.m22, a.dx, a.dy), true);
-  painter.setClipRect(QRect(int(fit.clip.left), int(fit.clip.top), int(fit.clip.right - fit.clip.left),
-                            int(fit.clip.bottom - fit.clip.top)),
-                      Qt::IntersectClip);
+  QTransform frame = QTransform::fromScale(1 / zoom, 1 / zoom) * QTransform(a.m11, a.m12, a.m21, a.m22, a.dx, a.dy) *
+                     painter.transform();
+  // Whole pixels of the output: thin lines then land on the same pixels in every tile.
+  frame = QTransform(frame.m11(), frame.m12(), frame.m21(), frame.m22(), std::round(frame.dx()), std::round(frame.dy()));
+  painter.setTransform(frame);
+  const QRect clip = scaled(fit.clip, zoom);
+  painter.setClipRect(clip, Qt::IntersectClip);
+  // What the painter's device can show of the frame: only that is drawn.
+  QRect visible = clip;
+  if (const QPaintDevice* target = painter.device())
+    visible &= frame.inverted().mapRect(QRectF(0, 0, target->width(), target->height())).toAlignedRect();
 
-  const OdGsDCRect& r = fit.deviceRect;
+  const OdGsDCRect r = scaled(fit.deviceRect, zoom);
   if (!bitmap) {
     OdGsWindowTargetPtr target = OdGsWindowTargetPtr::createObject();
     target->setPainter(&painter);
@@ -216,7 +250,8 @@ bool PrintDrawing(QPainter& painter, DrawingPrintJob& job) {
     target->setPainter(nullptr);
     device->properties()->remove(u"WindowHDC");
   } else {
-    PrintDeviceInTiles(painter, r.min.x, r.max.y, r.max.x, r.min.y, device, kTileSize, kTileSize);
+    job.stopped = !PrintDeviceInTiles(painter, r.min.x, r.max.y, r.max.x, r.min.y, device, kTileSize, kTileSize,
+                                      job.progress, &visible);
   }
   return true;
 }

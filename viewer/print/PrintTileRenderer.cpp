@@ -67,9 +67,9 @@ PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int c
   return plan;
 }
 
-void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx,
-                        int cy) {
-  if (!device || cx <= 0 || cy <= 0 || cx > 8192 || cy > 8192) return;
+bool PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx,
+                        int cy, const std::function<bool(double)>& progress, const QRect* visible) {
+  if (!device || cx <= 0 || cy <= 0 || cx > 8192 || cy > 8192) return true;
   const PrintTilePlan plan = PlanPrintTiles(left, top, right, bottom, cx, cy);
   CPrintTileRenderer renderer(device, plan.full);
   device->onSize(plan.full);
@@ -77,7 +77,10 @@ void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bott
   const long w = std::labs(right - left), h = std::labs(top - bottom);
   // Tiles go to a PDF or a printer as they are: no lossy compression of lines and text.
   dc.setRenderHint(QPainter::LosslessImageRendering, true);
+  std::size_t done = 0;
+  bool whole = true;
   for (const PrintTile& tile : plan.tiles) {
+    ++done;
     // The block of the page this tile fills, in the output's own coordinates (top-left 0, 0),
     // one pixel larger inside the page so that a scaled preview shows no hairline between
     // blocks (the pixel is the neighbour's, drawn the same).
@@ -86,9 +89,17 @@ void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bott
     const long bw = std::min(tile.destX - normLeft + cx + 1, w) - bx,
                bh = std::min(tile.destY - normTop + cy + 1, h) - by;
     if (bw <= 0 || bh <= 0) continue;
-    OdGiRasterImagePtr image = renderer.RenderTile(OdGsDCRect(OdGsDCPoint{bx, by + bh}, OdGsDCPoint{bx + bw, by}));
-    if (!image) continue;
-    dc.drawImage(QPoint(int(normLeft + bx), int(normTop + by)), image->image());
+    const QRect block(int(normLeft + bx), int(normTop + by), int(bw), int(bh));
+    if (visible && !visible->intersects(block)) continue;
+    {
+      OdGiRasterImagePtr image = renderer.RenderTile(OdGsDCRect(OdGsDCPoint{bx, by + bh}, OdGsDCPoint{bx + bw, by}));
+      if (image) dc.drawImage(block.topLeft(), image->image());
+    }
+    if (progress && !progress(double(done) / double(plan.tiles.size()))) {
+      whole = false;
+      break;
+    }
   }
   renderer.ReleaseDevice();
+  return whole;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "kit/gs/OdGiRasterImage.h"
@@ -41,5 +42,9 @@ struct PrintTilePlan {
 PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int cx, int cy);
 
 // Renders the device's output rectangle in tiles of cx by cy pixels and copies them onto the page.
-// Memory stays bounded by one tile, whatever the page size.
-void PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx, int cy);
+// Memory stays bounded by one tile, whatever the page size: each tile is handed to the painter and
+// let go. Tiles outside `visible` (painter coordinates; null: all) are skipped. progress hears
+// the fraction done after each tile and stops the page by returning false. Returns false when
+// stopped.
+bool PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx, int cy,
+                        const std::function<bool(double)>& progress = {}, const QRect* visible = nullptr);
