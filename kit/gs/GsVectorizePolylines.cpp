@@ -15,6 +15,31 @@ bool widthsMatter(const std::vector<double>& a, const std::vector<double>& b) {
     if (a[i] > 0 || b[i] > 0) return true;
   return false;
 }
+struct WideBand {
+  std::vector<OdGePoint3d> left, right;  // the band's two edges, from its start to its end
+  OdGePoint3d vertex;                    // the vertex it ends at
+  double halfWidth = 0;
+  double startWidth = 0, endWidth = 0;
+};
+
+// Moves the end of one edge and the start of the next to where their lines cross; parallel
+// edges, and a crossing farther than `reach` from the vertex (an edge turning almost back on
+// itself), keep their ends.
+void mitreEdges(std::vector<OdGePoint3d>& ending, std::vector<OdGePoint3d>& starting, const OdGePoint3d& vertex,
+                double reach) {
+  const OdGePoint3d& p1 = ending.back();
+  const OdGeVector3d d1 = p1 - ending[ending.size() - 2];
+  const OdGePoint3d& p2 = starting.front();
+  const OdGeVector3d d2 = starting[1] - p2;
+  const double cross = d1.x * d2.y - d1.y * d2.x;
+  if (!(std::fabs(cross) > 1e-9 * d1.length() * d2.length())) return;
+  const double t = ((p2.x - p1.x) * d2.y - (p2.y - p1.y) * d2.x) / cross;
+  const OdGePoint3d at(p1.x + d1.x * t, p1.y + d1.y * t, p1.z);
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || (at - vertex).length() > reach) return;
+  ending.back() = at;
+  starting.front() = at;
+}
+
 }  // namespace
 
 void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const std::vector<double>& startW,
@@ -40,29 +65,50 @@ void GsVectorizer::drawWidePolyline(const std::vector<OdGePoint3d>& pts, const s
     emitPolyline(std::move(chain), xform, t);
     return;
   }
-  // A band per segment: the left edge forwards, the right edge back.
+  // A band per segment; where two meet, their edges run on to where they cross (a mitred
+  // corner, not a notch).
   const std::size_t segs = closed ? n : n - 1;
+  std::vector<WideBand> bands;
+  bands.reserve(segs);
   for (std::size_t i = 0; i < segs && budgetLeft(); ++i) {
     std::vector<OdGePoint3d> chain{pts[i]};
     gstess::appendBulge(chain, pts[i], pts[(i + 1) % n], bulges[i], dev);
-    if (chain.size() < 2) continue;
-    std::vector<double> len(chain.size(), 0);
-    for (std::size_t k = 1; k < chain.size(); ++k) len[k] = len[k - 1] + (chain[k] - chain[k - 1]).length();
-    const double total = len.back() > 0 ? len.back() : 1;
-    std::vector<OdGePoint3d> left, right;
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-      OdGeVector3d dir = k + 1 < chain.size() ? chain[k + 1] - chain[k] : chain[k] - chain[k - 1];
-      if (dir.isZeroLength(1e-300)) dir = OdGeVector3d(1, 0, 0);
-      OdGeVector3d perp = OdGeVector3d(-dir.y, dir.x, 0).normal();
-      double w = (startW[i] + (endW[i] - startW[i]) * len[k] / total) / 2;
-      left.push_back(chain[k] + perp * w);
-      right.push_back(chain[k] - perp * w);
+    WideBand band;
+    if (chain.size() >= 2) {
+      std::vector<double> len(chain.size(), 0);
+      for (std::size_t k = 1; k < chain.size(); ++k) len[k] = len[k - 1] + (chain[k] - chain[k - 1]).length();
+      const double total = len.back() > 0 ? len.back() : 1;
+      for (std::size_t k = 0; k < chain.size(); ++k) {
+        OdGeVector3d dir = k + 1 < chain.size() ? chain[k + 1] - chain[k] : chain[k] - chain[k - 1];
+        if (dir.isZeroLength(1e-300)) dir = OdGeVector3d(1, 0, 0);
+        OdGeVector3d perp = OdGeVector3d(-dir.y, dir.x, 0).normal();
+        double w = (startW[i] + (endW[i] - startW[i]) * len[k] / total) / 2;
+        band.left.push_back(chain[k] + perp * w);
+        band.right.push_back(chain[k] - perp * w);
+      }
+      band.vertex = chain.back();
+      band.halfWidth = std::max(startW[i], endW[i]) / 2;
+      band.startWidth = startW[i];
+      band.endWidth = endW[i];
     }
-    left.insert(left.end(), right.rbegin(), right.rend());
+    bands.push_back(std::move(band));
+  }
+  for (std::size_t i = 0; i + 1 < bands.size() || (closed && bands.size() > 1 && i < bands.size()); ++i) {
+    WideBand& a = bands[i];
+    WideBand& b = bands[(i + 1) % bands.size()];
+    if (a.left.size() < 2 || b.left.size() < 2 || !(a.endWidth > 0) || !(b.startWidth > 0)) continue;
+    const double reach = 20 * std::max(a.halfWidth, b.halfWidth);
+    mitreEdges(a.left, b.left, a.vertex, reach);
+    mitreEdges(a.right, b.right, a.vertex, reach);
+  }
+  for (WideBand& band : bands) {
+    if (band.left.size() < 2) continue;
+    std::vector<OdGePoint3d> outline = std::move(band.left);
+    outline.insert(outline.end(), band.right.rbegin(), band.right.rend());
     if (fill)
-      emitPolygon(std::move(left), xform, t);
+      emitPolygon(std::move(outline), xform, t);
     else
-      emitPolyline(std::move(left), xform, t, true);
+      emitPolyline(std::move(outline), xform, t, true);
   }
 }
 
