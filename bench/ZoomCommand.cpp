@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -36,6 +37,8 @@ struct ZoomFigures {
   double frameMs = -1;  // the first frame after the zoom
   double readyMs = -1;  // from the zoom until the finer list is ready (screen only)
   double nextMs = -1;   // the frame that draws it (screen only)
+  double busyMs = -1;   // median of the frames drawn while the worker makes it (screen only)
+  int busyFrames = 0;
 };
 
 // A screen view of the active layout at its extents, then zoomed in by `factor`: what the frames
@@ -69,6 +72,20 @@ ZoomFigures zoomIn(OdDbDatabase* db, int w, int h, unsigned threads, double fact
   helper->update();
   f.frameMs = msSince(t0);
   if (worker && ctx.drawingCache()->isMakingFinerList()) {
+    // A user goes on zooming by a hair and panning while the list is made: every such frame is
+    // drawn whole (a pan by whole pixels would reuse the last one), at the same detail level.
+    std::vector<double> busy;
+    for (int i = 0; i < 40 && ctx.drawingCache()->isMakingFinerList(); ++i) {
+      auto t = BenchClock::now();
+      view->zoom(i % 2 ? 1 / 1.001 : 1.001);
+      helper->update();
+      if (ctx.drawingCache()->isMakingFinerList()) busy.push_back(msSince(t));
+    }
+    if (!busy.empty()) {
+      std::sort(busy.begin(), busy.end());
+      f.busyMs = busy[busy.size() / 2];
+      f.busyFrames = int(busy.size());
+    }
     ready.wait();
     f.readyMs = msSince(t0);
     auto t1 = BenchClock::now();
@@ -83,8 +100,9 @@ ZoomFigures zoomIn(OdDbDatabase* db, int w, int h, unsigned threads, double fact
 // Zooms a screen view of the active layout from its extents past the detail of its display lists
 // (by --factor, 8 unless given: the curves need finer chords) and times the first frame, once with
 // the finer lists made on the frame (as printing makes them) and once with a window's worker.
-// Prints {"file","ok","error","open_ms","waited_frame_ms","frame_ms","finer_ready_ms",
-// "finer_frame_ms","peak_rss_kb"}.
+// Prints {"file","ok","error","open_ms","waited_frame_ms","frame_ms","busy_frame_ms","busy_frames",
+// "finer_ready_ms","finer_frame_ms","peak_rss_kb"}: busy_frame_ms is the median of up to 40 frames drawn
+// whole while the worker makes the finer list (busy_frames of them).
 int benchZoom(const std::vector<std::string>& args) {
   std::string file;
   int width = 1920, height = 1080, threads = 0;
@@ -129,9 +147,10 @@ int benchZoom(const std::vector<std::string>& args) {
     screen = zoomIn(db.get(), width, height, unsigned(threads), factor, true);
   });
   std::printf(
-      "{%s,\"open_ms\":%s,\"waited_frame_ms\":%s,\"frame_ms\":%s,\"finer_ready_ms\":%"
-      "s,\"finer_frame_ms\":%s,\"peak_rss_kb\":%ld}\n",
-      benchJsonStatus(file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(waited.frameMs).c_str(), benchJsonMs(screen.frameMs).c_str(),
+      "{%s,\"open_ms\":%s,\"waited_frame_ms\":%s,\"frame_ms\":%s,\"busy_frame_ms\":%s,\"busy_frames\":%d,"
+      "\"finer_ready_ms\":%s,\"finer_frame_ms\":%s,\"peak_rss_kb\":%ld}\n",
+      benchJsonStatus(file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(waited.frameMs).c_str(),
+      benchJsonMs(screen.frameMs).c_str(), benchJsonMs(screen.busyMs).c_str(), screen.busyFrames,
       benchJsonMs(screen.readyMs).c_str(), benchJsonMs(screen.nextMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;

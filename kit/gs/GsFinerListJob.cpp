@@ -1,10 +1,17 @@
 #include "kit/gs/GsFinerListJob.h"
 
+#include <algorithm>
+
+#include "kit/base/OdParallel.h"
+
 GsFinerListJob::GsFinerListJob(const OdDbDatabase* db, OdDbHandle block, GsVectorizer::Options options,
                                std::unordered_map<OdDbHandle, std::int32_t> layerTags, std::function<void()> ready)
     : m_db(db), m_block(block), m_options(options), m_layerTags(std::move(layerTags)), m_ready(std::move(ready)) {
   // The worker polls only its own flag: a list that a cancel cut short is never handed out.
   m_options.cancel = &m_cancel;
+  // The window goes on drawing frames meanwhile: the list leaves them a core of their own, or
+  // on two cores a frame would wait behind the list's slices on both.
+  if (m_options.threads == 0) m_options.threads = std::max(1u, odHardwareThreads() - 1);
   m_thread = std::thread([this] { run(); });
 }
 
