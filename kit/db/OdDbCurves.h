@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/db/OdDbArenaAllocator.h"
 #include "kit/db/OdDbObject.h"
 
 // Linear and curved entities. Angles are in radians everywhere in the database.
@@ -67,7 +68,8 @@ public:
     double bulge = 0;
     double startWidth = -1, endWidth = -1;  // -1: the constant width applies
   };
-  std::vector<Vertex> vertices;
+  // Cut from the reader's arena with the polyline: a big drawing has tens of thousands of them.
+  OdDbArenaVector<Vertex> vertices;
   bool closed = false;
   bool plinegen = false;  // linetype generated over the whole polyline
   double constantWidth = 0;

@@ -87,4 +87,36 @@ TEST(DbObjectArena, ObjectsOutliveTheirArenaAndDatabaseAndTheLastOneFreesTheChun
   EXPECT_EQ(OdDbObjectArena::liveChunks(), chunksBefore);
 }
 
+// A polyline read in an arena's scope keeps its vertices beside it in the arena (no heap block per
+// polyline); they outlive the arena with their polyline, a copy or a later growth goes to the heap,
+// and the last of them gives the chunk back.
+TEST(DbObjectArena, PolylineVerticesAreCutFromTheArenaAndFreedWithTheirPolyline) {
+  const std::size_t chunksBefore = OdDbObjectArena::liveChunks();
+  std::vector<OdSmartPtr<OdDbPolyline>> made;
+  {
+    OdDbObjectArena arena;
+    OdDbObjectArena::Scope scope(arena);
+    for (int i = 0; i < 2000; ++i) {
+      auto pl = OdDbPolyline::createObject();
+      pl->vertices.resize(std::size_t(3 + i % 6));
+      for (std::size_t v = 0; v < pl->vertices.size(); ++v) pl->vertices[v].point = OdGePoint2d(i, double(v));
+      made.push_back(pl);
+    }
+  }
+  std::vector<const void*> arenaObjects;
+  for (const auto& pl : made) arenaObjects.push_back(pl.get());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_TRUE(inArenaChunk(made[i]->vertices.data(), arenaObjects)) << i;
+    ASSERT_EQ(made[i]->vertices.back().point, OdGePoint2d(double(i), double(made[i]->vertices.size() - 1)));
+  }
+  OdDbObjectPtr copy = made[0]->clone();
+  EXPECT_FALSE(inArenaChunk(static_cast<OdDbPolyline&>(*copy).vertices.data(), arenaObjects));
+  EXPECT_EQ(static_cast<OdDbPolyline&>(*copy).vertices.size(), made[0]->vertices.size());
+  made[1]->vertices.resize(5000);  // far beyond what an arena block holds
+  EXPECT_FALSE(inArenaChunk(made[1]->vertices.data(), arenaObjects));
+  EXPECT_EQ(made[1]->vertices[3].point, OdGePoint2d(1, 3));
+  made.clear();
+  EXPECT_EQ(OdDbObjectArena::liveChunks(), chunksBefore);
+}
+
 }  // namespace
