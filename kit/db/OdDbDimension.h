@@ -86,7 +86,8 @@ public:
   double textDefinedHeight = 0;
   double lineSpacingFactor = 1;
   int lineSpacingStyle = 1;
-  int textAttachment = 1;  // MTEXT attachment point of the text at textLocation
+  int textAttachment = 1;     // MTEXT attachment point of the text at textLocation
+  int textFlowDirection = 1;  // 1 left to right, 3 top to bottom, 5 by style
   OdDbObjectId textStyleId;
   OdCmColor textColor;
   bool textFrame = false;  // a rectangle around the text, landingGap away from it

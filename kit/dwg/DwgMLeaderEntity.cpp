@@ -137,7 +137,7 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
     m->lineSpacingStyle = r.BS();
     m->textColor = color(r);
     m->textAttachment = r.BS();
-    r.BS();    // flow direction
+    m->textFlowDirection = r.BS();
     color(r);  // background colour
     r.BD();    // background scale
     r.BL();    // background transparency

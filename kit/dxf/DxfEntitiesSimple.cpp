@@ -401,7 +401,12 @@ OdSmartPtr<OdDbEntity> buildMText(DxfReaderContext& ctx, const DxfGroups& gs) {
     OdGeVector3d x(std::cos(rotation), std::sin(rotation), 0);
     e->direction = OdGeMatrix3d::planeToWorld(e->normal).transform(x);
   } else if (!hasDirection) {
-    e->direction = OdGeMatrix3d::planeToWorld(e->normal).transform(OdGeVector3d::kXAxis);
+    // The direction's default is the world x axis (a mirrored text, whose extrusion is -Z, reads
+    // from left to right as drawn), laid into the text's plane when that plane is tilted.
+    const OdGeVector3d z = e->normal.length() > 1e-12 ? e->normal.normal() : OdGeVector3d::kZAxis;
+    const OdGeVector3d x = OdGeVector3d::kXAxis - z * z.dotProduct(OdGeVector3d::kXAxis);
+    e->direction =
+        x.length() > 1e-6 ? x.normal() : OdGeMatrix3d::planeToWorld(e->normal).transform(OdGeVector3d::kXAxis);
   }
   return e;
 }

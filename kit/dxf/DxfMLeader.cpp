@@ -69,6 +69,7 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
           case 145: m->landingGap = g.real(); break;
           case 170: m->lineSpacingStyle = g.int32(); break;
           case 171: m->textAttachment = g.int32(); break;
+          case 172: m->textFlowDirection = g.int32(); break;
           case 304:
             m->text = ctx.str(g);
             textSet = true;

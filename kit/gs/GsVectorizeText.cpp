@@ -80,7 +80,10 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
   if (!(m.backgroundFlags & 3) || g.empty()) return;
   const TextBox box = textBox(m, g);
   if (!box.valid()) return;
-  const double pad = std::max(0.0, (std::isfinite(m.backgroundScale) ? m.backgroundScale : 1.5) - 1) * m.textHeight / 2;
+  // The border is 1 to 5 times the text height: converted files carry absurd factors (2.58e9)
+  // that would cover the whole drawing and make its extents huge.
+  const double scale = std::isfinite(m.backgroundScale) ? std::clamp(m.backgroundScale, 1.0, 5.0) : 1.5;
+  const double pad = (scale - 1) * m.textHeight / 2;
   GsVectorizer::Traits t = traits;
   t.linetype = nullptr;
   if (m.backgroundFlags & 2) {
@@ -104,7 +107,9 @@ OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
   if (m->direction.length() < 1e-12)
     m->direction = OdGeVector3d(std::cos(ml.textRotation), std::sin(ml.textRotation), 0);
   m->textHeight = ml.textHeight;
-  m->width = ml.textWidth > 0 ? ml.textWidth : 0;
+  // Text flowing top to bottom keeps its lines whole: the width stored with it is not one to wrap
+  // at (wrapping there breaks a one-line label into several and moves it off its landing).
+  m->width = ml.textWidth > 0 && ml.textFlowDirection != 3 ? ml.textWidth : 0;
   m->definedHeight = ml.textDefinedHeight > 0 ? ml.textDefinedHeight : 0;
   if (ml.textAttachment >= 1 && ml.textAttachment <= 9)
     m->attachment = static_cast<OdDbMText::AttachmentPoint>(ml.textAttachment);

@@ -15,6 +15,9 @@ constexpr std::size_t kMaxLines = 20000;
 // Line pitch of MTEXT at spacing factor 1, in text heights.
 constexpr double kLinePitch = 5.0 / 3.0;
 
+// Depth of the text's box below its lowest baseline, in that line's text heights.
+constexpr double kDescent = 0.2;
+
 // More columns than this are not laid out (the rest of the text stays in the last one).
 constexpr int kMaxColumns = 100;
 
@@ -227,9 +230,17 @@ private:
     const int col = attach % 3, row = attach / 3;
     const double factor = m_m.lineSpacingFactor > 0.2 && m_m.lineSpacingFactor < 5 ? m_m.lineSpacingFactor : 1;
 
-    const double bottom = flowIntoColumns(baseHeight, factor);
+    const double lowest = flowIntoColumns(baseHeight, factor);
     int used = 1;
-    for (const Line& l : m_lines) used = std::max(used, l.column + 1);
+    double lowestHeight = baseHeight;
+    for (const Line& l : m_lines) {
+      used = std::max(used, l.column + 1);
+      if (l.baseline == lowest) lowestHeight = l.height;
+    }
+    // The text's box ends below its lowest baseline by a fifth of that line's height, the room its
+    // descenders take: middle and bottom attachments place that box, so dimension text clears
+    // its line by the gap its style asks for.
+    const double bottom = lowest - kDescent * lowestHeight;
     const double yShift = row == 0 ? 0 : row == 1 ? -bottom / 2 : -bottom;
     const double gutter = m_frame.gutter;
     const double boxLeft = -(refWidth * used + gutter * (used - 1)) * col / 2;

@@ -282,7 +282,7 @@ TEST_F(TextLayoutTest, MTextLinesAttachmentAndColours) {
 
   m->attachment = OdDbMText::kBottomRight;
   Extents br = extentsOf(layoutMText(*m, fonts));
-  EXPECT_NEAR(br.minY, 0, 1e-9);
+  EXPECT_NEAR(br.minY, 0.2 * 3, 1e-9);  // the box reaches a fifth of a height below the baseline
   EXPECT_NEAR(br.maxX, -0.75, 1e-9);  // right ends of both lines at the location, less the L's right bearing
 
   // Word wrapping at the reference width.
