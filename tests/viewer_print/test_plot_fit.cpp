@@ -72,24 +72,37 @@ TEST(PlotFit, TableOfPlotTypesScalesRotationsAndMargins) {
        {150, 2250, 950, 2650},
        dc(150, 2650, 950, 2250),
        {20, 10, 0},
-       40,
-       20},
+       40 * 800 / 799.0,  // half a pixel more each side: lines on the window's edges print
+       20 * 400 / 399.0},
+      {"window about a view target far from the origin: the window is given about the target",
+       [](PlotFitInput& in) {
+         in.plotType = 4;
+         in.view.viewTarget = OdGePoint3d(61666, -7108, 0);
+         in.windowXMax = 40, in.windowYMax = 20;
+         in.scale = 2;
+       },
+       {50, 50, 1850, 2850},
+       {50, 2450, 850, 2850},
+       dc(50, 2850, 850, 2450),
+       {61686, -7098, 0},
+       40 * 800 / 799.0,
+       20 * 400 / 399.0},
       {"extents fitted",
        [](PlotFitInput& in) { in.plotType = 1, in.scaleToFit = true; },
        {50, 50, 1850, 2850},
        {50, 1950, 1850, 2850},
        dc(50, 2850, 1850, 1950),
        {50, 50, 0},
-       100,
-       50},
+       100 * 1800 / 1799.0,
+       50 * 900 / 899.0},
       {"limits of a plan view, clipped to the printable area",
        [](PlotFitInput& in) { in.plotType = 2, in.limMaxX = 200, in.limMaxY = 100; },
        {50, 50, 1850, 2850},
        {50, 1850, 2050, 2850},
        dc(50, 2850, 2050, 1850),
        {100, 50, 0},
-       200,
-       100},
+       200 * 2000 / 1999.0,
+       100 * 1000 / 999.0},
       {"layout ignores fit and centring and fills the area between the margins",
        [](PlotFitInput& in) {
          in.plotType = 5;

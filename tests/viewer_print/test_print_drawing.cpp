@@ -411,3 +411,119 @@ TEST_F(PaperPrintTest, ThePreviewWindowShowsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model drawing far from the origin, as real survey drawings are: a red square of 100 units at
+// (61666, -7108), with the active view's target on its corner and its centre on the square's.
+class FarTargetTest : public PrintDrawingTest {
+protected:
+  void SetUp() override {
+    PrintDrawingTest::SetUp();
+    db = OdDbDatabase::createWithDefaults();
+    context.setDatabase(db.get());
+    auto solid = OdDbSolid::createObject();
+    const OdGePoint3d o(61666, -7108, 0);
+    solid->points[0] = o;
+    solid->points[1] = o + OdGeVector3d(100, 0, 0);
+    solid->points[2] = o + OdGeVector3d(0, 100, 0);
+    solid->points[3] = o + OdGeVector3d(100, 100, 0);
+    solid->layerId = db->getLayerZeroId();
+    solid->color = OdCmColor::fromIndex(1);
+    db->addEntity(db->getModelSpaceId(), solid);
+    auto vports = db->getViewportTableId().openAs<OdDbViewportTable>();
+    auto active = vports->getActiveViewportId().openAs<OdDbViewportTableRecord>(OdDb::kForWrite);
+    ASSERT_TRUE(active);
+    active->target = o;
+    active->centerPoint = OdGePoint2d(50, 50);
+    active->height = 150;
+    active->aspectRatio = 1;
+  }
+};
+
+// The stored plot window is in the view's display coordinates, about its target: the window
+// (0,0)-(100,100) is the square, fitted onto the sheet.
+TEST_F(FarTargetTest, AWindowIsTakenAboutTheViewsTarget) {
+  setWindowFit(*db, 0);
+  {
+    auto block = db->getModelSpaceId().openAs<OdDbBlockTableRecord>();
+    block->getLayoutId().openAs<OdDbLayout>(OdDb::kForWrite)->setPlotWindowArea(0, 0, 100, 100);
+  }
+  setupPrinter(50);
+  for (bool bitmap : {false, true}) {
+    SCOPED_TRACE(bitmap ? "bitmap" : "vector");
+    printerDevice.release();
+    const QImage page = printToImage(bitmap);
+    // The square fills the 210 mm width at the bottom of the A4 sheet.
+    EXPECT_TRUE(isRed(at(page, 105, 297 - 105)));
+    EXPECT_TRUE(isRed(at(page, 5, 292)));
+    EXPECT_TRUE(isRed(at(page, 205, 297 - 205)));
+    EXPECT_TRUE(isWhite(at(page, 105, 40)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A frame drawn as the drawing's outermost geometry: four thin black lines around (0,0)-(300,200).
+class FramePrintTest : public PrintDrawingTest {
+protected:
+  void SetUp() override {
+    PrintDrawingTest::SetUp();
+    db = OdDbDatabase::createWithDefaults();
+    context.setDatabase(db.get());
+    const OdGePoint3d c[] = {{0, 0, 0}, {300, 0, 0}, {300, 200, 0}, {0, 200, 0}};
+    for (int i = 0; i < 4; ++i) {
+      auto line = OdDbLine::createObject();
+      line->startPoint = c[i];
+      line->endPoint = c[(i + 1) % 4];
+      line->layerId = db->getLayerZeroId();
+      line->color = OdCmColor::fromIndex(7);
+      db->addEntity(db->getModelSpaceId(), line);
+    }
+  }
+};
+
+// How many pixels of a column (or row) of the page are dark.
+int darkInColumn(const QImage& page, int x) {
+  int n = 0;
+  for (int y = 0; y < page.height(); ++y) n += qGray(page.pixel(x, y)) < 128;
+  return n;
+}
+int darkInRow(const QImage& page, int y) {
+  int n = 0;
+  for (int x = 0; x < page.width(); ++x) n += qGray(page.pixel(x, y)) < 128;
+  return n;
+}
+
+// Extents fitted to the sheet: the frame prints whole, each of its four sides a line along the
+// whole edge of what is printed, at every rotation and on both paths.
+TEST_F(FramePrintTest, ExtentsFittedPrintEveryEdgeOfTheOutermostFrame) {
+  setupPrinter(60);
+  for (int rotation = 0; rotation < 4; ++rotation)
+    for (bool bitmap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "rotation " << rotation << (bitmap ? " bitmap" : " vector"));
+      {
+        auto block = db->getModelSpaceId().openAs<OdDbBlockTableRecord>();
+        auto layout = block->getLayoutId().openAs<OdDbLayout>(OdDb::kForWrite);
+        layout->setPlotType(OdDbPlotSettings::kExtents);
+        layout->setUseStandardScale(true);
+        layout->setStdScaleType(OdDbPlotSettings::kScaleToFit);
+        layout->setPlotCentered(false);
+        layout->setPlotPaperMargins(0, 0, 0, 0);
+        layout->setPlotOrigin(0, 0);
+        layout->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(rotation));
+      }
+      printerDevice.release();
+      const QImage page = printToImage(bitmap);
+      const QRect box = inkBox(page);
+      ASSERT_TRUE(box.isValid());
+      EXPECT_GE(darkInColumn(page, box.left()), box.height() * 9 / 10) << "left side";
+      EXPECT_GE(darkInColumn(page, box.right()), box.height() * 9 / 10) << "right side";
+      EXPECT_GE(darkInRow(page, box.top()), box.width() * 9 / 10) << "top side";
+      EXPECT_GE(darkInRow(page, box.bottom()), box.width() * 9 / 10) << "bottom side";
+    }
+}
+
+}  // namespace

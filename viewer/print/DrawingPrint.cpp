@@ -41,9 +41,30 @@ void storeScreenView(OdDbDatabase& db, OdGsDevice* screen) {
   if (!target) return;
   OdGsView* view = screen->viewAt(0);
   OdAbstractViewPEPtr from = odAbstractViewPE(view);
-  odDbAbstractViewPE(target.get())
-      ->setView(target.get(), from->target(view), from->direction(view), from->upVector(view), from->fieldWidth(view),
-                from->fieldHeight(view), from->isPerspective(view));
+  // A pan moves the view's centre, not its target: the target stays the origin of the display
+  // coordinates in which the drawing's plot window is given.
+  OdGePoint3d* storedTarget = nullptr;
+  OdGePoint2d* storedCentre = nullptr;
+  OdGeVector3d* storedDirection = nullptr;
+  if (auto* vport = dynamic_cast<OdDbViewportTableRecord*>(target.get()))
+    storedTarget = &vport->target, storedCentre = &vport->centerPoint, storedDirection = &vport->viewDirection;
+  else if (auto* viewport = dynamic_cast<OdDbViewport*>(target.get()))
+    storedTarget = &viewport->viewTarget, storedCentre = &viewport->viewCenter,
+    storedDirection = &viewport->viewDirection;
+  const OdGePoint3d keptTarget = storedTarget ? *storedTarget : OdGePoint3d();
+  const OdGeVector3d keptDirection = storedDirection ? storedDirection->normal() : OdGeVector3d();
+  OdAbstractViewPEPtr to = odDbAbstractViewPE(target.get());
+  to->setView(target.get(), from->target(view), from->direction(view), from->upVector(view), from->fieldWidth(view),
+              from->fieldHeight(view), from->isPerspective(view));
+  if (storedTarget && storedDirection->normal().isEqualTo(keptDirection)) {
+    const OdGeMatrix3d eye = to->eyeToWorld(target.get());
+    OdGePoint3d origin;
+    OdGeVector3d x, y, z;
+    eye.getCoordSystem(origin, x, y, z);
+    const OdGeVector3d shift = from->target(view) - keptTarget;
+    *storedTarget = keptTarget;
+    *storedCentre = OdGePoint2d(shift.dotProduct(x.normal()), shift.dotProduct(y.normal()));
+  }
 }
 
 bool makePrinterDevice(DrawingPrintJob& job, bool& bitmap) {
@@ -85,6 +106,14 @@ PlotViewData readViewObject(const OdRxObject* object) {
   v.eyeToWorld = pe->eyeToWorld(object);
   v.worldToEye = pe->worldToEye(object);
   v.hasExtents = pe->viewExtents(object, v.extents);
+  // A view record keeps its target apart from its centre; a device's own view (a sheet never shown)
+  // has its display coordinates on the world's.
+  if (auto* view = dynamic_cast<const OdDbViewTableRecord*>(object))
+    v.viewTarget = view->target;
+  else if (auto* vport = dynamic_cast<const OdDbViewportTableRecord*>(object))
+    v.viewTarget = vport->target;
+  else if (auto* viewport = dynamic_cast<const OdDbViewport*>(object))
+    v.viewTarget = viewport->viewTarget;
   return v;
 }
 

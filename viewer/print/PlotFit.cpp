@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 long PlotTrunc(double v) {
@@ -171,9 +172,9 @@ PlotFitResult ComputePlotFit(const PlotFitInput& in) {
   if (window) {
     fW = xmax - xmin;
     fH = ymax - ymin;
-    // Window corners are display coordinates about the world origin, not about the view's centre.
-    target = withoutTranslation(v.eyeToWorld).transform(OdGePoint3d((xmin + xmax) / 2, (ymin + ymax) / 2, 0)) -
-             (centre - oldTarget);
+    // Window corners are display coordinates: about the view's own target, not about its centre.
+    target = withoutTranslation(v.eyeToWorld).transform(OdGePoint3d((xmin + xmax) / 2, (ymin + ymax) / 2, 0)) +
+             v.viewTarget.asVector() - (centre - oldTarget);
   } else if (in.plotType == 1 || in.plotType == 2) {
     if (v.hasExtents && v.extents.isValidExtents()) {
       OdGeExtents3d e = v.extents;
@@ -228,13 +229,28 @@ PlotFitResult ComputePlotFit(const PlotFitInput& in) {
 
   out.printable = P;
   out.plot = Q;
-  out.clip = {std::max(P.left, Q.left), std::max(P.top, Q.top), std::min(P.right, Q.right),
-              std::min(P.bottom, Q.bottom)};
-  if (out.clip.right < out.clip.left || out.clip.bottom < out.clip.top) out.clip = {};
 
   const long xL = PlotTrunc((L + m.offsetX) * kx), xR = PlotTrunc((R + m.offsetX) * kx);
   const long yT = PlotTrunc((T - m.offsetY) * ky), yB = PlotTrunc((B - m.offsetY) * ky);
   out.deviceRect = OdGsDCRect(OdGsDCPoint{xL, yB}, OdGsDCPoint{xR, yT});
+  // The plot rectangle and the device rectangle are the same area truncated apart: the clip takes
+  // both, so that no edge row or column of the plot is cut off.
+  const PlotRect D{std::min(xL, xR), std::min(yT, yB), std::max(xL, xR), std::max(yT, yB)};
+  // (A clip box of its own measures the plot rectangle in other pixels.)
+  const PlotRect plotArea = in.hasClipBox ? Q
+                                          : PlotRect{std::min(Q.left, D.left), std::min(Q.top, D.top),
+                                                     std::max(Q.right, D.right), std::max(Q.bottom, D.bottom)};
+  out.clip = {std::max(P.left, plotArea.left), std::max(P.top, plotArea.top), std::min(P.right, plotArea.right),
+              std::min(P.bottom, plotArea.bottom)};
+  if (out.clip.right < out.clip.left || out.clip.bottom < out.clip.top) out.clip = {};
+  // A box plotted edge to edge (extents, limits, a window) has lines on its very edges: the view
+  // takes half a pixel more on each side, so they fall on the first and last pixels of the device
+  // rectangle instead of just past the last.
+  if (in.plotType == 1 || in.plotType == 2 || in.plotType == 4) {
+    const long w = std::labs(xR - xL), h = std::labs(yB - yT);
+    if (w > 1) out.fieldWidth *= double(w) / double(w - 1);
+    if (h > 1) out.fieldHeight *= double(h) / double(h - 1);
+  }
   out.L = L, out.R = R, out.T = T, out.B = B;
   out.offsetX = m.offsetX, out.offsetY = m.offsetY, out.scale = s;
   out.xs = xs, out.ys = ys;

@@ -29,6 +29,9 @@ struct PlotRect {
 // The view object the plot starts from, read through its view protocol.
 struct PlotViewData {
   OdGePoint3d target;  // the view's centre
+  // The view's own target, the origin of its display coordinates, in which a plot window is given
+  // (the centre lies beside it when the view was panned).
+  OdGePoint3d viewTarget;
   OdGeVector3d direction{0, 0, 1}, upVector{0, 1, 0};
   double fieldWidth = 1, fieldHeight = 1;
   bool perspective = false;
