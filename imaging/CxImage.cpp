@@ -8,12 +8,13 @@
 #include "imaging/Orientation.h"
 #include "imaging/PcxReader.h"
 #include "imaging/TgaReader.h"
+#include "util/RegularFile.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QFile>
 
 using namespace imaging;
 
@@ -60,7 +61,11 @@ bool CxImage::Load(const QString& path, int type) {
     return false;
   }
   if (type == kCodeJpg) return LoadPhoto(path);
-  QImageReader reader(path, format);
+  QByteArray bytes;
+  if (!ReadWholeFile(path, bytes, &m_lastError)) return false;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return false;
+  QImageReader reader(&buffer, format);
   // Scanners and cameras that save TIFF keep portrait pages as landscape pixels and an
   // orientation tag, as photos do.
   reader.setAutoTransform(true);
@@ -118,16 +123,16 @@ bool CxImage::Save(const QString& path, int type) const {
   }
   const char* format = QtFormatForCode(type);
   if (!format) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (type == kCodeGif) {
-    if (file.write(encoded) != encoded.size()) return false;
-  } else {
-    QImageWriter writer(&file, format);
+  if (type != kCodeGif) {
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&buffer, format);
     if (type == kCodeJpg) writer.setQuality(90);
     if (!writer.write(m_image)) return false;
   }
-  return file.commit();
+  // Written beside the name and renamed over it: a failure keeps the old file, and a link there
+  // is replaced rather than written through.
+  return util::ReplaceFileContents(QFile::encodeName(path).toStdString(), encoded.constData(), size_t(encoded.size()));
 }
 
 void CxImage::Destroy() {

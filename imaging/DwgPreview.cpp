@@ -2,6 +2,7 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/Dib.h"
+#include "imaging/ImageFile.h"
 #include "imaging/ImageLimits.h"
 
 #include "imaging/CPicture.h"
@@ -220,8 +221,8 @@ QImage RenderDwgPicture(const QImage& picture, int width, int height, QString* e
 }
 
 QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  if (!OpenRegularFile(file, path)) {
     fail(error, "cannot open file");
     return {};
   }

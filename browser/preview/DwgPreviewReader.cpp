@@ -1,12 +1,13 @@
 #include "browser/preview/DwgPreviewReader.h"
 
 #include "imaging/Dib.h"
+#include "imaging/ImageFile.h"
 
 #include <QFile>
 
 QImage CDwgPreviewReader::Draw(const QString& path, int w, int h) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!imaging::OpenRegularFile(file, path)) return {};
   imaging::DwgStoredPicture picture;
   if (!imaging::ReadDwgStoredPicture(file, picture)) return {};
   file.close();

@@ -1,5 +1,7 @@
 #include "browser/preview/ModelPreview.h"
 
+#include "imaging/ImageFile.h"
+
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <QFile>
@@ -39,11 +41,8 @@ void AddNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent
 
 bool LoadModelWireframe(const QString& path, ModelWireframe& out) {
   out = ModelWireframe();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = file.readAll();
-  file.close();
-  if (data.isEmpty()) return false;
+  QByteArray data;
+  if (!imaging::ReadWholeFile(path, data) || data.isEmpty()) return false;
   Assimp::Importer importer;
   // Read from memory with the file's extension as the hint: the importer opens no other file.
   const QByteArray hint = QFileInfo(path).suffix().toLower().toUtf8();

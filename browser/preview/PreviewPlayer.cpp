@@ -1,10 +1,13 @@
 #include "browser/preview/PreviewPlayer.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QVideoWidget>
+
+#include "util/RegularFile.h"
 
 namespace {
 PreviewPlayerFactory& Factory() {
@@ -51,6 +54,15 @@ void CMediaPreviewPlayer::Stop() {
 void CMediaPreviewPlayer::SetFileName(const QString& path) {
   EnsurePlayer();
   m_lastError.clear();
+  // The player opens the name itself and would wait on a FIFO or read a device without end: only
+  // a regular file is handed over.
+  util::RegularFile file;
+  if (!file.Open(QFile::encodeName(path).toStdString())) {
+    m_lastError = QString::fromStdString(file.ErrorText());
+    m_player->setSource(QUrl());
+    return;
+  }
+  file.Close();
   m_player->setSource(QUrl::fromLocalFile(path));
 }
 

@@ -1,9 +1,9 @@
 #include "imaging/thumbs/DrawingThumbnail.h"
 
-#include <QFile>
 #include <exception>
 #include <string_view>
 
+#include "imaging/ImageFile.h"
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -29,11 +29,9 @@ OdDbDatabasePtr ReadDrawing(const QByteArray& data, OdDbHostAppServices* host) {
 }  // namespace
 
 OdDbDatabasePtr ReadDrawingForPreview(const QString& path, OdDbHostAppServices* host, qint64 maxSize) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
+  QByteArray data;
+  if (!imaging::ReadWholeFile(path, data, nullptr, maxSize))
     throw OdError(eCantOpenFile, OdString::fromUtf8(path.toStdString()));
-  QByteArray data = file.readAll();
-  file.close();
   OdDbDatabasePtr db = ReadDrawing(data, host);
   if (db) db->setFilename(OdString::fromUtf8(path.toStdString()));
   return db;
@@ -41,10 +39,8 @@ OdDbDatabasePtr ReadDrawingForPreview(const QString& path, OdDbHostAppServices* 
 
 QImage RenderDrawingThumbnail(const QString& path, QSize size, const std::atomic<bool>* stop) {
   if (size.isEmpty()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kDrawingThumbnailMaxFileSize) return {};
-  QByteArray data = file.readAll();
-  file.close();
+  QByteArray data;
+  if (!imaging::ReadWholeFile(path, data, nullptr, kDrawingThumbnailMaxFileSize)) return {};
   if (data.isEmpty() || Stopped(stop)) return {};
   try {
     // The kit's own lookup (files beside the drawing): no questions, nothing shared with the UI.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "imaging/ImageFile.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/JpegHead.h"
 #include "imaging/thumbs/JpegDcDecode.h"
@@ -124,8 +125,8 @@ QImage ShrinkJpeg(const unsigned char* data, std::size_t size, QSize bound, QSiz
 QImage ShrinkJpegFile(const QString& path, QSize bound, QSize* original, JpegSource* source) {
   SetSource(source, JpegSource::None);
   if (original) *original = QSize();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+  QFile file;
+  if (!imaging::OpenRegularFile(file, path)) return {};
   const qint64 size = file.size();
   if (size <= 0 || size > kMaxFileBytes) return {};
   // The head, grown until it holds the frame header (blocks before it can be large).

@@ -1,5 +1,6 @@
 #include "imaging/thumbs/ThumbnailMaker.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "imaging/CxImage.h"
 #include "imaging/DwgPreview.h"
 #include "imaging/ImageCodes.h"
+#include "imaging/ImageFile.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/thumbs/DrawingThumbnail.h"
 #include "imaging/thumbs/JpegThumbnail.h"
@@ -61,7 +63,11 @@ QImage LoadImageShrunk(const QString& path, int code, QSize bound, QSize* origin
     if (full.width() <= bound.width() && full.height() <= bound.height()) return full;
     return full.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  QImageReader reader(path, format);
+  QByteArray bytes;
+  if (!ReadWholeFile(path, bytes)) return {};
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, format);
   // Turned upright as the picture is shown (a TIFF's orientation tag). The reader scales the
   // stored pixels before it turns them, so a quarter turn fits them to the bound turned too.
   reader.setAutoTransform(true);

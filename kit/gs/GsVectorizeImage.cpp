@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -12,11 +13,14 @@
 #include "kit/gs/GsVectorizer.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "kit/text/TextFontResolver.h"
+#include "util/RegularFile.h"
 
 namespace {
 
 // Pictures larger than this are read scaled down (the display list keeps them in memory).
 constexpr qint64 kMaxImagePixels = 16ll * 1024 * 1024;
+// Largest picture file read for a drawing.
+constexpr std::uint64_t kMaxPictureFileBytes = 512ull * 1024 * 1024;
 
 // A picture as read: colour pictures ARGB32 premultiplied, bitonal ones in their indexed form.
 struct Picture {
@@ -33,7 +37,25 @@ Picture loadPicture(const std::string& path) {
     auto it = g_images.find(path);
     if (it != g_images.end()) return it->second;
   }
-  QImageReader reader(QString::fromStdString(path));
+  // Read as a regular file of a bounded size only: a FIFO or device under a picture's name must not
+  // hold the drawing's render (or a thumbnail worker) forever.
+  QByteArray bytes;
+  {
+    util::RegularFile file;
+    if (file.Open(path) && file.Size() <= kMaxPictureFileBytes) {
+      bytes.resize(qsizetype(file.Size()));
+      const std::int64_t n = file.Read(bytes.data(), size_t(bytes.size()));
+      bytes.resize(n > 0 ? qsizetype(n) : 0);
+    }
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  // The extension names the format first (TGA has no signature), the content decides otherwise.
+  const std::size_t dot = path.find_last_of('.');
+  const QByteArray suffix = dot == std::string::npos || path.find('/', dot) != std::string::npos
+                                ? QByteArray()
+                                : QByteArray::fromStdString(path.substr(dot + 1)).toLower();
+  QImageReader reader(&buffer, suffix);
   reader.setAutoTransform(false);
   QSize size = reader.size();
   if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels) {

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListWidget>
-#include <QSaveFile>
+#include <QFile>
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -14,6 +14,7 @@
 #include "plotstyle/editor/PsEditorText.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "res/ResourceIds.h"
+#include "util/RegularFile.h"
 
 namespace {
 
@@ -139,13 +140,9 @@ bool CPsTbEditFormViewPage::SaveTableTo(const QString& path) {
     auto stream = OdMemoryStream::createNew();
     services->saveTableToStream(stream.get(), OdPsPlotStyleTablePtr(m_pTable));
     // The whole file is written aside and put in place at once, so a failure keeps the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // A link at the name is replaced, not written through.
     const std::vector<std::uint8_t>& bytes = stream->data();
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
-      return false;
-    return file.commit();
+    return util::ReplaceFileContents(QFile::encodeName(path).toStdString(), bytes.data(), bytes.size());
   } catch (...) {
     return false;
   }

@@ -18,6 +18,7 @@
 #include "kit/gs/GsModule.h"
 #include "kit/gs/GsVectorizer.h"
 #include "tests/common/JpegFixtures.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WriteBytes.h"
 #include "tools/hostile/HostileDrawings.h"
@@ -309,4 +310,40 @@ TEST_F(PreviewBarTest, DwgStoredPictureWhenDrawingsAreNotOpened) {
   EXPECT_EQ(*m_bar.ShowFile(sample, false), QString::fromUtf8("DWG 파일"));
   EXPECT_EQ(m_bar.m_pImage->GetWidth(), 368u);
   EXPECT_EQ(m_bar.m_pImage->GetHeight(), 168u);
+}
+
+TEST_F(PreviewBarTest, AFifoNamedLikeADrawingHoldsNoPreviewAndNoQuit) {
+  ASSERT_TRUE(MakeFifo(Path("pipe.dwg")));
+  ASSERT_TRUE(MakeLink(Path("zero.dwg"), "/dev/zero"));
+  const AddressSpaceGuard guard;
+  // A read stuck on the FIFO is let go after the bound, so that the fault fails the test instead
+  // of hanging it.
+  std::atomic<bool> finished{false}, rescued{false};
+  std::thread watchdog([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!finished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!finished) {
+      rescued = true;
+      const int fd = ::open(QFile::encodeName(Path("pipe.dwg")).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  for (const char* name : {"pipe.dwg", "zero.dwg"}) {
+    m_bar.ShowFile(Path(name), true);
+    WaitForDrawing();
+    EXPECT_FALSE(m_bar.m_pDwgView->m_pDb) << name;
+  }
+  m_bar.ShowFile(Path("line.dxf"), true);
+  WaitForDrawing();
+  EXPECT_TRUE(m_bar.m_pDwgView->m_pDb) << "the next drawing still shows";
+  {
+    // The program quits while the pane shows the FIFO.
+    CPreviewBar other;
+    ASSERT_TRUE(other.Create(QString::fromUtf8("미리보기"), nullptr, QSize(250, 300), false, 104, CBRS_ALIGN_LEFT));
+    other.ShowFile(Path("pipe.dwg"), true);
+  }
+  finished = true;
+  watchdog.join();
+  EXPECT_FALSE(rescued) << "a read waited on the FIFO";
 }

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -10,6 +10,7 @@
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsLineweights.h"
 #include "plotstyle/PsTableWriter.h"
+#include "util/RegularFile.h"
 
 namespace {
 
@@ -72,14 +73,8 @@ bool save(const QString& path, const OdPsPlotStyleTable& table) {
   } catch (const OdError&) {
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const auto& data = bytes->data();
-  if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) != qint64(data.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return util::ReplaceFileContents(QFile::encodeName(path).toStdString(), data.data(), data.size());
 }
 
 }  // namespace
