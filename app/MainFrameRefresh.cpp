@@ -37,6 +37,11 @@ public:
   void UpdatePreview(const QString& path) override { UpdateFramePreview(*m_pFrame, path); }
   void StopMediaPlayer() override { StopFramePreviewPlayer(*m_pFrame); }
   CommentMap* Comments() override { return &m_pFrame->m_mapComments; }
+  void SaveComments() override { m_pFrame->SaveComments(); }
+  void ReloadComments() override {
+    m_pFrame->SaveComments();
+    m_pFrame->LoadComments();
+  }
 
   QString m_strCommentFolder;
   CommentMap m_loaded;
@@ -78,8 +83,13 @@ bool PatternEnabled(const CMainFrame& frame, const QString& pattern) {
 void CMainFrame::SaveComments() {
   CFrameListHost* host = FindHost(this);  // none: nothing was ever loaded
   if (!host || !IsCommentFolder(host->m_strCommentFolder) || m_mapComments == host->m_loaded) return;
-  // A failed write keeps the old file; the changes stay in memory for the next try.
-  if (SaveCommentFile(host->m_strCommentFolder, m_mapComments)) host->m_loaded = m_mapComments;
+  // Only this window's changes go into the file as it is now: another instance's stay. A failed
+  // write keeps the old file; the changes stay in memory for the next try.
+  CommentMap merged;
+  if (!SaveCommentChanges(host->m_strCommentFolder, host->m_loaded, m_mapComments, &merged)) return;
+  // The map goes on holding its folder's comments (an exit or a refresh follows).
+  m_mapComments = merged;
+  host->m_loaded = std::move(merged);
 }
 
 void CMainFrame::LoadComments() {
@@ -87,12 +97,18 @@ void CMainFrame::LoadComments() {
   const QString folder = host->CurrentFolder();
   if (folder.isEmpty()) return;
   host->m_strCommentFolder = folder;
+  CommentFileFacts facts;
   // A comment file that cannot be read is never written over.
-  if (!IsCommentFolder(folder) || !LoadCommentFile(folder, m_mapComments)) {
+  if (!IsCommentFolder(folder) || !LoadCommentFile(folder, m_mapComments, &facts)) {
     m_mapComments.clear();
     host->m_strCommentFolder.clear();
   }
   host->m_loaded = m_mapComments;
+  // Said once, when the folder is read: the file keeps the whole text unless the comment is edited.
+  if (facts.cut > 0)
+    host->SetCommentPane(QStringLiteral("FileInfo.cfg: 주석 %1개가 너무 길어 앞의 %2자만 보여 줍니다.")
+                             .arg(facts.cut)
+                             .arg(kMaxCommentLength));
 }
 
 void CMainFrame::CreateListHost() { HostOf(this); }

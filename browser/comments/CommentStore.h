@@ -28,9 +28,12 @@ public:
   // Edited in place by the file list; compared with the loaded state when saved.
   CommentMap& Map() { return m_comments; }
   bool IsModified() const { return m_comments != m_loaded; }
+  // How the last loaded file was: its code page and the comments cut for showing.
+  const CommentFileFacts& Facts() const { return m_facts; }
 
 private:
   QString m_folder;
   CommentMap m_comments;
   CommentMap m_loaded;  // as last read or written
+  CommentFileFacts m_facts;
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "browser/comments/CommentFollow.h"
 #include "browser/fileops/FileOperation.h"
 
 namespace {
@@ -59,10 +60,16 @@ int FileOpWork::Run() {
   m_progress.entriesTotal = total.entries;
   m_progress.bytesTotal = m_func == FO_DELETE ? 0 : total.bytes;
   m_progress.measured = true;
+  // Each finished entry takes its comment along (moved, copied or removed with it).
+  CCommentFollower comments(m_func == FO_DELETE ? CCommentFollower::Delete
+                            : m_func == FO_COPY ? CCommentFollower::Copy
+                                                : CCommentFollower::Move);
   for (int i = 0; i < m_from.size(); ++i) {
     if (Cancelled()) return Fail(FILEOP_ERROR_CANCELLED, m_from[i], 0);
+    m_strTarget.clear();
     const int result = RunOne(i);
     if (result != 0) return result;
+    if (m_func == FO_DELETE || !m_strTarget.isEmpty()) comments.Add(m_from[i], m_strTarget);
     FinishEntry(i);
   }
   return 0;
@@ -126,6 +133,7 @@ int FileOpWork::RunOne(int index) {
     if (target.isEmpty()) return Fail(FILEOP_ERROR_EXISTS, dst, 0);
   }
   if (S_ISDIR(st.st_mode) && IsInside(src, target)) return Fail(FILEOP_ERROR_INTO_ITSELF, target, 0);
+  m_strTarget = target;
   if (!moving) return Copy(src, target, false);
   if (!Step(src)) return Fail(FILEOP_ERROR_CANCELLED, src, 0);
   const int err = RenameNoReplace(src, target);

@@ -64,4 +64,5 @@ private:
   std::vector<TreeSize> m_sizes;  // of each source, measured before the work
   bool m_bQuiet = false;          // steps that must run to their end: no cancel, no counting
   FileTreeError m_error;
+  QString m_strTarget;  // where the entry worked on last went (a free name on a collision)
 };

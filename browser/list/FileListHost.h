@@ -28,6 +28,10 @@ public:
   virtual void SetCommentPane(const QString& text) = 0;
   // The comments of the listed folder, file name to comment; null when there are none to keep.
   virtual CommentMap* Comments() = 0;
+  // Around a file operation, which moves the comments of the files it works on in the folders'
+  // comment files: the held comments are written first and read again after.
+  virtual void SaveComments() {}
+  virtual void ReloadComments() {}
 
   // Preview pane: caption, the picture of the current file, its media player.
   virtual void SetPreviewCaption(const QString& text) { Q_UNUSED(text); }

@@ -115,7 +115,9 @@ void CTessaryView::OnDeleteFiles() {
   op.SetOwnerWindow(this);
   op.SetFlags(kFileListOpFlags);
   for (int row : rows) op.AddPath(false, FullPath(row));
+  if (m_pHost) m_pHost->SaveComments();
   const bool done = op.Delete() == 0;
+  if (m_pHost) m_pHost->ReloadComments();
   // Only the rows whose entries are gone leave the list: a delete stopped half-way keeps the rest.
   const int current = CurrentIndex();
   int currentAfter = current;
@@ -219,7 +221,10 @@ void CTessaryView::OnEndLabelEdit(int row, const QString& text) {
   // A name another row holds may end in a replaced entry or a free name chosen: the list is then
   // read again to show what the folder holds.
   const bool nameTaken = Model()->RowOfName(text) >= 0;
-  if (op.Rename() != 0) return;
+  if (m_pHost) m_pHost->SaveComments();
+  const int renamed = op.Rename();
+  if (m_pHost) m_pHost->ReloadComments();
+  if (renamed != 0) return;
   if (nameTaken || PathIsThere(oldPath) || !PathIsThere(newPath)) {
     if (m_pHost) m_pHost->RefreshList();
     return;
@@ -272,7 +277,9 @@ void CTessaryView::OnPasteFiles() {
     op.AddPath(false, JoinFolderPath(m_strClipFolder, name));
     op.AddPath(true, JoinFolderPath(folder, name));
   }
+  if (m_pHost) m_pHost->SaveComments();
   const int result = m_bCutMode ? op.Move() : op.Copy();
+  if (m_pHost) m_pHost->ReloadComments();
   if (result == 0 && m_pHost) m_pHost->RefreshList();
   // Every copy or cut is pasted once.
   m_clipNames.clear();

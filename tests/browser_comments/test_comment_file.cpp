@@ -6,10 +6,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 #include "browser/comments/CommentFile.h"
 #include "browser/comments/CommentStore.h"
+#include "tests/common/SpecialFiles.h"
 
 namespace {
 
@@ -131,4 +135,127 @@ TEST(CommentStore, FailedWriteKeepsTheOldFileAndTheChange) {
   EXPECT_TRUE(store.IsModified());
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(ReadAll(path).size(), 7 + 4000 + 2);
+}
+
+TEST(CommentFile, ALinkInThePlaceOfTheFileIsNeitherReadNorWrittenThrough) {
+  QTemporaryDir dir, elsewhere;
+  // Someone who can write the folder points its comment file at a file of the user's.
+  const QString target = elsewhere.filePath("private.txt");
+  WriteAll(target, "line one\r\nline two\r\n");
+  ASSERT_TRUE(QFile::link(target, CommentFilePath(dir.path())));
+  CCommentStore store;
+  store.SwitchTo(dir.path());
+  EXPECT_TRUE(store.Comments().isEmpty()) << "the link's target is not this folder's comments";
+  store.SetComment("a.dwg", "note");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadAll(target), QByteArray("line one\r\nline two\r\n"));
+  EXPECT_FALSE(QFileInfo(CommentFilePath(dir.path())).isSymLink());
+  EXPECT_EQ(ReadAll(CommentFilePath(dir.path())), QByteArray("a.dwg\r\nnote\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"FileInfo.cfg"});
+}
+
+TEST(CommentFile, AFifoInThePlaceOfTheFileIsRefusedAtOnce) {
+  QTemporaryDir dir;
+  const QString path = CommentFilePath(dir.path());
+  ASSERT_TRUE(MakeFifo(path));
+  CCommentStore store;
+  EXPECT_TRUE(FinishesWithin([&] { store.SwitchTo(dir.path()); }, std::chrono::seconds(5), {path}));
+  EXPECT_TRUE(store.Comments().isEmpty());
+  store.SetComment("a.dwg", "note");
+  EXPECT_TRUE(FinishesWithin([&] { store.Save(); }, std::chrono::seconds(5), {path}));
+  EXPECT_EQ(QFileInfo(path).isFile(), false) << "the FIFO is left as it is";
+}
+
+TEST(CommentStore, TwoInstancesSavingOneFolderKeepEachOthersChanges) {
+  QTemporaryDir dir;
+  const QString path = CommentFilePath(dir.path());
+  WriteAll(path, "kept.dwg\r\nas is\r\nold.dwg\r\ngoes\r\nboth.dwg\r\nfirst\r\n");
+  CCommentStore one, two;
+  one.SwitchTo(dir.path());
+  two.SwitchTo(dir.path());
+  one.SetComment("new1.dwg", "from one");
+  one.SetComment("both.dwg", "changed by one");
+  two.SetComment("new2.dwg", "from two");
+  two.Map().remove("old.dwg");
+  ASSERT_TRUE(one.Save());
+  ASSERT_TRUE(two.Save());
+  const CommentMap expected{{"kept.dwg", "as is"},
+                            {"both.dwg", "changed by one"},
+                            {"new1.dwg", "from one"},
+                            {"new2.dwg", "from two"}};
+  CommentMap onDisk;
+  ASSERT_TRUE(LoadCommentFile(dir.path(), onDisk));
+  EXPECT_EQ(onDisk, expected);
+  EXPECT_EQ(two.Comments(), expected) << "the saver holds what the file now says";
+}
+
+TEST(CommentStore, WritersOnManyThreadsLoseNoChange) {
+  QTemporaryDir dir;
+  constexpr int kWriters = 8, kRounds = 10;
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int r = 0; r < kRounds; ++r) {
+        CCommentStore store;
+        store.Load(dir.path());
+        store.SetComment(QStringLiteral("w%1-r%2.dwg").arg(w).arg(r), QStringLiteral("x"));
+        if (!store.Save()) ++failed;
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  CommentMap onDisk;
+  ASSERT_TRUE(LoadCommentFile(dir.path(), onDisk));
+  EXPECT_EQ(onDisk.size(), kWriters * kRounds);
+}
+
+TEST(CommentFile, AHugeCommentIsCutForShowingAndKeptWholeInTheFile) {
+  QTemporaryDir dir;
+  const QString path = CommentFilePath(dir.path());
+  const QByteArray huge(200000, 'y');
+  WriteAll(path, "big.dwg\r\n" + huge + "\r\nsmall.dwg\r\nok\r\n");
+  CommentMap shown;
+  CommentFileFacts facts;
+  ASSERT_TRUE(LoadCommentFile(dir.path(), shown, &facts));
+  EXPECT_EQ(shown.value("big.dwg").size(), kMaxCommentLength);
+  EXPECT_EQ(facts.cut, 1);
+  EXPECT_EQ(shown.value("small.dwg"), "ok");
+  // Another comment edited: the long one is written back as it was.
+  CCommentStore store;
+  store.SwitchTo(dir.path());
+  store.SetComment("small.dwg", "changed");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadAll(path), "big.dwg\r\n" + huge + "\r\nsmall.dwg\r\nchanged\r\n");
+  EXPECT_EQ(store.Comment("big.dwg").size(), kMaxCommentLength);
+}
+
+TEST(CommentFile, AFileKeepsTheCodePageItCameIn) {
+  struct Case {
+    const char* what;
+    QByteArray before;
+    QString comment;
+    QByteArray after;
+  };
+  // "도면" in the legacy Korean code page, and in UTF-8.
+  const QByteArray cp949("\xB5\xB5\xB8\xE9"), utf8("\xEB\x8F\x84\xEB\xA9\xB4");
+  const QString hangul = QStringLiteral("도면");
+  const Case cases[] = {
+      {"legacy stays legacy", "a.dwg\r\n" + cp949 + "\r\n", hangul + "2", "a.dwg\r\n" + cp949 + "2\r\n"},
+      {"UTF-8 stays UTF-8", "a.dwg\r\n" + utf8 + "\r\n", hangul + "2", "a.dwg\r\n" + utf8 + "2\r\n"},
+      {"new files are UTF-8", QByteArray(), hangul, "a.dwg\r\n" + utf8 + "\r\n"},
+      // Text the legacy code page cannot hold is not turned into question marks.
+      {"legacy that cannot hold it", "a.dwg\r\n" + cp949 + "\r\n", QStringLiteral("a 😀"),
+       QByteArray("a.dwg\r\na \xF0\x9F\x98\x80\r\n")},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    if (!c.before.isNull()) WriteAll(CommentFilePath(dir.path()), c.before);
+    CCommentStore store;
+    store.SwitchTo(dir.path());
+    store.SetComment("a.dwg", c.comment);
+    ASSERT_TRUE(store.Save()) << c.what;
+    EXPECT_EQ(ReadAll(CommentFilePath(dir.path())), c.after) << c.what;
+  }
 }

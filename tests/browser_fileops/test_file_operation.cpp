@@ -200,3 +200,48 @@ TEST_F(FileOperationTest, AnOwnerWindowGetsAProgressWindowThatEndsWithTheWork) {
   EXPECT_EQ(Read("b.txt"), "A");
   EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
 }
+
+TEST_F(FileOperationTest, ACommentFollowsItsFile) {
+  struct Case {
+    const char* what;
+    unsigned func;
+    QString from, to;
+    QByteArray here, out;  // the comment files of the folder and of "out" afterwards
+  };
+  // The folder holds a.dwg (commented), b.dwg (not) and stale.dwg's comment without its file;
+  // "out" holds a comment of its own.
+  const QByteArray here = "a.dwg\r\nplan A\r\nstale.dwg\r\nold\r\n";
+  const QByteArray out = "c.dwg\r\nthere\r\n";
+  const Case cases[] = {
+      {"rename", FO_RENAME, "a.dwg", "r.dwg", "r.dwg\r\nplan A\r\nstale.dwg\r\nold\r\n", out},
+      {"rename onto a taken name", FO_RENAME, "a.dwg", "b.dwg", "b (2).dwg\r\nplan A\r\nstale.dwg\r\nold\r\n", out},
+      {"move", FO_MOVE, "a.dwg", "out/a.dwg", "stale.dwg\r\nold\r\n", "a.dwg\r\nplan A\r\nc.dwg\r\nthere\r\n"},
+      {"copy", FO_COPY, "a.dwg", "out/a.dwg", here, "a.dwg\r\nplan A\r\nc.dwg\r\nthere\r\n"},
+      {"copy beside itself", FO_COPY, "a.dwg", "a.dwg", "a (2).dwg\r\nplan A\r\n" + here, out},
+      {"delete", FO_DELETE, "a.dwg", QString(), "stale.dwg\r\nold\r\n", out},
+      // A file without a comment takes none from a name that once had one.
+      {"rename onto a stale comment", FO_RENAME, "b.dwg", "stale.dwg", "a.dwg\r\nplan A\r\n", out},
+      {"uncommented file moved", FO_MOVE, "b.dwg", "out/b.dwg", here, out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(m_dir.path()).removeRecursively();
+    Write("a.dwg", "AAAA");
+    Write("b.dwg", "BBBB");
+    Write("FileInfo.cfg", here);
+    Write("out/FileInfo.cfg", out);
+    EXPECT_EQ(Run(c.func, {c.from}, c.to.isNull() ? QStringList() : QStringList{c.to}), 0);
+    EXPECT_EQ(Read("FileInfo.cfg"), c.here);
+    EXPECT_EQ(Read("out/FileInfo.cfg"), c.out);
+  }
+}
+
+TEST_F(FileOperationTest, FoldersWithoutCommentsGetNoCommentFile) {
+  Write("a.dwg", "AAAA");
+  MakeDir("out");
+  EXPECT_EQ(Run(FO_COPY, {"a.dwg"}, {"out/a.dwg"}), 0);
+  EXPECT_EQ(Run(FO_RENAME, {"a.dwg"}, {"b.dwg"}), 0);
+  EXPECT_EQ(Run(FO_DELETE, {"b.dwg"}), 0);
+  EXPECT_FALSE(Exists("FileInfo.cfg"));
+  EXPECT_FALSE(Exists("out/FileInfo.cfg"));
+}
