@@ -27,10 +27,21 @@ OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*
   if (!hasExt && hint == kTrueTypeFontFile) name += OdString(".ttf");
   std::error_code ec;
   std::filesystem::path p(name.toUtf8());
-  if (std::filesystem::is_regular_file(p, ec)) return OdString(std::filesystem::absolute(p, ec).string());
+  const bool haveDrawing = db && !db->getFilename().isEmpty();
+  if (p.is_relative() && haveDrawing) {
+    // A relative name (an image's "img\\a.png") is the drawing's own: it means its folder, not
+    // wherever the program was started.
+    std::string relative = name.toUtf8();
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::filesystem::path folder = std::filesystem::path(db->getFilename().toUtf8()).parent_path();
+    const std::filesystem::path beside = folder / relative;
+    if (std::filesystem::is_regular_file(beside, ec)) return OdString(beside.string());
+  } else if (std::filesystem::is_regular_file(p, ec)) {
+    return OdString(std::filesystem::absolute(p, ec).string());
+  }
   // Next to the drawing, by the bare file name: drawings made elsewhere keep their author's
   // folders ("C:\fonts\x.shx"), which mean nothing here.
-  if (db && !db->getFilename().isEmpty()) {
+  if (haveDrawing) {
     const int cut = std::max(name.reverseFind(u'/'), name.reverseFind(u'\\'));
     const OdString bare = name.mid(cut + 1);
     if (!bare.isEmpty() && bare != OdString(".") && bare != OdString("..")) {

@@ -63,4 +63,35 @@ TEST(KitLocateFile, FindsFilesBesideTheDrawingByTheirBareName) {
   fs::remove_all(dir);
 }
 
+// A picture's relative path belongs to the drawing: it is looked for in the drawing's folder,
+// never in the folder the program was started from, where another file of that name may lie.
+TEST(KitLocateFile, RelativeNamesMeanTheDrawingsFolderNotTheStartFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("tessary-relative-" + std::to_string(::getpid()));
+  const fs::path drawings = root / "drawings", start = root / "start";
+  fs::create_directories(drawings / "img");
+  fs::create_directories(start / "img");
+  std::ofstream(drawings / "img" / "pic.png") << "the drawing's";
+  std::ofstream(start / "img" / "pic.png") << "another";
+  std::ofstream(start / "only-here.png") << "another";
+  const fs::path before = fs::current_path();
+  fs::current_path(start);
+
+  auto db = OdSmartPtr<OdDbDatabase>::createObject();
+  db->setFilename(OdString((drawings / "plan.dxf").string()));
+  OdDbHostAppServices host;
+  const OdString mine((drawings / "img" / "pic.png").string());
+  struct {
+    const char* name;
+    OdString expected;
+  } cases[] = {
+      {"img/pic.png", mine},
+      {"img\\pic.png", mine},  // written on Windows
+      {"only-here.png", OdString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host.locateFile(OdString(c.name), db.get(), kDefault), c.expected) << c.name;
+  fs::current_path(before);
+  fs::remove_all(root);
+}
+
 }  // namespace
