@@ -48,25 +48,46 @@ std::string_view recordType(std::string_view line) {
   return line;
 }
 
-// The first record start at or after `from` that a piece may begin at: a line "0" followed by a
+// The lines of a record start are short: a group code and a record type.
+constexpr std::size_t kMaxStartLine = 256;
+
+// The first record start in [from, limit) that a piece may begin at: a line "0" followed by a
 // line that is no number. A "0" that is a value is followed by a group code, which always is a
-// number, so such a pair is a (0, type) group wherever it is found.
-std::size_t findRecordStart(std::string_view data, std::size_t from) {
-  auto lineEnd = [&](std::size_t p) {
-    const void* nl = std::memchr(data.data() + p, '\n', data.size() - p);
-    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data.data()) : data.size();
+// number, so such a pair is a (0, type) group wherever it is found. Only the range is searched
+// (and the two lines of a start found in it), so every byte of a section is looked at by one
+// piece only: a record far longer than a piece (a big hatch, a long text line) costs no search
+// by every piece inside it.
+std::size_t findRecordStart(std::string_view data, std::size_t from, std::size_t limit) {
+  limit = std::min(limit, data.size());
+  // The end of the line at p when it ends within `most` bytes, else kNone; the last line of the
+  // data ends at its size.
+  auto lineEndWithin = [&](std::size_t p, std::size_t most) {
+    const std::size_t n = std::min(most, data.size() - p);
+    const void* nl = std::memchr(data.data() + p, '\n', n);
+    if (nl) return static_cast<std::size_t>(static_cast<const char*>(nl) - data.data());
+    return n == data.size() - p ? data.size() : kNone;
+  };
+  // The start of the line after p, looking no further than the range.
+  auto nextLine = [&](std::size_t p) {
+    if (p >= limit) return kNone;
+    const void* nl = std::memchr(data.data() + p, '\n', limit - p);
+    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data.data()) + 1 : kNone;
   };
   std::size_t p = from;
-  if (p > 0 && p < data.size() && data[p - 1] != '\n') p = lineEnd(p) + 1;
-  while (p < data.size()) {
-    const std::size_t aEnd = lineEnd(p);
+  if (p > 0 && p < data.size() && data[p - 1] != '\n') p = nextLine(p);
+  while (p != kNone && p < limit) {
+    const std::size_t aEnd = lineEndWithin(p, kMaxStartLine);
+    if (aEnd == kNone) {
+      p = nextLine(p);
+      continue;
+    }
     if (aEnd >= data.size()) return kNone;
-    const std::size_t bEnd = lineEnd(aEnd + 1);
+    const std::size_t bEnd = lineEndWithin(aEnd + 1, kMaxStartLine);
     int code = -1;
-    const std::string_view b = data.substr(aEnd + 1, bEnd - aEnd - 1);
-    if (isInteger(data.substr(p, aEnd - p), &code) && code == 0 && !trimmed(b).empty() && !isInteger(b) &&
-        !continues(recordType(b)))
-      return p;
+    if (bEnd != kNone && isInteger(data.substr(p, aEnd - p), &code) && code == 0) {
+      const std::string_view b = data.substr(aEnd + 1, bEnd - aEnd - 1);
+      if (!trimmed(b).empty() && !isInteger(b) && !continues(recordType(b))) return p;
+    }
     p = aEnd + 1;
   }
   return kNone;
@@ -79,6 +100,7 @@ struct Piece {
   DxfSectionParse parse;
   std::size_t endOffset = 0, endLine = 0;  // where the next piece must start (lines counted from start)
   bool endsSection = false;
+  bool empty = false;  // no record starts in its range: the piece before reads on through it
   bool ok = false;
   bool done = false;
 };
@@ -125,9 +147,12 @@ private:
 
   void parsePiece(DxfReaderContext& ctx, std::size_t k, Piece& piece) {
     const std::string_view data = ctx.reader.data();
-    if (k > 0) piece.start = findRecordStart(data, piece.cut);
-    if (piece.start == kNone) return;
     const std::size_t stopAt = k + 1 < m_pieces.size() ? m_pieces[k + 1].cut : kNone;
+    if (k > 0) piece.start = findRecordStart(data, piece.cut, stopAt);
+    if (piece.start == kNone) {
+      piece.empty = piece.ok = true;
+      return;
+    }
     ctx.reader.seekTo(piece.start, 0);
     ctx.pendingBlockRefs.clear();
     DxfSectionParser parser(ctx, ctx.reader, piece.parse, m_blocks);
@@ -198,7 +223,9 @@ void dxfRunSectionParallel(DxfReaderContext& ctx, DxfSectionApplier& applier, bo
   bool finished = false;
   for (std::size_t k = 0; k < pieces.size() && !finished; ++k) {
     Piece& piece = workers.wait(k);
-    if (!piece.ok || piece.start != expected) break;
+    if (!piece.ok) break;
+    if (piece.empty) continue;
+    if (piece.start != expected) break;
     for (DxfSectionItem& item : piece.parse.items) applier.apply(item, piece.parse, lineBase);
     piece.parse = DxfSectionParse();
     expected = piece.endOffset;

@@ -141,6 +141,23 @@ TEST(DxfParallelRead, CutsAnywhereGiveTheDatabaseOfAOneAfterTheOtherRead) {
   }
 }
 
+// Records far longer than a piece (a polyline of many vertices, a text of one very long line):
+// most pieces then hold no record start at all, and the record is read by the piece it starts in.
+TEST(DxfParallelRead, RecordsLongerThanManyPiecesGiveTheDatabaseOfAOneAfterTheOtherRead) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  s += "0\nLWPOLYLINE\n8\n0\n90\n5000\n70\n0\n";
+  for (int v = 0; v < 5000; ++v) s += "10\n" + std::to_string(v) + "\n20\n" + std::to_string(v % 7) + "\n";
+  s += "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + std::string(30000, 'x') + "\n";
+  for (int i = 0; i < 50; ++i) s += "0\nPOINT\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n";
+  s += "0\nENDSEC\n0\nEOF\n";
+  const OdDbDatabasePtr one = odReadDxfData(s, nullptr, 1);
+  for (std::size_t piece : {97, 256, 4096}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    const OdDbDatabasePtr many = dxfReadInPieces(s, 3, piece);
+    same_database::expectSameDatabase(*one, *many);
+  }
+}
+
 TEST(DxfParallelRead, ADamagedFileFailsWithTheErrorOfAOneAfterTheOtherRead) {
   const std::string good = testDrawing();
   std::vector<std::string> damaged;
