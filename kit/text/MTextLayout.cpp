@@ -112,7 +112,7 @@ public:
     if (!(base.height > 0) || !std::isfinite(base.height) || base.height > 1e12) return;
     if (style && style->xScale > 0 && style->xScale < 100) base.widthFactor = style->xScale;
     if (style && std::isfinite(style->obliquingAngle)) base.oblique = style->obliquingAngle * 180 / std::numbers::pi;
-    m_paras = parseMText(m_m.contents, base);
+    m_paras = parseMText(m_fonts.textForStyle(m_m.contents, m_m.textStyleId), base);
     for (auto& para : m_paras) {
       std::vector<Piece> pieces;
       pieces.reserve(para.items.size());

@@ -274,6 +274,39 @@ TextFontPtr TextFontResolver::styleFont(const OdDbTextStyleTableRecord* style) {
   return font;
 }
 
+OdString TextFontResolver::textForStyle(const OdString& text, const OdDbObjectId& styleId) {
+  constexpr int kKorean = 949;
+  if (m_codePage == kKorean || !m_db) return text;
+  bool ascii = true;
+  for (char16_t c : text.view()) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  const OdDbHandle handle = styleId.getHandle();
+  auto it = m_koreanWithoutBigFont.find(handle);
+  if (it == m_koreanWithoutBigFont.end()) {
+    bool korean = false;
+    if (const auto* style = dynamic_cast<const OdDbTextStyleTableRecord*>(m_db->object(handle))) {
+      // The Korean big fonts: whgtxt.shx, whgdtxt.shx, whtmtxt.shx, whtgtxt.shx and their kin.
+      const std::string big = lowerAscii(baseName(style->bigFontFileName).toUtf8());
+      korean =
+          (big.rfind("whg", 0) == 0 || big.rfind("wht", 0) == 0) && locateFont(style->bigFontFileName, false).empty();
+      if (korean) {
+        const std::string sub = mapped(style->bigFontFileName);
+        korean = sub.empty() || locateFont(OdString(sub), false).empty();
+      }
+    }
+    it = m_koreanWithoutBigFont.emplace(handle, korean).first;
+  }
+  if (!it->second) return text;
+  // Back to the bytes the file held, then read as Korean; text that does not go back whole (a
+  // byte the Western code page has no character for) stays as it was read.
+  const std::string bytes = odEncode(text, m_codePage);
+  std::size_t marks = 0, was = 0;
+  for (char c : bytes) marks += c == '?';
+  for (char16_t c : text.view()) was += c == u'?';
+  if (marks != was) return text;
+  return odDecode(bytes, kKorean);
+}
+
 TextFontPtr TextFontResolver::namedFont(const OdString& name, bool trueType, bool bold, bool italic,
                                         const TextFontPtr& bigFontOf) {
   std::string key = std::string(trueType ? "t|" : "s|") + name.toUtf8() + (bold ? "|b" : "") + (italic ? "|i" : "");

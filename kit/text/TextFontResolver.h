@@ -27,6 +27,11 @@ public:
   // gives the big font to pair with an SHX name. Null when not found.
   TextFontPtr namedFont(const OdString& name, bool trueType, bool bold, bool italic, const TextFontPtr& bigFontOf);
 
+  // The text as its style's font reads it. Korean drawings made under a Western code page keep
+  // their text in the Korean code page's bytes, which their Korean big font reads; when that font
+  // is missing the text is read again as Korean (and drawn with a Korean fallback face).
+  OdString textForStyle(const OdString& text, const OdDbObjectId& styleId);
+
   // Fallbacks for characters the chosen font does not have.
   TextFontPtr shxFallback();
   TextFontPtr trueTypeFallback();
@@ -72,6 +77,7 @@ private:
   std::map<std::string, std::string> m_map;
   std::unordered_map<std::string, std::string> m_located;
   std::unordered_map<OdDbHandle, TextFontPtr> m_styles;
+  std::unordered_map<OdDbHandle, bool> m_koreanWithoutBigFont;
   std::map<std::string, TextFontPtr> m_named;
   std::unordered_map<std::pair<const TextFont*, char32_t>, TextFontPtr, FontCharHash> m_withChar;
   bool m_shxFallbackDone = false;

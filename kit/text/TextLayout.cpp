@@ -168,7 +168,7 @@ TextGeometry layoutText(const OdDbText& text, TextFontResolver& fonts, const OdS
   TextFontPtr font = fonts.styleFont(text.textStyleId);
   Emitter em(out);
   std::vector<Placed> items;
-  std::vector<TextChar> chars = decodeTextCodes(shown ? *shown : text.text);
+  std::vector<TextChar> chars = decodeTextCodes(fonts.textForStyle(shown ? *shown : text.text, text.textStyleId));
   const double shear = safeTan(text.oblique);
   if (verticalStyle(fonts, text.textStyleId)) {
     layoutVertical(text, chars, fonts, font, height, wf, shear, em, items);

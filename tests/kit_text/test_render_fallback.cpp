@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbText.h"
 #include "tests/kit_text/RenderRig.h"
+#include "tests/kit_text/ShxBuilder.h"
 #include "tests/kit_text/TextTestHost.h"
 
 using namespace rendertest;
+using namespace shxbuild;
 
 namespace {
 
@@ -43,6 +46,47 @@ TEST(RenderFallback, SentenceOfAMissingFontKeepsEveryLetter) {
   EXPECT_GT(inkIn(drawn, QRect(0, 0, 800, 80)), 0);
   EXPECT_GT(inkIn(drawn, QRect(0, 80, 800, 80)), 0);
   EXPECT_NE(drawn, old);
+}
+
+// A drawing saved under a Western code page whose style names a Korean big font keeps its text in
+// Korean bytes; without that font the text is read as Korean and drawn with a Korean face, not as
+// the Western letters those bytes also spell.
+TEST(RenderFallback, KoreanTextOfAMissingBigFontIsReadAsKorean) {
+  OdString nanum;
+  if (!odFindTrueTypeFile(OdString("NanumGothic"), false, false, nanum)) GTEST_SKIP() << "NanumGothic not installed";
+  const char* asRead = "\xC2\xBF\xC3\xAB\xC3\x81\xC2\xA2 L";  // "¿ëÁ¢ L": the bytes of "용접 L" read as Western
+  const char* korean = "\xEC\x9A\xA9\xEC\xA0\x91 L";          // "용접 L"
+  auto render = [](const char* codePage, const char* text, bool mtext) {
+    Rig r;
+    r.db->header().dwgCodePage = OdString(codePage);
+    r.host.put("hand.shx", shapes({{'L', letterL()}, {' ', {2, 0x40, 0}}}));
+    const OdDbObjectId style = addStyle(r.db.get(), "K", "hand", "whgtxt.shx");
+    if (mtext) {
+      auto m = OdDbMText::createObject();
+      m->contents = OdString(text);
+      m->textHeight = 10;
+      m->location = OdGePoint3d(5, 30, 0);
+      m->textStyleId = style;
+      r.add(m);
+    } else {
+      auto t = OdDbText::createObject();
+      t->text = OdString(text);
+      t->height = 10;
+      t->position = OdGePoint3d(5, 10, 0);
+      t->textStyleId = style;
+      r.add(t);
+    }
+    return r.render(300, 160, 0, 0, 4);
+  };
+  for (bool mtext : {false, true}) {
+    SCOPED_TRACE(mtext ? "MTEXT" : "TEXT");
+    const QImage want = render("ANSI_949", korean, mtext);
+    EXPECT_GT(inkIn(want, want.rect()), 200);
+    const QImage got = render("ANSI_1252", asRead, mtext);
+    EXPECT_TRUE(got == want);
+    const QString folder = qEnvironmentVariable("TESSARY_SHOTS");
+    if (!folder.isEmpty() && mtext) got.save(QDir(folder).filePath(QStringLiteral("fallback-korean.png")));
+  }
 }
 
 }  // namespace
