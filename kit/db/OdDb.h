@@ -124,6 +124,7 @@ enum class OdDbKind : std::uint16_t {
   kRasterImageDef,
   kXrecord,
   kPlaceHolder,
+  kSpatialFilter,
   kUnknownObject,
   kCount
 };

@@ -38,6 +38,18 @@ public:
   std::vector<OdDbXDataItem> items;
 };
 
+// SPATIAL_FILTER: the clip boundary of a block reference (XCLIP), found through the reference's
+// extension dictionary under "ACAD_FILTER" / "SPATIAL".
+class OdDbSpatialFilter : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbSpatialFilter, kSpatialFilter)
+public:
+  std::vector<OdGePoint2d> boundary;  // two points: the corners of a rectangle
+  bool enabled = true;                // clipping on (XCLIP ON/OFF)
+  // The inverse of the reference's placement when it was clipped: the boundary into block
+  // coordinates.
+  OdGeMatrix3d inverseInsert;
+};
+
 // ACDBPLACEHOLDER: the entries of the plot style name dictionary.
 class OdDbPlaceHolder : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbPlaceHolder, kPlaceHolder)

@@ -50,6 +50,10 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
       addXData(ctx, obj, g);
       continue;
     }
+    if (g.code == 102 && subclass.substr(0, 11) == "AcDbXrecord") {
+      specific.push_back(g);  // an xrecord's own data: its sections are marked by 102 groups
+      continue;
+    }
     if (g.code == 102) {
       std::string_view v = g.raw;
       if (!v.empty() && v.front() == '{')

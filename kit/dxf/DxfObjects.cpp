@@ -212,10 +212,41 @@ void readDrawOrder(DxfReaderContext& ctx, const DxfGroups& gs) {
   if (block && !rows.empty()) ctx.drawOrders.emplace_back(block, std::move(rows));
 }
 
+// SPATIAL_FILTER: the boundary, the clip flag, then two matrices of 12 reals (rows of three
+// columns and a translation), the reference's inverse placement first; the front distance, when
+// there is one, is also group 40, so the matrices are the last 24 of them.
+OdDbObjectPtr readSpatialFilter(const DxfGroups& gs) {
+  auto f = OdDbSpatialFilter::createObject();
+  std::vector<double> reals;
+  bool inFilter = false;
+  for (std::size_t i = 0; i < gs.size(); ++i) {
+    const DxfGroup& g = gs[i];
+    if (g.code == 100) {
+      inFilter = g.raw.substr(0, 17) == "AcDbSpatialFilter";
+      continue;
+    }
+    if (!inFilter) continue;
+    if (g.code == 10 && f->boundary.size() < 4096) {  // each point costs every line it cuts
+      const double y = i + 1 < gs.size() && gs[i + 1].code == 20 ? gs[++i].real() : 0;
+      f->boundary.emplace_back(g.real(), y);
+    } else if (g.code == 71) {
+      f->enabled = g.int32() != 0;
+    } else if (g.code == 40 && reals.size() < 64) {
+      reals.push_back(g.real());
+    }
+  }
+  if (reals.size() >= 24) {
+    const double* v = reals.data() + reals.size() - 24;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) f->inverseInsert.entry[r][c] = v[r * 4 + c];
+  }
+  return f;
+}
+
 // How many of the entries every drawing's root dictionary holds this dictionary has.
 int standardEntries(const OdDbDictionary& d) {
-  static const char* const kNames[] = {"ACAD_LAYOUT", "ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS",
-                                       "ACAD_PLOTSTYLENAME", "ACAD_COLOR", "ACAD_MATERIAL", "ACAD_TABLESTYLE"};
+  static const char* const kNames[] = {"ACAD_LAYOUT",        "ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS",
+                                       "ACAD_PLOTSTYLENAME", "ACAD_COLOR", "ACAD_MATERIAL",   "ACAD_TABLESTYLE"};
   int n = 0;
   for (const char* name : kNames) n += d.has(OdString(name)) ? 1 : 0;
   return n;
@@ -265,6 +296,8 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       obj = readXrecord(ctx, specific);
     else if (t == "SORTENTSTABLE")
       readDrawOrder(ctx, specific);
+    else if (t == "SPATIAL_FILTER")
+      obj = readSpatialFilter(specific);
     else if (auto* d = dynamic_cast<OdDbDictionary*>(obj.get()))
       readDictionary(ctx, *d, specific);
     else if (auto* l = dynamic_cast<OdDbLayout*>(obj.get()))

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "kit/db/OdDbBlockReference.h"
+#include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/gs/GsBlockClip.h"
 #include "kit/gs/GsVectorizeText.h"
 
 namespace {
@@ -69,6 +72,66 @@ OdGeMatrix3d placedIn(const OdGeMatrix3d& parent, const OdGeMatrix3d& local) {
 }
 
 bool isReference(OdDbKind k) { return k == OdDbKind::kBlockReference || k == OdDbKind::kMInsertBlock; }
+
+// A reference's clip boundary (XCLIP) in block coordinates; inverted clips hide what lies inside.
+struct BlockClip {
+  std::vector<OdGePoint3d> polygon;
+  bool inverted = false;
+};
+
+const OdDbObject* dictionaryEntry(const OdDbDatabase& db, OdDbHandle dictionary, const char* name) {
+  auto* d = dynamic_cast<const OdDbDictionary*>(db.object(dictionary));
+  return d ? db.object(d->getAt(OdString(name)).getHandle()) : nullptr;
+}
+
+std::vector<OdGePoint3d> clipPolygonInBlock(std::vector<OdGePoint2d> pts, const OdGeMatrix3d& toBlock) {
+  if (pts.size() == 2)  // two corners of a rectangle
+    pts = {pts[0], OdGePoint2d(pts[1].x, pts[0].y), pts[1], OdGePoint2d(pts[0].x, pts[1].y)};
+  std::vector<OdGePoint3d> out;
+  for (const OdGePoint2d& p : pts) {
+    const OdGePoint3d q = toBlock.transform(OdGePoint3d(p.x, p.y, 0));
+    if (std::isfinite(q.x) && std::isfinite(q.y)) out.push_back(q);
+  }
+  return out;
+}
+
+// The points of an inverted clip: a section "ACAD_INVERTEDCLIP_ROUNDTRIP" of the round-trip
+// record the filter keeps in its extension dictionary (the filter's own boundary then runs round
+// the hole for programs that know no inverted clips).
+std::vector<OdGePoint2d> invertedClipPoints(const OdDbDatabase& db, const OdDbSpatialFilter& filter) {
+  std::vector<OdGePoint2d> pts;
+  auto* x = dynamic_cast<const OdDbXrecord*>(
+      dictionaryEntry(db, filter.extensionDictionary().getHandle(), "ACAD_XREC_ROUNDTRIP"));
+  if (!x) return pts;
+  bool inSection = false;
+  for (std::size_t i = 0; i < x->items.size() && pts.size() < 4096; ++i) {
+    const OdDbXDataItem& it = x->items[i];
+    if (it.code == 102) {
+      inSection = it.text.iCompare(OdString("ACAD_INVERTEDCLIP_ROUNDTRIP")) == 0;
+    } else if (inSection && it.code == 10) {
+      if (i + 1 < x->items.size() && x->items[i + 1].code == 20)
+        pts.emplace_back(it.real, x->items[++i].real);
+      else
+        pts.emplace_back(it.point.x, it.point.y);
+    }
+  }
+  return pts;
+}
+
+BlockClip blockClipOf(const OdDbDatabase& db, const OdDbBlockReference& ref) {
+  BlockClip clip;
+  const OdDbHandle xdict = ref.extensionDictionary().getHandle();
+  if (!xdict) return clip;
+  auto* filters = dynamic_cast<const OdDbDictionary*>(dictionaryEntry(db, xdict, "ACAD_FILTER"));
+  if (!filters) return clip;
+  auto* filter = dynamic_cast<const OdDbSpatialFilter*>(db.object(filters->getAt(OdString("SPATIAL")).getHandle()));
+  if (!filter || !filter->enabled || filter->boundary.size() < 2) return clip;
+  const std::vector<OdGePoint2d> hole = invertedClipPoints(db, *filter);
+  clip.inverted = hole.size() >= 2;
+  clip.polygon = clipPolygonInBlock(clip.inverted ? hole : filter->boundary, filter->inverseInsert);
+  if (clip.polygon.size() < 3) clip = BlockClip();
+  return clip;
+}
 }  // namespace
 
 bool GsVectorizer::countVisit() {
@@ -207,10 +270,23 @@ void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, co
           m_out->addExtents(placed.transformBy(copyXform(r, c)));
         }
   } else if (blockDrawsAnything(ref.blockTableRecord.getHandle(), 0)) {
+    const BlockClip clip = m_out ? blockClipOf(*m_db, ref) : BlockClip();
     for (long long r = 0; r < rows && budgetLeft(); ++r)
       for (long long c = 0; c < cols && budgetLeft(); ++c) {
         inner.xform = copyXform(r, c);
+        if (clip.polygon.empty()) {
+          drawBlockContents(ref.blockTableRecord, inner);
+          continue;
+        }
+        // A clipped copy is drawn apart, then cut by its boundary where the copy lies.
+        GsDisplayList contents;
+        GsDisplayList* out = m_out;
+        m_out = &contents;
         drawBlockContents(ref.blockTableRecord, inner);
+        m_out = out;
+        std::vector<OdGePoint2d> world;
+        for (const OdGePoint3d& p : clip.polygon) world.push_back(inner.xform.transform(p).convert2d());
+        gsAppendClipped(*m_out, contents, world, !clip.inverted);
       }
   }
   // Attributes are entities of their own in world (OCS) coordinates, drawn after the block.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "GsTestUtil.h"
-#include "tests/kit_gs/DxfRenderRig.h"
 #include "kit/db/OdDbLayout.h"
+#include "tests/kit_gs/DxfRenderRig.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ std::string twoSheetDrawing(const std::string& objects) {
          "0\nBLOCK_RECORD\n5\n3B\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Paper_Space0\n"
          "0\nENDTAB\n0\nENDSEC\n"
          "0\nSECTION\n2\nBLOCKS\n"
-         "0\nBLOCK\n5\n20\n330\n1F\n8\n0\n2\n*Model_Space\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n5\n21\n330\n1F\n8\n0\n"
-         "0\nBLOCK\n5\n1C\n330\n1B\n67\n1\n8\n0\n2\n*Paper_Space\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n5\n1D\n330\n1B\n8\n0\n"
+         "0\nBLOCK\n5\n20\n330\n1F\n8\n0\n2\n*Model_"
+         "Space\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n5\n21\n330\n1F\n8\n0\n"
+         "0\nBLOCK\n5\n1C\n330\n1B\n67\n1\n8\n0\n2\n*Paper_"
+         "Space\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n5\n1D\n330\n1B\n8\n0\n"
          "0\nBLOCK\n5\n3C\n330\n3B\n67\n1\n8\n0\n2\n*Paper_Space0\n70\n0\n10\n0\n20\n0\n30\n0\n"
          "0\nCIRCLE\n5\n3E\n330\n3B\n67\n1\n8\n0\n62\n3\n10\n100\n20\n0\n30\n0\n40\n10\n"
          "0\nENDBLK\n5\n3D\n330\n3B\n8\n0\n0\nENDSEC\n"

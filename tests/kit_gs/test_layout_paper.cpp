@@ -35,11 +35,12 @@ std::string sheetDrawing(const PaperSetup& p, const std::string& paperEntities) 
          "0\nSECTION\n2\nOBJECTS\n"
          "0\nDICTIONARY\n5\nC\n330\n0\n3\nACAD_LAYOUT\n350\n1A\n"
          "0\nDICTIONARY\n5\n1A\n330\nC\n3\nModel\n350\n22\n3\nSheet\n350\n1E\n"
-         "0\nLAYOUT\n5\n22\n330\n1A\n100\nAcDbPlotSettings\n70\n1024\n100\nAcDbLayout\n1\nModel\n70\n1\n71\n0\n330\n1F\n"
+         "0\nLAYOUT\n5\n22\n330\n1A\n100\nAcDbPlotSettings\n70\n1024\n100\nAcDbLayout\n1\nModel\n70\n1\n71\n0\n330\n1F"
+         "\n"
          "0\nLAYOUT\n5\n1E\n330\n1A\n100\nAcDbPlotSettings\n40\n0\n41\n0\n42\n0\n43\n0\n44\n" +
-         n(p.width) + "\n45\n" + n(p.height) + "\n46\n" + n(p.originX) + "\n47\n" + n(p.originY) +
-         "\n70\n0\n72\n" + std::to_string(p.units) + "\n142\n" + n(p.scaleNum) + "\n143\n" + n(p.scaleDen) +
-         "\n148\n" + n(p.imageX) + "\n149\n" + n(p.imageY) +
+         n(p.width) + "\n45\n" + n(p.height) + "\n46\n" + n(p.originX) + "\n47\n" + n(p.originY) + "\n70\n0\n72\n" +
+         std::to_string(p.units) + "\n142\n" + n(p.scaleNum) + "\n143\n" + n(p.scaleDen) + "\n148\n" + n(p.imageX) +
+         "\n149\n" + n(p.imageY) +
          "\n100\nAcDbLayout\n1\nSheet\n70\n1\n71\n1\n330\n1B\n"
          "0\nENDSEC\n0\nEOF\n";
 }
@@ -48,8 +49,9 @@ std::string sheetDrawing(const PaperSetup& p, const std::string& paperEntities) 
 std::string frame(double x0, double y0, double x1, double y1) {
   auto n = [](double v) { return std::to_string(v); };
   return "0\nLWPOLYLINE\n5\n40\n330\n1B\n67\n1\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n4\n70\n1\n"
-         "10\n" + n(x0) + "\n20\n" + n(y0) + "\n10\n" + n(x1) + "\n20\n" + n(y0) + "\n10\n" + n(x1) + "\n20\n" +
-         n(y1) + "\n10\n" + n(x0) + "\n20\n" + n(y1) + "\n";
+         "10\n" +
+         n(x0) + "\n20\n" + n(y0) + "\n10\n" + n(x1) + "\n20\n" + n(y0) + "\n10\n" + n(x1) + "\n20\n" + n(y1) +
+         "\n10\n" + n(x0) + "\n20\n" + n(y1) + "\n";
 }
 
 // Pixels of a colour: their bounding box.
@@ -107,7 +109,8 @@ TEST(LayoutPaper, AMaskTakesThePapersColourAndEveryViewportOfALayoutWithoutViewp
       "71\n5\n1\nWWWW\n90\n3\n45\n1.5\n";
   const std::string line = "0\nLINE\n5\n42\n330\n1B\n67\n1\n8\n0\n62\n1\n10\n0\n20\n30\n30\n0\n11\n60\n21\n30\n31\n0\n";
   const std::string viewport =
-      "0\nVIEWPORT\n5\n43\n330\n1B\n67\n1\n8\n0\n100\nAcDbViewport\n10\n80\n20\n25\n30\n0\n40\n30\n41\n30\n68\n1\n69\n2\n"
+      "0\nVIEWPORT\n5\n43\n330\n1B\n67\n1\n8\n0\n100\nAcDbViewport\n10\n80\n20\n25\n30\n0\n40\n30\n41\n30\n68\n1\n69\n2"
+      "\n"
       "12\n500\n22\n500\n45\n30\n90\n0\n";
   OdDbDatabasePtr db = readDxfString(sheetDrawing(PaperSetup(), line + mtext + viewport + frame(0, 0, 100, 50)));
   const QImage img = renderNamedLayout(db.get(), "Sheet", 200, 120);

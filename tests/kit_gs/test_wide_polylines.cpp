@@ -10,8 +10,9 @@ namespace {
 
 // One red LWPOLYLINE of constant width 20 through the vertices (x, y), closed when asked.
 std::string widePolyline(const std::vector<std::pair<double, double>>& vertices, bool closed) {
-  std::string s = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\n40\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n" +
-                  std::to_string(vertices.size()) + "\n70\n" + (closed ? "1" : "0") + "\n43\n20\n";
+  std::string s =
+      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\n40\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n" +
+      std::to_string(vertices.size()) + "\n70\n" + (closed ? "1" : "0") + "\n43\n20\n";
   for (const auto& [x, y] : vertices) s += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
   return s + "0\nENDSEC\n0\nEOF\n";
 }
