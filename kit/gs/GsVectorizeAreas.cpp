@@ -181,10 +181,23 @@ void GsVectorizer::drawLeader(const OdDbLeader& l, const Traits& t, const Contex
     gstess::appendThrough(smooth, pts, 12);
     pts.swap(smooth);
   }
+  const auto* ds = dynamic_cast<const OdDbDimStyleTableRecord*>(m_db->object(l.dimStyleId.getHandle()));
+  // A hook line under text placed above it (DIMTAD) runs on beneath the text, the gap and the
+  // text's width further along the horizontal direction, away from the leader.
+  if (ds && l.hasHookLine && l.annotationType == 0 && pts.size() >= 2 && ds->integer(77, 0) != 0 && l.textWidth > 0 &&
+      std::isfinite(l.textWidth)) {
+    const double dimScale = ds->real(40, 1.0) > 0 ? ds->real(40, 1.0) : 1.0;
+    const double gap = std::fabs(ds->real(147, 0.09)) * dimScale;
+    OdGeVector3d along =
+        l.horizontalDirection.isZeroLength(1e-12) ? OdGeVector3d(1, 0, 0) : l.horizontalDirection.normal();
+    const OdGePoint3d& last = pts.back();
+    if ((last - pts[pts.size() - 2]).dotProduct(along) < 0) along = -along;
+    const double length = gap + l.textWidth;
+    if (std::isfinite(length)) pts.push_back(last + along * length);
+  }
   if (l.hasArrowHead && l.vertices.size() >= 2) {
     double size = 0.18;
-    if (auto* ds = dynamic_cast<const OdDbDimStyleTableRecord*>(m_db->object(l.dimStyleId.getHandle())))
-      size = ds->real(41, 0.18) * std::max(ds->real(40, 1.0), 1e-9);
+    if (ds) size = ds->real(41, 0.18) * std::max(ds->real(40, 1.0), 1e-9);
     emitArrow(l.vertices[0], l.vertices[1], size, ctx.xform, t);
   }
   emitPolyline(std::move(pts), ctx.xform, t);

@@ -156,6 +156,18 @@ TextFontResolver& GsVectorizer::fonts() {
   return *m_fonts;
 }
 
+void gsDrawConstantAttribute(GsVectorizer& v, const OdDbAttributeDefinition& d, const OdGeMatrix3d& xform,
+                             const GsVectorizer::Traits& t) {
+  if (!d.isConstant() || d.isInvisible()) return;
+  if (d.mtext) {
+    TextGeometry g = layoutMText(*d.mtext, v.fonts(), kPlaced);
+    emitMTextBackground(v, *d.mtext, g, xform, t);
+    emitText(v, g, xform, t);
+    return;
+  }
+  emitText(v, layoutText(d, v.fonts(), nullptr, kPlaced), xform, t);
+}
+
 bool gsDrawTextEntity(GsVectorizer& v, const OdDbEntity& e, const OdGeMatrix3d& xform, const GsVectorizer::Traits& t) {
   switch (e.kind()) {
     case OdDbKind::kText:

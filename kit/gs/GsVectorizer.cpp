@@ -278,7 +278,12 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kLeader: drawLeader(static_cast<const OdDbLeader&>(e), t, ctx); break;
     case OdDbKind::kMLeader: drawMLeader(static_cast<const OdDbMLeader&>(e), t, ctx); break;
     case OdDbKind::kAttributeDefinition:
-      if (ctx.inBlock) break;  // a block's attribute definitions show through its inserts' attributes
+      // A block's attribute definitions show through its inserts' attributes, except constant
+      // ones, which inserts do not repeat: their value shows from the definition.
+      if (ctx.inBlock) {
+        if (gsTextHook()) gsDrawConstantAttribute(*this, static_cast<const OdDbAttributeDefinition&>(e), ctx.xform, t);
+        break;
+      }
       [[fallthrough]];
     case OdDbKind::kShape:
     case OdDbKind::kText:
