@@ -20,6 +20,7 @@ class OdDbUnknownEntity : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbUnknownEntity, kUnknownEntity)
 public:
   OdString typeName;  // DXF type name as read
+  std::string graphicsData;  // the graphics the file stored for it (as a proxy's), when any
   OdString dxfName() const override { return typeName; }
 };
 

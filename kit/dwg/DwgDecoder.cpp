@@ -51,6 +51,9 @@ void dwgReadOwnedChain(DwgObjectFrame& f, std::uint32_t ownedCount, DwgDecoded& 
 
 namespace {
 
+// Stored graphics larger than this are left out (a damaged size, or nothing a viewer could show).
+constexpr std::uint64_t kMaxStoredGraphics = 64u << 20;
+
 void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeContext& ctx) {
   e.layerId = ctx.id(c.layer);
   std::uint64_t lt = 0;
@@ -111,13 +114,22 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
   if (!known && !out.object) {
     // Proxies and classes the kit does not interpret are kept by name, skipped by their size.
     if (f.common.isEntity) {
+      // What they show is the graphics they store, if any.
+      std::string graphics;
+      if (f.graphicsBytes > 0 && f.graphicsBytes <= kMaxStoredGraphics) {
+        DwgBitReader g(buffer, bufferSize, f.graphicsBit, f.graphicsBit + f.graphicsBytes * 8, ctx.version);
+        graphics.resize(static_cast<std::size_t>(f.graphicsBytes));
+        g.rawBytes(reinterpret_cast<std::uint8_t*>(graphics.data()), graphics.size());
+      }
       if (f.common.type == DwgType::kProxyEntity) {
         auto p = OdDbProxyEntity::createObject();
         p->originalDxfName = OdString(out.typeName);
+        p->graphicsData = std::move(graphics);
         out.object = p;
       } else {
         auto u = OdDbUnknownEntity::createObject();
         u->typeName = OdString(out.typeName);
+        u->graphicsData = std::move(graphics);
         out.object = u;
       }
     } else {

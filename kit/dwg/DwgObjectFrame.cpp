@@ -75,6 +75,8 @@ DwgObjectFrame dwgOpenObject(const std::uint8_t* buffer, std::size_t bufferSize,
   if (c.isEntity && r.B()) {
     const std::uint64_t imageSize = dwgIsR2010Plus(version) ? r.BLL() : static_cast<std::uint32_t>(r.RL());
     if (imageSize > r.bitsLeft() / 8) throw OdError(eEndOfFile, "entity graphics past the object");
+    f.graphicsBit = r.bitPos();
+    f.graphicsBytes = imageSize;
     r.skipBits(imageSize * 8);
   }
   if (!r2000) dataBits = static_cast<std::uint32_t>(r.RL());

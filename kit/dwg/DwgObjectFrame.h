@@ -48,6 +48,8 @@ struct DwgObjectFrame {
   DwgBitReader data;
   DwgBitReader handles;
   std::uint64_t handleStart = 0;  // bit position where the data ends
+  // The graphics an entity stores for programs that do not know its class (bit position, bytes).
+  std::uint64_t graphicsBit = 0, graphicsBytes = 0;
   bool crcOk = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbViewport.h"
+#include "kit/dxf/DxfCursor.h"
 #include "kit/dxf/DxfEntityBuilders.h"
 
 void dxfViewportFromXData(OdDbViewport& vp);
@@ -139,6 +140,14 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   if (!e) e = dxfBuildComplex(ctx, rec.type, specific);
   if (!e) {
     probe->typeName = OdString(std::string(rec.type.substr(0, 64)));
+    // Objects of other programs' classes keep the graphics they store for viewers that lack them.
+    std::string_view subclass;
+    for (const DxfGroup& g : specific) {
+      if (g.code == 100)
+        subclass = g.raw;
+      else if (g.code == 310 && subclass == "AcDbEntity" && probe->graphicsData.size() < (64u << 20))
+        dxfAppendChunk(g, probe->graphicsData);
+    }
     return probe;
   }
   // Copy the common properties that the probe collected.

@@ -291,6 +291,8 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kAttribute:
       if (GsEntityHook hook = gsTextHook()) hook(*this, e, ctx.xform, t);
       break;
-    default: break;  // proxies and unknown entities show nothing
+    case OdDbKind::kProxyEntity:
+    case OdDbKind::kUnknownEntity: drawStoredGraphics(e, t, ctx); break;
+    default: break;
   }
 }

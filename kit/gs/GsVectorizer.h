@@ -160,6 +160,10 @@ private:
                  const Traits& t);
   void drawHatch(const OdDbHatch& h, const Traits& t, const Context& ctx);
   void drawRasterImage(const OdDbRasterImage& r, const Traits& t, const Context& ctx);
+  // Entities made for one entity of the drawing (its stored graphics, or geometry built from its
+  // data) drawn as a block's contents inserted with that entity's traits.
+  void drawMade(const std::vector<OdDbEntityPtr>& made, const Traits& t, const Context& ctx);
+  void drawStoredGraphics(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void applyPlotStyle(Traits& t) const;
   void resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const;
   void emitLinetyped(std::vector<OdGePoint3d> pts, const Traits& t, double xformScale);

@@ -1,0 +1,32 @@
+// Entities drawn through entities made for them: the graphics a file stores for objects of classes
+// the kit does not know, and geometry built from an entity's own data.
+#include <string>
+
+#include "kit/base/OdCodePage.h"
+#include "kit/db/OdDbProxyEntity.h"
+#include "kit/gs/GsProxyGraphics.h"
+#include "kit/gs/GsVectorizer.h"
+
+void GsVectorizer::drawMade(const std::vector<OdDbEntityPtr>& made, const Traits& t, const Context& ctx) {
+  if (made.empty()) return;
+  Context inner;
+  inner.parent = t;
+  inner.inBlock = true;
+  inner.depth = ctx.depth + 1;
+  inner.xform = ctx.xform;
+  for (const OdDbEntityPtr& e : made) {
+    if (!budgetLeft() || cancelled() || !countVisit()) return;
+    drawEntity(*e, inner);
+  }
+}
+
+void GsVectorizer::drawStoredGraphics(const OdDbEntity& e, const Traits& t, const Context& ctx) {
+  const std::string* bytes = nullptr;
+  if (e.kind() == OdDbKind::kProxyEntity)
+    bytes = &static_cast<const OdDbProxyEntity&>(e).graphicsData;
+  else if (e.kind() == OdDbKind::kUnknownEntity)
+    bytes = &static_cast<const OdDbUnknownEntity&>(e).graphicsData;
+  if (!bytes || bytes->empty()) return;
+  const int codePage = m_db ? odCodePageFromName(m_db->getDWGCODEPAGE().toUtf8()) : 0;
+  drawMade(gsProxyGraphicsEntities(*bytes, m_db, codePage), t, ctx);
+}
