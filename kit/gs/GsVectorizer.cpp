@@ -1,4 +1,5 @@
 #include "kit/gs/GsVectorizer.h"
+#include "kit/gs/GsDimensionGeometry.h"
 #include "kit/gs/GsVectorizeText.h"
 #include "kit/text/TextFontResolver.h"
 
@@ -250,7 +251,11 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
       inner.inBlock = true;
       inner.depth = ctx.depth + 1;
       inner.xform = ctx.xform * OdGeMatrix3d::translation(d.blockInsertion.asVector());
-      drawBlockContents(d.blockTableRecord, inner);
+      auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(d.blockTableRecord.getHandle()));
+      if (block && !block->entities.empty())
+        drawBlockContents(d.blockTableRecord, inner);
+      else
+        drawMade(gsDimensionEntities(d, m_db), t, ctx);  // a dimension without its block: built from its data
       break;
     }
     case OdDbKind::kLine:

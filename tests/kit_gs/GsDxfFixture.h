@@ -73,3 +73,10 @@ inline std::string dxfHexChunks(const std::string& bytes) {
   }
   return out;
 }
+
+// Entities of a DXF drawn over the world square (0, 0)-(100, 100) into 200 x 200 pixels: the point
+// (x, y) lands on the pixel (2x, 200 - 2y).
+inline QImage renderSquare100(const std::string& entities) {
+  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(entities));
+  return renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
+}

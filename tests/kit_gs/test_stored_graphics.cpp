@@ -30,11 +30,6 @@ struct GraphicsStream {
   }
 };
 
-// 100 x 100 world units in 200 x 200 pixels: (x, y) lands on pixel (2x, 200 - 2y).
-QImage render(const std::string& entities) {
-  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(entities));
-  return renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
-}
 
 std::string proxyEntity(const std::string& graphics, int aci = 3) {
   return "0\nACAD_PROXY_ENTITY\n5\n30\n100\nAcDbEntity\n8\n0\n62\n" + std::to_string(aci) +
@@ -63,7 +58,7 @@ TEST(GsStoredGraphics, ProxiesAndOtherProgramsObjectsDrawTheirRecordsWhereTheySa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QImage img = render(c.entity);
+    QImage img = renderSquare100(c.entity);
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(countColour(img, QRect(30, 178, 140, 4), c.rgb), 100) << "the line at y = 10";
     EXPECT_GT(countColour(img, QRect(118, 78, 4, 44), c.rgb), 2) << "the circle's right side at x = 60";
@@ -93,7 +88,7 @@ TEST(GsStoredGraphics, RecordsSetColourFillTransformsAndText) {
   // White text "HH" at (10, 85), 8 high.
   g.add(14, LeBytes().rl(7));
   g.add(10, LeBytes().pt(10, 85).pt(0, 0, 1).pt(1, 0, 0).rd(8).rd(1).rd(0).raw(std::string("HH\0\0", 4)));
-  QImage img = render(proxyEntity(g.bytes()));
+  QImage img = renderSquare100(proxyEntity(g.bytes()));
   ASSERT_FALSE(img.isNull());
   EXPECT_GT(countColour(img, QRect(56, 150, 6, 12), 0xFF0000), 2) << "the arc starts at (30, 20)";
   EXPECT_GT(countColour(img, QRect(36, 136, 12, 6), 0xFF0000), 2) << "and ends at (20, 30)";
@@ -129,7 +124,7 @@ TEST(GsStoredGraphics, EncodedPolylinesDrawTheirVertices) {
   for (std::size_t i = 0; i < bits.size(); i += 8) data.push_back(char(std::stoi(bits.substr(i, 8), nullptr, 2)));
   GraphicsStream g;
   g.add(33, LeBytes().rl(std::int32_t(data.size())).raw(data).raw(std::string(3, '\0')));
-  QImage img = render(proxyEntity(g.bytes(), 4));
+  QImage img = renderSquare100(proxyEntity(g.bytes(), 4));
   ASSERT_FALSE(img.isNull());
   EXPECT_GT(countColour(img, QRect(30, 118, 140, 4), 0x00FFFF), 100) << "(10, 40) to (90, 40)";
   EXPECT_GT(countColour(img, QRect(96, 16, 8, 8), 0x00FFFF), 1) << "the apex (50, 90)";

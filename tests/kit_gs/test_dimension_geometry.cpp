@@ -1,0 +1,96 @@
+// Dimensions that come without their block are drawn from their own points and style.
+#include <gtest/gtest.h>
+
+#include "GsDxfFixture.h"
+
+namespace {
+
+// Style overrides as a dimension keeps them: the scale 20 (arrows and text 3.6 high), no
+// trailing zeros, and what the case adds.
+std::string overrides(const std::string& more = std::string()) {
+  return "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n40\n1040\n20.0\n1070\n78\n1070\n8\n" + more + "1002\n}\n";
+}
+
+std::string dimension(int type, const std::string& points, const std::string& more = std::string()) {
+  return "0\nDIMENSION\n5\n40\n100\nAcDbEntity\n8\n0\n62\n2\n100\nAcDbDimension\n70\n" + std::to_string(type) + "\n" +
+         points + more + overrides();
+}
+
+std::string xyz(int code, double x, double y) {
+  return std::to_string(code) + "\n" + std::to_string(x) + "\n" + std::to_string(code + 10) + "\n" +
+         std::to_string(y) + "\n" + std::to_string(code + 20) + "\n0\n";
+}
+
+
+// Ink in a 5 x 5 pixel square round a world point.
+int inkAt(const QImage& img, double x, double y) { return inkIn(img, QRect(int(x * 2) - 2, 200 - int(y * 2) - 2, 5, 5)); }
+
+struct Probe {
+  double x, y;
+  bool ink;
+  const char* what;
+};
+
+TEST(GsDimensionGeometry, DimensionsWithoutABlockDrawLinesArrowsAndText) {
+  struct Case {
+    const char* name;
+    std::string entity;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"rotated linear",
+       dimension(0, xyz(10, 20, 40) + xyz(11, 50, 46) + xyz(13, 20, 20) + xyz(14, 80, 20)),
+       {{50, 40, true, "dimension line"},
+        {20, 32, true, "first extension line"},
+        {80, 32, true, "second extension line"},
+        {20, 18, false, "the gap at the first origin"},
+        {23, 40.5, true, "the arrow's body beside its tip"},
+        {50, 46, true, "the text"},
+        {50, 60, false, "nothing above the text"}}},
+      {"aligned, on a slope",
+       dimension(1, xyz(10, 50, 70) + xyz(11, 24, 58) + xyz(13, 20, 20) + xyz(14, 60, 60)),
+       {{30, 50, true, "dimension line from (10, 30) to (50, 70)"},
+        {15, 25, true, "first extension line"},
+        {40, 40, false, "nothing between the measured points"}}},
+      {"radius",
+       dimension(4, xyz(10, 50, 50) + xyz(11, 60, 56) + xyz(15, 80, 50)),
+       {{65, 50, true, "from the centre to the circle"}, {50, 80, false, "no circle"}, {60, 56, true, "the text"}}},
+      {"diameter",
+       dimension(3, xyz(10, 20, 50) + xyz(11, 50, 56) + xyz(15, 80, 50)),
+       {{30, 50, true, "across the circle"}, {75, 50, true, "to the other side"}}},
+      {"angular by three points",
+       dimension(5, xyz(10, 48.28, 48.28) + xyz(11, 52, 52) + xyz(13, 60, 20) + xyz(14, 20, 60) + xyz(15, 20, 20)),
+       {{20 + 40 * 0.9239, 20 + 40 * 0.3827, true, "the arc at 22.5 degrees"},
+        {20 + 40 * 0.3827, 20 + 40 * 0.9239, true, "and at 67.5"},
+        {20 + 40 * 0.7071, 20 - 40 * 0.7071 + 40, false, "not on the other side"}}},
+      {"angular between two lines, on the side of the arc's point",
+       dimension(2, xyz(13, 50, 10) + xyz(14, 90, 10) + xyz(15, 50, 10) + xyz(10, 90, 42) + xyz(16, 66, 30) +
+                        xyz(11, 40, 45)),
+       {{50 - 12.8, 10 + 22.17, true, "the arc at 120 degrees"},
+        {50 + 24.06, 10 + 8.76, false, "not between the lines' own ends"},
+        {35, 10, true, "the extension line back through the vertex"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage img = renderSquare100(c.entity);
+    ASSERT_FALSE(img.isNull());
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(p.what);
+      if (p.ink)
+        EXPECT_GT(inkAt(img, p.x, p.y), 0);
+      else
+        EXPECT_EQ(inkAt(img, p.x, p.y), 0);
+    }
+  }
+}
+
+TEST(GsDimensionGeometry, TheOverrideTextReplacesTheMeasurementAndASpaceHidesIt) {
+  const std::string points = xyz(10, 20, 40) + xyz(11, 50, 50) + xyz(13, 20, 20) + xyz(14, 80, 20);
+  const int measured = inkIn(renderSquare100(dimension(0, points)), QRect(70, 88, 60, 24));
+  const int longer = inkIn(renderSquare100(dimension(0, points, "1\nTOTAL <> MM\n")), QRect(30, 88, 140, 24));
+  const int hidden = inkIn(renderSquare100(dimension(0, points, "1\n \n")), QRect(30, 88, 140, 24));
+  EXPECT_GT(measured, 0);
+  EXPECT_GT(longer, 2 * measured) << "the override's words around the measurement";
+  EXPECT_EQ(hidden, 0);
+}
+
+}  // namespace
