@@ -94,6 +94,7 @@ enum class OdDbKind : std::uint16_t {
   kTable,
   kShape,
   kSubDMesh,
+  kFcf,
   kProxyEntity,
   kUnknownEntity,
   // table records and tables

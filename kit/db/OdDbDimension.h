@@ -36,6 +36,19 @@ public:
   OdString dxfName() const override { return typeName.isEmpty() ? OdString("DIMENSION") : typeName; }
 };
 
+// TOLERANCE: a feature control frame. `text` holds its rows ("^J" between them), cells ("%%v"
+// between them) and symbols of the GD&T font ("{\Fgdt;j}") as the file stores them.
+class OdDbFcf : public OdDbEntity {
+  ODDB_DECLARE_MEMBERS(OdDbFcf, kFcf)
+public:
+  OdGePoint3d location;  // world: the middle of the first row's left side
+  OdGeVector3d direction{1, 0, 0};
+  OdGeVector3d normal{0, 0, 1};
+  OdString text;
+  OdDbObjectId dimStyleId;
+  OdString dxfName() const override { return OdString("TOLERANCE"); }
+};
+
 // LEADER: a polyline path with an optional arrowhead, drawn with its dimension style.
 class OdDbLeader : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbLeader, kLeader)

@@ -38,6 +38,7 @@ const char* odDbDxfNameOfKind(OdDbKind kind) {
     case OdDbKind::kTable: return "ACAD_TABLE";
     case OdDbKind::kShape: return "SHAPE";
     case OdDbKind::kSubDMesh: return "MESH";
+    case OdDbKind::kFcf: return "TOLERANCE";
     case OdDbKind::kProxyEntity: return "ACAD_PROXY_ENTITY";
     case OdDbKind::kUnknownEntity: return "";
     case OdDbKind::kLayerTableRecord: return "LAYER";

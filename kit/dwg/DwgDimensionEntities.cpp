@@ -1,4 +1,4 @@
-// DIMENSION of every kind, LEADER and MLINE.
+// DIMENSION of every kind, LEADER, TOLERANCE and MLINE.
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/dwg/DwgDecoder.h"
@@ -154,6 +154,22 @@ OdDbObjectPtr decodeMline(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   return m;
 }
 
+OdDbObjectPtr decodeTolerance(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
+  DwgBitReader& r = f.data;
+  auto t = OdDbFcf::createObject();
+  if (!r.r2000Plus()) {
+    r.BS();  // unknown
+    r.BD();  // text height at creation
+    r.BD();  // DIMGAP at creation
+  }
+  t->location = dwgPt(r.BD3());
+  t->direction = dwgVec(r.BD3());
+  t->normal = dwgVec(r.BD3());
+  t->text = ctx.text(r.TV());
+  t->dimStyleId = ctx.id(f.handles.H(f.common.handle).value);
+  return t;
+}
+
 }  // namespace
 
 bool dwgDecodeDimensionEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
@@ -167,6 +183,7 @@ bool dwgDecodeDimensionEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
     case DwgType::kDimDiameter: out.object = decodeDimension(f, ctx); return true;
     case DwgType::kLeader: out.object = decodeLeader(f, ctx); return true;
     case DwgType::kMLine: out.object = decodeMline(f, ctx); return true;
+    case DwgType::kTolerance: out.object = decodeTolerance(f, ctx); return true;
     default: return false;
   }
 }

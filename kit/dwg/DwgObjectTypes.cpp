@@ -27,6 +27,7 @@ int dwgTypeOfClassName(const char* n) {
       {"ACAD_TABLE", DwgType::kTable},
       {"MULTILEADER", DwgType::kMLeader},
       {"MESH", DwgType::kMesh},
+      {"HELIX", DwgType::kHelix},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

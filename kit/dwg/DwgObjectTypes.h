@@ -93,7 +93,8 @@ enum : int {
   kDictionaryVar = 0x1008,
   kTable = 0x1009,
   kMLeader = 0x100A,
-  kMesh = 0x100B
+  kMesh = 0x100B,
+  kHelix = 0x100C
 };
 }  // namespace DwgType
 

@@ -100,7 +100,8 @@ bool dwgDecodePolylineEntity(DwgObjectFrame& f, const DwgDecodeContext&, DwgDeco
   DwgBitReader& r = f.data;
   switch (f.common.type) {
     case DwgType::kLwPolyline: out.object = decodeLwPolyline(r); return true;
-    case DwgType::kSpline: out.object = decodeSpline(r); return true;
+    case DwgType::kSpline:
+    case DwgType::kHelix: out.object = decodeSpline(r); return true;  // a helix: its spline, then its axis
     case DwgType::kPolyline2d: {
       auto p = OdDb2dPolyline::createObject();
       p->flags = r.BS();

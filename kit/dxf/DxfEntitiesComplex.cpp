@@ -235,6 +235,18 @@ OdSmartPtr<OdDbEntity> buildTable(DxfReaderContext& ctx, const DxfGroups& gs) {
   return t;
 }
 
+OdSmartPtr<OdDbEntity> buildTolerance(DxfReaderContext& ctx, const DxfGroups& gs) {
+  auto t = OdDbFcf::createObject();
+  for (const auto& g : gs) {
+    if (dxfCoord(g, 10, t->location) || dxfCoord(g, 11, t->direction) || dxfCoord(g, 210, t->normal)) continue;
+    if (g.code == 1)
+      t->text = ctx.str(g);
+    else if (g.code == 3)
+      t->dimStyleId = ctx.dimStyleId(g.raw);
+  }
+  return t;
+}
+
 OdSmartPtr<OdDbEntity> buildProxy(const DxfGroups& gs) {
   auto p = OdDbProxyEntity::createObject();
   bool graphics = true;
@@ -268,5 +280,6 @@ OdSmartPtr<OdDbEntity> dxfBuildComplex(DxfReaderContext& ctx, std::string_view t
   if (t == "ACAD_TABLE") return buildTable(ctx, gs);
   if (t == "MESH") return dxfBuildMesh(gs);
   if (t == "ACAD_PROXY_ENTITY") return buildProxy(gs);
+  if (t == "TOLERANCE") return buildTolerance(ctx, gs);
   return nullptr;
 }

@@ -563,6 +563,12 @@ OdSmartPtr<OdDbEntity> dxfBuildSimple(DxfReaderContext& ctx, std::string_view t,
   if (t == "LWPOLYLINE") return buildLwPolyline(gs);
   if (t == "POLYLINE") return buildPolyline(gs);
   if (t == "SPLINE") return buildSpline(gs);
+  if (t == "HELIX") {
+    // A helix is drawn as the spline it stores first; its own axis and turns follow.
+    std::size_t end = 0;
+    while (end < gs.size() && !(gs[end].code == 100 && gs[end].raw == "AcDbHelix")) ++end;
+    return buildSpline(DxfGroups(gs.begin(), gs.begin() + std::ptrdiff_t(end)));
+  }
   if (t == "TEXT") {
     auto e = OdDbText::createObject();
     readText(ctx, gs, *e, false);

@@ -296,6 +296,7 @@ void GsVectorizer::drawEntity(const OdDbEntity& e, const Context& ctx) {
     case OdDbKind::kAttribute:
       if (GsEntityHook hook = gsTextHook()) hook(*this, e, ctx.xform, t);
       break;
+    case OdDbKind::kFcf: drawTolerance(static_cast<const OdDbFcf&>(e), t, ctx); break;
     case OdDbKind::kProxyEntity:
     case OdDbKind::kUnknownEntity: drawStoredGraphics(e, t, ctx); break;
     default: break;

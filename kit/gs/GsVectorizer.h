@@ -12,6 +12,7 @@
 #include "kit/gs/GsTessellate.h"
 
 class OdDbBlockReference;
+class OdDbFcf;
 class OdDbHatch;
 class OdDbLeader;
 class OdDbMLeader;
@@ -164,6 +165,7 @@ private:
   // data) drawn as a block's contents inserted with that entity's traits.
   void drawMade(const std::vector<OdDbEntityPtr>& made, const Traits& t, const Context& ctx);
   void drawStoredGraphics(const OdDbEntity& e, const Traits& t, const Context& ctx);
+  void drawTolerance(const OdDbFcf& f, const Traits& t, const Context& ctx);
   void applyPlotStyle(Traits& t) const;
   void resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const;
   void emitLinetyped(std::vector<OdGePoint3d> pts, const Traits& t, double xformScale);
