@@ -9,6 +9,7 @@
 #include "kit/db/OdDbDatabase.h"
 #include "kit/db/OdDbHatch.h"
 #include "kit/db/OdDbText.h"
+#include "kit/gs/GsFinite.h"
 #include "kit/gs/GsTessellate.h"
 
 namespace {
@@ -322,11 +323,13 @@ public:
           auto x = OdDbXline::createObject();
           x->basePoint = m_xform.transform(a);
           x->unitDir = (m_xform.transform(b) - x->basePoint).normal();
+          if (!finite(x->basePoint) || !finite(OdGePoint3d(x->unitDir.x, x->unitDir.y, x->unitDir.z))) break;
           e = x;
         } else {
           auto r = OdDbRay::createObject();
           r->basePoint = m_xform.transform(a);
           r->unitDir = (m_xform.transform(b) - r->basePoint).normal();
+          if (!finite(r->basePoint) || !finite(OdGePoint3d(r->unitDir.x, r->unitDir.y, r->unitDir.z))) break;
           e = r;
         }
         add(e, 2);
@@ -393,7 +396,10 @@ private:
     auto p = OdDb3dPolyline::createObject();
     p->closed = closed && pts.size() > 2;
     p->vertices.resize(pts.size());
-    for (std::size_t i = 0; i < pts.size(); ++i) p->vertices[i].point = m_xform.transform(pts[i]);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      p->vertices[i].point = m_xform.transform(pts[i]);
+      if (!finite(p->vertices[i].point)) return;
+    }
     add(p, pts.size());
   }
 
@@ -403,7 +409,7 @@ private:
     const OdGeVector3d wn = m_xform.transform(normal).normal();
     const OdGeVector3d anyAxis = odGeOcsXAxis(normal.normal());
     const double wr = m_xform.transform(anyAxis * r).length();
-    if (!(wr > 0) || wn.isZeroLength()) return;
+    if (!(wr > 0) || !std::isfinite(wr) || wn.isZeroLength() || !finite(wc)) return;
     auto circle = OdDbCircle::createObject();
     circle->normal = wn;
     circle->center = OdGeMatrix3d::worldToPlane(wn).transform(wc);
@@ -415,6 +421,7 @@ private:
   void addArc(const OdGePoint3d& centre, double r, const OdGeVector3d& normal, const OdGeVector3d& start,
               double sweep, int arcType) {
     if (!(r > 0) || normal.isZeroLength() || start.isZeroLength() || !(std::fabs(sweep) > 1e-12)) return;
+    sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);
     const OdGeVector3d n = normal.normal();
     const OdGeVector3d x = (start - n * start.dotProduct(n)).normal(), y = n.crossProduct(x);
     if (x.isZeroLength()) return;
@@ -445,7 +452,10 @@ private:
     if (local.size() < 3) return;
     std::vector<OdGePoint3d> pts;
     pts.reserve(local.size());
-    for (const auto& p : local) pts.push_back(m_xform.transform(p));
+    for (const auto& p : local) {
+      pts.push_back(m_xform.transform(p));
+      if (!finite(pts.back())) return;
+    }
     OdGeVector3d n;
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) n += (pts[i] - pts[0]).crossProduct(pts[i + 1] - pts[0]);
     if (n.length() < 1e-300) {
@@ -558,7 +568,9 @@ private:
     t->text = str;
     t->mirroredInX = backwards;
     t->mirroredInY = upsideDown;
-    if (!(t->height > 0) || !std::isfinite(t->height) || !std::isfinite(t->widthFactor)) return;
+    if (!(t->height > 0) || !std::isfinite(t->height) || !std::isfinite(t->widthFactor) || !finite(t->position) ||
+        !std::isfinite(t->rotation))
+      return;
     add(t, std::size_t(str.getLength()) * 8);
   }
 
@@ -608,7 +620,7 @@ private:
       const double s = b.bd(), e = b.bd();
       if (i < points) pl->vertices[i].startWidth = s, pl->vertices[i].endWidth = e;
     }
-    if (!b.ok() || pl->normal.isZeroLength()) return;
+    if (!b.ok() || pl->normal.isZeroLength() || !std::isfinite(pl->elevation)) return;
     if (m_xform.isIdentity()) {
       add(pl, points);
       return;
