@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -138,4 +139,41 @@ bool odFindTrueTypeFile(const OdString& face, bool bold, bool italic, OdString& 
     FcPatternDestroy(font);
   }
   return found;
+}
+
+bool odFindMetricCompatibleFile(const OdString& face, bool bold, bool italic, OdString& fileName) {
+  struct Family {
+    const char* names;       // keys of the faces it stands for, separated by '|'
+    const char* compatible;  // installed families to try in order, separated by '|'
+  };
+  static const Family kFamilies[] = {
+      {"arial|helvetica|arimo|liberationsans|nimbussans", "Liberation Sans|Arimo|Nimbus Sans"},
+      {"arialnarrow|helveticanarrow|liberationsansnarrow|nimbussansnarrow",
+       "Liberation Sans Narrow|Nimbus Sans Narrow"},
+      {"timesnewroman|times|tinos|liberationserif|nimbusroman", "Liberation Serif|Tinos|Nimbus Roman"},
+      {"couriernew|courier|cousine|liberationmono|nimbusmonops", "Liberation Mono|Cousine|Nimbus Mono PS"},
+      {"calibri|carlito", "Carlito"},
+      {"cambria|caladea", "Caladea"},
+  };
+  std::string family = face.toUtf8();
+  if (!family.empty() && family[0] == '@') family.erase(0, 1);
+  const std::string key = familyKey(family);
+  if (key.empty()) return false;
+  for (const Family& f : kFamilies) {
+    bool listed = false;
+    for (std::string_view names(f.names); !names.empty() && !listed;) {
+      const auto bar = names.find('|');
+      listed = names.substr(0, bar) == key;
+      names = bar == std::string_view::npos ? std::string_view() : names.substr(bar + 1);
+    }
+    if (!listed) continue;
+    for (std::string_view list(f.compatible); !list.empty();) {
+      const auto bar = list.find('|');
+      const std::string candidate(list.substr(0, bar));
+      list = bar == std::string_view::npos ? std::string_view() : list.substr(bar + 1);
+      if (familyKey(candidate) != key && odFindTrueTypeFile(OdString(candidate), bold, italic, fileName)) return true;
+    }
+    return false;
+  }
+  return false;
 }

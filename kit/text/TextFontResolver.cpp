@@ -44,6 +44,29 @@ OdString baseName(const OdString& name) {
   return slash == std::string::npos ? name : OdString(s.substr(slash + 1));
 }
 
+// The face of the usual Windows font files, which drawings name without a typeface.
+struct FileFace {
+  const char* file;
+  const char* face;
+  bool bold, italic;
+};
+const FileFace* faceOfFile(const std::string& name) {
+  static const FileFace kFiles[] = {
+      {"arial.ttf", "Arial", false, false},           {"arialbd.ttf", "Arial", true, false},
+      {"ariali.ttf", "Arial", false, true},           {"arialbi.ttf", "Arial", true, true},
+      {"arialn.ttf", "Arial Narrow", false, false},   {"arialnb.ttf", "Arial Narrow", true, false},
+      {"times.ttf", "Times New Roman", false, false}, {"timesbd.ttf", "Times New Roman", true, false},
+      {"timesi.ttf", "Times New Roman", false, true}, {"timesbi.ttf", "Times New Roman", true, true},
+      {"cour.ttf", "Courier New", false, false},      {"courbd.ttf", "Courier New", true, false},
+      {"couri.ttf", "Courier New", false, true},      {"courbi.ttf", "Courier New", true, true},
+      {"calibri.ttf", "Calibri", false, false},       {"calibrib.ttf", "Calibri", true, false},
+  };
+  const std::string key = lowerAscii(name);
+  for (const FileFace& f : kFiles)
+    if (key == f.file) return &f;
+  return nullptr;
+}
+
 bool isReadableFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -209,7 +232,9 @@ TextFontPtr TextFontResolver::trueTypeByFace(const OdString& face, bool bold, bo
   }
   if (file.empty()) {
     OdString out;
-    if (odFindTrueTypeFile(face, bold, italic, out)) file = out.toUtf8();
+    // A face that is not installed: one with the same widths keeps the drawing's lines and fits.
+    if (odFindTrueTypeFile(face, bold, italic, out) || odFindMetricCompatibleFile(face, bold, italic, out))
+      file = out.toUtf8();
   }
   if (file.empty()) return nullptr;
   const std::string key = "ttf|" + file + (bold ? "|b" : "") + (italic ? "|i" : "");
@@ -242,6 +267,9 @@ TextFontPtr TextFontResolver::styleFont(const OdDbTextStyleTableRecord* style) {
     std::string path = locateFont(style->fileName, true);
     if (!path.empty()) font = cachedFont("ttf|" + path, [&]() -> TextFontPtr { return TrueTypeTextFont::load(path); });
   }
+  if (!font && isTrueTypeName(file) && mapped(style->fileName).empty())
+    if (const FileFace* known = faceOfFile(baseName(style->fileName).toUtf8()))
+      font = trueTypeByFace(OdString(known->face), bold || known->bold, italic || known->italic);
   if (!font) {
     std::string primary = isTrueTypeName(file) ? std::string() : locateFont(style->fileName, false);
     std::string big = locateFont(style->bigFontFileName, false);

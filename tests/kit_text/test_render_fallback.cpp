@@ -89,4 +89,43 @@ TEST(RenderFallback, KoreanTextOfAMissingBigFontIsReadAsKorean) {
   }
 }
 
+// A missing Arial, named by file or by face, is drawn with an installed face of the same widths
+// (so lines keep their length and fit), its bold as that face's bold; letters no such face has,
+// Korean here, still come from faces that have them.
+TEST(RenderFallback, MissingArialIsDrawnWithAFaceOfItsWidths) {
+  OdString probe;
+  if (odFindTrueTypeFile(OdString("Arial"), false, false, probe)) GTEST_SKIP() << "Arial itself is installed";
+  const char* compatible = nullptr;
+  for (const char* family : {"Liberation Sans", "Arimo", "Nimbus Sans"})
+    if (!compatible && odFindTrueTypeFile(OdString(family), false, false, probe)) compatible = family;
+  if (!compatible) GTEST_SKIP() << "no face with Arial's widths installed";
+  auto render = [](const char* file, const char* face, bool bold) {
+    Rig r;
+    const OdDbObjectId id = addStyle(r.db.get(), "A", file, "", face);
+    auto* style = dynamic_cast<OdDbTextStyleTableRecord*>(r.db->object(id.getHandle()));
+    if (bold) style->ttfFlags |= 0x02000000;
+    auto t = OdDbText::createObject();
+    t->text = OdString("Wide MMMM \xED\x95\x9C 1234");  // 한
+    t->height = 10;
+    t->position = OdGePoint3d(5, 10, 0);
+    t->textStyleId = id;
+    r.add(t);
+    return r.render(600, 120, 0, 0, 4);
+  };
+  struct Case {
+    const char* file;
+    const char* face;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"arial.ttf", "", false}, {"", "Arial", false}, {"ARIALBD.TTF", "", false}, {"", "Arial", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.face + (c.bold ? " bold" : ""));
+    const bool bold = c.bold || std::string(c.file) == "ARIALBD.TTF";
+    const QImage got = render(c.file, c.face, c.bold), want = render("", compatible, bold);
+    EXPECT_GT(inkIn(want, want.rect()), 500);
+    EXPECT_TRUE(got == want);
+  }
+}
+
 }  // namespace
