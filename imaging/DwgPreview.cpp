@@ -14,6 +14,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 
@@ -215,8 +217,12 @@ QImage RenderDwgPicture(const QImage& picture, int width, int height, QString* e
       dst[0] = uchar(qRed(c)), dst[1] = uchar(qGreen(c)), dst[2] = uchar(qBlue(c));
     }
   }
-  // Drawings are mostly white lines on black: show them black on white.
-  SwapDibColors(0xFFFFFF, 0x000000, 0x000000, 0xFFFFFF, width, height, out.bits());
+  // A picture saved on a dark screen (black, or the dark grey of newer programs) shows on white,
+  // its white lines black; one saved on white is shown as it is.
+  double share = 0;
+  const QRgb background = StoredPictureBackground(source, &share);
+  if (share >= 0.5 && IsDarkBackground(background))
+    SwapDibColors(background & 0xFFFFFFu, 0xFFFFFF, 0xFFFFFF, 0x000000, width, height, out.bits());
   return out;
 }
 
@@ -232,6 +238,36 @@ QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* e
   if (!previewSizeOk(width, height, error)) return {};
   return RenderDwgPicture(DecodeDwgStoredPicture(picture, error), width, height, error);
 }
+
+QRgb StoredPictureBackground(const QImage& picture, double* share) {
+  if (share) *share = 0;
+  if (picture.isNull()) return qRgb(0, 0, 0);
+  const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB32);
+  // A few tens of thousands of pixels settle the most common colour of any preview.
+  constexpr int64_t kSamples = 1 << 16;
+  const int64_t pixels = int64_t(source.width()) * source.height();
+  const int step = int(std::max<int64_t>(1, (pixels + kSamples - 1) / kSamples));
+  QHash<QRgb, int> counts;
+  QRgb best = qRgb(0, 0, 0);
+  int bestCount = 0;
+  int64_t index = 0, sampled = 0;
+  for (int y = 0; y < source.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = 0; x < source.width(); ++x, ++index) {
+      if (index % step) continue;
+      ++sampled;
+      const QRgb c = row[x] | 0xFF000000u;
+      const int n = ++counts[c];
+      if (n > bestCount) best = c, bestCount = n;
+    }
+  }
+  if (share && sampled) *share = double(bestCount) / double(sampled);
+  return best;
+}
+
+bool IsDarkBackground(QRgb colour) { return qGray(colour) < 64; }
 
 int Dib24RowBytes(int width) { return (width * 3 + 3) & ~3; }
 

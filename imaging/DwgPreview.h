@@ -31,7 +31,11 @@ bool ReadDwgPreviewDib(QIODevice& file, QByteArray& dib, QString* error = nullpt
 QImage DecodeDwgStoredPicture(const DwgStoredPicture& picture, QString* error = nullptr);
 
 // Draws a packed bitmap as a w x h 24-bit preview: black, an etched frame, the picture stretched
-// (not in proportion) into the inner rectangle from (2, 2), then pure black and white exchanged.
+// (not in proportion) into the inner rectangle from (2, 2). When the picture is a drawing on a
+// dark background (one dark colour covering at least half of it) that colour becomes white and
+// pure white becomes black, so a drawing saved on a black or dark grey screen reads as dark lines
+// on white; a picture on a light background, or one without a background (a photo), is shown as
+// stored.
 // Null when the bitmap is unusable or the size is not positive.
 QImage RenderDwgPreview(const QByteArray& dib, int width, int height, QString* error = nullptr);
 // The same for a picture already decoded.
@@ -39,6 +43,12 @@ QImage RenderDwgPicture(const QImage& picture, int width, int height, QString* e
 
 // Both steps on a file; null when it has no usable preview.
 QImage DrawDwgPreviewFile(const QString& path, int width, int height, QString* error = nullptr);
+
+// The most common colour of a picture, its background for a line drawing (opaque); share, when
+// asked for, gets the part of the picture it covers (0 to 1).
+QRgb StoredPictureBackground(const QImage& picture, double* share = nullptr);
+// True for a background dark enough that lines drawn on it are light.
+bool IsDarkBackground(QRgb colour);
 
 // Row length of a 24-bit bitmap: width x 3 rounded up to a multiple of 4.
 int Dib24RowBytes(int width);

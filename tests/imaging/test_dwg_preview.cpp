@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -19,8 +20,9 @@ namespace {
 const unsigned char kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
                                      0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
 
-// The 2 x 2 picture every fixture stores: top row black, white; bottom row red, green.
-const QRgb kPicture[2][2] = {{qRgb(0, 0, 0), qRgb(255, 255, 255)}, {qRgb(255, 0, 0), qRgb(0, 255, 0)}};
+// The 2 x 2 picture most fixtures store, an old drawing's picture in small: a black background
+// (top left, bottom right) with a white and a red line.
+const QRgb kPicture[2][2] = {{qRgb(0, 0, 0), qRgb(255, 255, 255)}, {qRgb(255, 0, 0), qRgb(0, 0, 0)}};
 
 struct DibSpec {
   bool core = false;  // 12-byte core header with 3-byte table entries
@@ -112,7 +114,7 @@ QImage draw(const QByteArray& file, int w, int h, QString* error = nullptr) {
 
 QRgb at(const QImage& img, int x, int y) { return img.pixelColor(x, y).rgb(); }
 
-// After the swap black and white change places; other colours stay.
+// On its black background black and white change places; other colours stay.
 QRgb swapped(QRgb c) {
   if (c == qRgb(0, 0, 0)) return qRgb(255, 255, 255);
   if (c == qRgb(255, 255, 255)) return qRgb(0, 0, 0);
@@ -308,6 +310,143 @@ TEST(ImagingStoredPictures, EachEntryKindDrawsAndABitmapComesFirst) {
   }
 }
 
+// A stored picture as the programs that save drawings make it: 64 x 40, a background, a rectangle,
+// its diagonal and a long side in the line colour, a red line across.
+constexpr int kSceneW = 64, kSceneH = 40;
+QImage lineDrawing(QRgb background, QRgb lines) {
+  QImage img(kSceneW, kSceneH, QImage::Format_RGB32);
+  img.fill(background);
+  QPainter p(&img);
+  p.setPen(QColor::fromRgb(lines));
+  p.drawRect(8, 6, 47, 27);
+  p.drawLine(8, 6, 55, 33);
+  p.setPen(QColor(255, 0, 0));
+  p.drawLine(12, 20, 50, 20);
+  return img;
+}
+
+QByteArray pngOf(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The same picture as an 8-bit packed bitmap with its own palette, as older files store it.
+QByteArray dibOf(const QImage& img) {
+  const QImage indexed = img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  const QList<QRgb> table = indexed.colorTable();
+  Bytes b;
+  b.u32(40).i32(img.width()).i32(img.height()).u16(1).u16(8).u32(0).u32(0).i32(0).i32(0);
+  b.u32(uint32_t(table.size())).u32(0);
+  for (QRgb c : table) b.u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)).u8(0);
+  for (int y = img.height() - 1; y >= 0; --y) {
+    for (int x = 0; x < img.width(); ++x) b.u8(indexed.constScanLine(y)[x]);
+    b.pad(4);
+  }
+  return b.data();
+}
+
+// Where a picture pixel lands when the picture is stretched into the inner rectangle of an out-wide
+// preview (the reader takes picture pixel x * picture / inner for inner pixel x).
+int landing(int source, int picture, int out) {
+  const int inner = out - 4;
+  return 2 + (source * inner + picture - 1) / picture;
+}
+
+TEST(ImagingStoredBackgrounds, DarkPicturesShowOnWhiteAndLightOnesAsStored) {
+  const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), red = qRgb(255, 0, 0);
+  const struct {
+    const char* name;
+    QRgb background, lines;      // as stored
+    QRgb shownBack, shownLines;  // as shown
+  } cases[] = {
+      {"white_of_newer_files", white, black, white, black},
+      {"dark_grey_of_newer_files", qRgb(33, 40, 48), white, white, black},
+      {"black_of_older_files", black, white, white, black},
+      {"pale_grey_kept", qRgb(240, 240, 240), qRgb(0, 0, 128), qRgb(240, 240, 240), qRgb(0, 0, 128)},
+  };
+  const struct {
+    const char* name;
+    int w, h;
+  } sizes[] = {{"thumbnail_one_to_one", kSceneW + 4, kSceneH + 4}, {"preview_pane", 368, 168}};
+  for (const auto& c : cases) {
+    const QImage scene = lineDrawing(c.background, c.lines);
+    const struct {
+      const char* name;
+      DwgSpec spec;
+    } files[] = {
+        {"png_entry", with([&](DwgSpec& s) {
+           s.version = "AC1032";
+           s.codes = {1, 6};
+           s.png = pngOf(scene);
+         })},
+        {"bitmap_entry", with([&](DwgSpec& s) {
+           s.version = "AC1024";
+           s.dib = dibOf(scene);
+         })},
+    };
+    for (const auto& f : files)
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(c.name) + " " + f.name + " " + size.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.dwg"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(makeDwg(f.spec));
+        out.close();
+        // The reader the preview pane uses, and the one the thumbnails use.
+        const QImage pane = CDwgPreviewReader().Draw(path, size.w, size.h);
+        const QImage thumb = imaging::DrawDwgPreviewFile(path, size.w, size.h);
+        ASSERT_FALSE(pane.isNull());
+        EXPECT_EQ(pane, thumb);
+        auto shown = [&](int x, int y) {
+          return at(pane, landing(x, kSceneW, size.w), landing(y, kSceneH, size.h));
+        };
+        EXPECT_EQ(shown(2, 2), c.shownBack);
+        EXPECT_EQ(shown(30, 10), c.shownBack);
+        EXPECT_EQ(shown(8, 15), c.shownLines);   // left side
+        EXPECT_EQ(shown(30, 33), c.shownLines);  // bottom side
+        EXPECT_EQ(shown(30, 20), red);
+        // Nothing of a dark stored background is left for the lines to vanish in.
+        int back = 0;
+        for (int y = 2; y < size.h - 2; ++y)
+          for (int x = 2; x < size.w - 2; ++x) back += at(pane, x, y) == c.shownBack;
+        EXPECT_GT(back, (size.w - 4) * (size.h - 4) * 8 / 10);
+      }
+  }
+}
+
+// A dark picture without one background colour (an aerial photo of a site) is no line drawing:
+// exchanging its commonest colour for white would turn it into noise.
+TEST(ImagingStoredBackgrounds, ADarkPictureWithoutOneBackgroundIsShownAsStored) {
+  QImage photo(kSceneW, kSceneH, QImage::Format_RGB32);
+  const QRgb bands[] = {qRgb(51, 51, 51), qRgb(102, 102, 102), qRgb(40, 60, 30), qRgb(255, 255, 255)};
+  for (int x = 0; x < kSceneW; ++x)
+    for (int y = 0; y < kSceneH; ++y) photo.setPixel(x, y, bands[(x + y) % 4]);
+  const QImage shown = imaging::RenderDwgPicture(photo, kSceneW + 4, kSceneH + 4);
+  ASSERT_FALSE(shown.isNull());
+  for (int y = 0; y < kSceneH; ++y)
+    for (int x = 0; x < kSceneW; ++x) ASSERT_EQ(at(shown, x + 2, y + 2), photo.pixel(x, y)) << x << "," << y;
+}
+
+TEST(ImagingStoredBackgrounds, TheMostCommonColourIsTheBackground) {
+  EXPECT_EQ(imaging::StoredPictureBackground(lineDrawing(qRgb(33, 40, 48), qRgb(255, 255, 255))), qRgb(33, 40, 48));
+  EXPECT_EQ(imaging::StoredPictureBackground(lineDrawing(qRgb(255, 255, 255), qRgb(0, 0, 0))), qRgb(255, 255, 255));
+  // A big picture is sampled, not counted whole, and still finds it.
+  QImage big(3000, 2000, QImage::Format_RGB32);
+  big.fill(qRgb(33, 40, 48));
+  QPainter(&big).fillRect(0, 0, 3000, 300, Qt::white);
+  double share = 0;
+  EXPECT_EQ(imaging::StoredPictureBackground(big, &share), qRgb(33, 40, 48));
+  EXPECT_NEAR(share, 0.85, 0.01);
+  EXPECT_TRUE(imaging::IsDarkBackground(qRgb(0, 0, 0)));
+  EXPECT_TRUE(imaging::IsDarkBackground(qRgb(33, 40, 48)));
+  EXPECT_FALSE(imaging::IsDarkBackground(qRgb(255, 255, 255)));
+  EXPECT_FALSE(imaging::IsDarkBackground(qRgb(240, 240, 240)));
+}
+
 TEST(ImagingPreviewDraw, CoreAndInfoHeadersGiveTheSamePixels) {
   const QImage info = draw(makeDwg(DwgSpec{}), 40, 30);
   const QImage core = draw(makeDwg(with([](DwgSpec& s) { s.dib = makeDib(DibSpec{true, 8, 0}); })), 40, 30);
@@ -324,7 +463,7 @@ TEST(ImagingPreviewDraw, FillsTheInnerRectangleWhateverItsProportions) {
   EXPECT_EQ(at(img, 183, 83), qRgb(255, 255, 255));
   EXPECT_EQ(at(img, 184, 2), qRgb(0, 0, 0));   // white became black
   EXPECT_EQ(at(img, 2, 84), qRgb(255, 0, 0));  // red stays red
-  EXPECT_EQ(at(img, 365, 165), qRgb(0, 255, 0));
+  EXPECT_EQ(at(img, 365, 165), qRgb(255, 255, 255));
   // The etched frame: shadow grey outside top-left, its white lines now black.
   EXPECT_EQ(at(img, 0, 0), qRgb(128, 128, 128));
   EXPECT_EQ(at(img, 1, 1), qRgb(0, 0, 0));
