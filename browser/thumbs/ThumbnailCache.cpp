@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -34,6 +36,14 @@ CThumbnailCache::CThumbnailCache(const QString& baseFolder) : m_baseFolder(baseF
 CThumbnailCache::~CThumbnailCache() {
   std::lock_guard<std::mutex> guard(m_lock);
   RemoveLocked();
+}
+
+QString CThumbnailCache::KeyOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {};
+  // A tab cannot end a path read from a listing, so the fields cannot run into each other.
+  return path + QLatin1Char('\t') + QString::number(info.size()) + QLatin1Char('\t') +
+         QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 CThumbnailCache& CThumbnailCache::Shared() {

@@ -12,8 +12,9 @@ class QIODevice;
 class QTemporaryDir;
 
 // The thumbnails made in this run, kept in one file ("Cash.tmp") of records appended one after
-// another, each a length and a .BMP image, with an index in memory from a file's key (its full
-// path, upper-cased) to the offset of its record. Showing a folder again reuses them.
+// another, each a length and a .BMP image, with an index in memory from a file's key (KeyOf: its
+// full path, size and modification time) to the offset of its record. Showing a folder again
+// reuses them; a file changed since gets a new key and so a new thumbnail.
 //
 // The file lives in a folder of its own that this process creates (mode 0700) below the user's
 // cache folder, is created exclusively and kept open while in use, and is deleted by this process
@@ -32,6 +33,10 @@ public:
 
   CThumbnailCache(const CThumbnailCache&) = delete;
   CThumbnailCache& operator=(const CThumbnailCache&) = delete;
+
+  // The key of a file as it is now: its path (names differ by case here), size and modification
+  // time. Empty when the file cannot be looked at.
+  static QString KeyOf(const QString& path);
 
   // The process-wide cache of the file list.
   static CThumbnailCache& Shared();

@@ -123,12 +123,13 @@ bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorke
     const QString name = job->names[i];
     const QString path = JoinFolderPath(folder, name);
     const QSize cell = job->style.cell;
-    // Names differ by case on Linux: the path is the cache's key as it stands.
+    // Taken before the file is read: a change while it is read then makes it again next time.
+    const QString key = CThumbnailCache::KeyOf(path);
     QImage bitmap;
     // A stored thumbnail of another cell size (the size changed without a reset) is made again.
-    if (!m_pCache->Load(bitmap, path) || (!bitmap.isNull() && bitmap.size() != cell)) {
+    if (key.isEmpty() || !m_pCache->Load(bitmap, key) || (!bitmap.isNull() && bitmap.size() != cell)) {
       bitmap = MakeThumbnail(path, job->style, &worker->m_bStop, m_renderDrawing).image;
-      if (!bitmap.isNull()) m_pCache->Append(bitmap, path);
+      if (!bitmap.isNull() && !key.isEmpty()) m_pCache->Append(bitmap, key);
     }
     if (bitmap.isNull()) return false;
     const QImage mask = MakeThumbnailMask(bitmap, cell.width(), cell.height(), job->style.face);

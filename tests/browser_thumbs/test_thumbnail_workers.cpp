@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -87,13 +89,62 @@ TEST_F(ThumbnailWorkersTest, ShowingTheFolderAgainTakesTheCachedThumbnails) {
   CThumbnailWorkers workers(&m_model, &cache);
   RunToEnd(workers);
   ASSERT_EQ(WithThumbnails(), QStringList({"red.png"}));
-  // The file now holds no picture: only the cache can give the thumbnail.
-  ASSERT_TRUE(WriteBytes(Path("red.png"), "gone"));
+  // The file now holds no picture but keeps its size and time, as an unchanged file does: only
+  // the cache can give the thumbnail.
+  const QString path = Path("red.png");
+  const QDateTime stamp = QFileInfo(path).lastModified();
+  const qint64 size = QFileInfo(path).size();
+  ASSERT_TRUE(WriteBytes(path, QByteArray(int(size), 'x')));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+  }
   List();
   ASSERT_TRUE(WithThumbnails().isEmpty());
   RunToEnd(workers);
   EXPECT_EQ(WithThumbnails(), QStringList({"red.png"}));
   EXPECT_EQ(cache.Count(), 1);
+}
+
+// A file saved again (another picture, or the same size at a later time) is made again on the
+// next refresh; the others come from the cache.
+TEST_F(ThumbnailWorkersTest, AChangedFileGetsANewThumbnail) {
+  const struct {
+    const char* name;
+    QImage before, after;
+    int secondsLater;
+  } cases[] = {
+      {"other_size", Solid(30, 20, qRgb(255, 0, 0)), Solid(40, 20, qRgb(0, 0, 255)), 0},
+      {"same_size_later", Solid(30, 20, qRgb(255, 0, 0)), Solid(30, 20, qRgb(0, 0, 255)), 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir cacheBase;
+    const QString path = Path("photo.png"), still = Path("still.png");
+    ASSERT_TRUE(WriteImage(path, c.before, "PNG"));
+    ASSERT_TRUE(WriteImage(still, Solid(30, 20, qRgb(0, 255, 0)), "PNG"));
+    List();
+    CThumbnailCache cache(cacheBase.path());
+    CThumbnailWorkers workers(&m_model, &cache);
+    RunToEnd(workers);
+    ASSERT_EQ(cache.Count(), 2);
+    const QDateTime first = QFileInfo(path).lastModified();
+    ASSERT_TRUE(WriteImage(path, c.after, "PNG"));
+    if (c.secondsLater) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(first.addSecs(c.secondsLater), QFileDevice::FileModificationTime));
+    }
+    List();
+    RunToEnd(workers);
+    const QImage shown = m_model.Row(m_model.RowOfName("photo.png")).thumbnail.toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixel(48, 24) & 0xFFFFFF, 0x0000FFu) << "the new picture, not the old one";
+    EXPECT_EQ(cache.Count(), 3) << "one new record; the unchanged file came from the cache";
+    QFile::remove(path);
+    QFile::remove(still);
+  }
 }
 
 TEST_F(ThumbnailWorkersTest, StoredThumbnailOfAnotherCellSizeIsMadeAgain) {
