@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/ViewClasses.h"
 #include "browser/list/FileListHost.h"
+#include "browser/list/TessaryView.h"
 #include "browser/tree/DirectoryBar.h"
 #include "fw/Document.h"
 #include "fw/Notifier.h"
@@ -179,10 +180,10 @@ void CMainFrame::OpenInViewer(const QString& folder, const QString& path, FileKi
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   repaint();
 
-  if (view && view->OpenDrawing(path))
-    SendCommand(view, ID_ZOOM_ALL);
-  else
+  if (!view)
     AfxMessageBox(QString::fromUtf8("현재 파일을 읽을 수 없습니다."), MB_OK);
+  else if (view->OpenNamedDrawing(path))
+    SendCommand(view, ID_ZOOM_ALL);
 }
 
 void CMainFrame::OnBackToFiles() {
@@ -193,6 +194,7 @@ void CMainFrame::OnBackToFiles() {
   }
   SwitchView(FileListViewClass());
   if (CDocument* doc = GetActiveDocument()) doc->SetTitle(TessaryDocumentTitle());
+  if (auto* list = dynamic_cast<CTessaryView*>(GetActiveView())) list->SelectCurrentFile();
 }
 
 void CMainFrame::OnClose() {

@@ -37,6 +37,8 @@ void RefreshFileList(CTessaryView& view, const QString& folder, const QStringLis
   if (workers) workers->StopAll();
   auto* doc = dynamic_cast<CTessaryDoc*>(view.GetDocument());
   view.ResetList();
+  // Nothing is selected in a new listing: the status and the preview say so.
+  view.ShowNoSelection();
   if (folder.isEmpty()) return;
   view.ApplyViewMode(GetListViewMode());
   if (doc) doc->m_nCurIndex = -1;

@@ -153,19 +153,27 @@ bool CShellListModel::SortByColumn(int column, bool ascending, int first, int la
   return true;
 }
 
+CShellListModel::SortKey CShellListModel::KeyOf(int row, int column) const {
+  const ShellListRow& r = m_rows[static_cast<size_t>(row)];
+  // The parent row, then folders, then files, in either direction.
+  const int group = r.name == QLatin1String("..") ? 0 : r.isFolder ? 1 : 2;
+  return {group, Text(row, column)};
+}
+
+bool CShellListModel::SortsBefore(const SortKey& a, const SortKey& b, bool ascending) {
+  if (a.group != b.group) return a.group < b.group;
+  return ascending ? a.text < b.text : b.text < a.text;
+}
+
 void CShellListModel::SortRange(int column, bool ascending, int first, int last) {
-  const QString pivot = Text((first + last) / 2, column);
+  const SortKey pivot = KeyOf((first + last) / 2, column);
   int lo = first, hi = last;
   while (lo <= hi) {
-    if (ascending) {
-      while (lo < last && Text(lo, column) < pivot) ++lo;
-      while (hi > first && Text(hi, column) > pivot) --hi;
-    } else {
-      while (lo < last && Text(lo, column) > pivot) ++lo;
-      while (hi > first && Text(hi, column) < pivot) --hi;
-    }
+    while (lo < last && SortsBefore(KeyOf(lo, column), pivot, ascending)) ++lo;
+    while (hi > first && SortsBefore(pivot, KeyOf(hi, column), ascending)) --hi;
     if (lo <= hi) {
-      if (Text(lo, column) != Text(hi, column)) SwapRows(lo, hi);
+      const SortKey a = KeyOf(lo, column), b = KeyOf(hi, column);
+      if (a.group != b.group || a.text != b.text) SwapRows(lo, hi);
       ++lo;
       --hi;
     }

@@ -57,7 +57,8 @@ public:
   int FileCount() const { return m_nFiles; }
 
   // Quicksort of rows first..last (last -1: the last row) by the texts of a column, compared
-  // case-sensitively; false when the column does not exist or there is nothing to sort.
+  // case-sensitively, the ".." row first and folders before files whatever the direction; false
+  // when the column does not exist or there is nothing to sort.
   bool SortByColumn(int column, bool ascending, int first = 0, int last = -1);
 
   const ShellListRow& Row(int row) const { return m_rows[static_cast<size_t>(row)]; }
@@ -74,6 +75,12 @@ public:
 
 private:
   void SwapRows(int a, int b);
+  struct SortKey {
+    int group;  // 0 the parent row, 1 folders, 2 files
+    QString text;
+  };
+  SortKey KeyOf(int row, int column) const;
+  static bool SortsBefore(const SortKey& a, const SortKey& b, bool ascending);
   void SortRange(int column, bool ascending, int first, int last);
 
   std::vector<ShellListRow> m_rows;

@@ -121,8 +121,11 @@ void CShellListView::AddPattern(const QString& pattern) { m_pModel->AddPattern(p
 int CShellListView::FillFromFolder(const QString& folder) {
   const int count = m_pModel->FillFromFolder(
       folder, [this](const QString& name, bool isFolder) { return m_icons.IconFor(name, isFolder); });
-  if (m_nSortColumn != -1) SortByColumn(m_nSortColumn, m_bSortAscending[static_cast<size_t>(m_nSortColumn)]);
   return count;
+}
+
+void CShellListView::SortAgain() {
+  if (m_nSortColumn != -1) SortByColumn(m_nSortColumn, m_bSortAscending[static_cast<size_t>(m_nSortColumn)]);
 }
 
 bool CShellListView::SortByColumn(int column, bool ascending, int first, int last) {
@@ -134,6 +137,9 @@ void CShellListView::OnColumnClick(int column) {
   m_nSortColumn = column;
   bool& ascending = m_bSortAscending[static_cast<size_t>(column)];
   ascending = !ascending;
+  QHeaderView* header = m_pTreeView->header();
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   SortByColumn(column, ascending);
 }
 

@@ -41,8 +41,10 @@ public:
 
   void ResetList();
   void AddPattern(const QString& pattern);
-  // Lists the folder with the current patterns, then sorts again by the last clicked column.
+  // Lists the folder with the current patterns (in the folder's order: see SortAgain).
   int FillFromFolder(const QString& folder);
+  // Sorts again by the last clicked column in its direction, once the columns are filled.
+  void SortAgain();
   // Sorts rows by a column; the selection and the current item move with their rows.
   virtual bool SortByColumn(int column, bool ascending, int first = 0, int last = -1);
   // A header click: flips that column's direction and sorts by it.

@@ -1,5 +1,6 @@
 #include "browser/list/TessaryView.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -130,6 +131,8 @@ void CTessaryView::ListFolder() {
   setUpdatesEnabled(false);
   FillFromFolder(folder);
   FillDetails();
+  // Sorted only now: a sort by size, type or date needs those columns filled.
+  SortAgain();
   setUpdatesEnabled(true);
 }
 
@@ -142,7 +145,9 @@ void CTessaryView::CopyNamesToDocument() {
 
 void CTessaryView::FillDetails() {
   const int rows = Model()->rowCount();
-  if (GetListViewMode() == VIEW_MODE_DETAILS) {
+  // Hidden columns are filled too while the list is sorted by one of them, so that the order the
+  // user chose holds in every mode.
+  if (GetListViewMode() == VIEW_MODE_DETAILS || m_nSortColumn > 0) {
     const QLocale locale;
     for (int row = 0; row < rows; ++row) {
       if (RowName(row) == kParentRow) continue;
@@ -181,6 +186,8 @@ void CTessaryView::OpenRow(int row) {
   }
   const QString path = FullPath(row);
   if (const auto kind = FileKindOfName(name)) {
+    // The viewer's previous and next start from the file it opens.
+    SetCurrentIndex(row);
     m_pHost->OpenInViewer(path, *kind);
     return;
   }
@@ -191,7 +198,10 @@ void CTessaryView::OpenRow(int row) {
 void CTessaryView::OnViewFile() {
   const QList<int> rows = SelectedRows();
   if (rows.isEmpty() || !m_pHost || Model()->Row(rows.first()).isFolder) return;
-  if (const auto kind = FileKindOfName(RowName(rows.first()))) m_pHost->OpenInViewer(FullPath(rows.first()), *kind);
+  if (const auto kind = FileKindOfName(RowName(rows.first()))) {
+    SetCurrentIndex(rows.first());
+    m_pHost->OpenInViewer(FullPath(rows.first()), *kind);
+  }
 }
 
 void CTessaryView::OnOpenInAutocad() {
@@ -242,14 +252,35 @@ void CTessaryView::OnItemClicked(const QModelIndex& index) {
   if (!m_pHost) return;
   m_pHost->StopMediaPlayer();
   const int row = index.isValid() ? index.row() : -1;
-  if (row >= 0 && row != CurrentIndex()) {
-    m_pHost->SetPreviewCaption(RowName(row));
-    ShowPreview(FullPath(row));
-    SetCurrentIndex(row);
-    ShowCommentOf(RowName(row));
+  // The click selected the row, or left it selected when it was clicked again: it is the file
+  // described. A click on empty space, or a Ctrl-click that deselected the row, describes none.
+  if (row >= 0 && Selection()->isRowSelected(row, QModelIndex())) {
+    if (row != CurrentIndex() || m_strShownPath != FullPath(row)) ShowRow(row);
   } else {
     ClearCurrent();
   }
+  UpdateSelectionCount();
+}
+
+void CTessaryView::ShowNoSelection() {
+  ClearCurrent();
+  UpdateSelectionCount();
+}
+
+void CTessaryView::ShowRow(int row) {
+  m_pHost->SetPreviewCaption(RowName(row));
+  ShowPreview(FullPath(row));
+  SetCurrentIndex(row);
+  ShowCommentOf(RowName(row));
+}
+
+void CTessaryView::SelectCurrentFile() {
+  const int row = CurrentIndex();
+  if (row < 0 || row >= Model()->rowCount() || !m_pHost) return;
+  // The viewer may have stepped to other files: the list comes back on the last one shown.
+  SelectRow(row);
+  if (QAbstractItemView* view = ItemView()) view->scrollTo(Model()->index(row, 0));
+  if (m_strShownPath != FullPath(row)) ShowRow(row);
   UpdateSelectionCount();
 }
 
@@ -277,13 +308,8 @@ bool CTessaryView::OnListKeyPress(QKeyEvent* event) {
 void CTessaryView::OnListKeyRelease(QKeyEvent*) {
   if (!m_pHost) return;
   const QList<int> rows = SelectedRows();
-  if (!rows.isEmpty() && rows.first() != CurrentIndex()) {
-    // The caption names the file the picture shows.
-    m_pHost->SetPreviewCaption(RowName(rows.first()));
-    ShowPreview(FullPath(rows.first()));
-    SetCurrentIndex(rows.first());
-    ShowCommentOf(RowName(rows.first()));
-  }
+  // The caption names the file the picture shows.
+  if (!rows.isEmpty() && rows.first() != CurrentIndex()) ShowRow(rows.first());
   UpdateSelectionCount();
 }
 

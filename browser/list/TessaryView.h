@@ -43,6 +43,12 @@ public:
   void FillDetails();
   void OpenSelectedItem();
   void OpenRow(int row);
+  // Selects, shows and describes the document's current file: back from a viewer, the one it
+  // showed last.
+  void SelectCurrentFile();
+  // No row is current or selected: the preview, its caption and the comment bar are emptied and the
+  // status bar counts no selection.
+  void ShowNoSelection();
   // Runs a command through the enabling test, as a menu would.
   bool SendCommand(unsigned id);
   // Sorts as the list does, then makes the document follow: its current index stays on its row and
@@ -95,6 +101,8 @@ private:
   // No row is current: the preview, its caption and the comment bar are emptied.
   void ClearCurrent();
   void ShowPreview(const QString& path);
+  // Makes the row current: its caption, preview and comment.
+  void ShowRow(int row);
   int CurrentIndex() const;
   void SetCurrentIndex(int index);
 

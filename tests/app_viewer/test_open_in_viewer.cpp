@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -427,4 +428,38 @@ TEST_F(OpenInViewerTest, TheStatusBarDescribesTheFileEachViewerShows) {
   EXPECT_EQ(Doc()->GetTitle(), Path("pid.png"));
   const QString second = m_frame->m_pStatusBar->GetPaneText(0);
   EXPECT_TRUE(second.startsWith(QStringLiteral("12 x 5 x "))) << second.toStdString();
+}
+
+// An unreadable drawing leaves the one on screen named in the title and described in the status
+// bar, whichever way it was reached, so that a print names and prints the same drawing.
+TEST_F(OpenInViewerTest, AfterAnUnreadableDrawingTheTitleNamesTheDrawingShown) {
+  const struct {
+    const char* how;
+    std::function<void()> openBroken;
+  } cases[] = {
+      {"page down in the viewer", [&] { QTest::keyClick(DrawingView(), Qt::Key_PageDown); }},
+      {"from the file window", [&] {
+         m_frame->OnBackToFiles();
+         OpenDrawingAt("x-broken.dxf");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    OpenDrawingAt("d.dxf");
+    CADwgViewerView* view = DrawingView();
+    ASSERT_NE(view, nullptr);
+    // The next drawing of the folder after d.dxf is the broken one.
+    CNotifierCapture messages;
+    c.openBroken();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.LastText(), QString::fromUtf8("현재 파일을 읽을 수 없습니다."));
+    ASSERT_EQ(DrawingView(), view);
+    EXPECT_NEAR(2 * view->m_pDevice->viewAt(0)->target().x, 300, 1e-6) << "d.dxf is still shown";
+    EXPECT_EQ(Doc()->GetTitle(), Path("d.dxf"));
+    EXPECT_EQ(m_frame->windowTitle().right(Path("d.dxf").size()), Path("d.dxf"));
+    EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(0), QStringLiteral("DXF 파일"));
+    m_frame->OnBackToFiles();
+    QApplication::processEvents();
+  }
 }

@@ -63,7 +63,7 @@ protected:
   }
 
   // A fresh list of a.dwg .. d.dwg with a.dwg clicked, then the name column sorted twice
-  // (ascending, then descending): d.dwg now sits where a.dwg was.
+  // (ascending, then descending): d.dwg now sits where a.dwg was, after the parent row.
   void ClickAThenSortDescending() {
     for (const char* name : {"a.dwg", "b.dwg", "c.dwg", "d.dwg"}) Write(name, name);
     m_view = std::make_unique<ClickableView>();
@@ -76,7 +76,8 @@ protected:
     ASSERT_EQ(m_doc.m_nCurIndex, a);
     m_view->OnColumnClick(0);
     m_view->OnColumnClick(0);
-    ASSERT_EQ(m_view->Model()->Text(0, 0), "d.dwg");
+    ASSERT_EQ(m_view->Model()->Text(0, 0), "..");
+    ASSERT_EQ(m_view->Model()->Text(1, 0), "d.dwg");
   }
 
 public:
@@ -160,7 +161,7 @@ TEST_F(SortThenActTest, EveryActionAfterASortTakesTheRowsChosenBeforeIt) {
        [](SortThenActTest& t) { EXPECT_EQ(t.m_host.opened, QStringList{t.Path("a.dwg")}); }},
       {"previous and next", [](SortThenActTest&) {},
        [](SortThenActTest& t) {
-         // On screen: d, c, b, a, "..": the viewer steps from a.dwg to b.dwg, then c.dwg.
+         // On screen: "..", d, c, b, a: the viewer steps from a.dwg to b.dwg, then c.dwg.
          const QStringList drawings{".DWG"};
          QString path;
          ASSERT_TRUE(t.m_doc.GetPrevFile(drawings, t.m_dir.path(), path));

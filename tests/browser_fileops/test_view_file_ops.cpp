@@ -284,7 +284,12 @@ TEST_F(ViewFileOpsTest, RenameInASortedListMovesTheRowAndKeepsItChosen) {
   EXPECT_EQ(model->RowOfName("a.dwg"), -1);
   const int row = model->RowOfName("d.dwg");
   ASSERT_GE(row, 0);
-  for (int r = 1; r < model->rowCount(); ++r) EXPECT_LE(model->Text(r - 1, 0), model->Text(r, 0));
+  // Sorted among the files, which follow the folders.
+  for (int r = 1; r < model->rowCount(); ++r) {
+    if (!model->Row(r - 1).isFolder) {
+      EXPECT_LE(model->Text(r - 1, 0), model->Text(r, 0));
+    }
+  }
   EXPECT_EQ(m_view->SelectedRows(), QList<int>{row});
   EXPECT_EQ(m_doc.m_nCurIndex, row);
   ASSERT_EQ(m_doc.m_arrNames.size(), model->rowCount());

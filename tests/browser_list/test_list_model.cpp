@@ -87,7 +87,7 @@ TEST_F(ListModelTest, RemovedRowsLeaveTheCountsRightForLaterInserts) {
   EXPECT_EQ(model.RowOfName("Plans"), 0);
   EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "Plans");
   ASSERT_TRUE(model.SortByColumn(0, true));
-  EXPECT_EQ(Names(model), QStringList({"Plans", "a.dwg", "c.Dwg", "new", "z.dwg"}));
+  EXPECT_EQ(Names(model), QStringList({"Plans", "new", "a.dwg", "c.Dwg", "z.dwg"}));  // folders first
 }
 
 TEST(ListPatterns, AllOrEnabledInListOrder) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListView>
@@ -34,9 +36,10 @@ public:
   void SetCommentPane(const QString& text) override { comment = text; }
   CommentMap* Comments() override { return &store.Map(); }
   void UpdatePreview(const QString& path) override { previewed = path; }
+  void SetPreviewCaption(const QString& text) override { caption = text; }
 
   QString folder;
-  QString previewed;
+  QString previewed, caption;
   int refreshes = 0, parents = 0;
   QStringList opened, children;
   QString status[3];
@@ -129,14 +132,82 @@ TEST_F(TessaryViewTest, HeaderClicksFlipEachColumnAndSurviveARefresh) {
   Refresh();
   m_view->OnColumnClick(0);  // ascending
   EXPECT_EQ(m_view->Model()->Text(0, 0), "..");
-  m_view->OnColumnClick(0);  // descending
-  EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
+  m_view->OnColumnClick(0);  // descending: still the parent, then the folders
+  EXPECT_EQ(m_view->Model()->Text(0, 0), "..");
+  EXPECT_EQ(m_view->Model()->Text(1, 0), "sub");
+  EXPECT_EQ(m_view->Model()->Text(2, 0), "old.dwg");
   Refresh();
-  EXPECT_EQ(m_view->Model()->Text(0, 0), "sub");
-  EXPECT_EQ(m_view->Model()->Text(m_view->Model()->rowCount() - 1, 0), "..");
+  EXPECT_EQ(m_view->Model()->Text(1, 0), "sub");
+  EXPECT_EQ(m_view->Model()->Text(m_view->Model()->rowCount() - 1, 0), "a.dwg");
   m_view->OnColumnClick(2);
   EXPECT_TRUE(m_view->m_bSortAscending[2]);
   EXPECT_FALSE(m_view->m_bSortAscending[0]);
+}
+
+// A sort by any column holds through every kind of refresh, folders first in both directions,
+// and the details header shows it.
+TEST_F(TessaryViewTest, TheLastHeaderSortHoldsAfterEveryRefresh) {
+  const struct {
+    const char* name;
+    int bytes;
+    int year;
+  } files[] = {{"big.png", 3000, 2019}, {"mid.dwg", 500, 2023}, {"tiny.bmp", 1, 2021}, {"zz.dxf", 70000, 2020}};
+  for (const auto& f : files) {
+    QFile file(m_dir.filePath(f.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(f.bytes, 'x'));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(f.year, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+  }
+  auto expectSorted = [this](int column, bool ascending) {
+    const CShellListModel* model = m_view->Model();
+    int lastGroup = -1, filesWithText = 0;
+    QString lastText;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QString name = model->Text(row, 0);
+      const int group = name == ".." ? 0 : model->Row(row).isFolder ? 1 : 2;
+      const QString text = model->Text(row, column);
+      ASSERT_GE(group, lastGroup) << "row " << row << " " << name.toStdString();
+      if (group == lastGroup) {
+        EXPECT_TRUE(ascending ? !(text < lastText) : !(lastText < text)) << "row " << row << " " << name.toStdString();
+      }
+      if (group == 2 && !text.isEmpty()) ++filesWithText;
+      lastGroup = group;
+      lastText = text;
+    }
+    EXPECT_EQ(filesWithText, 8) << "every file has the sorted column filled";
+    const QHeaderView* header = m_view->DetailsView()->header();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), column);
+    EXPECT_EQ(header->sortIndicatorOrder(), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> refresh;
+  } refreshes[] = {
+      {"F5 in details", [&] { Refresh(); }},
+      {"thumbnails", [&] {
+         m_view->SetViewMode(VIEW_MODE_THUMBNAILS);
+         Refresh();
+       }},
+      {"back to details", [&] {
+         m_view->SetViewMode(VIEW_MODE_DETAILS);
+         Refresh();
+       }},
+  };
+  for (int column = 1; column <= 3; ++column)
+    for (bool ascending : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "column " << column << (ascending ? " ascending" : " descending"));
+      m_view->SetViewMode(VIEW_MODE_DETAILS);
+      Refresh();
+      while (m_view->m_nSortColumn != column || m_view->m_bSortAscending[size_t(column)] != ascending)
+        m_view->OnColumnClick(column);
+      expectSorted(column, ascending);
+      for (const auto& r : refreshes) {
+        SCOPED_TRACE(r.name);
+        r.refresh();
+        expectSorted(column, ascending);
+      }
+    }
 }
 
 TEST_F(TessaryViewTest, ModeCycleWrapsAndIsStored) {
@@ -250,7 +321,7 @@ TEST_F(TessaryViewTest, CommentDialogStoresAndShowsTheComment) {
   EXPECT_EQ(reread.Comment("a.dwg"), QStringLiteral("1층 평면"));
 }
 
-TEST_F(TessaryViewTest, ClicksShowTheCommentAndASecondClickClearsIt) {
+TEST_F(TessaryViewTest, ClicksShowTheCommentAndASecondClickKeepsIt) {
   m_host.store.SwitchTo(m_host.folder);
   m_host.store.Map()["p.png"] = "site photo";
   Refresh();
@@ -259,13 +330,112 @@ TEST_F(TessaryViewTest, ClicksShowTheCommentAndASecondClickClearsIt) {
   EXPECT_EQ(m_doc.m_nCurIndex, RowOf("p.png"));
   EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : site photo"));
   EXPECT_EQ(m_host.status[1], QStringLiteral("1 객체 선택"));
+  // The file stays selected: it stays the one described and previewed.
+  m_view->Click(RowOf("p.png"));
+  EXPECT_EQ(m_doc.m_nCurIndex, RowOf("p.png"));
+  EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : site photo"));
+  EXPECT_EQ(m_host.previewed, m_dir.filePath("p.png"));
+  // Deselected by the click (Ctrl), it is no longer described.
+  m_view->Selection()->clearSelection();
   m_view->Click(RowOf("p.png"));
   EXPECT_EQ(m_doc.m_nCurIndex, -1);
   EXPECT_TRUE(m_host.comment.isEmpty());
+  EXPECT_TRUE(m_host.previewed.isEmpty());
+  m_view->SelectRow(RowOf("a.dwg"));
   m_view->Click(RowOf("a.dwg"));
   EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)"));
   // Looking at files adds nothing to the comments.
   EXPECT_FALSE(m_host.store.Map().contains("a.dwg"));
+}
+
+// However a file is opened, the viewer's previous and next start from it, and coming back the
+// list selects the file the viewer showed last.
+TEST_F(TessaryViewTest, TheOpenedFileIsCurrentAndComesBackSelected) {
+  for (const char* f : {"b.dwg", "c.dwg", "d.dwg"}) {
+    QFile file(m_dir.filePath(f));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* how;
+    std::function<void(int row)> open;
+  } const cases[] = {
+      {"click, second click, double click",
+       [&](int row) {
+         m_view->SelectRow(row);
+         m_view->Click(row);
+         m_view->Click(row);
+         m_view->DoubleClick(row);
+       }},
+      {"double click on a file not shown",
+       [&](int row) {
+         m_view->SelectRow(RowOf("a.dwg"));
+         m_view->Click(RowOf("a.dwg"));
+         m_view->DoubleClick(row);
+       }},
+      {"enter on a selection made without a click",
+       [&](int row) {
+         m_view->SelectRow(row);
+         m_view->OpenSelectedItem();
+       }},
+      {"view command", [&](int row) {
+         m_view->SelectRow(row);
+         m_view->OnViewFile();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Refresh();
+    m_host.opened.clear();
+    const int row = RowOf("c.dwg");
+    c.open(row);
+    ASSERT_EQ(m_host.opened, QStringList{QString("0:%1/c.dwg").arg(m_dir.path())});
+    EXPECT_EQ(m_doc.m_nCurIndex, row);
+    QString next;
+    ASSERT_TRUE(m_doc.GetNextFile({".DWG"}, m_dir.path(), next));
+    EXPECT_EQ(next, m_dir.filePath("d.dwg"));
+    // Back from the viewer on d.dwg.
+    m_view->SelectRow(RowOf("a.dwg"));
+    m_view->SelectCurrentFile();
+    EXPECT_EQ(m_view->SelectedRows(), QList<int>{RowOf("d.dwg")});
+    EXPECT_EQ(m_host.previewed, m_dir.filePath("d.dwg"));
+    EXPECT_EQ(m_host.status[1], QStringLiteral("1 객체 선택"));
+  }
+}
+
+// A new listing has nothing selected, and the status bar, the preview and its caption say so.
+TEST_F(TessaryViewTest, ARefreshLeavesNoStaleSelectionStatus) {
+  const struct {
+    const char* name;
+    std::function<void()> refresh;
+  } cases[] = {
+      {"F5", [&] { Refresh(); }},
+      {"another folder", [&] {
+         m_host.folder = m_dir.filePath("sub");
+         Refresh();
+       }},
+      {"double click into a folder", [&] {
+         m_view->DoubleClick(RowOf("sub"));
+         ASSERT_EQ(m_host.children, QStringList{"sub"});
+         m_host.folder = m_dir.filePath("sub");
+         Refresh();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.folder = m_dir.path();
+    m_host.children.clear();
+    Refresh();
+    m_view->SelectRow(RowOf("p.png"));
+    m_view->Click(RowOf("p.png"));
+    ASSERT_EQ(m_host.status[1], QStringLiteral("1 객체 선택"));
+    ASSERT_EQ(m_host.caption, "p.png");
+    c.refresh();
+    EXPECT_TRUE(m_view->SelectedRows().isEmpty());
+    EXPECT_EQ(m_host.status[1], QStringLiteral("0 객체 선택"));
+    EXPECT_TRUE(m_host.caption.isEmpty());
+    EXPECT_TRUE(m_host.previewed.isEmpty());
+    EXPECT_TRUE(m_host.comment.isEmpty());
+  }
 }
 
 TEST_F(TessaryViewTest, DoubleClicksOpenByKindAndFoldersByName) {

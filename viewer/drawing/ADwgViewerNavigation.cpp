@@ -161,8 +161,7 @@ void CADwgViewerView::OnPrevFile() {
   if (!files || !host) return;
   QString path;
   if (!files->GetPrevFile(DrawingExtensions(), host->CurrentFolder(), path)) return;
-  GetDocument()->SetTitle(path);
-  OpenDrawing(path);
+  OpenNamedDrawing(path);
 }
 
 void CADwgViewerView::OnNextFile() {
@@ -171,8 +170,7 @@ void CADwgViewerView::OnNextFile() {
   if (!files || !host) return;
   QString path;
   if (!files->GetNextFile(DrawingExtensions(), host->CurrentFolder(), path)) return;
-  GetDocument()->SetTitle(path);
-  OpenDrawing(path);
+  OpenNamedDrawing(path);
 }
 
 void CADwgViewerView::OnBackToFiles() {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "fw/Document.h"
+#include "fw/Notifier.h"
 #include "kit/base/OdError.h"
 #include "kit/base/RxModule.h"
 #include "kit/gs/GsModule.h"
@@ -62,6 +64,7 @@ int CADwgViewerView::OpenDrawing(const OdString& path) {
     OdDbDatabasePtr db = HostServices()->readDrawingFile(path, true, false, Oda_ShareDenyNo, OdString());
     if (db) {
       m_pDb = db;
+      m_strShownPath = QString::fromStdString(path.toUtf8());
     } else {
       result = 0;
     }
@@ -71,6 +74,18 @@ int CADwgViewerView::OpenDrawing(const OdString& path) {
     result = 0;
   }
   AttachDatabase();
+  return result;
+}
+
+int CADwgViewerView::OpenNamedDrawing(const QString& path) {
+  CDocument* doc = GetDocument();
+  if (doc) doc->SetTitle(path);
+  const int result = OpenDrawing(path);
+  if (!result) {
+    // A print or the status bar must not name a file that is not the one on screen.
+    if (doc && !m_strShownPath.isEmpty()) doc->SetTitle(m_strShownPath);
+    AfxMessageBox(QString::fromUtf8("현재 파일을 읽을 수 없습니다."), MB_OK);
+  }
   return result;
 }
 

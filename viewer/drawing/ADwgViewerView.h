@@ -25,6 +25,11 @@ public:
   // again at its extents; after a refused warning the view has no device.
   int OpenDrawing(const OdString& path);
   int OpenDrawing(const QString& path) { return OpenDrawing(OdString::fromUtf8(path.toStdString())); }
+  // The path of the drawing on screen (the last one read); empty when none is.
+  const QString& ShownDrawingPath() const { return m_strShownPath; }
+  // Opens a drawing named before it is read; when it cannot be read, says so and gives the title
+  // back to the drawing still on screen (the unreadable one when none is). Non-zero when shown.
+  int OpenNamedDrawing(const QString& path);
   // Gives m_pDb to the drawing context and sets up the device, zoomed to extents.
   void AttachDatabase();
   void SetupDevice(bool zoomExtents);
@@ -106,6 +111,8 @@ public:
   OdDbDatabasePtr m_pDb;
 
 protected:
+  QString m_strShownPath;
+
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
