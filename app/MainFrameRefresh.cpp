@@ -1,4 +1,5 @@
 // The main frame's refresh of the file list and its per-folder comments.
+#include <QDir>
 #include <QFileInfo>
 #include <QObject>
 
@@ -113,7 +114,38 @@ void CMainFrame::LoadComments() {
 
 void CMainFrame::CreateListHost() { HostOf(this); }
 
+namespace {
+
+QString NearestExistingFolder(const QString& folder) {
+  QString path = QDir::cleanPath(folder);
+  while (!QFileInfo(path).isDir()) {
+    const QString up = QFileInfo(path).absolutePath();
+    if (up == path) return QString();
+    path = up;
+  }
+  return path;
+}
+
+QString GoneFolderNote(const QString& gone) {
+  return QStringLiteral("\"%1\" 폴더가 없어 상위 폴더로 이동했습니다.").arg(QFileInfo(gone).fileName());
+}
+
+}  // namespace
+
 void CMainFrame::OnRefreshList() {
+  // The folder shown was removed outside the program: the list goes up to the nearest folder
+  // that is still there, without a refresh of its own (this one lists it).
+  const QString shown = CurrentFolder();
+  QString movedFrom;
+  if (m_pDirBar && shown.startsWith(QLatin1Char('/')) && !QFileInfo(shown).isDir()) {
+    const QString parent = NearestExistingFolder(shown);
+    if (!parent.isEmpty()) {
+      m_pDirBar->m_bSelecting = true;
+      m_pDirBar->m_pTree->SelectPath(parent);
+      m_pDirBar->m_bSelecting = false;
+      movedFrom = shown;
+    }
+  }
   CFrameListHost* host = HostOf(this);
   StopFramePreviewPlayer(*this);
   host->SetCommentPane(QString());
@@ -135,4 +167,5 @@ void CMainFrame::OnRefreshList() {
   const QStringList patterns =
       ListPatterns(IsFileTypeEnabled(8) != 0, [this](const QString& p) { return PatternEnabled(*this, p); });
   RefreshFileList(*view, folder, patterns, view->ThumbnailWorkers());
+  if (!movedFrom.isEmpty()) host->SetStatusPane(0, GoneFolderNote(movedFrom));
 }

@@ -1,5 +1,8 @@
 #include "browser/tree/DirectoryBar.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "browser/tree/RefreshTarget.h"
 #include "browser/tree/ShellTreeCtrl.h"
 #include "fw/Profile.h"
@@ -37,5 +40,14 @@ void CDirectoryBar::OnSelChanged() {
 
 void CDirectoryBar::SelectParentFolder() {
   QTreeWidgetItem* item = m_pTree->currentItem();
-  if (item && item->parent()) m_pTree->setCurrentItem(item->parent());
+  if (!item) return;
+  if (item->parent()) {
+    m_pTree->setCurrentItem(item->parent());
+    return;
+  }
+  // A root that is a folder of the disk (the home folder) has its parent on the disk, under the
+  // computer.
+  const QString path = CShellTreeCtrl::ItemPath(item);
+  if (!CShellTreeCtrl::IsFileSystemItem(item) || path.isEmpty() || QDir(path).isRoot()) return;
+  m_pTree->SelectPath(QFileInfo(QDir::cleanPath(path)).absolutePath());
 }

@@ -180,6 +180,22 @@ TEST_F(MainFrameTest, TheListMovesThroughTheTreeByExactNames) {
   EXPECT_EQ(m_frame->m_pCommentBar->GetPaneText(0), QString::fromUtf8("주석"));
 }
 
+TEST_F(MainFrameTest, AFolderRemovedOutsideGoesUpOnRefreshWithANote) {
+  ASSERT_TRUE(QDir(In("plans/site/deep")).exists() || QDir().mkpath(In("plans/site/deep")));
+  m_frame->NavigateToFolder(In("plans/site/deep/"));
+  QApplication::processEvents();
+  ASSERT_EQ(m_frame->CurrentFolder(), In("plans/site/deep"));
+  ASSERT_TRUE(QDir(In("plans/site")).removeRecursively());
+  EXPECT_EQ(RefreshesAfter([&] { m_frame->SendRefreshList(); }), 1);
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans"));
+  EXPECT_EQ(m_frame->m_pStatusBar->GetPaneText(0),
+            QString::fromUtf8("\"deep\" 폴더가 없어 상위 폴더로 이동했습니다."));
+  // The next refresh of a folder that is there says nothing more.
+  EXPECT_EQ(RefreshesAfter([&] { m_frame->SendRefreshList(); }), 1);
+  EXPECT_EQ(m_frame->CurrentFolder(), In("plans"));
+  EXPECT_TRUE(m_frame->m_pStatusBar->GetPaneText(0).isEmpty());
+}
+
 TEST_F(MainFrameTest, TheHomePageGoesToTheOpener) {
   QStringList opened;
   CMainFrame::SetUrlOpener([&](const QString& url) {

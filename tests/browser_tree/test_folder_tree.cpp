@@ -176,3 +176,28 @@ TEST_F(FolderTreeTest, AFolderGoneFromDiskGivesAnEmptyFolder) {
   m_bar->SelectParentFolder();
   EXPECT_EQ(m_bar->m_strCurFolder, In("plans"));
 }
+
+// The home folder sits at the root of the tree beside the computer; its parent is still a folder
+// of the disk, and going up from it (Backspace, the ".." row) reaches it.
+TEST_F(FolderTreeTest, GoingUpFromTheHomeRootReachesItsParentOnTheDisk) {
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", In("plans/site").toUtf8());
+  auto* bar = new CDirectoryBar;
+  ASSERT_TRUE(bar->Create(QString::fromUtf8("디렉토리"), nullptr, QSize(250, 300), false, 103, 0x1000));
+  CountingTarget target;
+  bar->SetRefreshTarget(&target);
+  CShellTreeCtrl* tree = bar->m_pTree;
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  tree->setCurrentItem(tree->topLevelItem(1));
+  ASSERT_EQ(bar->m_strCurFolder, In("plans/site"));
+  target.posted = 0;
+  bar->SelectParentFolder();
+  EXPECT_EQ(bar->m_strCurFolder, In("plans"));
+  EXPECT_GE(target.posted, 1);
+  // The computer, a root outside the disk, has nowhere to go.
+  tree->setCurrentItem(tree->topLevelItem(0));
+  bar->SelectParentFolder();
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  delete bar;
+  qputenv("HOME", oldHome);
+}
