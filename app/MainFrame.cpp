@@ -102,6 +102,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
   if (!CreateBars()) return -1;
   CreateListHost();
   RestoreFramePlacement(*this);  // the size set in the constructor stays when nothing is stored
+  FitFrameToScreen(*this);
   return 0;
 }
 
