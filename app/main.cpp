@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "app/EndSignals.h"
 #include "app/QtKorean.h"
 #include "app/TessaryApp.h"
 #include "fw/FrameWnd.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   InstallFaceSubstitutions();
   InstallKoreanQtTexts(qtApp);
+
+  // Logout and shutdown leave through the event loop: the frame then keeps its settings as on
+  // a normal exit.
+  InstallEndSignalHandlers([] { QCoreApplication::exit(0); });
 
   CTessaryApp theApp;
   QStringList args = QCoreApplication::arguments();

@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <csignal>
 #include <stdexcept>
 
 #include "app/AboutDlg.h"
+#include "app/EndSignals.h"
 #include "app/MainFrame.h"
 #include "app/StaticModules.h"
 #include "app/TessaryApp.h"
@@ -233,4 +235,19 @@ TEST_F(StartupTest, TheKitStartsWithTheApplicationsServices) {
   }
   // Gone with the application.
   EXPECT_EQ(odSystemServices(), nullptr);
+}
+
+// Logout and shutdown send SIGTERM (a terminal's end SIGHUP): the program is told in its event
+// loop, where it leaves as on a normal exit, instead of dying with nothing kept.
+TEST(EndSignals, EachEndSignalReachesTheEventLoopAndTheProcessLives) {
+  static int ended = 0;  // the handlers stay for the rest of the test program
+  ASSERT_TRUE(InstallEndSignalHandlers([] { ++ended; }));
+  EXPECT_FALSE(InstallEndSignalHandlers([] {})) << "installed once per process";
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const int before = ended;
+    ASSERT_EQ(::raise(signal), 0);
+    for (int i = 0; i < 100 && ended == before; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ended, before + 1);
+  }
 }
