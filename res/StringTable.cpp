@@ -1,6 +1,7 @@
 #include "res/StringTable.h"
 
 #include <map>
+#include <utility>
 
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
@@ -67,9 +68,23 @@ QString LoadStringRes(unsigned id) {
 
 bool HasStringRes(unsigned id) { return Strings().count(id) != 0; }
 
-QString CommandPrompt(unsigned id) { return LoadStringRes(id).section(QLatin1Char('\n'), 0, 0); }
+namespace {
 
-QString CommandToolTip(unsigned id) {
-  const QString text = LoadStringRes(id);
-  return text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 1, 1) : QString();
+// A prompt and its tooltip: split at the line break, or where an entry was stored with a
+// backslash (and a b) in its place, at that.
+std::pair<QString, QString> SplitCommandText(const QString& text) {
+  qsizetype at = text.indexOf(QLatin1Char('\n'));
+  qsizetype skip = 1;
+  if (at < 0) {
+    at = text.indexOf(QLatin1Char('\\'));
+    if (at >= 0 && text.mid(at + 1, 1) == QLatin1String("b")) skip = 2;
+  }
+  if (at < 0) return {text, QString()};
+  return {text.left(at), text.mid(at + skip).section(QLatin1Char('\n'), 0, 0)};
 }
+
+}  // namespace
+
+QString CommandPrompt(unsigned id) { return SplitCommandText(LoadStringRes(id)).first; }
+
+QString CommandToolTip(unsigned id) { return SplitCommandText(LoadStringRes(id)).second; }

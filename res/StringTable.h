@@ -7,6 +7,7 @@
 QString LoadStringRes(unsigned id);
 bool HasStringRes(unsigned id);
 
-// The status-line prompt and the tooltip of a command's entry.
+// The status-line prompt and the tooltip of a command's entry; the few entries stored with a
+// backslash for the line break split there too.
 QString CommandPrompt(unsigned id);
 QString CommandToolTip(unsigned id);

@@ -86,9 +86,22 @@ TEST(Resources, ToolBarsAndStrings) {
   EXPECT_FALSE(HasStringRes(IDR_VIEWERTYPE));
   EXPECT_EQ(CommandPrompt(ID_UP_FOLDER), QString::fromUtf8("상위폴더로 이동합니다"));
   EXPECT_EQ(CommandToolTip(ID_NEXT_FILE), QString::fromUtf8("이후 파일로 이동 (PageDn)"));
-  // The options entry has a backslash and b where the others have a line break: no tooltip.
-  EXPECT_EQ(CommandPrompt(ID_OPTIONS), QString::fromUtf8("프로그램 환경을 설정합니다.\\b환경설정"));
-  EXPECT_TRUE(CommandToolTip(ID_OPTIONS).isEmpty());
+  // Entries stored with a backslash (and b) where the others have a line break split there too:
+  // no backslash (a won sign in Korean fonts) shows in a tooltip or the status line.
+  const struct {
+    unsigned id;
+    const char* prompt;
+    const char* tip;
+  } stored[] = {
+      {ID_OPTIONS, "프로그램 환경을 설정합니다.", "환경설정"},
+      {ID_OBJECT_INFO, "객체에 대한 정보를 표시합니다", "객체정보"},
+      {ID_MEASURE_DIST, "두점 간의 거리를 측정합니다.", "거리측정"},
+      {ID_REFRESH, "화면을 새로 갱신합니다.", "화면갱신"},
+  };
+  for (const auto& c : stored) {
+    EXPECT_EQ(CommandPrompt(c.id), QString::fromUtf8(c.prompt)) << c.id;
+    EXPECT_EQ(CommandToolTip(c.id), QString::fromUtf8(c.tip)) << c.id;
+  }
   EXPECT_EQ(LoadStringRes(ID_INDICATOR_PANE2), QStringLiteral(" "));
   EXPECT_EQ(WM_REFRESH_LIST, 1201u);
 }
