@@ -144,7 +144,11 @@ TEST(DxfParallelRead, CutsAnywhereGiveTheDatabaseOfAOneAfterTheOtherRead) {
 // Records far longer than a piece (a polyline of many vertices, a text of one very long line):
 // most pieces then hold no record start at all, and the record is read by the piece it starts in.
 TEST(DxfParallelRead, RecordsLongerThanManyPiecesGiveTheDatabaseOfAOneAfterTheOtherRead) {
-  std::string s = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  // The layer and linetype tables let the section be read in pieces at all.
+  std::string s =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid\n72\n65\n73\n0\n"
+      "40\n0.0\n0\nENDTAB\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+  s += "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
   s += "0\nLWPOLYLINE\n8\n0\n90\n5000\n70\n0\n";
   for (int v = 0; v < 5000; ++v) s += "10\n" + std::to_string(v) + "\n20\n" + std::to_string(v % 7) + "\n";
   s += "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + std::string(30000, 'x') + "\n";
