@@ -165,15 +165,16 @@ void GsVectorizer::drawHatch(const OdDbHatch& h, const Traits& t, const Context&
     if (!shape.radial) {
       // Strips across the direction: linear runs from the first colour to the second, a cylinder
       // has the second in its middle.
+      // Neighbouring strips share their edge exactly: an overlap would move every edge a pixel
+      // where fills take the pixels an edge touches, and leave the last strip a pixel wider.
       const double reach = (vhi - vlo) + (uhi - ulo) + 1;
-      const double pad = (uhi - ulo) / kGradientBands * 0.02;
       for (int i = 0; i < kGradientBands && budgetLeft(); ++i) {
         const double u0 = ulo + (uhi - ulo) * i / kGradientBands, u1 = ulo + (uhi - ulo) * (i + 1) / kGradientBands;
         double f = (i + 0.5) / kGradientBands;
         if (shape.cylinder) f = 1 - std::fabs(2 * f - 1);
         QPolygonF band;
-        for (auto [u, v] : {std::pair{u0 - pad, vlo - reach}, std::pair{u1 + pad, vlo - reach},
-                            std::pair{u1 + pad, vhi + reach}, std::pair{u0 - pad, vhi + reach}})
+        for (auto [u, v] : {std::pair{u0, vlo - reach}, std::pair{u1, vlo - reach}, std::pair{u1, vhi + reach},
+                            std::pair{u0, vhi + reach}})
           band << xyOf(u, v);
         QPainterPath bandPath;
         bandPath.addPolygon(band);
