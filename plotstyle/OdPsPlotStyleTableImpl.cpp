@@ -103,6 +103,7 @@ void OdPsPlotStyleTableImpl::copyValuesFrom(const OdPsPlotStyleTableImpl& other)
   m_dScaleFactor = other.m_dScaleFactor;
   m_flags = other.m_flags;
   m_lineweights = other.m_lineweights;
+  m_conversionNames = other.m_conversionNames;
   m_nameMap = other.m_nameMap;
   m_styles = other.m_styles;
 }

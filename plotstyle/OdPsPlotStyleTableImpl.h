@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "kit/ps/OdPsPlotStyleTable.h"
@@ -54,6 +55,12 @@ public:
   // every name finds a style; otherwise they keep the order in which they were added.
   void applyAciOrder(const std::vector<OdString>* names);
 
+  // A named-style table that carries the ACI table it was converted with (the "TTBVER1" head):
+  // its styles stay in file order and by name, and the ACI table is written back as read.
+  bool hasConversionTable() const { return m_conversionNames.has_value(); }
+  const std::vector<OdString>& conversionNames() const { return *m_conversionNames; }
+  void setConversionNames(std::vector<OdString> names) { m_conversionNames = std::move(names); }
+
   const std::vector<double>& lineweights() const { return m_lineweights; }
   const StyleList& styles() const { return m_styles; }
   const StyleList& insertionOrder() const { return m_insertionOrder; }
@@ -66,6 +73,7 @@ private:
   double m_dScaleFactor = 0.0;
   std::uint8_t m_flags = 0;
   std::vector<double> m_lineweights;
+  std::optional<std::vector<OdString>> m_conversionNames;
   NameMap m_nameMap;
   StyleList m_styles;
   StyleList m_insertionOrder;

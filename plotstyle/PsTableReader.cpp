@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "plotstyle/PsFileFormat.h"
@@ -47,8 +48,14 @@ OdPsPlotStyleTableImplPtr readPlotStyleTable(OdStreamBuf* stream) {
   // Lengths come from the file: check them against the stream before allocating anything.
   const std::uint64_t fileLength = stream->length();
   if (fileLength < kPsHeadSize) return OdPsPlotStyleTableImplPtr();
-  stream->seek(kPsTextLengthOffset, OdStreamBuf::kSeekFromStart);
+  // The head text tells a converted named-style table from the others; the kinds of the rest
+  // come from their text.
+  stream->seek(0, OdStreamBuf::kSeekFromStart);
+  char head[kPsHeadTextSize];
+  stream->getBytes(head, sizeof head);
+  const bool conversionTable = std::memcmp(head, kPsTtbHead, kPsHeadTextSize) == 0;
   std::uint8_t lengths[8];
+  stream->seek(kPsTextLengthOffset, OdStreamBuf::kSeekFromStart);
   stream->getBytes(lengths, sizeof lengths);
   const std::uint32_t m = readU32(lengths);
   const std::uint32_t c = readU32(lengths + 4);
@@ -62,6 +69,6 @@ OdPsPlotStyleTableImplPtr readPlotStyleTable(OdStreamBuf* stream) {
   if (!inflatePlotStyleText(body.data(), c, m, text)) return OdPsPlotStyleTableImplPtr();
 
   auto table = OdPsPlotStyleTableImpl::createObject();
-  parsePlotStyleText(text, *table);
+  parsePlotStyleText(text, *table, conversionTable);
   return table;
 }

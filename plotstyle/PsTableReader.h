@@ -22,5 +22,6 @@ OdPsPlotStyleTableImplPtr readPlotStyleTable(OdStreamBuf* stream);
 // Inflates c bytes into at most m bytes of text; false on a zlib error.
 bool inflatePlotStyleText(const std::uint8_t* data, std::uint32_t c, std::uint32_t m, std::string& text);
 
-// Fills an empty table from the table file's text.
-void parsePlotStyleText(std::string_view text, OdPsPlotStyleTableImpl& table);
+// Fills an empty table from the table file's text. conversionTable: the file's head says it is a
+// named-style table with the ACI table it was converted with.
+void parsePlotStyleText(std::string_view text, OdPsPlotStyleTableImpl& table, bool conversionTable = false);

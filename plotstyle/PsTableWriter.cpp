@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "kit/base/OdCodePage.h"
+#include "plotstyle/OdPsPlotStyleImpl.h"
+#include "plotstyle/OdPsPlotStyleTableImpl.h"
 #include "plotstyle/PsFileFormat.h"
 #include "plotstyle/PsNumberText.h"
 
@@ -15,11 +18,14 @@ static_assert(kPsCompressionLevel == Z_DEFAULT_COMPRESSION);
 
 namespace {
 
-// A line feed inside a text would split the file's line, so it is written as a space.
+// A line feed alone inside a text would split the file's line, so it is written as a space; a
+// Windows line break (CR LF), as real tables hold in names and descriptions, is written as it is
+// and read back whole.
 std::string encodeText(const OdString& text) {
   OdString oneLine = text;
-  for (char16_t& ch : oneLine.str())
-    if (ch == u'\n') ch = u' ';
+  std::u16string& chars = oneLine.str();
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    if (chars[i] == u'\n' && (i == 0 || chars[i - 1] != u'\r')) chars[i] = u' ';
   return odEncode(oneLine, 0);
 }
 
@@ -34,13 +40,16 @@ std::string colorText(std::uint32_t color) {
 void appendStyleBlock(std::string& out, unsigned i, const OdPsPlotStyle& style) {
   PlotStyleRecord rec;
   style.getData(rec);
-  const std::string color = colorText(rec.color);
+  const std::string modeColor = colorText(rec.color);
+  std::string color = modeColor;
+  if (const auto* own = dynamic_cast<const OdPsPlotStyleImpl*>(&style))
+    if (const std::optional<std::int32_t> line = own->colorLine()) color = std::to_string(*line);
   out += ' ' + std::to_string(i) + "{\n";
   out += "  name=\"" + encodeText(style.getName()) + '\n';
   out += "  localized_name=\"" + encodeText(style.getLocalizedName()) + '\n';
   out += "  description=\"" + encodeText(style.getDescription()) + '\n';
   out += "  color=" + color + '\n';
-  out += "  mode_color=" + color + '\n';
+  out += "  mode_color=" + modeColor + '\n';
   out += "  color_policy=" + std::to_string(rec.color_policy) + '\n';
   out += "  physical_pen_number=" + std::to_string(rec.physical_pen_number) + '\n';
   out += "  virtual_pen_number=" + std::to_string(rec.virtual_pen_number) + '\n';
@@ -63,16 +72,24 @@ void putU32(std::uint8_t* b, std::uint32_t v) {
 
 std::string buildPlotStyleText(const OdPsPlotStyleTable& table) {
   const bool colorDependent = table.getAciTableAvailable();
+  const auto* impl = dynamic_cast<const OdPsPlotStyleTableImpl*>(&table);
+  const bool conversion = impl && impl->hasConversionTable();
   std::string text;
   text += "description=\"" + encodeText(table.getDescription()) + '\n';
-  text += "aci_table_available=" + std::string(boolText(colorDependent)) + '\n';
+  text += "aci_table_available=" + std::string(boolText(colorDependent || conversion)) + '\n';
   text += "scale_factor=" + psFormatFixed1(table.getScaleFactor()) + '\n';
   text += "apply_factor=" + std::string(boolText(table.getApplyFactor())) + '\n';
   text += "custom_lineweight_display_units=" + std::string(table.getCustomLineweightDisplayUnits() ? "1" : "0") + '\n';
 
   // The ACI lines and the style blocks come from one pass over the styles.
   std::string styles = "plot_style{\n";
-  if (colorDependent) text += "aci_table{\n";
+  if (colorDependent || conversion) text += "aci_table{\n";
+  if (conversion) {
+    // The ACI table a converted table came with, as it was read.
+    const std::vector<OdString>& names = impl->conversionNames();
+    for (std::size_t i = 0; i < names.size(); ++i) text += ' ' + std::to_string(i) + "=\"" + encodeText(names[i]) + '\n';
+    text += "}\n";
+  }
   const unsigned n = table.getStyleCount();
   for (unsigned i = 0; i < n; ++i) {
     OdPsPlotStylePtr style = table.getStyleAt(i);
@@ -122,7 +139,9 @@ void writePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table, i
 
   std::uint8_t head[kPsHeadSize];
   const bool colorDependent = table->getAciTableAvailable();
-  std::memcpy(head, colorDependent ? kPsCtbHead : kPsStbHead, kPsHeadTextSize);
+  const auto* impl = dynamic_cast<const OdPsPlotStyleTableImpl*>(table);
+  const char* headText = impl && impl->hasConversionTable() ? kPsTtbHead : colorDependent ? kPsCtbHead : kPsStbHead;
+  std::memcpy(head, headText, kPsHeadTextSize);
   const auto checksum = adler32(adler32(0, nullptr, 0), body.data(), static_cast<uInt>(body.size()));
   putU32(head + kPsChecksumOffset, static_cast<std::uint32_t>(checksum));
   putU32(head + kPsTextLengthOffset, static_cast<std::uint32_t>(text.size()));

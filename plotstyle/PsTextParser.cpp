@@ -1,4 +1,7 @@
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "kit/base/OdCodePage.h"
@@ -55,9 +58,50 @@ bool hasEquals(const LineCursor& cur) { return cur.has() && cur.line().find('=')
 
 OdString decodeText(std::string_view bytes) { return odDecode(bytes, 0); }
 
-void readHeadKey(const KeyValue& kv, OdPsPlotStyleTableImpl& table) {
+constexpr std::string_view kHeadKeys[] = {"description", "aci_table_available", "scale_factor", "apply_factor",
+                                          "custom_lineweight_display_units"};
+constexpr std::string_view kStyleKeys[] = {
+    "  name",         "  localized_name",      "  description",        "  color",       "  mode_color",
+    "  color_policy", "  physical_pen_number", "  virtual_pen_number", "  screen",      "  linepattern_size",
+    "  linetype",     "  adaptive_linetype",   "  lineweight",         "  fill_style",  "  end_style",
+    "  join_style"};
+
+bool isBlockOpener(std::string_view line) {
+  return line == "aci_table{" || line.starts_with("plot_style{") || line.starts_with("custom_lineweight_table{");
+}
+
+bool startsWithKey(std::string_view line, std::span<const std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=') return true;
+  return false;
+}
+
+// A text written with Windows line breaks inside it (a CR LF) goes on over the next lines: a value
+// line that ends with a carriage return takes each following line that is not a line of the
+// table's own, up to one that ends without a carriage return.
+std::string_view readTextValue(LineCursor& cur, std::string_view first, std::string& joined,
+                               const std::function<bool(std::string_view)>& ownLine) {
+  if (!first.ends_with('\r')) return first;
+  joined.assign(first);
+  LineCursor ahead = cur;
+  for (ahead.advance(); ahead.has() && joined.ends_with('\r') && !ownLine(ahead.line()); ahead.advance()) {
+    joined += '\n';
+    joined += ahead.line();
+    cur = ahead;
+  }
+  return joined;
+}
+
+bool headLine(std::string_view line) { return startsWithKey(line, kHeadKeys) || isBlockOpener(line); }
+
+bool styleLine(std::string_view line) {
+  return startsWithKey(line, kStyleKeys) || line.starts_with(" }") || line.starts_with('}');
+}
+
+void readHeadKey(LineCursor& cur, const KeyValue& kv, OdPsPlotStyleTableImpl& table) {
   if (kv.key == "description") {
-    table.setDescription(decodeText(kv.value));
+    std::string joined;
+    table.setDescription(decodeText(readTextValue(cur, kv.value, joined, headLine)));
   } else if (kv.key == "aci_table_available") {
     table.setAciTableAvailable(kv.value == "TRUE");
   } else if (kv.key == "scale_factor") {
@@ -70,18 +114,20 @@ void readHeadKey(const KeyValue& kv, OdPsPlotStyleTableImpl& table) {
   }
 }
 
-void readStyleKey(const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord& rec) {
+void readStyleKey(LineCursor& cur, const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord& rec,
+                  std::optional<std::int32_t>& colorLine) {
   const std::string_view key = kv.key;
+  std::string joined;
   if (key == "  name") {
-    style.setName(decodeText(kv.value));
+    style.setName(decodeText(readTextValue(cur, kv.value, joined, styleLine)));
     return;
   }
   if (key == "  localized_name") {
-    style.setLocalizedName(decodeText(kv.value));
+    style.setLocalizedName(decodeText(readTextValue(cur, kv.value, joined, styleLine)));
     return;
   }
   if (key == "  description") {
-    style.setDescription(decodeText(kv.value));
+    style.setDescription(decodeText(readTextValue(cur, kv.value, joined, styleLine)));
     return;
   }
   if (key == "  adaptive_linetype") {
@@ -122,6 +168,7 @@ void readStyleKey(const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord&
   } else if (isLineweight) {
     rec.lineweight = v;
   } else {
+    if (key == "  color") colorLine = v;
     const std::uint32_t rgb = static_cast<std::uint32_t>(v) & 0xFFFFFFu;
     rec.color = kPsColorMethodRgb | rgb;
     if (rgb == 0xFFFFFFu)
@@ -130,6 +177,9 @@ void readStyleKey(const KeyValue& kv, OdPsPlotStyleImpl& style, PlotStyleRecord&
       rec.color_policy = static_cast<std::int16_t>(rec.color_policy | kPsColorPolicyOwnColor);
   }
 }
+
+// The value a style's colour is written with (method 0xC3 and its red, green and blue).
+std::int32_t writtenColor(std::uint32_t color) { return static_cast<std::int32_t>(0xC3000000u | (color & 0xFFFFFFu)); }
 
 void readStyles(LineCursor& cur, OdPsPlotStyleTableImpl& table) {
   cur.advance();
@@ -143,45 +193,40 @@ void readStyles(LineCursor& cur, OdPsPlotStyleTableImpl& table) {
     cur.advance();
     auto style = OdPsPlotStyleImpl::createObject();
     PlotStyleRecord rec;
+    std::optional<std::int32_t> colorLine;
     while (hasEquals(cur)) {
-      readStyleKey(*splitLine(cur.line()), *style, rec);
+      readStyleKey(cur, *splitLine(cur.line()), *style, rec, colorLine);
       cur.advance();
     }
     if (cur.has()) cur.advance();  // the block's closing line
     style->setData(rec);
+    if (colorLine && *colorLine != writtenColor(rec.color)) style->setColorLine(*colorLine, rec.color);
     if (table.getStyleCount() < kPsMaxStyles) table.addStyle(OdPsPlotStylePtr(style));
   }
 }
 
-}  // namespace
-
-void parsePlotStyleText(std::string_view text, OdPsPlotStyleTableImpl& table) {
-  LineCursor cur(text);
-
+std::vector<OdString> readAciNames(LineCursor& cur) {
+  std::vector<OdString> names(kAciCount);
+  cur.advance();
   while (hasEquals(cur)) {
-    readHeadKey(*splitLine(cur.line()), table);
+    KeyValue kv = *splitLine(cur.line());
+    std::int32_t pos;
+    std::string joined;
+    const std::string_view value = readTextValue(cur, kv.value, joined, [](std::string_view line) {
+      std::int32_t n;
+      std::size_t used = 0;
+      return line.starts_with('}') || (psParseInt(line, n, &used) && used < line.size() && line[used] == '=');
+    });
+    if (psParseInt(kv.key, pos) && pos >= 0 && static_cast<std::size_t>(pos) < kAciCount)
+      names[static_cast<std::size_t>(pos)] = decodeText(value);
     cur.advance();
   }
+  if (cur.has() && cur.line().starts_with('}')) cur.advance();
+  return names;
+}
 
-  std::optional<std::vector<OdString>> aciNames;
-  if (cur.has() && cur.line() == "aci_table{") {
-    aciNames.emplace(kAciCount);
-    cur.advance();
-    while (hasEquals(cur)) {
-      KeyValue kv = *splitLine(cur.line());
-      std::int32_t pos;
-      if (psParseInt(kv.key, pos) && pos >= 0 && static_cast<std::size_t>(pos) < kAciCount)
-        (*aciNames)[static_cast<std::size_t>(pos)] = decodeText(kv.value);
-      cur.advance();
-    }
-    if (cur.has() && cur.line().starts_with('}')) cur.advance();
-  }
-
-  if (cur.has() && cur.line().starts_with("plot_style{")) readStyles(cur, table);
-
-  table.applyAciOrder(aciNames ? &*aciNames : nullptr);
-
-  std::vector<double> lineweights(kPsStandardLineweights.begin(), kPsStandardLineweights.end());
+// Lines "position=value" up to a line beginning with "}" (consumed) or the end of the text.
+void readLineweights(LineCursor& cur, std::vector<double>& lineweights) {
   for (; cur.has() && !cur.line().starts_with('}'); cur.advance()) {
     std::string_view line = cur.line();
     std::int32_t pos;
@@ -191,6 +236,52 @@ void parsePlotStyleText(std::string_view text, OdPsPlotStyleTableImpl& table) {
     if (!psParseDouble(line.substr(used + 1), value)) continue;
     if (pos >= 0 && static_cast<std::size_t>(pos) < lineweights.size())
       lineweights[static_cast<std::size_t>(pos)] = value;
+  }
+  if (cur.has()) cur.advance();
+}
+
+}  // namespace
+
+void parsePlotStyleText(std::string_view text, OdPsPlotStyleTableImpl& table, bool conversionTable) {
+  LineCursor cur(text);
+
+  while (hasEquals(cur)) {
+    readHeadKey(cur, *splitLine(cur.line()), table);
+    cur.advance();
+  }
+
+  // The blocks, in whatever order the file has them; head keys after a block still count.
+  std::optional<std::vector<OdString>> aciNames;
+  std::vector<double> lineweights(kPsStandardLineweights.begin(), kPsStandardLineweights.end());
+  bool stylesRead = false;
+  while (cur.has()) {
+    const std::string_view line = cur.line();
+    if (line == "aci_table{") {
+      aciNames = readAciNames(cur);
+    } else if (line.starts_with("plot_style{") && !stylesRead) {
+      readStyles(cur, table);
+      stylesRead = true;
+    } else if (line.starts_with("custom_lineweight_table{")) {
+      cur.advance();
+      readLineweights(cur, lineweights);
+    } else if (hasEquals(cur) && startsWithKey(line, kHeadKeys)) {
+      readHeadKey(cur, *splitLine(line), table);
+      cur.advance();
+    } else if (stylesRead && hasEquals(cur)) {
+      // Lineweight lines after the styles without their opening line.
+      readLineweights(cur, lineweights);
+    } else {
+      cur.advance();
+    }
+  }
+
+  if (conversionTable) {
+    // The ACI table converted the styles from colours: they stay named, in file order.
+    table.setAciTableAvailable(false);
+    table.setConversionNames(aciNames ? std::move(*aciNames) : std::vector<OdString>(kAciCount));
+    table.applyAciOrder(nullptr);
+  } else {
+    table.applyAciOrder(aciNames ? &*aciNames : nullptr);
   }
   table.setLineweights(lineweights);
 }

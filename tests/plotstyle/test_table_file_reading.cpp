@@ -64,8 +64,9 @@ TEST_F(TableFileReading, CarriageReturnsStayInKeysAndValues) {
   EXPECT_EQ(t->getDescription(), OdString(u"crlf\r"));
   EXPECT_FALSE(t->getAciTableAvailable());
   EXPECT_FALSE(t->getApplyFactor());
-  // "aci_table{\r" opens nothing, so no style block is read either.
-  EXPECT_EQ(t->getStyleCount(), 0u);
+  // "aci_table{\r" opens nothing; the style block is still read, its name keeping its CR.
+  ASSERT_EQ(t->getStyleCount(), 1u);
+  EXPECT_EQ(t->getStyleAt(0)->getName(), OdString(u"A\r"));
 }
 
 TEST_F(TableFileReading, AciTableNamingAMissingStyleKeepsFileOrder) {
