@@ -55,6 +55,20 @@ PlotDevice noneDevice() {
   return d;
 }
 
+// Qt's printer that writes PDF files, offered as Qt's own print dialog offers it: a device every
+// computer has. Any paper, printed to its edges.
+PlotDevice pdfDevice() {
+  PlotDevice d;
+  d.name = OdString(kPdfDeviceName);
+  for (const PlotMedia& m : odStandardPlotMedia()) d.media.push_back(m);
+  for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+    if (id == int(QPageSize::Custom)) continue;
+    QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+    if (size.isValid()) d.media.push_back(mediaOf(size));
+  }
+  return d;
+}
+
 PlotDevice printerDevice(const QPrinterInfo& info) {
   PlotDevice d;
   d.name = toOd(info.printerName());
@@ -91,7 +105,7 @@ QPageSize odPlotMediaPageSize(const PlotMedia& media) {
 bool odPlotMediaIsLandscape(const PlotMedia& media) { return media.width > media.height; }
 
 std::vector<PlotDevice> odPlotSystemDevices() {
-  std::vector<PlotDevice> devices{noneDevice()};
+  std::vector<PlotDevice> devices{noneDevice(), pdfDevice()};
   for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
     if (!info.isNull()) devices.push_back(printerDevice(info));
   return devices;

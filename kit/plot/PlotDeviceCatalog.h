@@ -23,7 +23,7 @@ struct PlotDevice {
 };
 
 // The devices plotting may use: "None" first (every standard paper size plus "none_user_media",
-// no margins), then the system's printers with their papers and printable margins.
+// no margins), Qt's PDF printer, then the system's printers with their papers and printable margins.
 std::vector<PlotDevice> odPlotSystemDevices();
 
 // The device list the validators read; tests give their own.
@@ -39,3 +39,5 @@ bool odPlotMediaIsLandscape(const PlotMedia& media);
 // The media every device accepts without a size of its own.
 inline constexpr const char16_t* kNoneDeviceName = u"None";
 inline constexpr const char16_t* kNoneUserMedia = u"none_user_media";
+// Qt's printer that writes PDF files, under the name Qt's print dialog gives it.
+inline constexpr const char16_t* kPdfDeviceName = u"Print to File (PDF)";

@@ -1,9 +1,11 @@
 #include "kit/plot/PlotMediaNames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -90,11 +92,18 @@ std::vector<PlotMedia> odStandardPlotMedia() {
                              {"ISO_A4", 210, 297},  {"ISO_A5", 148, 210}, {"ISO_A6", 105, 148}, {"ISO_B0", 1000, 1414},
                              {"ISO_B1", 707, 1000}, {"ISO_B2", 500, 707}, {"ISO_B3", 353, 500}, {"ISO_B4", 250, 353},
                              {"ISO_B5", 176, 250}};
+  static const Size jis[] = {{"JIS_B0", 1030, 1456}, {"JIS_B1", 728, 1030}, {"JIS_B2", 515, 728},
+                             {"JIS_B3", 364, 515},   {"JIS_B4", 257, 364},  {"JIS_B5", 182, 257},
+                             {"JIS_B6", 128, 182}};
   static const Size inch[] = {{"ANSI_A", 8.5, 11}, {"ANSI_B", 11, 17}, {"ANSI_C", 17, 22}, {"ANSI_D", 22, 34},
                               {"ANSI_E", 34, 44},  {"ARCH_A", 9, 12},  {"ARCH_B", 12, 18}, {"ARCH_C", 18, 24},
                               {"ARCH_D", 24, 36},  {"ARCH_E", 36, 48}, {"ARCH_E1", 30, 42}};
   std::vector<PlotMedia> list;
   for (const Size& s : iso) {
+    list.push_back(paper(s.name, s.w, s.h, false));
+    list.push_back(paper(s.name, s.h, s.w, false));
+  }
+  for (const Size& s : jis) {
     list.push_back(paper(s.name, s.w, s.h, false));
     list.push_back(paper(s.name, s.h, s.w, false));
   }
@@ -107,4 +116,75 @@ std::vector<PlotMedia> odStandardPlotMedia() {
 
 bool odIsNoneDeviceName(const OdString& name) {
   return name.iCompare(OdString(kNoneDeviceName)) == 0 || name.iCompare(OdString("none_device")) == 0;
+}
+
+namespace {
+
+bool isDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "A4", "B10", "C5": an ISO size; for ANSI and ARCH a letter, for ARCH also "E1" to "E3".
+bool validSize(const std::string& series, const std::string& size) {
+  if (size.empty()) return false;
+  if (series == "ISO") return (size[0] == 'A' || size[0] == 'B' || size[0] == 'C') && isDigits(size.substr(1));
+  if (series == "JIS") return size[0] == 'B' && isDigits(size.substr(1));
+  if (series == "ANSI") return size.size() == 1 && size[0] >= 'A' && size[0] <= 'E';
+  if (series == "ARCH")
+    return (size.size() == 1 && size[0] >= 'A' && size[0] <= 'E') ||
+           (size.size() == 2 && size[0] == 'E' && size[1] >= '1' && size[1] <= '3');
+  return false;
+}
+
+}  // namespace
+
+bool odPlotSheetOf(const OdString& name, PlotSheet& sheet) {
+  std::string text = name.toUtf8();
+  if (text.size() > 256) return false;
+  sheet = PlotSheet();
+  PlotMedia sized;
+  if (odPlotMediaFromName(name, sized)) sheet.landscape = sized.width > sized.height ? 1 : 0;
+  if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  // Words between underscores or spaces; the forms' own words carry no size.
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + '_') {
+    if (c == '_' || c == ' ') {
+      if (!word.empty() && word != "FULL" && word != "BLEED" && word != "EXPAND") words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (words.empty() || words.size() > 2) return false;
+  std::string series, size;
+  if (words.size() == 2) {
+    series = words[0], size = words[1];
+  } else {
+    // One word: "A4" is ISO; Qt's keys run the series into the size ("JISB4", "ANSIC", "ARCHD").
+    series = "ISO", size = words[0];
+    for (const char* prefix : {"JIS", "ANSI", "ARCH"})
+      if (words[0].size() > std::strlen(prefix) && words[0].rfind(prefix, 0) == 0)
+        series = prefix, size = words[0].substr(std::strlen(prefix));
+  }
+  // JIS A sheets are the ISO ones.
+  if (series == "JIS" && !size.empty() && size[0] == 'A') series = "ISO";
+  if (!validSize(series, size)) return false;
+  sheet.series = series;
+  sheet.size = size;
+  return true;
+}
+
+OdString odSameSheetIn(const OdString& name, const std::vector<OdString>& list) {
+  PlotSheet wanted;
+  if (!odPlotSheetOf(name, wanted)) return OdString();
+  OdString anyWay;
+  for (const OdString& candidate : list) {
+    PlotSheet s;
+    if (!odPlotSheetOf(candidate, s) || s.series != wanted.series || s.size != wanted.size) continue;
+    if (wanted.landscape < 0 || s.landscape == wanted.landscape) return candidate;
+    if (anyWay.isEmpty()) anyWay = candidate;
+  }
+  return anyWay;
 }

@@ -248,3 +248,55 @@ TEST(ValidatorModule, LoadsByNameAndSystemDevicesStartWithNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The forms devices give a standard sheet find "None"'s entry for it, the same way round; names
+// that are no standard sheet find nothing.
+TEST(PlotSheets, MediaNamesOfEveryFormFindTheSameSheet) {
+  std::vector<OdString> none{OdString("none_user_media")};
+  for (const PlotMedia& m : odStandardPlotMedia()) none.push_back(m.canonicalName);
+  for (const char* key : {"A4", "Letter", "JisB4", "AnsiC"}) none.push_back(OdString(key));
+  const struct {
+    const char* stored;
+    const char* found;
+  } cases[] = {
+      {"ISO_full_bleed_A2_(594.00_x_420.00_MM)", "ISO_A2_(594.00_x_420.00_MM)"},
+      {"ISO_full_bleed_A2_(420.00_x_594.00_MM)", "ISO_A2_(420.00_x_594.00_MM)"},
+      {"ISO_expand_A1_(841.00_x_594.00_MM)", "ISO_A1_(841.00_x_594.00_MM)"},
+      {"ISO_A0_(841.00_x_1189.00_MM)", "ISO_A0_(841.00_x_1189.00_MM)"},
+      {"ISO_A4_(210.00_x_297.00_MM)_(210.00_x_297.00_MM)", "ISO_A4_(210.00_x_297.00_MM)"},
+      {"ANSI_full_bleed_D_(34.00_x_22.00_Inches)", "ANSI_D_(34.00_x_22.00_Inches)"},
+      {"ANSI_expand_B_(11.00_x_17.00_Inches)", "ANSI_B_(11.00_x_17.00_Inches)"},
+      {"ARCH_full_bleed_E1_(42.00_x_30.00_Inches)", "ARCH_E1_(42.00_x_30.00_Inches)"},
+      {"ARCH_expand_C_(24.00_x_18.00_Inches)", "ARCH_C_(24.00_x_18.00_Inches)"},
+      {"JIS_B4_(364.00_x_257.00_MM)", "JIS_B4_(364.00_x_257.00_MM)"},
+      {"JIS_A3_(297.00_x_420.00_MM)", "ISO_A3_(297.00_x_420.00_MM)"},
+      {"A3", "ISO_A3_(297.00_x_420.00_MM)"},
+      {"iso_a5", "ISO_A5_(148.00_x_210.00_MM)"},
+      {"Letter", ""},
+      {"none_user_media", ""},
+      {"ISO_A11_(26.00_x_37.00_MM)", ""},
+      {"Plotter_Roll_914", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(odSameSheetIn(OdString(c.stored), none).toUtf8(), std::string(c.found));
+  }
+  // A list with the sheet one way round only gives it for either.
+  EXPECT_EQ(odSameSheetIn(OdString("ISO_full_bleed_A4_(297.00_x_210.00_MM)"), {OdString("A4")}), OdString("A4"));
+}
+
+TEST(PlotSheets, QtsPdfPrinterIsADeviceEveryComputerHas) {
+  const std::vector<PlotDevice> devices = odPlotSystemDevices();
+  ASSERT_GE(devices.size(), 2u);
+  EXPECT_EQ(devices[1].name, OdString(kPdfDeviceName));
+  const auto& media = devices[1].media;
+  auto a2 = std::find_if(media.begin(), media.end(),
+                         [](const PlotMedia& m) { return m.canonicalName == OdString("ISO_A2_(594.00_x_420.00_MM)"); });
+  ASSERT_NE(a2, media.end());
+  EXPECT_EQ(a2->marginLeft, 0);
+}
+
+}  // namespace

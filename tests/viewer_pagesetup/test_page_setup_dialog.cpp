@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,9 +11,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "kit/dxf/DxfReader.h"
+#include "kit/plot/PlotMediaNames.h"
 #include "kit/services/OdDbHostAppServices.h"
 
 #include "PageSetupFixture.h"
+#include "tests/common/TestPaths.h"
 #include "viewer/pagesetup/PageSetupDlg.h"
 
 namespace {
@@ -42,17 +46,55 @@ protected:
   }
 };
 
-TEST_F(PageSetupDialog, UnknownDeviceOpensAsNoneWithItsUserMedia) {
+// A device this computer does not have falls back to "None"; the drawing's paper stays when it is
+// a standard sheet "None" has (ISO_A4 in any of its forms is the A4 entry), else "none_user_media".
+TEST_F(PageSetupDialog, UnknownDeviceOpensAsNoneWithTheDrawingsSheetOrItsUserMedia) {
+  for (const auto& [media, shown] : {std::pair{"ISO_A4_(210.00_x_297.00_MM)", "A4"},
+                                     std::pair{"ISO_full_bleed_A4_(210.00_x_297.00_MM)", "A4"},
+                                     std::pair{"Plotter_Roll_914", "none_user_media"}}) {
+    SCOPED_TRACE(media);
+    OdDbLayoutPtr layout = layoutNamed("Layout1");
+    layout->setPlotCfgName(OdString("DWG To PDF.pc3"));
+    layout->setCanonicalMediaName(OdString(media));
+    auto d = open(layout.get());
+    EXPECT_EQ(layout->getPlotCfgName(), OdString("None"));
+    EXPECT_EQ(layout->getCanonicalMediaName(), OdString(shown));
+    EXPECT_EQ(d->m_cbDevice->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(items(d->m_cbDevice), (QStringList{"None", "Laser"}));
+    EXPECT_EQ(d->m_cbPaper->currentText(), QString::fromLatin1(shown));
+    EXPECT_EQ(text(*d, 1274), QString::fromLatin1(shown));
+  }
+}
+
+// A real drawing's sheet whose device is missing here: its paper, margins and orientation show
+// on "None"'s own entry for the sheet, and OK keeps what the drawing stores.
+TEST_F(PageSetupDialog, AMissingDevicesSheetShowsOnNonesEntryWithTheDrawingsMargins) {
+  odSetPlotDeviceSource([] {
+    PlotDevice none{OdString("None"), {testMedia("none_user_media", "none_user_media", 215.9, 279.4, true)}};
+    for (PlotMedia m : odStandardPlotMedia()) none.media.push_back(m);
+    return std::vector<PlotDevice>{none};
+  });
+  odPlotSettingsValidator()->refreshLists(nullptr);
   OdDbLayoutPtr layout = layoutNamed("Layout1");
   layout->setPlotCfgName(OdString("DWG To PDF.pc3"));
-  layout->setCanonicalMediaName(OdString("ISO_A4_(210.00_x_297.00_MM)"));
+  layout->setCanonicalMediaName(OdString("ISO_expand_A2_(594.00_x_420.00_MM)"));
+  layout->setPlotPaperSize(594, 420);
+  layout->setPlotPaperMargins(7.5, 20, 7.5, 20);
+  layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+  layout->setPlotRotation(OdDbPlotSettings::k0degrees);
   auto d = open(layout.get());
-  EXPECT_EQ(layout->getPlotCfgName(), OdString("None"));
-  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("none_user_media"));
   EXPECT_EQ(d->m_cbDevice->currentText(), QStringLiteral("None"));
-  EXPECT_EQ(items(d->m_cbDevice), (QStringList{"None", "Laser"}));
-  EXPECT_EQ(d->m_cbPaper->currentText(), QStringLiteral("none_user_media"));
-  EXPECT_EQ(text(*d, 1274), QStringLiteral("none_user_media"));
+  EXPECT_EQ(d->m_cbPaper->currentText(), QStringLiteral("ISO A2 (594.00 x 420.00 MM)"));
+  EXPECT_EQ(text(*d, 1270), QStringLiteral("7.5"));  // left
+  EXPECT_EQ(text(*d, 1272), QStringLiteral("20"));   // top
+  EXPECT_TRUE(item<QRadioButton>(*d, 1142)->isChecked());  // landscape
+  d->OnOK();
+  double l, b, r, t;
+  layout->getPlotPaperMargins(l, b, r, t);
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("DWG To PDF.pc3"));
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("ISO_expand_A2_(594.00_x_420.00_MM)"));
+  EXPECT_EQ(l, 7.5);
+  EXPECT_EQ(t, 20);
 }
 
 // Devices and papers as real drawings store them: shown as the device "None" with the paper's
@@ -361,6 +403,47 @@ TEST_F(PageSetupDialog, WithoutALayoutTheDialogStaysUnfilled) {
   EXPECT_EQ(text(d, 1137), QStringLiteral("0"));
   d.OnSelchangeDevice();  // handlers do nothing
   d.OnEditPlotStyleTable();
+}
+
+}  // namespace
+
+namespace {
+
+// A real drawing whose layout names a printer this computer does not have ("Adobe PDF", paper
+// "A4"): the dialog shows "None" with its A4 sheet and the margins the drawing stores, every
+// control inside its parent. TESSARY_SHOW_SECONDS keeps it on screen for a look.
+TEST(PageSetupRealDrawing, AMissingPrinterShowsNoneWithTheDrawingsSheet) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto path = samplesDir() / "ezdxf" / "examples_dxf" / "caret_encoding.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample missing";
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  OdDbDatabasePtr db = odReadDxfData(data);
+  ASSERT_TRUE(db);
+  odRegisterPlotSettingsValidatorModule();
+  odPlotSettingsValidator()->refreshLists(nullptr);
+  OdDbLayoutPtr layout = db->findLayoutNamed(OdString("Layout1")).openAs<OdDbLayout>(OdDb::kForWrite);
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->getPlotCfgName(), OdString("Adobe PDF"));
+  double l0, b0, r0, t0;
+  layout->getPlotPaperMargins(l0, b0, r0, t0);
+  CPageSetupDlg d(layout.get());
+  d.OnInitDialog();
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(d.m_cbDevice->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(d.m_cbPaper->currentText(), QStringLiteral("ISO A4 (210.00 x 297.00 MM)"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(1270))->text().toDouble(), l0);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(1272))->text().toDouble(), t0);
+  for (QWidget* w : d.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&d) || w->isWindow() || !w->parentWidget()) continue;
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->objectName().toStdString();
+  }
+  const int seconds = qEnvironmentVariableIntValue("TESSARY_SHOW_SECONDS");
+  if (seconds > 0) QTest::qWait(seconds * 1000);
+  d.OnOK();
+  EXPECT_EQ(layout->getPlotCfgName(), OdString("Adobe PDF"));
+  EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4"));
 }
 
 }  // namespace

@@ -205,7 +205,23 @@ void CPageSetupDlg::ValidateDeviceAndMedia(const OdString& device, const OdStrin
   if (!Ready()) return;
   if (m_pValidator->setPlotCfgName(m_pLayout, device, media) == eOk) return;
   if (m_pValidator->setPlotCfgName(m_pLayout, device, OdString()) == eOk) return;
+  // The device is not here: "None" takes its place, and the drawing's paper stays when it is a
+  // standard sheet that "None" has, shown with the margins, size and units the drawing stores.
+  const OdString stored = media;  // the layout's own, which the fallback below replaces
+  double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
+  m_pLayout->getPlotPaperSize(width, height);
+  m_pLayout->getPlotPaperMargins(left, bottom, right, top);
+  const OdDbPlotSettings::PlotPaperUnits units = m_pLayout->plotPaperUnits();
   m_pValidator->setPlotCfgName(m_pLayout, OdString(kNoneDeviceName), OdString(kNoneUserMedia));
+  const OdString sheet = odSameSheetIn(stored, m_pValidator->canonicalMediaNameList(m_pLayout));
+  if (sheet.isEmpty() || m_pValidator->setCanonicalMediaName(m_pLayout, sheet) != eOk) return;
+  double w = 0, h = 0;
+  m_pLayout->getPlotPaperSize(w, h);
+  if (std::fabs(w - width) < 0.5 && std::fabs(h - height) < 0.5) {
+    m_pLayout->setPlotPaperSize(width, height);
+    m_pLayout->setPlotPaperMargins(left, bottom, right, top);
+    m_pLayout->setPlotPaperUnits(units);
+  }
 }
 
 void CPageSetupDlg::FillDeviceList() {
