@@ -18,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (media.width >= 100000 || media.height >= 100000 || media.localeName.isEmpty()) std::abort();
   }
   (void)odIsNoneDeviceName(name);
+  // The sheet a name stands for, looked up in a list that holds it too.
+  PlotSheet sheet;
+  if (odPlotSheetOf(name, sheet) && (sheet.series.empty() || sheet.size.empty())) std::abort();
+  (void)odSameSheetIn(name, {name, OdString("ISO_A4_(210.00_x_297.00_MM)"), OdString("A4")});
   return 0;
 }
