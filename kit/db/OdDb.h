@@ -125,6 +125,7 @@ enum class OdDbKind : std::uint16_t {
   kRasterImageDef,
   kXrecord,
   kPlaceHolder,
+  kWipeoutVariables,
   kSpatialFilter,
   kUnknownObject,
   kCount

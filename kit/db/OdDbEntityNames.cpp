@@ -67,6 +67,7 @@ const char* odDbDxfNameOfKind(OdDbKind kind) {
     case OdDbKind::kRasterImageDef: return "IMAGEDEF";
     case OdDbKind::kXrecord: return "XRECORD";
     case OdDbKind::kPlaceHolder: return "ACDBPLACEHOLDER";
+    case OdDbKind::kWipeoutVariables: return "WIPEOUTVARIABLES";
     case OdDbKind::kSpatialFilter: return "SPATIAL_FILTER";
     case OdDbKind::kUnknownObject:
     case OdDbKind::kCount: return "";

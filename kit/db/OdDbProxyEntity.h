@@ -51,6 +51,15 @@ public:
   OdGeMatrix3d inverseInsert;
 };
 
+// WIPEOUTVARIABLES (the named objects' "ACAD_WIPEOUT_VARS"): whether wipeouts show their frames
+// (0 no, 1 shown and plotted, 2 shown but not plotted).
+class OdDbWipeoutVariables : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbWipeoutVariables, kWipeoutVariables)
+public:
+  int displayFrame = 0;
+  OdString dxfName() const override { return OdString("WIPEOUTVARIABLES"); }
+};
+
 // ACDBPLACEHOLDER: the entries of the plot style name dictionary.
 class OdDbPlaceHolder : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbPlaceHolder, kPlaceHolder)

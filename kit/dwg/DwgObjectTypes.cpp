@@ -28,6 +28,7 @@ int dwgTypeOfClassName(const char* n) {
       {"MULTILEADER", DwgType::kMLeader},
       {"MESH", DwgType::kMesh},
       {"HELIX", DwgType::kHelix},
+      {"WIPEOUTVARIABLES", DwgType::kWipeoutVariables},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

@@ -94,7 +94,8 @@ enum : int {
   kTable = 0x1009,
   kMLeader = 0x100A,
   kMesh = 0x100B,
-  kHelix = 0x100C
+  kHelix = 0x100C,
+  kWipeoutVariables = 0x100D
 };
 }  // namespace DwgType
 

@@ -170,6 +170,12 @@ bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
       return true;
     }
     case DwgType::kPlaceholder: out.object = OdDbPlaceHolder::createObject(); return true;
+    case DwgType::kWipeoutVariables: {
+      auto w = OdDbWipeoutVariables::createObject();
+      w->displayFrame = f.data.BS();
+      out.object = w;
+      return true;
+    }
     case DwgType::kMLineStyle: out.object = decodeMlineStyle(f, ctx); return true;
     case DwgType::kImageDef: out.object = decodeImageDef(f, ctx); return true;
     case DwgType::kXRecord: out.object = dwgDecodeXRecord(f, ctx); return true;

@@ -285,6 +285,8 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       obj = OdDbXrecord::createObject();
     else if (t == "ACDBPLACEHOLDER")
       obj = OdDbPlaceHolder::createObject();
+    else if (t == "WIPEOUTVARIABLES")
+      obj = OdDbWipeoutVariables::createObject();
     DxfObjectHead head;
     OdSmartPtr<OdDbUnknownObject> probe = OdDbUnknownObject::createObject();
     dxfApplyCommon(ctx, rec, *probe, nullptr, specific, head);
@@ -300,6 +302,10 @@ void dxfReadObjects(DxfReaderContext& ctx) {
       obj = readSpatialFilter(specific);
     else if (auto* d = dynamic_cast<OdDbDictionary*>(obj.get()))
       readDictionary(ctx, *d, specific);
+    else if (auto* w = dynamic_cast<OdDbWipeoutVariables*>(obj.get())) {
+      for (const DxfGroup& g : specific)
+        if (g.code == 70) w->displayFrame = g.int32();
+    }
     else if (auto* l = dynamic_cast<OdDbLayout*>(obj.get()))
       readPlotSettings(ctx, *l, specific, l);
     else if (auto* p = dynamic_cast<OdDbPlotSettings*>(obj.get()))

@@ -3,7 +3,9 @@
 
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbFaces.h"
+#include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbHatch.h"
+#include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbRasterImage.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbViewport.h"
@@ -12,6 +14,19 @@
 #include "kit/gs/GsVectorizer.h"
 
 #include "kit/gs/GsVectorizeText.h"
+
+namespace {
+
+// WIPEOUTVARIABLES' frame display of the drawing (0 when it keeps none).
+int wipeoutFrameSetting(const OdDbDatabase* db) {
+  auto* nod = dynamic_cast<const OdDbDictionary*>(db->object(db->getNamedObjectsDictionaryId().getHandle()));
+  if (!nod) return 0;
+  auto* vars =
+      dynamic_cast<const OdDbWipeoutVariables*>(db->object(nod->getAt(OdString("ACAD_WIPEOUT_VARS")).getHandle()));
+  return vars ? vars->displayFrame : 0;
+}
+
+}  // namespace
 
 std::vector<OdGePoint3d> gsHatchLoop(const OdDbHatch::Loop& loop, double z, const gstess::Chords& dev) {
   std::vector<OdGePoint3d> pts;
@@ -141,6 +156,9 @@ void GsVectorizer::drawAreas(const OdDbEntity& e, const Traits& t, const Context
         std::vector<OdGePoint3d> q = frame;
         for (auto& p : q) p = m.transform(p);
         m_out->addPolygon(q.data(), q.size(), bg);
+        // The drawing's wipeout setting may ask for the frame: shown and plotted, or shown only.
+        const int frameShown = wipeoutFrameSetting(m_db);
+        if (frameShown == 1 || (frameShown == 2 && !m_options.plotGeneration)) emitPolyline(std::move(frame), m, t, true);
       } else {
         drawRasterImage(r, t, ctx);
         emitPolyline(std::move(frame), m, t, true);
