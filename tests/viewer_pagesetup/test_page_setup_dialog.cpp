@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "kit/dxf/DxfReader.h"
 #include "kit/plot/PlotMediaNames.h"
 #include "kit/services/OdDbHostAppServices.h"
+#include "res/ResourceIds.h"
 
 #include "PageSetupFixture.h"
 #include "tests/common/TestPaths.h"
@@ -444,6 +446,33 @@ TEST(PageSetupRealDrawing, AMissingPrinterShowsNoneWithTheDrawingsSheet) {
   d.OnOK();
   EXPECT_EQ(layout->getPlotCfgName(), OdString("Adobe PDF"));
   EXPECT_EQ(layout->getCanonicalMediaName(), OdString("A4"));
+}
+
+}  // namespace
+
+namespace {
+
+// "Window<" steps aside and comes back within the same modal run: the changes made before it are
+// there after it, and OK keeps them.
+TEST_F(PageSetupDialog, WindowButtonKeepsTheDialogAndItsChanges) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotRotation(OdDbPlotSettings::k0degrees);
+  CPageSetupDlg d(layout.get());
+  bool visibleAfter = false;
+  QTimer::singleShot(0, &d, [&] {
+    qobject_cast<QCheckBox*>(d.GetDlgItem(1261))->setChecked(true);
+    d.OnOrientation();
+    d.OnWindowButton();
+    QTimer::singleShot(20, &d, [&] {
+      visibleAfter = d.isVisible();
+      d.OnOK();
+    });
+  });
+  // A dialog that stays open too long fails here rather than hanging.
+  QTimer::singleShot(10000, &d, [&] { d.reject(); });
+  EXPECT_EQ(d.DoModal(), int(IDOK));
+  EXPECT_TRUE(visibleAfter);
+  EXPECT_EQ(layout->plotRotation() & 2, 2);
 }
 
 }  // namespace

@@ -214,9 +214,14 @@ void CPageSetupDlg::OnDisplayPlotStyles() {
 
 void CPageSetupDlg::OnWindowButton() {
   UpdateData(true);
-  // Picking a window in the drawing is not offered: the dialog steps aside and comes back.
-  hide();
-  show();
+  // Picking a window in the drawing is not offered: the dialog steps aside, lets the window behind
+  // it paint, and comes back with every change kept. QWidget's own hide: the dialog's would end
+  // its modal run and throw the changes away.
+  QWidget::setVisible(false);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QWidget::setVisible(true);
+  raise();
+  activateWindow();
   UpdateWindowFields();
 }
 
