@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,13 +26,14 @@
 #include "kit/plot/PlotDeviceCatalog.h"
 #include "kit/plot/PlotMediaNames.h"
 #include "kit/services/OdDbHostAppServices.h"
+#include "plotstyle/PsModule.h"
 #include "viewer/print/DrawingPrint.h"
 #include "viewer/print/PrinterPaper.h"
 
 namespace {
 
 struct PlotArgs {
-  std::string file, out, layout, paper, area, pdf;
+  std::string file, out, layout, paper, area, pdf, plotStyles;
   int dpi = 150;
   bool bitmap = false, fit = false;
 };
@@ -41,6 +44,7 @@ bool parsePlotArgs(const std::vector<std::string>& args, PlotArgs& p) {
       {"--out", benchText(p.out)},
       {"--layout", benchText(p.layout)},
       {"--pdf", benchText(p.pdf)},
+      {"--plot-styles", benchText(p.plotStyles)},
       {"--paper", benchText(p.paper)},
       {"--area",
        [&](const std::string& v) {
@@ -94,6 +98,20 @@ QRect inkBox(const QImage& page) {
   return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// The file of a folder named as the layout names its table (letters in either case).
+std::string styleSheetIn(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() == name.size() &&
+        std::equal(file.begin(), file.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return entry.path().string();
+  }
+  return std::string();
+}
+
 }  // namespace
 
 // Prints a layout through the program's own print routine (vector path, or with --bitmap the
@@ -104,7 +122,7 @@ int benchPlot(const std::vector<std::string>& args) {
   if (!parsePlotArgs(args, pa)) {
     std::fprintf(stderr,
                  "usage: tessary-bench plot FILE --out PNG [--layout NAME] [--dpi N] [--bitmap] [--paper NAME] "
-                 "[--area display|extents|limits|window] [--fit] [--pdf PDF]\n");
+                 "[--area display|extents|limits|window] [--fit] [--pdf PDF] [--plot-styles DIR]\n");
     return 2;
   }
   int argc = 1;
@@ -113,7 +131,8 @@ int benchPlot(const std::vector<std::string>& args) {
   QApplication app(argc, argv);
   gsRegisterModules();
   OdDbHostAppServices host;
-  std::string error, layoutName, paperName;
+  odrxRegisterStaticModule(u"PlotStyleServices", &CreatePlotStyleServicesModule);
+  std::string error, layoutName, paperName, plotStyleTable;
   double plotMs = -1;
   QSize pagePx;
   QRect ink;
@@ -158,7 +177,7 @@ int benchPlot(const std::vector<std::string>& args) {
       setPage(media);
       paperName = media.canonicalName.toUtf8();
     }
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The printer keeps its own margins, as the print command leaves them.
 
     QImage page(printer.paperRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
     if (page.isNull()) throw OdError(eOutOfMemory);
@@ -173,6 +192,19 @@ int benchPlot(const std::vector<std::string>& args) {
     job.context = &context;
     job.printerDevice = &device;
     job.printer = &printer;
+    // The layout's plot style table, from the folder given, as the drawing view loads it.
+    job.preparePlotStyles = [&](const OdDbLayout* given, bool force) {
+      if (force) context.setPlotStyleTable(OdRxObjectPtr());
+      if (pa.plotStyles.empty() || (context.plotStyleTable() && !force)) return;
+      OdDbLayoutPtr held;
+      if (!given) held = layoutId.safeOpenAs<OdDbLayout>(), given = held.get();
+      if (!given->plotPlotStyles() || given->getCurrentStyleSheet().isEmpty()) return;
+      const std::string path = styleSheetIn(pa.plotStyles, given->getCurrentStyleSheet().toUtf8());
+      if (path.empty()) return;
+      auto table = BenchFileStream::open(path);
+      context.loadPlotStyleTable(table.get());
+      plotStyleTable = path;
+    };
     job.layoutId = layoutId;
     job.bitmapPath = pa.bitmap ? 1 : 0;
     layout.release();
@@ -199,9 +231,10 @@ int benchPlot(const std::vector<std::string>& args) {
     sheet = sheetColour(page);
   });
   std::printf(
-      "{%s,\"layout\":%s,\"paper\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
+      "{%s,\"layout\":%s,\"paper\":%s,\"plot_styles\":%s,\"page_px\":[%d,%d],\"plot_ms\":%s,"
       "\"peak_rss_kb\":%ld,\"ink_bbox\":%s,\"sheet_rgb\":[%d,%d,%d]}\n",
-      benchJsonStatus(pa.file, ok, error).c_str(), benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(), pagePx.width(), pagePx.height(),
+      benchJsonStatus(pa.file, ok, error).c_str(), benchJsonString(layoutName).c_str(), benchJsonString(paperName).c_str(),
+      plotStyleTable.empty() ? "null" : benchJsonString(plotStyleTable).c_str(), pagePx.width(), pagePx.height(),
       plotMs < 0 ? "null" : std::to_string(int(plotMs + 0.5)).c_str(), benchPeakRssKb(),
       ink.isNull() ? "null"
                    : ("[" + std::to_string(ink.left()) + "," + std::to_string(ink.top()) + "," +
