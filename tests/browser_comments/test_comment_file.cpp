@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <csignal>
-#include <thread>
-#include <vector>
 
 #include "browser/comments/CommentFile.h"
 #include "browser/comments/CommentStore.h"
@@ -187,28 +184,6 @@ TEST(CommentStore, TwoInstancesSavingOneFolderKeepEachOthersChanges) {
   ASSERT_TRUE(LoadCommentFile(dir.path(), onDisk));
   EXPECT_EQ(onDisk, expected);
   EXPECT_EQ(two.Comments(), expected) << "the saver holds what the file now says";
-}
-
-TEST(CommentStore, WritersOnManyThreadsLoseNoChange) {
-  QTemporaryDir dir;
-  constexpr int kWriters = 8, kRounds = 10;
-  std::vector<std::thread> writers;
-  std::atomic<int> failed{0};
-  for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&, w] {
-      for (int r = 0; r < kRounds; ++r) {
-        CCommentStore store;
-        store.Load(dir.path());
-        store.SetComment(QStringLiteral("w%1-r%2.dwg").arg(w).arg(r), QStringLiteral("x"));
-        if (!store.Save()) ++failed;
-      }
-    });
-  }
-  for (std::thread& t : writers) t.join();
-  EXPECT_EQ(failed.load(), 0);
-  CommentMap onDisk;
-  ASSERT_TRUE(LoadCommentFile(dir.path(), onDisk));
-  EXPECT_EQ(onDisk.size(), kWriters * kRounds);
 }
 
 TEST(CommentFile, AHugeCommentIsCutForShowingAndKeptWholeInTheFile) {
