@@ -137,6 +137,7 @@ bool CxImage::Save(const QString& path, int type) const {
 
 void CxImage::Destroy() {
   m_image = QImage();
+  m_shrunk = QImage();
   m_bpp = 0;
   m_lastError.clear();
 }
@@ -154,9 +155,21 @@ bool CxImage::CreateFromHBITMAP(const QImage& bitmap) {
 bool CxImage::Stretch(QPainter* painter, int x, int y, int width, int height) const {
   if (!painter || m_image.isNull() || width <= 0 || height <= 0) return false;
   painter->save();
-  // Shrinking smooths (thumbnails); enlarging keeps the pixels sharp, as a zoomed view should.
-  painter->setRenderHint(QPainter::SmoothPixmapTransform, width < m_image.width() || height < m_image.height());
-  painter->drawImage(QRect(x, y, width, height), m_image);
+  // Enlarging keeps the pixels sharp, as a zoomed view should. Shrinking averages every picture
+  // pixel into the result, once per size: sampling a photo of 4000 pixels down to a pane of 400
+  // would keep one pixel in ten and leave its text unreadable.
+  const bool shrinking = width < m_image.width() || height < m_image.height();
+  if (shrinking) {
+    const QSize size(width, height);
+    if (m_shrunk.size() != size || m_shrunkFrom != m_image.cacheKey()) {
+      m_shrunk = m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      m_shrunkFrom = m_image.cacheKey();
+    }
+    painter->drawImage(QRect(x, y, width, height), m_shrunk);
+  } else {
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QRect(x, y, width, height), m_image);
+  }
   painter->restore();
   return true;
 }

@@ -27,7 +27,7 @@ public:
   void Clear(uint8_t value = 0);
   // Copies a bitmap into the image (an empty bitmap empties it).
   bool CreateFromHBITMAP(const QImage& bitmap);
-  // Draws the whole image scaled into the rectangle; false when empty.
+  // Draws the whole image scaled into the rectangle, averaged where it is shrunk; false when empty.
   bool Stretch(QPainter* painter, int x, int y, int width, int height) const;
 
   bool IsValid() const { return !m_image.isNull(); }
@@ -44,6 +44,9 @@ private:
   bool ReadWith(QImageReader& reader);
 
   QImage m_image;
+  // The image last shrunk by Stretch, kept for the next paint at the same size.
+  mutable QImage m_shrunk;
+  mutable qint64 m_shrunkFrom = 0;
   uint16_t m_bpp = 0;
   int m_type = 0;
   QString m_lastError;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace imaging;
 
 namespace {
@@ -226,6 +228,39 @@ TEST(ImagingCxImageStretch, FillsTheRectangleOnly) {
   CxImage empty(0);
   QPainter q(&canvas);
   EXPECT_FALSE(empty.Stretch(&q, 0, 0, 10, 10));
+}
+
+// A big photo shown small (the preview pane, a thumbnail) keeps fine detail as its average, not as
+// whichever pixels a sampling hits: one-pixel black and white lines become an even grey.
+TEST(ImagingCxImageStretch, ShrinkingAveragesEveryPixel) {
+  const struct {
+    const char* name;
+    QSize source, target;
+  } cases[] = {
+      {"photo into the preview pane", {4000, 3000}, {364, 273}},
+      {"odd factor", {1003, 701}, {97, 53}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage lines(c.source, QImage::Format_RGB32);
+    for (int y = 0; y < lines.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(lines.scanLine(y));
+      for (int x = 0; x < lines.width(); ++x) row[x] = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    CxImage image(0);
+    ASSERT_TRUE(image.CreateFromHBITMAP(lines));
+    QImage canvas(c.target, QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass) {  // the second paint reuses the shrunk picture
+      canvas.fill(Qt::red);
+      QPainter p(&canvas);
+      ASSERT_TRUE(image.Stretch(&p, 0, 0, c.target.width(), c.target.height()));
+      p.end();
+      int off = 0;
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) off += std::abs(qGray(canvas.pixel(x, y)) - 128) > 40;
+      EXPECT_EQ(off, 0) << "pass " << pass;
+    }
+  }
 }
 
 struct SaveCase {
