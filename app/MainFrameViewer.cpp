@@ -19,6 +19,7 @@
 #include "fw/Notifier.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "uikit/CommandEvent.h"
 #include "uikit/KvSizingControlBar.h"
 #include "uikit/KvToolBar.h"
@@ -212,6 +213,10 @@ void CMainFrame::AppendCommandHistory(const QString& text) {
 
 void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
   CSDIFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+  // The viewers' template has no title part of its own: the window still names the program
+  // before the file, as the file window does.
+  if (GetTitle().isEmpty() && windowTitle().startsWith(QLatin1String(" - ")))
+    setWindowTitle(LoadStringRes(AFX_IDS_APP_TITLE) + windowTitle());
   // The viewers name their new file before they read it: the description follows once they have.
   if (m_bViewerStatusQueued) return;
   m_bViewerStatusQueued = true;

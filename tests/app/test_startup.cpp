@@ -149,7 +149,7 @@ TEST_F(StartupTest, StartsWithTheFileWindowOfThreeViewsOnOneDocument) {
 
   frame->SwitchView(DrawingViewClass());
   doc->SetTitle("/plans/a.dwg");
-  EXPECT_EQ(frame->windowTitle(), QStringLiteral(" - /plans/a.dwg"));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tessary - /plans/a.dwg"));
   frame->SwitchView(FileListViewClass());
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tessary - /plans/a.dwg"));
 

@@ -134,7 +134,7 @@ TEST_F(OpenInViewerTest, DrawingGetsItsMenuToolBarAndCommandLineWithTheBrowserBa
   EXPECT_TRUE(messages.Messages().empty());
   ASSERT_NE(DrawingView(), nullptr);
   EXPECT_TRUE(DrawingView()->m_pDb);
-  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral(" - ") + Path("a.dxf"));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Tessary - ") + Path("a.dxf"));
   const std::vector<unsigned> file = FileMenuCommands();
   EXPECT_TRUE(Has(file, ID_FILE_PAGE_SETUP)) << "menu 5041";
   EXPECT_FALSE(Has(file, ID_IMAGE_SAVE_AS));
@@ -226,7 +226,7 @@ TEST_F(OpenInViewerTest, ImageGetsItsOwnMenuAndToolBarButNoCommandLine) {
   auto* view = dynamic_cast<CImagePreView*>(m_frame->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->m_image.IsValid());
-  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral(" - ") + Path("pic.png"));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Tessary - ") + Path("pic.png"));
   EXPECT_TRUE(Has(FileMenuCommands(), ID_IMAGE_SAVE_AS)) << "menu 129";
   ASSERT_NE(m_frame->m_pViewerToolBar, nullptr);
   EXPECT_EQ(m_frame->m_pViewerToolBar->ResourceId(), IDR_IMAGE_TOOLBAR);
@@ -363,7 +363,7 @@ TEST_F(OpenInViewerTest, EachDrawingWindowGetsAFreshHistory) {
   m_frame->OnBackToFiles();
   m_frame->AppendCommandHistory(QStringLiteral("lost\r\n"));  // no bar: nothing happens
   OpenDrawingAt("b.dxf");
-  EXPECT_EQ(m_frame->m_pCommandLineBar->History()->Lines(), QStringList{QStringLiteral("== Tessary Ver 1.0 ==")});
+  EXPECT_EQ(m_frame->m_pCommandLineBar->History()->Lines(), QStringList{QStringLiteral("== Tessary Ver 2.0 ==")});
   EXPECT_EQ(m_frame->m_pCommandLineBar->Prompt()->text(), kPrompt);
 }
 

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(CommandLine, StartsWithTheBannerAndTheDefaultPrompt) {
-  EXPECT_EQ(history(), QStringList{QStringLiteral("== Tessary Ver 1.0 ==")});
+  EXPECT_EQ(history(), QStringList{QStringLiteral("== Tessary Ver 2.0 ==")});
   EXPECT_EQ(prompt()->text(), kPrompt);
   EXPECT_EQ(prompt()->cursorPosition(), kPrompt.size());
   EXPECT_EQ(bar.windowTitle(), QStringLiteral("Command"));

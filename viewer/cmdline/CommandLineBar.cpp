@@ -38,7 +38,7 @@ CCommandLineBar::CCommandLineBar(QWidget* parent) : CKvSizingControlBar(parent) 
 
 CCommandLineBar::~CCommandLineBar() = default;
 
-QString CCommandLineBar::BannerLine() { return QStringLiteral("== Tessary Ver 1.0 ==\r\n"); }
+QString CCommandLineBar::BannerLine() { return QStringLiteral("== Tessary Ver 2.0 ==\r\n"); }
 
 int CCommandLineBar::OnCreate() {
   m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
