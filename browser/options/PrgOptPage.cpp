@@ -57,6 +57,8 @@ bool CPrgOptPage::OnApply() {
 
 void CPrgOptPage::OnBrowseFontDir() {
   CFolderDialog dlg(nullptr, 0, nullptr);
+  UpdateData(true);
+  dlg.SetInitialFolder(m_strFontDir);  // it opens where the fonts are now
   if (dlg.DoModal() != 1) return;
   m_strFontDir = dlg.GetPathName();
   UpdateData(false);

@@ -45,6 +45,9 @@ TEST(QtKorean, StandardButtonsMenusAndDatesAreKorean) {
       {QCoreApplication::translate("QLineEdit", "Select All"), "Select All"},
       {QCoreApplication::translate("QPrintDialog", "Print"), "Print"},
       {QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), "Print Preview"},
+      // The file dialog's type column, which Qt's own catalogue leaves English.
+      {QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), "Folder"},
+      {QCoreApplication::translate("QAbstractFileIconProvider", "File"), "File"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);

@@ -159,9 +159,16 @@ TEST_F(OptionPagesTest, BrowsingSetsTheFontFolderAndTheCacheButtonResets) {
   m_sheet.m_optPage.OnBrowseFontDir();
   EXPECT_EQ(m_sheet.m_optPage.m_strFontDir, "/usr/share/shx");
   EXPECT_EQ(qobject_cast<QLineEdit*>(m_sheet.m_optPage.GetDlgItem(CPrgOptPage::IDC_FONTDIR))->text(), "/usr/share/shx");
-  CFolderDialog::SetFolderChooser([](QWidget*, const QString&, const QString&) { return QString(); });
+  // The next browse opens at the folder chosen (and typed, when the user edited it since).
+  qobject_cast<QLineEdit*>(m_sheet.m_optPage.GetDlgItem(CPrgOptPage::IDC_FONTDIR))->setText("/usr/share/shx/ko");
+  QString openedAt;
+  CFolderDialog::SetFolderChooser([&openedAt](QWidget*, const QString&, const QString& initial) {
+    openedAt = initial;
+    return QString();
+  });
   m_sheet.m_optPage.OnBrowseFontDir();
-  EXPECT_EQ(m_sheet.m_optPage.m_strFontDir, "/usr/share/shx");
+  EXPECT_EQ(openedAt, "/usr/share/shx/ko");
+  EXPECT_EQ(m_sheet.m_optPage.m_strFontDir, "/usr/share/shx/ko");
 
   int resets = 0;
   SetThumbnailCacheResetter([&] { ++resets; });

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include "ImageViewFixture.h"
@@ -147,16 +148,19 @@ TEST_F(ImageFolderTest, SaveAsWritesTheTypeOfTheExtensionTyped) {
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString target = Path(c.name);
-    QString title, filter, defExt;
-    CImagePreView::SetSaveDialogRunner([&](QWidget* parent, const QString& t, const QString& f, const QString& d) {
+    QString title, filter, defExt, openedIn;
+    m_doc.SetTitle(Path("a.png"));  // the image shown
+    CImagePreView::SetSaveDialogRunner([&](QWidget* parent, const QString& t, const QString& f, const QString& d,
+                                           const QString& folder) {
       EXPECT_EQ(parent, nullptr);
-      title = t, filter = f, defExt = d;
+      title = t, filter = f, defExt = d, openedIn = folder;
       return target;
     });
     CNotifierCapture messages;
     m_view.OnSaveAs();
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(title, QString::fromUtf8("이미지 저장"));
+    EXPECT_EQ(openedIn, QFileInfo(Path("a.png")).absolutePath()) << "the shown image's folder";
     EXPECT_EQ(filter, QString::fromUtf8("BMP 파일(*.bmp)|*.bmp|GIF 파일(*.gif)|*.gif|JPG 파일(*.jpg)|*.jpg||"));
     CxImage back;
     ASSERT_TRUE(back.Load(target, c.code));
@@ -177,7 +181,7 @@ TEST_F(ImageFolderTest, SaveAsThatCannotWriteKeepsTheOldFileAndSaysSo) {
     const QString target = Path(name);
     if (QString(name) == "keep.opt") WriteBytes(target, "old contents");
     CImagePreView::SetSaveDialogRunner(
-        [&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+        [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return target; });
     CNotifierCapture messages;
     m_view.OnSaveAs();
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -190,7 +194,7 @@ TEST_F(ImageFolderTest, SaveAsThatCannotWriteKeepsTheOldFileAndSaysSo) {
 TEST_F(ImageFolderTest, SaveAsCancelledOrWithAPictureWritesNothing) {
   ASSERT_TRUE(m_view.m_image.CreateFromHBITMAP(Solid(8, 8, Qt::red)));
   CImagePreView::SetSaveDialogRunner(
-      [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+      [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return QString(); });
   {
     CNotifierCapture messages;
     m_view.OnSaveAs();
@@ -199,7 +203,8 @@ TEST_F(ImageFolderTest, SaveAsCancelledOrWithAPictureWritesNothing) {
   m_view.ResetImage();
   ASSERT_TRUE(m_view.LoadImageFile(Path("e.dib")));
   const QString target = Path("picture.bmp");
-  CImagePreView::SetSaveDialogRunner([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+  CImagePreView::SetSaveDialogRunner(
+      [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return target; });
   CNotifierCapture messages;
   EXPECT_TRUE(SendCommand(&m_view, ID_IMAGE_SAVE_AS));
   EXPECT_EQ(messages.LastText(), QString::fromUtf8("죄송합니다. 차후에 지원하겠습니다 !"));

@@ -72,8 +72,9 @@ public:
 
   // The save dialog: returns the chosen full path, empty when cancelled. Replaceable so that tests
   // choose without a modal dialog; empty restores the file dialog.
-  using SaveDialogRunner =
-      std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& defExt)>;
+  // folder: where the dialog opens, the shown image's own folder.
+  using SaveDialogRunner = std::function<QString(QWidget* parent, const QString& title, const QString& filter,
+                                                 const QString& defExt, const QString& folder)>;
   static void SetSaveDialogRunner(SaveDialogRunner runner);
   // The folder whose names the document holds (the frame's current folder). Replaceable for tests
   // that run the view without a frame; empty restores the frame's folder.

@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "fw/Document.h"
 #include "fw/FrameWnd.h"
@@ -37,8 +38,9 @@ QString FilterSuffix(const QString& nameFilter) {
   return end < 0 ? suffix : suffix.left(end);
 }
 
-QString RunSaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString&) {
-  QFileDialog dialog(parent, title);
+QString RunSaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString&,
+                          const QString& folder) {
+  QFileDialog dialog(parent, title, folder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(filter));
@@ -121,8 +123,12 @@ void CImagePreView::OnSaveAs() {
   const QString filter = QString::fromUtf8("BMP 파일(*.bmp)|*.bmp|GIF 파일(*.gif)|*.gif|JPG 파일(*.jpg)|*.jpg||");
   const QString title = QString::fromUtf8("이미지 저장");
   const QString defExt = QStringLiteral("*.opt");
-  const QString path =
-      SaveRunner() ? SaveRunner()(nullptr, title, filter, defExt) : RunSaveFileDialog(nullptr, title, filter, defExt);
+  // The dialog opens in the folder of the image shown (the document names it), not wherever the
+  // program was started.
+  const QString shown = GetDocument() ? GetDocument()->GetTitle() : QString();
+  const QString folder = QFileInfo(shown).isAbsolute() ? QFileInfo(shown).absolutePath() : ListFolder();
+  const QString path = SaveRunner() ? SaveRunner()(nullptr, title, filter, defExt, folder)
+                                    : RunSaveFileDialog(nullptr, title, filter, defExt, folder);
   if (path.isEmpty()) return;
   if (!m_image.IsValid()) {
     AfxMessageBox(QString::fromUtf8("죄송합니다. 차후에 지원하겠습니다 !"), MB_OK);
