@@ -21,6 +21,7 @@ class OdDbUnknownEntity : public OdDbEntity {
 public:
   OdString typeName;  // DXF type name as read
   std::string graphicsData;  // the graphics the file stored for it (as a proxy's), when any
+  std::string modelerData;   // solids, regions, bodies and surfaces: their ACIS model as SAT text
   OdString dxfName() const override { return typeName; }
 };
 

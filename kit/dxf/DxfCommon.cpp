@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kit/db/OdDbAcisWireframe.h"
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbViewport.h"
 #include "kit/dxf/DxfCursor.h"
@@ -140,14 +141,26 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   if (!e) e = dxfBuildComplex(ctx, rec.type, specific);
   if (!e) {
     probe->typeName = OdString(std::string(rec.type.substr(0, 64)));
-    // Objects of other programs' classes keep the graphics they store for viewers that lack them.
+    // Objects of other programs' classes keep the graphics they store for viewers that lack them;
+    // solids and their kin their ACIS model, one line a group 1, continued by groups 3.
     std::string_view subclass;
+    bool modeler = false;
     for (const DxfGroup& g : specific) {
-      if (g.code == 100)
+      if (g.code == 100) {
         subclass = g.raw;
-      else if (g.code == 310 && subclass == "AcDbEntity" && probe->graphicsData.size() < (64u << 20))
+        modeler = modeler || subclass == "AcDbModelerGeometry";
+      } else if (g.code == 310 && subclass == "AcDbEntity" && probe->graphicsData.size() < (64u << 20)) {
         dxfAppendChunk(g, probe->graphicsData);
+      } else if ((g.code == 1 || g.code == 3) && subclass == "AcDbModelerGeometry" &&
+                 probe->modelerData.size() < (256u << 20)) {
+        if (g.code == 1 && !probe->modelerData.empty()) probe->modelerData.push_back('\n');
+        probe->modelerData += odDbAcisDecodeDxfLine(g.raw);
+      }
     }
+    if (!probe->modelerData.empty()) probe->modelerData.push_back('\n');
+    if (modeler && !odDbAcisLooksReadable(probe->modelerData))
+      ctx.warn(OdString::format("%s %llX: its ACIS model is not in a form this program reads; it is not drawn",
+                                std::string(rec.type.substr(0, 64)).c_str(), static_cast<unsigned long long>(head.handle)));
     return probe;
   }
   // Copy the common properties that the probe collected.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/base/OdCodePage.h"
+#include "kit/db/OdDbAcisWireframe.h"
 #include "kit/db/OdDbProxyEntity.h"
 #include "kit/gs/GsProxyGraphics.h"
 #include "kit/gs/GsVectorizer.h"
@@ -22,10 +23,18 @@ void GsVectorizer::drawMade(const std::vector<OdDbEntityPtr>& made, const Traits
 
 void GsVectorizer::drawStoredGraphics(const OdDbEntity& e, const Traits& t, const Context& ctx) {
   const std::string* bytes = nullptr;
-  if (e.kind() == OdDbKind::kProxyEntity)
+  if (e.kind() == OdDbKind::kProxyEntity) {
     bytes = &static_cast<const OdDbProxyEntity&>(e).graphicsData;
-  else if (e.kind() == OdDbKind::kUnknownEntity)
-    bytes = &static_cast<const OdDbUnknownEntity&>(e).graphicsData;
+  } else if (e.kind() == OdDbKind::kUnknownEntity) {
+    const auto& u = static_cast<const OdDbUnknownEntity&>(e);
+    bytes = &u.graphicsData;
+    // A solid's wireframe from its model, unless the file stores graphics to show instead.
+    if (bytes->empty() && !u.modelerData.empty()) {
+      std::vector<OdDbEntityPtr> edges;
+      if (odDbAcisWireframe(u.modelerData, edges)) drawMade(edges, t, ctx);
+      return;
+    }
+  }
   if (!bytes || bytes->empty()) return;
   const int codePage = m_db ? odCodePageFromName(m_db->getDWGCODEPAGE().toUtf8()) : 0;
   drawMade(gsProxyGraphicsEntities(*bytes, m_db, codePage), t, ctx);

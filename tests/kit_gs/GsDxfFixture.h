@@ -80,3 +80,8 @@ inline QImage renderSquare100(const std::string& entities) {
   OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(entities));
   return renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
 }
+
+// Ink in a 5 x 5 pixel square round a world point of renderSquare100's square.
+inline int inkAtSquare100(const QImage& img, double x, double y) {
+  return inkIn(img, QRect(int(x * 2) - 2, 200 - int(y * 2) - 2, 5, 5));
+}

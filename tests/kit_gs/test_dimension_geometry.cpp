@@ -22,9 +22,6 @@ std::string xyz(int code, double x, double y) {
 }
 
 
-// Ink in a 5 x 5 pixel square round a world point.
-int inkAt(const QImage& img, double x, double y) { return inkIn(img, QRect(int(x * 2) - 2, 200 - int(y * 2) - 2, 5, 5)); }
-
 struct Probe {
   double x, y;
   bool ink;
@@ -76,9 +73,9 @@ TEST(GsDimensionGeometry, DimensionsWithoutABlockDrawLinesArrowsAndText) {
     for (const Probe& p : c.probes) {
       SCOPED_TRACE(p.what);
       if (p.ink)
-        EXPECT_GT(inkAt(img, p.x, p.y), 0);
+        EXPECT_GT(inkAtSquare100(img, p.x, p.y), 0);
       else
-        EXPECT_EQ(inkAt(img, p.x, p.y), 0);
+        EXPECT_EQ(inkAtSquare100(img, p.x, p.y), 0);
     }
   }
 }
