@@ -69,13 +69,10 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
   else
     m_editScaleFactor->setText(factor);
 
-  // The path is compacted to the room the page has for it, 630 pixels at most, right of "Path:".
   if (QWidget* caption = GetDlgItem(1202))
     m_labelPath->move(std::max(m_labelPath->x(), caption->geometry().right() + 5), m_labelPath->y());
-  QString path = PsToQString(m_sFileName);
-  const int pathRoom = std::min(630, width() - m_labelPath->x() - m_labelPath->margin() * 2 - 4);
-  m_labelPath->setText(CompactPath(path, QFontMetrics(m_labelPath->font()), std::max(pathRoom, 0)));
-  PsFitToContents(m_labelPath);
+  const QString path = PsToQString(m_sFileName);
+  UpdatePathLabel();
   m_labelFileName->setText(FileNamePart(path));
   PsFitToContents(m_labelFileName);
 
@@ -87,6 +84,25 @@ bool CPsTbEditGeneralPage::OnInitDialog() {
   PsFitToContents(m_picture);
   m_picture->setProperty("bitmapId", colourDependent ? int(kBitmapColorTable) : int(kBitmapNamedTable));
   return true;
+}
+
+void CPsTbEditGeneralPage::UpdatePathLabel() {
+  if (!m_pTable || !m_labelPath) return;
+  // The path is compacted to the room the page has for it once laid out, 630 pixels at most, right
+  // of "Path:", so the file name always shows.
+  // Inside the "File Informaton" frame the label lies in.
+  const QWidget* frame = GetDlgItem(1195);
+  const int right = frame && frame->parentWidget() == m_labelPath->parentWidget() ? frame->geometry().right() : width();
+  const int room = std::min(630, right - m_labelPath->x() - m_labelPath->margin() * 2 - 8);
+  const QString shown = CompactPath(PsToQString(m_sFileName), QFontMetrics(m_labelPath->font()), std::max(room, 0));
+  m_labelPath->setText(shown);
+  m_labelPath->resize(std::min(m_labelPath->sizeHint().width(), std::max(right - m_labelPath->x() - 4, 0)),
+                      std::max(m_labelPath->height(), m_labelPath->sizeHint().height()));
+}
+
+void CPsTbEditGeneralPage::resizeEvent(QResizeEvent* event) {
+  CPropertyPage::resizeEvent(event);
+  UpdatePathLabel();
 }
 
 void CPsTbEditGeneralPage::OnDescriptionChange() {

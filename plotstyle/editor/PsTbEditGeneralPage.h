@@ -33,8 +33,12 @@ public:
 
 protected:
   void CreateControls() override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Shows the file's path compacted to the label's room on the page as it is laid out now.
+  void UpdatePathLabel();
+
   OdPsPlotStyleTable* m_pTable = nullptr;
   OdString m_sFileName;
   QLineEdit* m_editDescription = nullptr;

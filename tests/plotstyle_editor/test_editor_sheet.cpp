@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -234,6 +235,37 @@ TEST(GeneralPage, ApplyCheckSwitchesTheFlagAndTheScaleEdit) {
   ASSERT_EQ(s.dlg.DoModal(), int(IDOK));
   table->assignFrom(s.dlg.GetPlotStyleTable().get());
   EXPECT_TRUE(table->getApplyFactor());
+}
+
+}  // namespace
+
+namespace {
+
+// The page is made before the sheet lays it out, wider than it ends up: the path is compacted to
+// the label's room once the page has its real size, so the file name always shows whole.
+TEST(GeneralPage, ThePathIsCompactedToTheLabelsRealRoomAndKeepsTheFileName) {
+  const char* path =
+      "/home/user/Plot Styles/Company standards/Structural drawings/Building A north wing/Level three/"
+      "Sheet set for tender/Revision twelve/monochrome-thin.ctb";
+  for (int width : {700, 480}) {
+    SCOPED_TRACE(width);
+    auto table = namedTable();
+    CPsTbEditGeneralPage page;
+    page.SetPlotStyleTable(table.get());
+    page.SetFileName(OdString(path));
+    page.resize(1400, 500);
+    ASSERT_TRUE(page.CreatePage());
+    page.resize(width, 500);
+    page.show();
+    QApplication::processEvents();
+    auto* label = item<QLabel>(&page, 1243);
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("/monochrome-thin.ctb"))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    if (QWidget* frame = page.findChild<QWidget*>(QStringLiteral("1195"))) {
+      EXPECT_LE(label->geometry().right(), frame->geometry().right());
+    }
+    EXPECT_LE(label->geometry().right(), page.width());
+  }
 }
 
 }  // namespace
