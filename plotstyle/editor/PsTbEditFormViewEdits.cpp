@@ -124,7 +124,11 @@ void CPsTbEditFormViewPage::OnColorSelChange() {
   if (!state) return;
   if (entry == m_comboColor->count() - 1) {
     ODCOLORREF color = 0;
-    if (!RunColorDialog(color)) return;
+    if (!RunColorDialog(color)) {
+      // Cancelled: the list shows the style's colour again, not the command.
+      ShowColorState(state);
+      return;
+    }
     RemoveCustomColorEntry();
     state->SetColor(color);
     ShowColorState(state);

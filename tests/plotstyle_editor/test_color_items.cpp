@@ -234,7 +234,8 @@ TEST(ColourList, ChoosingColoursWritesColourAndPolicy) {
     PlotStyleRecord before = rec();
     choose(colours, colours->count() - 1);
     EXPECT_EQ(rec(), before);
-    EXPECT_EQ(colours->currentText(), "Select true color...");
+    // The dialog cancelled: the list shows the style's colour again.
+    EXPECT_EQ(colours->currentText(), "Red");
     return int(IDCANCEL);
   });
   sheet.DoModal();
