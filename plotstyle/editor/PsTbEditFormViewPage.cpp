@@ -1,5 +1,7 @@
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -74,7 +76,14 @@ void CPsTbEditFormViewPage::CreateControls() {
   m_comboAdaptive = PsPlaceControl<QComboBox>(this, 1230, 227, 120, 66, 12);
   m_editScreening = PsPlaceControl<QLineEdit>(this, 1240, 194, 89, 100, 12);
   m_spinScreening = PsPlaceControl<CPsUpDown>(this, 1241, 284, 88, 10, 12);
-  if (auto* box = GetDlgItem(1209)) box->lower();
+  if (auto* box = GetDlgItem(1209)) {
+    box->lower();
+    // The group's title takes more room in our face than in the template's: the group starts higher
+    // (never above the page), so that its first row, the colour, lies inside its frame.
+    const int inside = box->contentsRect().top() + 2;
+    const int top = std::max(0, std::min(box->y(), m_comboColor->y() - inside));
+    if (top < box->y()) box->setGeometry(box->x(), top, box->width(), box->height() + box->y() - top);
+  }
 
   m_spinPenNumber->SetBuddy(m_editPenNumber);
   m_spinPenNumber->SetRange(0, 32);

@@ -269,3 +269,29 @@ TEST(GeneralPage, ThePathIsCompactedToTheLabelsRealRoomAndKeepsTheFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Form View's properties lie inside the "Properties" frame, the colour row too.
+TEST(FormViewPage, PropertiesLieInsideTheirFrame) {
+  DialogScript script;
+  auto table = colourTable(3);
+  Sheet s(table.get(), "/data/mono.ctb");
+  script.on(0, [&](CDialog* d) {
+    d->show();
+    CPsTbEditFormViewPage& page = openFormView(s.dlg);
+    QApplication::processEvents();
+    auto* frame = page.findChild<QWidget*>(QStringLiteral("1209"));
+    EXPECT_TRUE(frame);
+    if (!frame) return int(IDCANCEL);
+    const QRect inside = frame->contentsRect().translated(frame->pos());
+    for (unsigned id : {1211u, 1223u, 1212u, 1228u, 1222u, 1237u}) {
+      QWidget* w = page.findChild<QWidget*>(QString::number(id));
+      EXPECT_TRUE(w && inside.contains(w->geometry())) << id;
+    }
+    return int(IDCANCEL);
+  });
+  s.dlg.DoModal();
+}
+
+}  // namespace
