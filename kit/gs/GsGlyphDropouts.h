@@ -10,4 +10,4 @@
 // column's centre line. Added to the filled pixels, no stroke of the glyph is left without ink
 // and strokes a pixel wide or more are unchanged. `xy` and `rings` as for GsPixelFill::fill.
 void gsGlyphDropouts(const std::vector<double>& xy, const std::vector<std::uint32_t>& rings,
-                     std::vector<std::pair<int, int>>& pixels, std::vector<double>& scratch);
+                     std::vector<std::pair<int, int>>& pixels, std::vector<std::pair<long, double>>& scratch);

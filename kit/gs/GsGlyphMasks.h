@@ -51,5 +51,5 @@ private:
   std::vector<std::uint32_t> m_rings;
   std::vector<std::uint32_t> m_scratch;
   std::vector<std::pair<int, int>> m_dropouts;
-  std::vector<double> m_crossings;
+  std::vector<std::pair<long, double>> m_crossings;
 };

@@ -317,7 +317,7 @@ TEST(GsGlyphMasks, AGlyphFromItsMaskIsItsOutlineFilledAtTheEighthBelowItsOriginI
     ASSERT_GT(want.ink(), 20);
     // With the pixels that keep its thin parts (the triangle's tip).
     std::vector<std::pair<int, int>> dropouts;
-    std::vector<double> scratch;
+    std::vector<std::pair<long, double>> scratch;
     gsGlyphDropouts(xy, rings, dropouts, scratch);
     for (const auto& [x, y] : dropouts)
       if (x >= lo && x < hi && y >= lo && y < hi) want.px[std::size_t(y) * kSide + std::size_t(x)] = kInk;
@@ -351,7 +351,7 @@ TEST(GsGlyphDropouts, ThinStemsAndBarsKeepAPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::pair<int, int>> got;
-    std::vector<double> scratch;
+    std::vector<std::pair<long, double>> scratch;
     gsGlyphDropouts(c.xy, {4}, got, scratch);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.want);
