@@ -14,6 +14,7 @@
 class CKvToolBar;
 class CKvSizingControlBar;
 class CStatusBarEx;
+class QProgressBar;
 class CDirectoryBar;
 class QComboBox;
 class QLabel;
@@ -66,6 +67,8 @@ public:
   QString CurrentFolder() const override;
   CCommandLineBar* CommandLineBar() const override { return m_pCommandLineBar; }
   void BackToFiles() override { OnBackToFiles(); }
+  void ShowReadProgress(const QString& text, int percent) override;
+  bool TakeReadDrawing(const QString& path, OdDbDatabasePtr& db, std::shared_ptr<GsDrawingCache>& lists) override;
   void GoToParentFolder();
   void SelectChildFolder(const QString& name);
   // Pane 0..2 of the status bar, and the comment bar.
@@ -88,6 +91,8 @@ public:
   // The title follows the document; in a viewer, status pane 0 then describes the file shown.
   void OnUpdateFrameTitle(bool bAddToTitle) override;
   void UpdateViewerStatus();
+  // UpdateViewerStatus once the events of now are handled.
+  void QueueViewerStatus();
   // Adds to the command line's history (only while a drawing shows it).
   void AppendCommandHistory(const QString& text);
 
@@ -152,5 +157,6 @@ private:
   bool m_bInRefresh = false;
   bool m_bRefreshPosted = false;
   bool m_bViewerStatusQueued = false;
+  QProgressBar* m_pReadProgress = nullptr;  // in the status bar while a drawing is read
   bool m_bShown = false;
 };

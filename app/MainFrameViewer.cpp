@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -14,6 +15,7 @@
 #include "app/ViewClasses.h"
 #include "browser/list/FileListHost.h"
 #include "browser/list/TessaryView.h"
+#include "browser/preview/PreviewBar.h"
 #include "browser/tree/DirectoryBar.h"
 #include "fw/Document.h"
 #include "fw/Notifier.h"
@@ -181,10 +183,41 @@ void CMainFrame::OpenInViewer(const QString& folder, const QString& path, FileKi
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   repaint();
 
-  if (!view)
+  if (!view) {
     AfxMessageBox(QString::fromUtf8("현재 파일을 읽을 수 없습니다."), MB_OK);
-  else if (view->OpenNamedDrawing(path))
+  } else if (view->OpenNamedDrawing(path)) {
     SendCommand(view, ID_ZOOM_ALL);
+  } else if (view->WasOpenStopped() && !view->m_pDb) {
+    // Stopped by the user before anything was shown: back where they were.
+    OnBackToFiles();
+  }
+}
+
+void CMainFrame::ShowReadProgress(const QString& text, int percent) {
+  if (!m_pStatusBar) return;
+  if (!m_pReadProgress) {
+    m_pReadProgress = new QProgressBar(m_pStatusBar);
+    m_pReadProgress->setObjectName(QStringLiteral("readProgress"));
+    m_pReadProgress->setMaximumWidth(200);
+    m_pReadProgress->setTextVisible(false);
+    m_pStatusBar->addPermanentWidget(m_pReadProgress);
+  }
+  if (text.isEmpty()) {
+    // The description follows once the drawing is set up, not now.
+    m_pReadProgress->hide();
+    QueueViewerStatus();
+    return;
+  }
+  // Without a percentage the bar only shows that work goes on.
+  m_pReadProgress->setRange(0, percent >= 0 ? 100 : 0);
+  if (percent >= 0) m_pReadProgress->setValue(percent);
+  m_pReadProgress->show();
+  SetStatusPane(0, text);
+}
+
+bool CMainFrame::TakeReadDrawing(const QString& path, OdDbDatabasePtr& db, std::shared_ptr<GsDrawingCache>& lists) {
+  auto* bar = dynamic_cast<CPreviewBar*>(m_pPreviewBar);
+  return bar && bar->HandOverDrawing(path, db, lists);
 }
 
 void CMainFrame::OnBackToFiles() {
@@ -218,6 +251,10 @@ void CMainFrame::OnUpdateFrameTitle(bool bAddToTitle) {
   if (GetTitle().isEmpty() && windowTitle().startsWith(QLatin1String(" - ")))
     setWindowTitle(LoadStringRes(AFX_IDS_APP_TITLE) + windowTitle());
   // The viewers name their new file before they read it: the description follows once they have.
+  QueueViewerStatus();
+}
+
+void CMainFrame::QueueViewerStatus() {
   if (m_bViewerStatusQueued) return;
   m_bViewerStatusQueued = true;
   QMetaObject::invokeMethod(

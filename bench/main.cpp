@@ -38,6 +38,11 @@ constexpr Runner kPreview = benchPreview;
 constexpr Runner kPlot = nullptr;
 constexpr Runner kPreview = nullptr;
 #endif
+#ifdef TESSARY_BENCH_VIEWER
+constexpr Runner kViewer = benchViewer;
+#else
+constexpr Runner kViewer = nullptr;
+#endif
 #ifdef TESSARY_BENCH_THUMBS
 constexpr Runner kThumbs = benchThumbs;
 #else
@@ -63,6 +68,9 @@ const Command kCommands[] = {
     {"preview", kPreview,
      "preview FILE [--dpi N] [--zoom PERCENT] [--paper NAME] [--fit] [--vector] [--pdf PDF]   the program's print preview "
      "(or print to PDF) of the active layout: time and memory"},
+    {"viewer", kViewer,
+     "viewer FILE [--preview none|click|wait] [--size WxH]   the program's window opening a drawing from its file "
+     "list: double-click to first picture"},
     {"thumbs", kThumbs,
      "thumbs FOLDER [--size WxH] [--threads N] [--out DIR] [--recursive]   thumbnail of every file of a folder"},
 };

@@ -8,6 +8,7 @@
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "viewer/drawing/ADwgViewerView.h"
+#include "viewer/drawing/DrawingReadTask.h"
 #include "viewer/services/HostAppServices.h"
 
 CDrawingPreviewLoader::CDrawingPreviewLoader(Reader reader, Done done, Preparer prepare, QObject* parent)
@@ -100,15 +101,5 @@ CDrawingPreviewLoader::Reader CDrawingPreviewLoader::DefaultReader() {
 }
 
 CDrawingPreviewLoader::Preparer CDrawingPreviewLoader::ActiveLayoutLists() {
-  return [](OdDbDatabase* db, const std::atomic<bool>* cancel) -> std::shared_ptr<GsDrawingCache> {
-    // The views the drawing view will set up, on a device that never draws: asking them for
-    // their contents makes the lists here.
-    OdGiContextForDbDatabase context;
-    context.setCancelFlag(cancel);
-    context.setDatabase(db);
-    context.enableGsModel(true);
-    OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
-    if (!OdDbGsManager::setupActiveLayoutViews(device.get(), &context)) return nullptr;
-    return context.drawingCache();
-  };
+  return [](OdDbDatabase* db, const std::atomic<bool>* cancel) { return MakeActiveLayoutLists(db, cancel); };
 }

@@ -64,6 +64,20 @@ CDrawingPreviewLoader* CPreviewBar::DrawingLoader() {
   return m_pLoader.get();
 }
 
+bool CPreviewBar::HandOverDrawing(const QString& path, OdDbDatabasePtr& db, std::shared_ptr<GsDrawingCache>& lists) {
+  if (m_nMode != PREVIEW_MODE_DRAWING || path.isEmpty() || path != m_strDrawing || !m_pDwgView) return false;
+  if (IsReadingDrawing()) {
+    // The pane is hidden while the viewer shows the drawing: its read would only double the work.
+    m_pLoader->Cancel();
+    m_strDrawing.clear();
+    return false;
+  }
+  if (!m_pDwgView->m_pDb) return false;
+  db = m_pDwgView->m_pDb;
+  lists = m_pDwgView->drawingCache();
+  return true;
+}
+
 bool CPreviewBar::IsReadingDrawing() const { return m_pLoader && m_pLoader->IsPending(); }
 
 bool CPreviewBar::ShowsPartialDrawing() const {

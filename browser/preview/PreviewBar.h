@@ -64,6 +64,10 @@ public:
   bool ShowsPartialDrawing() const;
   // The file whose drawing is asked for or shown (empty when none).
   const QString& DrawingPath() const { return m_strDrawing; }
+  // Gives the drawing of that file to a viewer that opens it: the one shown here (shared, never
+  // read again), or, while it is still being read here, nothing: the read stops so that the viewer's
+  // own is the only one. False unless a drawing is handed over.
+  bool HandOverDrawing(const QString& path, OdDbDatabasePtr& db, std::shared_ptr<GsDrawingCache>& lists);
   // Text painted in the picture area instead of a picture (a drawing that could not be read).
   const QString& Message() const { return m_strMessage; }
   static QString UnreadableDrawingText();

@@ -195,6 +195,12 @@ void DwgDatabaseBuilder::decodeAll() {
   constexpr std::size_t kArenaFrom = 10000;
   if (count >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>();
   const OdDbHostAppServices* host = m_db->appServices();
+  // Taken here, on the reading thread, for the threads that decode.
+  const std::atomic<bool>* cancel = host ? host->cancelFlag() : nullptr;
+  // How far decoding is, in hundredths of the map, for the host's meter.
+  OdDbHostAppProgressMeter* meter = m_db->appServices() ? m_db->appServices()->progressMeter() : nullptr;
+  std::size_t metered = 0;
+  if (meter && tasks > 0) meter->setLimit(100);
   // Entities mostly come in long runs of one owner: the last owner's records are kept at hand.
   // The links are written only for entities, so the rest of the array is never touched.
   m_nextOwned.resize(count);
@@ -207,7 +213,7 @@ void DwgDatabaseBuilder::decodeAll() {
     const std::size_t base = merged, from = first * kPerTask, to = std::min(count, last * kPerTask);
     m_decoded.resize(base + (to - from));
     auto decodeRun = [&](std::size_t t) {
-      if (host && host->isCancelled()) throw UserBreak();
+      if (cancel && cancel->load(std::memory_order_relaxed)) throw UserBreak();
       std::optional<OdDbObjectArena::Scope> arena;
       if (m_arena) arena.emplace(*m_arena);
       // Taken once into this thread: the thread merging writes beside these (the builder's index,
@@ -243,6 +249,9 @@ void DwgDatabaseBuilder::decodeAll() {
       if (hasPending.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller) flushPending();
     };
     auto merge = [&](std::size_t t) {
+      // Merges never overlap, so the meter hears one step at a time.
+      if (meter)
+        for (const std::size_t done = (first + t + 1) * 100 / tasks; metered < done; ++metered) meter->meterProgress();
       const auto& taskErrors = errors[first + t];
       auto error = taskErrors.begin();
       for (std::size_t i = (first + t) * kPerTask; i < std::min(count, (first + t + 1) * kPerTask); ++i) {

@@ -1,4 +1,5 @@
 #include "kit/dxf/DxfGroupReader.h"
+#include "kit/services/OdDbHostAppServices.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,10 +135,28 @@ bool DxfGroupReader::next(DxfGroup& g) {
     g = m_last;
     return true;
   }
-  if (m_cancel && (++m_groups & 0xFFF) == 0 && m_cancel->load(std::memory_order_relaxed)) throw UserBreak();
+  if ((++m_groups & 0xFFF) == 0) poll();
   bool ok = m_binary ? nextBinary(g) : nextAscii(g);
   if (ok) m_last = g;
   return ok;
+}
+
+void DxfGroupReader::setProgressMeter(OdDbHostAppProgressMeter* meter) {
+  m_meter = meter;
+  m_metered = 0;
+  if (m_meter) m_meter->setLimit(100);
+}
+
+void DxfGroupReader::finishProgress() {
+  if (m_meter)
+    for (; m_metered < 100; ++m_metered) m_meter->meterProgress();
+}
+
+void DxfGroupReader::poll() {
+  if (m_cancel && m_cancel->load(std::memory_order_relaxed)) throw UserBreak();
+  if (!m_meter || m_data.empty()) return;
+  const int done = static_cast<int>(static_cast<double>(m_pos) * 100.0 / static_cast<double>(m_data.size()));
+  for (; m_metered < done && m_metered < 100; ++m_metered) m_meter->meterProgress();
 }
 
 bool DxfGroupReader::readLine(std::string_view& line) {

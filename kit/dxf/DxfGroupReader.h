@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+class OdDbHostAppProgressMeter;
+
 // One (group code, value) pair of a DXF file. Text values point into the file buffer; numbers of
 // ASCII files are parsed when asked for, those of binary files are stored as read.
 struct DxfGroup {
@@ -59,6 +61,10 @@ public:
   std::string_view data() const { return m_data; }
   // Polled every few thousand groups; once true, next() raises UserBreak.
   void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
+  // Told, at the same polls, every hundredth of the data read (its limit is set to 100 here).
+  void setProgressMeter(OdDbHostAppProgressMeter* meter);
+  // Tells the meter the rest of the hundredths: the data is read.
+  void finishProgress();
 
 private:
   bool nextAscii(DxfGroup& g);
@@ -74,6 +80,10 @@ private:
   bool m_twoByteCodes = true;
   bool m_pushedBack = false;
   DxfGroup m_last;
+  void poll();
+
   const std::atomic<bool>* m_cancel = nullptr;
+  OdDbHostAppProgressMeter* m_meter = nullptr;
+  int m_metered = 0;  // hundredths told to the meter
   std::uint32_t m_groups = 0;
 };

@@ -215,11 +215,15 @@ OdDbDatabasePtr readDxf(std::string_view data, OdDbHostAppServices* host, unsign
   db->header().acadVer = OdString("AC1009");  // files without a header are R12 files
   db->header().dwgCodePage = OdString("ANSI_1252");
   DxfReaderContext ctx(data, db.get());
-  if (host) ctx.reader.setCancelFlag(host->cancelFlag());
+  if (host) {
+    ctx.reader.setCancelFlag(host->cancelFlag());
+    ctx.reader.setProgressMeter(host->progressMeter());
+  }
   ctx.threads = threads;
   ctx.pieceBytes = pieceBytes;
   ctx.text.setEncoding(false, 0);
   readSections(ctx);
+  ctx.reader.finishProgress();
   dxfResolve(ctx);
   OdDbHandle seed = db->header().handSeed;
   db->setNextHandle(std::max(ctx.maxFileHandle + 1, seed < kReaderOwnHandles ? seed : 0));

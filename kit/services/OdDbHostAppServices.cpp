@@ -72,6 +72,15 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, c
   }
   const OdDbFileReader* reader = odFindFileReader(head, size);
   if (!reader) throw OdError(eNotImplementedYet);
+  // The host's meter hears the read start and end (and, from the readers, how far it is).
+  OdDbHostAppProgressMeter* meter = progressMeter();
+  struct MeterRun {
+    OdDbHostAppProgressMeter* meter;
+    ~MeterRun() {
+      if (meter) meter->stop();
+    }
+  } run{meter};
+  if (meter) meter->start(OdString("Loading ") + stream->fileName());
   OdDbDatabasePtr db = reader->read(stream, this);
   if (db && !db->appServices()) db->setAppServices(this);
   if (db && db->getFilename().isEmpty()) db->setFilename(stream->fileName());

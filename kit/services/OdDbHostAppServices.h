@@ -75,8 +75,13 @@ public:
   // A flag that, once true, makes a read in progress give up with UserBreak (a worker asked to
   // stop). The flag must outlive the reads; null for none.
   void setCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
-  const std::atomic<bool>* cancelFlag() const { return m_pCancel; }
-  bool isCancelled() const { return m_pCancel && m_pCancel->load(std::memory_order_relaxed); }
+  // A host may give each reading thread a flag of its own; readers take it once, on the thread
+  // that reads, and hand it to the threads that decode for them.
+  virtual const std::atomic<bool>* cancelFlag() const { return m_pCancel; }
+  bool isCancelled() const {
+    const std::atomic<bool>* flag = cancelFlag();
+    return flag && flag->load(std::memory_order_relaxed);
+  }
 
 private:
   const std::atomic<bool>* m_pCancel = nullptr;

@@ -13,6 +13,8 @@
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "res/CommandIds.h"
 #include "uikit/KvToolBar.h"
+#include "viewer/ViewerHost.h"
+#include "viewer/drawing/DrawingReadTask.h"
 #include "viewer/services/HostAppServices.h"
 
 IMPLEMENT_DYNCREATE(CADwgViewerView, CView)
@@ -59,19 +61,40 @@ int CADwgViewerView::OpenDrawing(const OdString& path) {
   stopFinerLists();
   m_pDevice.release();
   m_pPrinterDevice.release();
-  int result = 1;
+  m_bOpenStopped = false;
+  const std::string utf8 = path.toUtf8();
+  const QString file = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  auto* host = dynamic_cast<IViewerHost*>(GetParentFrame());
+  // A drawing the window has read already is taken over, never read twice; anything else is read
+  // on a worker while the window keeps painting.
+  DrawingReadResult read;
+  if (host && host->TakeReadDrawing(file, read.db, read.lists) && read.db) {
+    read.outcome = DrawingReadResult::kRead;
+  } else {
+    read = ReadDrawingWhileAnswering(file, [host](const QString& text, int percent) {
+      if (host) host->ShowReadProgress(text, percent);
+    });
+  }
+  if (read.outcome == DrawingReadResult::kStopped) {
+    // Stopped by the user: whatever was shown before comes back, without a word.
+    m_bOpenStopped = true;
+    AttachDatabase();
+    return 0;
+  }
+  if (read.outcome == DrawingReadResult::kRefused) return 0;
   try {
-    OdDbDatabasePtr db = HostServices()->readDrawingFile(path, true, false, Oda_ShareDenyNo, OdString());
-    if (db) {
-      m_pDb = db;
-      m_strShownPath = QString::fromStdString(path.toUtf8());
-    } else {
-      result = 0;
-    }
+    // The kit's warnings are asked about here, on the window's thread; a No ends the open.
+    for (const OdString& warning : read.warnings) HostServices()->warning(warning);
   } catch (const UserBreak&) {
     return 0;
-  } catch (const OdError&) {
-    result = 0;
+  }
+  const int result = read.outcome == DrawingReadResult::kRead && read.db ? 1 : 0;
+  if (result) {
+    m_pDb = read.db;
+    m_strShownPath = file;
+    // The lists made with the read become the view's, so setting up its views only draws.
+    setDatabase(m_pDb.get());
+    if (read.lists) adoptDrawingCache(std::move(read.lists));
   }
   AttachDatabase();
   return result;
@@ -84,7 +107,8 @@ int CADwgViewerView::OpenNamedDrawing(const QString& path) {
   if (!result) {
     // A print or the status bar must not name a file that is not the one on screen.
     if (doc && !m_strShownPath.isEmpty()) doc->SetTitle(m_strShownPath);
-    AfxMessageBox(QString::fromUtf8("현재 파일을 읽을 수 없습니다."), MB_OK);
+    // A read the user stopped needs no word.
+    if (!m_bOpenStopped) AfxMessageBox(QString::fromUtf8("현재 파일을 읽을 수 없습니다."), MB_OK);
   }
   return result;
 }

@@ -30,6 +30,8 @@ public:
   // Opens a drawing named before it is read; when it cannot be read, says so and gives the title
   // back to the drawing still on screen (the unreadable one when none is). Non-zero when shown.
   int OpenNamedDrawing(const QString& path);
+  // The last open was stopped by the user (Esc) while the drawing was read.
+  bool WasOpenStopped() const { return m_bOpenStopped; }
   // Gives m_pDb to the drawing context and sets up the device, zoomed to extents.
   void AttachDatabase();
   void SetupDevice(bool zoomExtents);
@@ -141,6 +143,7 @@ private:
   // The view whose rubber band is on screen; compared, never followed.
   static CADwgViewerView* s_pBandView;
   bool m_bInPaint = false;
+  bool m_bOpenStopped = false;
   QPoint m_ptMouse{-1, -1};  // last mouse position seen over the view
   // The device's window target: the painter of the current paint event.
   OdGsWindowTargetPtr m_pTarget = OdGsWindowTargetPtr::createObject();

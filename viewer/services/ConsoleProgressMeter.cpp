@@ -1,5 +1,6 @@
 #include "viewer/services/ConsoleProgressMeter.h"
 
+#include <algorithm>
 #include <charconv>
 
 void CConsoleProgressMeter::writeLine(const std::string& line) {
@@ -36,4 +37,22 @@ void CConsoleProgressMeter::setLimit(int max) {
   m_nCount = 0;
   m_nLastPrinted = 0;
   writeLine("Meter Limit: " + std::to_string(max));
+}
+
+void CReadProgressMeter::start(const OdString& displayString) {
+  m_limit = 0;
+  m_steps = 0;
+  CStartOnlyProgressMeter::start(displayString);
+}
+
+void CReadProgressMeter::setLimit(int max) {
+  m_steps = 0;
+  m_limit = max;
+}
+
+int CReadProgressMeter::Percent() const {
+  const int limit = m_limit.load(std::memory_order_relaxed);
+  if (limit <= 0) return -1;
+  const long long steps = m_steps.load(std::memory_order_relaxed);
+  return static_cast<int>(std::min<long long>(100, steps * 100 / limit));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -36,4 +37,20 @@ public:
   void stop() override {}
   void meterProgress() override {}
   void setLimit(int) override {}
+};
+
+// The meter of a read on a worker: the start line as the application's, and how far the read is
+// for the window to show (any thread may ask).
+class CReadProgressMeter : public CStartOnlyProgressMeter {
+public:
+  using CStartOnlyProgressMeter::CStartOnlyProgressMeter;
+  void start(const OdString& displayString = OdString()) override;
+  void meterProgress() override { m_steps.fetch_add(1, std::memory_order_relaxed); }
+  void setLimit(int max) override;
+  // Hundredths done of the limit last set, or -1 while no limit is known.
+  int Percent() const;
+
+private:
+  std::atomic<int> m_steps{0};
+  std::atomic<int> m_limit{0};
 };

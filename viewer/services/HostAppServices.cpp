@@ -93,6 +93,37 @@ OdDbDatabasePtr CHostAppServices::readDrawingFile(const OdString& path, bool all
   return readFile(stream.get(), allowCPConversion, partialLoad, password);
 }
 
+namespace {
+// The read the calling thread is doing through readDrawingFileOnThisThread, if any.
+thread_local CHostAppServices::ThreadRead* t_pThreadRead = nullptr;
+}  // namespace
+
+OdDbDatabasePtr CHostAppServices::readDrawingFileOnThisThread(const OdString& path, ThreadRead& read) {
+  struct Scope {
+    explicit Scope(ThreadRead* read) { t_pThreadRead = read; }
+    ~Scope() { t_pThreadRead = nullptr; }
+  } scope(&read);
+  return readDrawingFile(path);
+}
+
+OdDbHostAppProgressMeter* CHostAppServices::progressMeter() {
+  if (t_pThreadRead && t_pThreadRead->meter) return t_pThreadRead->meter;
+  return &m_progressMeter;
+}
+
+void CHostAppServices::warning(const OdString& text) {
+  if (t_pThreadRead && t_pThreadRead->warnings) {
+    t_pThreadRead->warnings->push_back(text);
+    return;
+  }
+  confirmWarning(text);
+}
+
+const std::atomic<bool>* CHostAppServices::cancelFlag() const {
+  if (t_pThreadRead && t_pThreadRead->cancel) return t_pThreadRead->cancel;
+  return OdDbHostAppServices::cancelFlag();
+}
+
 void CHostAppServices::warningByCode(OdResult code) {
   warning(systemServices()->messageText(static_cast<unsigned>(code)));
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kit/base/OdAciPalette.h"
 #include "kit/base/OdDbSystemServices.h"
@@ -30,14 +31,26 @@ public:
   // are not looked for in these folders. Never raises; empty when not found.
   OdString locateFile(const OdString& fileName, OdDbDatabase* db = nullptr, OdDbFindFileHint hint = kDefault) override;
 
-  OdDbHostAppProgressMeter* progressMeter() override { return &m_progressMeter; }
+  OdDbHostAppProgressMeter* progressMeter() override;
 
   // Opens the path read-only (open existing) and has the kit build a database from it.
   // Raises the kit's errors, and UserBreak when a warning is answered No.
   OdDbDatabasePtr readDrawingFile(const OdString& path, bool allowCPConversion = true, bool partialLoad = false,
                                   int shareMode = Oda_ShareDenyNo, const OdString& password = OdString());
 
-  void warning(const OdString& text) override { confirmWarning(text); }
+  // What a read on a worker thread has of its own: its meter, the warnings kept for the window
+  // (which asks about them on its own thread) and the flag that stops it.
+  struct ThreadRead {
+    OdDbHostAppProgressMeter* meter = nullptr;
+    std::vector<OdString>* warnings = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+  };
+  // readDrawingFile on the calling thread with the read's own meter, warnings and stop flag; other
+  // threads keep the services as they are. Raises as readDrawingFile does (UserBreak once stopped).
+  OdDbDatabasePtr readDrawingFileOnThisThread(const OdString& path, ThreadRead& read);
+
+  void warning(const OdString& text) override;
+  const std::atomic<bool>* cancelFlag() const override;
   void warningByCode(OdResult code) override;
   // Shows the kit's warning and asks whether to go on (the question function when one is set, else
   // the framework's message box); No raises UserBreak. Where no box can be shown, the kit goes on.
