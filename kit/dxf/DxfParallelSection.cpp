@@ -155,6 +155,7 @@ private:
     }
     ctx.reader.seekTo(piece.start, 0);
     ctx.pendingBlockRefs.clear();
+    ctx.heldWarnings = &piece.parse;
     DxfSectionParser parser(ctx, ctx.reader, piece.parse, m_blocks);
     for (;;) {
       if (m_stop.load(std::memory_order_relaxed) || k > m_lastPiece.load(std::memory_order_relaxed)) return;
@@ -226,7 +227,15 @@ void dxfRunSectionParallel(DxfReaderContext& ctx, DxfSectionApplier& applier, bo
     if (!piece.ok) break;
     if (piece.empty) continue;
     if (piece.start != expected) break;
-    for (DxfSectionItem& item : piece.parse.items) applier.apply(item, piece.parse, lineBase);
+    // Each item's warnings first, as a read on one thread gives them while it reads the item.
+    const auto& held = piece.parse.warnings;
+    std::size_t w = 0;
+    for (std::size_t j = 0; j < piece.parse.items.size(); ++j) {
+      for (; w < held.size() && held[w].first <= j; ++w) ctx.warn(held[w].second);
+      applier.apply(piece.parse.items[j], piece.parse, lineBase);
+    }
+    for (; w < held.size(); ++w) ctx.warn(held[w].second);
+    if (piece.parse.moreWarnings) ctx.db->countReadWarnings(piece.parse.moreWarnings);
     piece.parse = DxfSectionParse();
     expected = piece.endOffset;
     lineBase += piece.endLine;

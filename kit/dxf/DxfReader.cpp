@@ -12,6 +12,7 @@
 #include "kit/dxf/DxfFileBuffer.h"
 #include "kit/dxf/DxfParallelSection.h"
 #include "kit/dxf/DxfReaderContext.h"
+#include "kit/dxf/DxfSectionItems.h"
 #include "kit/dxf/DxfResolve.h"
 #include "kit/services/OdDbHostAppServices.h"
 
@@ -31,6 +32,16 @@ DxfReaderContext::DxfReaderContext(const DxfReaderContext& main, const DxfNameSn
       names(&snapshot),
       layerCache(main.layerCache),
       linetypeCache(main.linetypeCache) {}
+
+void DxfReaderContext::warn(const OdString& message) {
+  if (!heldWarnings) {
+    db->addReadWarning(message);
+  } else if (heldWarnings->warnings.size() < 1000) {
+    heldWarnings->warnings.emplace_back(heldWarnings->items.size(), message);
+  } else {
+    ++heldWarnings->moreWarnings;
+  }
+}
 
 bool DxfReaderContext::readRecord(DxfGroupReader& reader, DxfRecord& rec) {
   DxfGroup g;

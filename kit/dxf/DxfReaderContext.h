@@ -28,6 +28,8 @@ struct DxfNameSnapshot {
   OdDbObjectId byLayer;  // the linetype unknown names fall back to
 };
 
+struct DxfSectionParse;
+
 // The state shared by the section readers of one file.
 class DxfReaderContext {
 public:
@@ -70,7 +72,11 @@ public:
   OdDbHandle maxFileHandle = 0;
   // Draw order tables of OBJECTS by their block, put into effect once every block is read.
   std::vector<std::pair<OdDbHandle, std::vector<OdDbDrawOrderEntry>>> drawOrders;
-  void warn(const OdString& message) { db->addReadWarning(message); }
+  // Warnings go to the database, or, on a worker reading a piece of a section, wait in the piece
+  // under the item being read, so that they reach the database in the file's order when the
+  // piece is taken (and not at all when it is read again on the main thread).
+  void warn(const OdString& message);
+  DxfSectionParse* heldWarnings = nullptr;
 
   // Tables made on demand (files without a TABLES section) and record lookup by name.
   OdSmartPtr<OdDbSymbolTable> table(OdDbDatabase::Slot slot);

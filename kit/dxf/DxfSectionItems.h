@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kit/dxf/DxfEntityBuilders.h"
@@ -34,6 +35,9 @@ struct DxfSectionParse {
   std::vector<DxfRecord> records;
   std::vector<DxfReaderContext::BlockRef> refs;  // a worker's (a parse on main's context adds them there)
   bool ownRefs = false;                          // the items' block references are in `refs`
+  // A worker's warnings, each with the index of the item it was reading; past the bound, counted.
+  std::vector<std::pair<std::size_t, OdString>> warnings;
+  std::uint64_t moreWarnings = 0;
 };
 
 // Reads BLOCKS or ENTITIES records one by one with one record of look-ahead, so that the sequences
