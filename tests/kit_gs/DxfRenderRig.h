@@ -12,22 +12,36 @@
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
 
-// A layout of a drawing (the active one for a null id) through the screen device's path into a
-// w x h frame at its extents; on white with the light palette when `plot`.
-inline QImage renderDrawingLayout(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot = false) {
+// The screen device's path for a layout of a drawing (the active one for a null id) into a w x h
+// frame; on white with the light palette when `plot`. `view` is null when the layout shows nothing.
+struct DxfRenderRig {
+  DxfRenderRig(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot) {
+    ctx.setDatabase(db);
+    ctx.setPlotGeneration(plot);
+    OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
+    dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
+    dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
+    helper = layout.isNull() ? OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx)
+                             : OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
+    if (!helper || helper->numViews() == 0) return;
+    helper->onSize(OdGsDCRect(0, w, h, 0));
+    view = helper->viewAt(0);
+  }
+  QImage frame() {
+    if (!view) return QImage();
+    helper->update();
+    return helper->frame();
+  }
   OdGiContextForDbDatabase ctx;
-  ctx.setDatabase(db);
-  ctx.setPlotGeneration(plot);
-  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
-  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
-  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
-  OdGsLayoutHelperPtr helper = layout.isNull() ? OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx)
-                                               : OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
-  if (!helper || helper->numViews() == 0) return QImage();
-  helper->onSize(OdGsDCRect(0, w, h, 0));
-  gsZoomExtents(helper->viewAt(0));
-  helper->update();
-  return helper->frame();
+  OdGsLayoutHelperPtr helper;
+  OdGsView* view = nullptr;
+};
+
+// A layout of a drawing at its extents.
+inline QImage renderDrawingLayout(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot = false) {
+  DxfRenderRig rig(db, layout, w, h, plot);
+  if (rig.view) gsZoomExtents(rig.view);
+  return rig.frame();
 }
 
 // The layout of that name, null when the drawing has none.
@@ -39,21 +53,12 @@ inline QImage renderNamedLayout(OdDbDatabase* db, const char* name, int w, int h
 // Model space (or the active layout's first view) showing the world window [x0, x0 + w / ppu] x
 // [y0, y0 + h / ppu]: ppu pixels per drawing unit, so a test looks at world points.
 inline QImage renderWorldWindow(OdDbDatabase* db, int w, int h, double x0, double y0, double ppu, bool plot = false) {
-  OdGiContextForDbDatabase ctx;
-  ctx.setDatabase(db);
-  ctx.setPlotGeneration(plot);
-  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
-  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
-  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
-  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx);
-  if (!helper || helper->numViews() == 0) return QImage();
-  helper->onSize(OdGsDCRect(0, w, h, 0));
-  OdGsView* view = helper->viewAt(0);
+  DxfRenderRig rig(db, OdDbObjectId(), w, h, plot);
+  if (!rig.view) return QImage();
   const double fw = w / ppu, fh = h / ppu;
   const OdGePoint3d c(x0 + fw / 2, y0 + fh / 2, 0);
-  view->setView(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), fw, fh);
-  helper->update();
-  return helper->frame();
+  rig.view->setView(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), fw, fh);
+  return rig.frame();
 }
 
 // The colour (0xRRGGBB) of the pixel showing a world point of such a window.

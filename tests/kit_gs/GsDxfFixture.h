@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "GsTestUtil.h"
+#include "tests/kit_gs/DxfRenderRig.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGiContextForDbDatabase.h"
@@ -23,20 +24,11 @@ inline std::string dxfWithEntities(const std::string& entities, const std::strin
 // so that pixels can be told from coordinates: px = (x - x0) / (x1 - x0) * w, py = h - ... .
 inline QImage renderModelWindow(OdDbDatabase* db, int w, int h, double x0, double y0, double x1, double y1,
                                 bool plot = false) {
-  OdGiContextForDbDatabase ctx;
-  ctx.setDatabase(db);
-  ctx.setPlotGeneration(plot);
-  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
-  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
-  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
-  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx);
-  if (!helper || helper->numViews() == 0) return QImage();
-  helper->onSize(OdGsDCRect(0, w, h, 0));
-  OdGsView* view = helper->viewAt(0);
-  view->setView(OdGePoint3d((x0 + x1) / 2, (y0 + y1) / 2, 1), OdGePoint3d((x0 + x1) / 2, (y0 + y1) / 2, 0),
-                OdGeVector3d(0, 1, 0), x1 - x0, y1 - y0);
-  helper->update();
-  return helper->frame();
+  DxfRenderRig rig(db, OdDbObjectId(), w, h, plot);
+  if (!rig.view) return QImage();
+  rig.view->setView(OdGePoint3d((x0 + x1) / 2, (y0 + y1) / 2, 1), OdGePoint3d((x0 + x1) / 2, (y0 + y1) / 2, 0),
+                    OdGeVector3d(0, 1, 0), x1 - x0, y1 - y0);
+  return rig.frame();
 }
 
 // Bytes written little-endian, as the drawing formats store numbers.

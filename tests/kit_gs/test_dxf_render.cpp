@@ -14,24 +14,13 @@
 #include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
+#include "tests/kit_gs/DxfRenderRig.h"
 
 namespace {
 
 // Renders one layout of a drawing into a w x h bitmap at its extents.
 QImage renderLayout(OdDbDatabase* db, const OdDbObjectId& layout, int w, int h, bool plot = false) {
-  OdGiContextForDbDatabase ctx;
-  ctx.setDatabase(db);
-  ctx.setPlotGeneration(plot);
-  OdGsDevicePtr dev = OdSmartPtr<OdGsBitmapDevice>::createObject();
-  dev->setBackgroundColor(plot ? ODRGB(255, 255, 255) : 0);
-  dev->setLogicalPalette(plot ? odcmAcadLightPalette() : odcmAcadDarkPalette(), 256);
-  OdGsLayoutHelperPtr helper = layout.isNull() ? OdDbGsManager::setupActiveLayoutViews(dev.get(), &ctx)
-                                               : OdDbGsManager::setupLayoutViews(layout, dev.get(), &ctx);
-  if (!helper || helper->numViews() == 0) return QImage();
-  helper->onSize(OdGsDCRect(0, w, h, 0));
-  gsZoomExtents(helper->viewAt(0));
-  helper->update();
-  return helper->frame();
+  return renderDrawingLayout(db, layout, w, h, plot);
 }
 
 TEST(GsDxfRender, FrozenAndOffLayersAreAbsentAndTheLineLandsOnItsCoordinates) {
