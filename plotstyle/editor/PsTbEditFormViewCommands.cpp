@@ -1,9 +1,9 @@
 // The Form View page's buttons: add and delete styles, edit lineweights, save the table.
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
-#include <QFile>
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdMemoryStream.h"
@@ -12,6 +12,7 @@
 #include "plotstyle/editor/ColorItems.h"
 #include "plotstyle/editor/EditLineweightsDlg.h"
 #include "plotstyle/editor/PsEditorText.h"
+#include "plotstyle/editor/PsStyleList.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "res/ResourceIds.h"
 #include "util/RegularFile.h"
@@ -62,6 +63,7 @@ void CPsTbEditFormViewPage::AddStyle(const QString& name) {
     QSignalBlocker block(m_listStyles);
     InsertStyleItem(last);
   }
+  m_listStyles->FitColumns();
   SelectRow(static_cast<int>(last));
 }
 
@@ -81,6 +83,7 @@ void CPsTbEditFormViewPage::OnDeleteStyle() {
     m_colorStates.erase(m_colorStates.begin() + row);
     m_nMarkedRow = -1;
   }
+  m_listStyles->FitColumns();
   SelectRow(row - 1);
   m_listStyles->setFocus();
 }

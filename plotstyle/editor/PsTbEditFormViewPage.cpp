@@ -14,6 +14,7 @@
 #include "plotstyle/editor/ColorItems.h"
 #include "plotstyle/editor/PsDialogLayout.h"
 #include "plotstyle/editor/PsEditorText.h"
+#include "plotstyle/editor/PsStyleList.h"
 #include "plotstyle/editor/PsStyleNames.h"
 #include "plotstyle/editor/PsUpDown.h"
 
@@ -40,7 +41,7 @@ void CPsTbEditFormViewPage::CreateControls() {
   PsPlaceControl<QLabel>(this, 1205, 7, 5, 33, 8, QStringLiteral("Plot styles:"));
   PsPlaceControl<QLabel>(this, 1208, 7, 148, 37, 8, QStringLiteral("Description:"));
   PsPlaceControl<QLabel>(this, 1211, 171, 15, 19, 8, QStringLiteral("Color:"));
-  m_listStyles = PsPlaceControl<QListWidget>(this, 1207, 7, 14, 127, 130);
+  m_listStyles = PsPlaceControl<CPsStyleList>(this, 1207, 7, 14, 127, 130);
   m_editDescription = PsPlaceControl<QLineEdit>(this, 1210, 7, 158, 127, 42);
   PsPlaceControl<QLabel>(this, 1212, 199, 30, 20, 8, QStringLiteral("Dither:"));
   PsPlaceControl<QLabel>(this, 1213, 185, 44, 34, 8, QStringLiteral("Grayscale:"));
@@ -92,10 +93,6 @@ void CPsTbEditFormViewPage::CreateControls() {
   m_spinScreening->SetBuddy(m_editScreening);
   m_spinScreening->SetRange(0, 100);
 
-  m_listStyles->setViewMode(QListView::ListMode);
-  m_listStyles->setFlow(QListView::TopToBottom);
-  m_listStyles->setWrapping(true);
-  m_listStyles->setResizeMode(QListView::Adjust);
   m_listStyles->setSelectionMode(QAbstractItemView::SingleSelection);
   m_listStyles->setIconSize(QSize(16, 16));
 
@@ -147,6 +144,7 @@ bool CPsTbEditFormViewPage::OnInitDialog() {
     QSignalBlocker block(m_listStyles);
     for (unsigned i = 0; i < count; ++i) InsertStyleItem(i);
   }
+  m_listStyles->FitColumns();
 
   for (QComboBox* onOff : {m_comboGrayscale, m_comboDither, m_comboAdaptive}) {
     onOff->addItems({QStringLiteral("On"), QStringLiteral("Off")});

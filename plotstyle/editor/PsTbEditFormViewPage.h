@@ -18,7 +18,7 @@ class CColorItemList;
 class CPsUpDown;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
+class CPsStyleList;
 class QPushButton;
 
 // "Form View" page of the plot style table editor: the styles of the table and the properties of
@@ -118,7 +118,7 @@ private:
   CPsUpDown* m_spinPenNumber = nullptr;
   CPsUpDown* m_spinVirtualPenNumber = nullptr;
   CPsUpDown* m_spinScreening = nullptr;
-  QListWidget* m_listStyles = nullptr;
+  CPsStyleList* m_listStyles = nullptr;
   QPushButton* m_buttonAddStyle = nullptr;
   QPushButton* m_buttonDeleteStyle = nullptr;
   QPushButton* m_buttonEditLineweights = nullptr;

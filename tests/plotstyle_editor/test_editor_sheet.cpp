@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "EditorTestSupport.h"
@@ -292,6 +293,54 @@ TEST(FormViewPage, PropertiesLieInsideTheirFrame) {
     return int(IDCANCEL);
   });
   s.dlg.DoModal();
+}
+
+}  // namespace
+
+namespace {
+
+// Every style name in the list shows whole: no column runs past the list's right edge, and each
+// item is as wide as its icon and name (255 short names of a colour table, and long names of a
+// named table), at the sheet's own size.
+TEST(FormViewPage, StyleListColumnsLieWholeInsideTheList) {
+  struct Case {
+    const char* shot;
+    OdPsPlotStyleTableImplPtr table;
+  } cases[] = {
+      {"form-view-colour", colourTable(255)},
+      {"form-view-named", namedTable({"Heavy lines for the outer frame", "Thin", "Hatching 50% grey", "Style 4",
+                                      "Style 5", "A name far too long to be shown whole in any column at all"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    DialogScript script;
+    Sheet s(c.table.get(), "/data/mono.ctb");
+    script.on(0, [&](CDialog* d) {
+      d->show();
+      CPsTbEditFormViewPage& page = openFormView(s.dlg);
+      QApplication::processEvents();
+      auto* list = page.findChild<QListWidget*>(QStringLiteral("1207"));
+      EXPECT_TRUE(list);
+      if (!list) return int(IDCANCEL);
+      ExpectShownWhole(list);
+      const QRect room = list->viewport()->rect();
+      for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        const QRect at = list->visualItemRect(item);
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_GE(at.left(), room.left());
+        EXPECT_LE(at.right(), room.right());
+        const int needs = list->fontMetrics().horizontalAdvance(item->text()) + (item->icon().isNull() ? 0 : 16);
+        if (needs < room.width() - 24) {
+          EXPECT_GE(at.width(), needs) << "name cut";
+        }
+      }
+      EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "columns beyond the list's width";
+      ShootScreenIfAsked(d, QString::fromLatin1(c.shot));
+      return int(IDCANCEL);
+    });
+    s.dlg.DoModal();
+  }
 }
 
 }  // namespace
