@@ -32,7 +32,7 @@ endfunction()
 # which saves a process start (and a QApplication) per case.
 # QT: the test main creates a QApplication first (widgets, pixmaps, fonts).
 function(tessary_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessary_testmain_qt GTest::gtest)
@@ -42,15 +42,35 @@ function(tessary_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     TESSARY_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples"
     TESSARY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${T_ENV})
+  tessary_register_test(${T_NAME} "" "${environment}" "${T_LABELS}")
+endfunction()
+
+# tessary_add_test_run(TARGET target NAME name ENV ...): one more run of a test binary under another
+# environment (a screen scale, say).
+function(tessary_add_test_run)
+  cmake_parse_arguments(T "" "TARGET;NAME" "ENV;LABELS" ${ARGN})
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${T_ENV})
+  tessary_register_test(${T_TARGET} "${T_NAME}" "${environment}" "${T_LABELS}")
+endfunction()
+
+# Registers the binary's cases with CTest; run: the name of this run (empty for the binary's own).
+function(tessary_register_test target run environment labels)
   if(TESSARY_TEST_EACH_CASE)
-    gtest_discover_tests(${T_NAME}
+    set(suffix)
+    if(run)
+      set(suffix TEST_SUFFIX ".${run}")
+    endif()
+    gtest_discover_tests(${target} ${suffix}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${environment}" LABELS "${T_LABELS}"
+      PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
       DISCOVERY_TIMEOUT 60)
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" LABELS "${T_LABELS}")
+    if(NOT run)
+      set(run ${target})
+    endif()
+    add_test(NAME ${run} COMMAND ${target})
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}")
   endif()
 endfunction()
 

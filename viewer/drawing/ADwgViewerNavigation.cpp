@@ -29,11 +29,13 @@ OdGsView* FirstView(const OdGsDevicePtr& device) {
   return device && device->numViews() > 0 ? device->viewAt(0) : nullptr;
 }
 
-// Client pixels to eye coordinates of the view (the inverse of screen x projection); false when a
-// degenerate view has none, so that a pan or zoom does nothing rather than fail.
-bool ClientToEye(const OdGsView& view, OdGeMatrix3d& toEye) {
+// Client pixels to eye coordinates of the view (client to device pixels by the screen's ratio,
+// then the inverse of screen x projection); false when a degenerate view has none, so that a pan
+// or zoom does nothing rather than fail.
+bool ClientToEye(const OdGsView& view, double ratio, OdGeMatrix3d& toEye) {
   try {
-    toEye = (view.screenMatrix() * view.projectionMatrix()).inverse();
+    toEye = (view.screenMatrix() * view.projectionMatrix()).inverse() *
+            OdGeMatrix3d::scaling(OdGeScale3d(ratio, ratio, 1.0));
     return true;
   } catch (const OdError&) {
     return false;
@@ -98,7 +100,7 @@ void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
   OdGsView* view = FirstView(m_pDevice);
   if (!view) return;
   OdGeMatrix3d toEye;
-  if (!ClientToEye(*view, toEye)) return;
+  if (!ClientToEye(*view, DeviceRatio(), toEye)) return;
   const OdGePoint3d p1 = toEye.transform(OdGePoint3d(x1, y1, 0));
   const OdGePoint3d p2 = toEye.transform(OdGePoint3d(x2, y2, 0));
   const OdGeVector3d d = p2 - p1;
@@ -108,10 +110,12 @@ void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
   view->zoom(std::min(view->fieldWidth() / std::fabs(d.x), view->fieldHeight() / std::fabs(d.y)));
 }
 
-void CADwgViewerView::Pan(int dx, int dy) {
+void CADwgViewerView::Pan(int dx, int dy) { PanBy(dx, dy); }
+
+void CADwgViewerView::PanBy(double dx, double dy) {
   OdGsView* view = FirstView(m_pDevice);
   OdGeMatrix3d toEye;
-  if (!view || !ClientToEye(*view, toEye)) return;
+  if (!view || !ClientToEye(*view, DeviceRatio(), toEye)) return;
   view->dolly(toEye.transform(OdGeVector3d(-dx, -dy, 0)));
 }
 
@@ -120,16 +124,18 @@ void CADwgViewerView::OnMouseWheel(unsigned, short delta, QPoint screenPoint) {
   if (!view) return;
   const QPoint client = mapFromGlobal(screenPoint);
   const OdGePoint3d centre = view->worldToDeviceMatrix().transform(view->position());
-  const int cx = static_cast<int>(RoundHalfUp(centre.x));
-  const int cy = static_cast<int>(RoundHalfUp(centre.y));
+  // The centre's device pixel, in client pixels (a half client pixel on a screen scaled twice).
+  const double ratio = DeviceRatio();
+  const double cx = double(RoundHalfUp(centre.x)) / ratio;
+  const double cy = double(RoundHalfUp(centre.y)) / ratio;
   // The point under the cursor goes to the centre, the zoom keeps the centre, and the point
   // goes back under the cursor.
-  Pan(cx - client.x(), cy - client.y());
+  PanBy(cx - client.x(), cy - client.y());
   // By the angle turned: 120 units (one notch) is one zoom step, and the many small events of a
   // fine wheel or a touchpad add up to the same. A runaway value is held to ten steps.
   const double steps = std::clamp(delta / 120.0, -10.0, 10.0);
   view->zoom(std::pow(1.0 / kZoomStep, steps));
-  Pan(client.x() - cx, client.y() - cy);
+  PanBy(client.x() - cx, client.y() - cy);
   update();
 }
 

@@ -52,8 +52,14 @@ void CADwgViewerView::PaintOverlays(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   const int w = width();
   const int h = height();
+  // Cosmetic pens: the marks are one screen pixel wide on a scaled screen too, like the drawing.
+  auto pen = [&mark](Qt::PenStyle style) {
+    QPen p(mark, 1, style);
+    p.setCosmetic(true);
+    return p;
+  };
   if (s_pBandView == this && DragState == 2) {
-    painter.setPen(QPen(mark, 1, Qt::DotLine));
+    painter.setPen(pen(Qt::DotLine));
     if (DragMode == DRAG_MODE_MOVE) {
       painter.drawLine(DragStart, DragLast);
     } else {
@@ -63,7 +69,7 @@ void CADwgViewerView::PaintOverlays(QPainter& painter) {
       painter.drawPolyline(corners, 5);
     }
   }
-  painter.setPen(QPen(mark, 1, Qt::SolidLine));
+  painter.setPen(pen(Qt::SolidLine));
   if (m_bCrosshairShown) {
     painter.drawLine(0, m_ptCrosshair.y(), w - 1, m_ptCrosshair.y());
     painter.drawLine(m_ptCrosshair.x(), 0, m_ptCrosshair.x(), h - 1);

@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <cmath>
+#include <cstdlib>
 
 #include "fw/Document.h"
 #include "fw/Notifier.h"
@@ -163,11 +165,23 @@ void CADwgViewerView::OnInitialUpdate() {
   CKvToolBar::ResetAll();
 }
 
+qreal CADwgViewerView::DeviceRatio() const {
+  const qreal ratio = devicePixelRatioF();
+  return ratio > 0 ? ratio : 1.0;
+}
+
+QSize CADwgViewerView::DeviceSize(int cx, int cy) const {
+  const qreal ratio = DeviceRatio();
+  // Rounded up, but a product that is whole up to rounding noise stays whole.
+  auto side = [ratio](int n) { return n <= 0 ? 0 : int(std::ceil(n * ratio - 1e-6)); };
+  return QSize(side(cx), side(cy));
+}
+
 void CADwgViewerView::OnSize(unsigned, int cx, int cy) {
   if (m_pDevice && cx != 0 && cy != 0) {
-    const QRect client = rect();
+    const QSize size = DeviceSize(cx, cy);
     // The kit's y axis runs up: the bottom edge is the minimum.
-    m_pDevice->onSize(OdGsDCRect(client.left(), client.left() + cx, client.top() + cy, client.top()));
+    m_pDevice->onSize(OdGsDCRect(0, size.width(), size.height(), 0));
   }
 }
 
@@ -178,9 +192,21 @@ void CADwgViewerView::OnPaint() {
   DrawPickBox(false);
   bool painted = false;
   if (m_pDevice) {
+    // A window moved to a screen of another scale paints before any resize: the device follows.
+    OdGsDCRect now;
+    m_pDevice->getSize(now);
+    const QSize want = DeviceSize(width(), height());
+    if (!want.isEmpty() &&
+        (std::abs(now.max.x - now.min.x) != want.width() || std::abs(now.max.y - now.min.y) != want.height()))
+      OnSize(0, width(), height());
+    // The frame holds screen pixels: drawn unscaled it lands on them one to one.
+    painter.save();
+    const qreal ratio = DeviceRatio();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
     m_pTarget->setPainter(&painter);
     m_pDevice->update();
     m_pTarget->setPainter(nullptr);
+    painter.restore();
     painted = !m_pDevice->frame().isNull();
   }
   if (!painted) {

@@ -42,8 +42,14 @@ public:
   void OnDraw(QPainter*) override {}  // all drawing happens in the paint handler
   bool OnPreparePrinting(CPrintInfo* pInfo) override;
 
+  // cx x cy client (logical) pixels; the device is sized in the screen's own pixels.
   void OnSize(unsigned type, int cx, int cy);
   void OnPaint();
+  // Screen pixels per client pixel (2 on a screen scaled twice): the device renders at screen
+  // pixels, so lines stay one pixel wide and text sharp on a scaled screen.
+  qreal DeviceRatio() const;
+  // The device rectangle's size for a client size: every screen pixel of the client is covered.
+  QSize DeviceSize(int cx, int cy) const;
   // Zoom to the extents of the first view, then repaint.
   void OnZoomAll();
   // True when the drawing shown asked for more work than a view may spend (nested blocks that
@@ -137,6 +143,8 @@ protected:
 
 private:
   QPoint CursorClientPos() const;
+  // Pan by client pixels that need not be whole (the wheel's way back on a scaled screen).
+  void PanBy(double dx, double dy);
   void InvalidateOverlays();
   void DrawDragShape();
 
