@@ -13,6 +13,7 @@ int benchPreview(const std::vector<std::string>& args);
 int benchThumbs(const std::vector<std::string>& args);
 int benchVectorize(const std::vector<std::string>& args);
 int benchZoom(const std::vector<std::string>& args);
+int benchPan(const std::vector<std::string>& args);
 int benchViewer(const std::vector<std::string>& args);
 
 // JSON helpers shared by the commands.

@@ -25,11 +25,13 @@ constexpr bool kGuiProgram = true;
 constexpr Runner kRender = benchRender;
 constexpr Runner kVectorize = benchVectorize;
 constexpr Runner kZoom = benchZoom;
+constexpr Runner kPan = benchPan;
 #else
 constexpr bool kGuiProgram = false;
 constexpr Runner kRender = nullptr;
 constexpr Runner kVectorize = nullptr;
 constexpr Runner kZoom = nullptr;
+constexpr Runner kPan = nullptr;
 #endif
 #ifdef TESSARY_BENCH_PLOT
 constexpr Runner kPlot = benchPlot;
@@ -59,6 +61,9 @@ const Command kCommands[] = {
     {"zoom", kZoom,
      "zoom FILE [--size WxH] [--factor F] [--threads N]   first frame after zooming past the display lists' detail, "
      "waited for and with a worker"},
+    {"pan", kPan,
+     "pan FILE [--size WxH] [--step DX,DY] [--zoom F] [--frames N] [--threads N]   frames of a drag pan by whole "
+     "pixels against the same moves drawn whole"},
     {"vectorize", kVectorize,
      "vectorize FILE... [--budget N]   make every layout's display list, one JSON line per file (work, points, "
      "memory)"},

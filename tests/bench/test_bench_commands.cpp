@@ -89,6 +89,7 @@ TEST(BenchCommands, ADrawingTooBigIsRefusedBeforeItIsRead) {
       {"render", path, "--size", "64x64", "--out", png},
       {"plot", path, "--out", png},
       {"zoom", path},
+      {"pan", path},
       {"vectorize", path},
   };
   for (const QStringList& args : commands) {

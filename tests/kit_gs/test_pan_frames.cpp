@@ -1,0 +1,162 @@
+// A pan by whole pixels keeps the pixels still on screen and draws only the strips it uncovers:
+// the frame must be the one a whole redraw at the same view gives.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GsTestUtil.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/gs/OdGsLayoutHelper.h"
+
+namespace {
+
+std::string num(double v) { return std::to_string(v); }
+
+// A grid of cells, each with a dashed line, an arc, a circle, text, a solid and a pattern hatch,
+// a wide polyline and a line with a lineweight shown: every kind of thing a seam may cut.
+std::string panFixture() {
+  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$LWDISPLAY\n290\n1\n0\nENDSEC\n";
+  s += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nCONTINUOUS\n70\n0\n72\n65\n73\n0\n40\n0\n"
+       "0\nLTYPE\n2\nDASHED\n70\n0\n3\ndashed\n72\n65\n73\n2\n40\n3\n49\n2\n49\n-1\n0\nENDTAB\n"
+       "0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+  s += "0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 36; ++k) {
+    const double x = (k % 6) * 40, y = (k / 6) * 40;
+    const std::string colour = "62\n" + std::to_string(1 + k % 6) + "\n";
+    auto at = [&](double dx, double dy) { return "10\n" + num(x + dx) + "\n20\n" + num(y + dy) + "\n30\n0\n"; };
+    s += "0\nLINE\n8\n0\n6\nDASHED\n" + colour + at(0, 0) + "11\n" + num(x + 33) + "\n21\n" + num(y + 7) + "\n31\n0\n";
+    s += "0\nARC\n8\n0\n" + colour + at(10, 20) + "40\n7\n50\n15\n51\n260\n";
+    s += "0\nCIRCLE\n8\n0\n" + colour + at(28, 28) + "40\n4.5\n";
+    s += "0\nTEXT\n8\n0\n" + colour + at(1, 33) + "40\n3.2\n1\nPan " + std::to_string(k) + "\n";
+    const bool solid = k % 2 == 0;
+    s += "0\nHATCH\n8\n0\n" + colour + "10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\n" +
+         (solid ? "SOLID\n70\n1\n" : "USER\n70\n0\n") + "71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n" + "10\n" +
+         num(x + 20) + "\n20\n" + num(y + 2) + "\n10\n" + num(x + 34) + "\n20\n" + num(y + 2) + "\n10\n" + num(x + 34) +
+         "\n20\n" + num(y + 15) + "\n10\n" + num(x + 20) + "\n20\n" + num(y + 15) + "\n97\n0\n75\n0\n76\n" +
+         (solid ? "1\n" : "0\n52\n0\n41\n1\n77\n0\n78\n1\n53\n30\n43\n0\n44\n0\n45\n0\n46\n1.3\n79\n0\n") + "98\n0\n";
+    s += "0\nLWPOLYLINE\n8\n0\n" + colour + "90\n3\n70\n0\n43\n1.7\n10\n" + num(x + 2) + "\n20\n" + num(y + 12) +
+         "\n42\n0.4\n10\n" + num(x + 14) + "\n20\n" + num(y + 9) + "\n10\n" + num(x + 17) + "\n20\n" + num(y + 30) +
+         "\n";
+    s += "0\nLINE\n8\n0\n370\n70\n" + colour + at(36, 1) + "11\n" + num(x + 37) + "\n21\n" + num(y + 36) + "\n31\n0\n";
+  }
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+long differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+  return n;
+}
+
+// Pixels of `a` whose colour `b` has neither there nor on a neighbouring pixel.
+long unmatched(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y) & 0xFFFFFF;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+          found = b.valid(x + dx, y + dy) && (b.pixel(x + dx, y + dy) & 0xFFFFFF) == p;
+      n += !found;
+    }
+  return n;
+}
+
+struct PanScreen {
+  OdGiContextForDbDatabase ctx;
+  OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
+  OdGsLayoutHelperPtr helper;
+
+  PanScreen(OdDbDatabase* db, unsigned threads, int w, int h) {
+    ctx.setDatabase(db);
+    device->setRenderThreads(threads);
+    helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+    helper->onSize(OdGsDCRect(0, w, h, 0));
+    gsZoomExtents(helper->viewAt(0));
+    helper->viewAt(0)->setLineweightToDeviceScale(0.05);
+  }
+  OdGsView* view() const { return helper->viewAt(0); }
+  QImage frame() {
+    helper->update();
+    return helper->frame().copy();
+  }
+  // The picture moves by (dx, dy) device pixels, as a drag of the mouse moves it.
+  void pan(double dx, double dy) {
+    const OdGeMatrix3d toEye = (view()->screenMatrix() * view()->projectionMatrix()).inverse();
+    view()->dolly(toEye.transform(OdGeVector3d(-dx, -dy, 0)));
+  }
+  // A fresh device drawing the whole frame at this screen's view.
+  QImage wholeRedraw(OdDbDatabase* db, int w, int h) const {
+    PanScreen fresh(db, 1, w, h);
+    const OdGsView& v = *view();
+    fresh.view()->setView(v.position(), v.target(), v.upVector(), v.fieldWidth(), v.fieldHeight());
+    return fresh.frame();
+  }
+};
+
+TEST(GsPanFrames, PansDrawOnlyTheUncoveredStripsAndShowTheWholeRedrawsPicture) {
+  OdDbDatabasePtr db = odReadDxfData(panFixture());
+  ASSERT_TRUE(db);
+  const int w = 320, h = 200;
+  struct Step {
+    const char* what;
+    double zoom, dx, dy;
+    bool reused;  // only the uncovered strips are drawn
+  };
+  const Step steps[] = {
+      {"zoomed in", 4, 0, 0, false},
+      {"one pixel right", 1, 1, 0, true},
+      {"one pixel up", 1, 0, -1, true},
+      {"one pixel diagonally", 1, 1, 1, true},
+      {"one pixel back diagonally", 1, -1, -1, true},
+      {"diagonally", 1, 37, -21, true},
+      {"the other diagonal", 1, -53, 44, true},
+      {"along x only", 1, -120, 0, true},
+      {"along y only", 1, 0, 90, true},
+      {"all but a pixel", 1, w - 1, -(h - 1), true},
+      {"a window's width", 1, -w, 0, false},
+      {"further than the window", 1, 3 * w + 7, 2 * h, false},
+      {"back from afar", 1, -3 * w - 2, -2 * h - 5, false},
+      {"by half a pixel", 1, 0.5, 3, false},
+      {"back on whole pixels", 1, 2, 0, true},
+      {"zoomed out after a pan", 0.8, 0, 0, false},
+      {"panned after the zoom", 1, 17, 9, true},
+      {"zoomed and panned at once", 1.25, 4, 4, false},
+      {"panned again", 1, -3, 2, true},
+  };
+  for (unsigned threads : {1u, 4u}) {
+    PanScreen screen(db.get(), threads, w, h);
+    screen.frame();
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.what) + ", threads " + std::to_string(threads));
+      if (s.zoom != 1) screen.view()->zoom(s.zoom);
+      if (s.dx || s.dy) screen.pan(s.dx, s.dy);
+      const QImage panned = screen.frame();
+      const QImage whole = screen.wholeRedraw(db.get(), w, h);
+      ASSERT_FALSE(panned.isNull());
+      if (s.dx < w) {
+        ASSERT_GT(inkIn(whole, whole.rect()), 1000) << "the fixture shows";
+      }
+      // Seams show as runs of wrong pixels; a point that lies on a pixel's edge within rounding may
+      // land on either side in any two renders, which is a stray pixel, no more.
+      EXPECT_LE(differing(panned, whole), 3);
+      EXPECT_EQ(unmatched(panned, whole), 0);
+      EXPECT_EQ(unmatched(whole, panned), 0);
+      const long long drawn = screen.device->lastDrawnPixels();
+      if (s.reused) {
+        const long long adx = std::llabs((long long)s.dx), ady = std::llabs((long long)s.dy);
+        EXPECT_EQ(drawn, adx * h + ady * (w - adx)) << "the strips a pan uncovered";
+      } else {
+        EXPECT_EQ(drawn, (long long)w * h);
+      }
+    }
+  }
+}
+
+}  // namespace
