@@ -1,7 +1,6 @@
 #include "fw/WinApp.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPrinter>
 #include <cstdlib>
 
@@ -12,6 +11,7 @@
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "uikit/FileDialogs.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -134,7 +134,7 @@ void CWinApp::OnFileNew() {
 void CWinApp::SetFileOpenChooser(FileChooser chooser) { OpenChooser() = std::move(chooser); }
 
 void CWinApp::OnFileOpen() {
-  const QString path = OpenChooser() ? OpenChooser()() : QFileDialog::getOpenFileName(m_pMainWnd);
+  const QString path = OpenChooser() ? OpenChooser()() : GetOpenFileName(m_pMainWnd);
   if (path.isEmpty() || m_templates.empty()) return;
   m_templates.front()->OpenDocumentFile(path);
 }

@@ -1,6 +1,6 @@
 #include "uikit/FolderDialog.h"
 
-#include <QFileDialog>
+#include "uikit/FileDialogs.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void CFolderDialog::SetFolderChooser(FolderChooser chooser) { folderChooser() = 
 
 int CFolderDialog::DoModal() {
   const QString folder = folderChooser() ? folderChooser()(m_pParent, m_strTitle, m_strInitial)
-                                         : QFileDialog::getExistingDirectory(m_pParent, m_strTitle, m_strInitial);
+                                         : GetExistingDirectory(m_pParent, m_strTitle, m_strInitial);
   if (folder.isEmpty()) return 2;
   m_strPath = folder;
   return 1;

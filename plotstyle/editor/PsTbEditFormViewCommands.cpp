@@ -2,7 +2,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QListWidget>
 
 #include "kit/base/OdError.h"
@@ -15,6 +14,7 @@
 #include "plotstyle/editor/PsStyleList.h"
 #include "plotstyle/editor/PsTbEditFormViewPage.h"
 #include "res/ResourceIds.h"
+#include "uikit/FileDialogs.h"
 #include "util/RegularFile.h"
 
 namespace {
@@ -125,7 +125,7 @@ bool CPsTbEditFormViewPage::PromptFileName(QString& path) {
   if (SaveRunner()) {
     ok = SaveRunner()(QStringLiteral("Save As"), filter, chosen);
   } else {
-    chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), proposed, filter);
+    chosen = GetSaveFileName(nullptr, QStringLiteral("Save As"), proposed, filter);
     ok = !chosen.isEmpty();
   }
   if (!ok || chosen.isEmpty()) return false;

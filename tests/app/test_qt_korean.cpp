@@ -1,15 +1,26 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
+#include <memory>
 
 #include "app/QtKorean.h"
 #include "tests/common/ShownWhole.h"
+#include "uikit/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +79,88 @@ TEST(QtKorean, StandardButtonsMenusAndDatesAreKorean) {
   const QString date = QLocale().toString(QDate(2026, 3, 7), QLocale::ShortFormat);
   EXPECT_NE(date, QLocale::c().toString(QDate(2026, 3, 7), QLocale::ShortFormat));
   EXPECT_LT(date.indexOf(QLatin1String("26")), date.indexOf(QLatin1Char('3'))) << date.toStdString();  // year first
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialog as the program opens it, on a folder with a folder and a file: the detail view's
+// headers, the type column and the date column read Korean, and the date is the Korean short date
+// of the file's time.
+TEST(QtKorean, FileDialogShowsKoreanHeadersTypesAndDates) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
+    GTEST_SKIP() << "Qt's Korean translations are not installed";
+  KoreanTexts korean;
+  ASSERT_TRUE(korean.installed);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  QFile file(dir.filePath(QStringLiteral("plan.dwg")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+  file.close();
+  const QDateTime stamp(QDate(2026, 3, 7), QTime(14, 5));
+  {
+    QFile touch(file.fileName());
+    ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touch.setFileTime(stamp, QFileDevice::FileModificationTime));
+  }
+
+  std::unique_ptr<QFileDialog> dialog = CreateFileDialog(nullptr, QString::fromUtf8("열기"), dir.path());
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->show();
+  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_TRUE(view);
+  QAbstractItemModel* model = view->model();
+  QModelIndex fileRow, folderRow;
+  QElapsedTimer clock;
+  clock.start();
+  while ((!fileRow.isValid() || !folderRow.isValid()) && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+      const QModelIndex name = model->index(row, 0, view->rootIndex());
+      if (name.data().toString() == QStringLiteral("plan.dwg")) fileRow = name;
+      if (name.data().toString() == QStringLiteral("sub")) folderRow = name;
+    }
+  }
+  ASSERT_TRUE(fileRow.isValid() && folderRow.isValid());
+
+  const auto hangul = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+  };
+  const auto latin = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
+  };
+  for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+    const QString header = model->headerData(column, Qt::Horizontal).toString();
+    SCOPED_TRACE(header.toStdString());
+    EXPECT_TRUE(hangul(header));
+    EXPECT_FALSE(latin(header));
+  }
+  const QString folderType = folderRow.siblingAtColumn(2).data().toString();
+  EXPECT_TRUE(hangul(folderType)) << folderType.toStdString();
+  const QString date = fileRow.siblingAtColumn(3).data().toString();
+  EXPECT_EQ(date, QLocale(QLocale::Korean, QLocale::SouthKorea).toString(stamp, QLocale::ShortFormat));
+  EXPECT_FALSE(latin(date)) << date.toStdString();  // no "PM", no English month
+  // The date column holds the date with the item's margins, and ends inside the list.
+  QHeaderView* header = view->header();
+  for (const QModelIndex& row : {fileRow, folderRow}) {
+    const QString shown = row.siblingAtColumn(3).data().toString();
+    EXPECT_GE(header->sectionSize(3), view->fontMetrics().horizontalAdvance(shown) + 8) << shown.toStdString();
+  }
+  EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+  const QString size = fileRow.siblingAtColumn(1).data().toString();
+  EXPECT_TRUE(hangul(size)) << size.toStdString();  // "1 바이트", not "1 bytes"
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (!label->isVisible()) continue;
+    const QString text = label->text();
+    // A mnemonic in brackets ("파일 이름(&N):") is the Korean way of showing the access key.
+    EXPECT_FALSE(latin(QString(text).remove(QRegularExpression(QStringLiteral("\\(&.\\)"))))) << text.toStdString();
+  }
+  ShootScreenIfAsked(dialog.get(), QStringLiteral("korean-file-dialog"));
 }
 
 }  // namespace

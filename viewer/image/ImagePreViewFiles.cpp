@@ -1,9 +1,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
+#include <memory>
 
 #include "fw/Document.h"
 #include "fw/FrameWnd.h"
 #include "fw/Notifier.h"
+#include "uikit/FileDialogs.h"
 #include "viewer/FileKinds.h"
 #include "viewer/ViewerHost.h"
 #include "viewer/image/ImagePreView.h"
@@ -40,17 +42,17 @@ QString FilterSuffix(const QString& nameFilter) {
 
 QString RunSaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString&,
                           const QString& folder) {
-  QFileDialog dialog(parent, title, folder);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(NameFilters(filter));
+  std::unique_ptr<QFileDialog> dialog = CreateFileDialog(parent, title, folder);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters(NameFilters(filter));
   // A name typed without an extension takes the selected filter's one, so the saved type is
   // always one the user picked.
-  dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&dialog](const QString& f) { dialog.setDefaultSuffix(FilterSuffix(f)); });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
+  dialog->setDefaultSuffix(FilterSuffix(dialog->selectedNameFilter()));
+  QFileDialog* shown = dialog.get();
+  QObject::connect(shown, &QFileDialog::filterSelected, shown,
+                   [shown](const QString& f) { shown->setDefaultSuffix(FilterSuffix(f)); });
+  return RunFileDialog(*dialog);
 }
 
 }  // namespace
