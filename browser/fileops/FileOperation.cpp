@@ -185,7 +185,7 @@ private:
       case FILEOP_ERROR_EXISTS: reason = QString::fromUtf8("같은 이름의 파일이 이미 있습니다."); break;
       case FILEOP_ERROR_UNSUPPORTED: reason = QString::fromUtf8("장치나 파이프는 다룰 수 없습니다."); break;
       case FILEOP_ERROR_BAD_ARGUMENTS: reason = QString::fromUtf8("이 경로에는 작업할 수 없습니다."); break;
-      default: reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QString(); break;
+      default: reason = err ? FileErrorReason(err) : QString(); break;
     }
     const QString shown = WrappedPath(path, QApplication::font(), LineWidthFor(m_op->hwnd));
     const QString text = QStringLiteral("%1\n%2 수 없습니다. %3").arg(shown, QString::fromUtf8(m_texts.verb), reason);

@@ -71,5 +71,8 @@ void SetFileOpProgressHook(FileOpProgressHook hook);
 
 // A path as one line of at most width pixels in the font given (the middle left out), and as
 // lines of that width for a message box, so that no dialog grows past the screen.
+// The reason of a failure the system reports by its error number, in the program's language.
+QString FileErrorReason(int err);
+
 QString ElidedPath(const QString& path, const QFont& font, int width);
 QString WrappedPath(const QString& path, const QFont& font, int width);

@@ -1,4 +1,6 @@
 #include <QWidget>
+#include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +161,36 @@ TEST_F(FileOperationTest, FailuresAreReportedAndStopTheOperation) {
   EXPECT_EQ(Run(FO_COPY, {"a.txt", "a.txt"}, {"c.txt"}), FILEOP_ERROR_BAD_ARGUMENTS);
   EXPECT_EQ(Run(FO_DELETE, {}), FILEOP_ERROR_BAD_ARGUMENTS);
   EXPECT_FALSE(Exists("c.txt"));
+}
+
+// What the system says went wrong reads Korean, as the rest of the box does: never the C
+// library's English ("Permission denied"), whatever the program's locale.
+TEST_F(FileOperationTest, TheSystemsReasonForAFailureReadsKorean) {
+  const auto hangul = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+  };
+  const auto latin = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
+  };
+  for (int err : {EACCES,  EPERM, EROFS, ENOSPC, EDQUOT, ENAMETOOLONG, ENOTDIR, EISDIR, ENOTEMPTY, EEXIST, EBUSY,
+                  ETXTBSY, EIO,   ELOOP, ENOENT, EMFILE, ENFILE,       EFBIG,   EXDEV,  EINVAL,    9999}) {
+    const QString reason = FileErrorReason(err);
+    SCOPED_TRACE(reason.toStdString());
+    EXPECT_TRUE(hangul(reason)) << err;
+    EXPECT_FALSE(latin(reason)) << err;
+  }
+  EXPECT_NE(FileErrorReason(EACCES), FileErrorReason(ENOSPC));
+
+  // A real failure: the target's folder is a file.
+  Write("a.txt", "A");
+  Write("plain.txt", "P");
+  EXPECT_NE(Run(FO_COPY, {"a.txt"}, {"plain.txt/a.txt"}), 0);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  const QString text = m_messages.LastText();
+  const QString reason = text.mid(text.lastIndexOf(QString::fromUtf8("수 없습니다.")));
+  EXPECT_FALSE(latin(reason)) << text.toStdString();
+  EXPECT_EQ(reason, QString::fromUtf8("수 없습니다. ") + FileErrorReason(ENOTDIR)) << text.toStdString();
 }
 
 TEST_F(FileOperationTest, CancelStopsBetweenEntries) {
