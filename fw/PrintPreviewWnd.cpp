@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kPageMargin = 16;       // grey around the page
-constexpr int kPaintAhead = 128;      // pixels painted beyond the window, so a small scroll is free
+constexpr int kPageMargin = 16;   // grey around the page
+constexpr int kPaintAhead = 128;  // pixels painted beyond the window, so a small scroll is free
 constexpr int kMinZoom = 5, kMaxZoom = 800;
 const int kZoomSteps[] = {10, 25, 40, 50, 75, 100, 150, 200, 400, 800};
 
@@ -45,11 +45,11 @@ public:
   QRect PageRect() const { return QRect(QPoint(kPageMargin, kPageMargin), PagePixels()); }
   void Relayout() { resize(PagePixels() + QSize(2 * kPageMargin, 2 * kPageMargin)); }
 
-  QImage m_image;      // painted part of the page
-  QRect m_imageRect;   // where, in page pixels at m_imageScale
+  QImage m_image;     // painted part of the page
+  QRect m_imageRect;  // where, in page pixels at m_imageScale
   double m_imageScale = 0;
   bool m_imageWhole = false;  // painted to the end (not stopped)
-  QImage m_work;       // being painted
+  QImage m_work;              // being painted
   QRect m_workRect;
 
 protected:
@@ -63,8 +63,8 @@ protected:
     if (!m_image.isNull() && m_imageScale > 0) {
       // A part painted at another zoom stands in, stretched, until the new one is painted.
       const double f = k / m_imageScale;
-      const QRectF at(page.left() + m_imageRect.left() * f, page.top() + m_imageRect.top() * f,
-                      m_imageRect.width() * f, m_imageRect.height() * f);
+      const QRectF at(page.left() + m_imageRect.left() * f, page.top() + m_imageRect.top() * f, m_imageRect.width() * f,
+                      m_imageRect.height() * f);
       p.drawImage(at, m_image);
     }
     if (!m_work.isNull()) p.drawImage(m_workRect.topLeft() + page.topLeft(), m_work);
@@ -216,18 +216,17 @@ void CPrintPreviewWnd::OnZoomOut() {
 
 void CPrintPreviewWnd::OnNextPage() {
   if (!m_hasPage || !m_hasPage(m_nPage + 1)) return;
-  ++m_nPage;
-  m_pPage->m_image = QImage();
-  m_pPage->m_imageScale = 0;
-  m_bStopped = false;
-  UpdateControls();
-  m_pPage->update();
-  ScheduleRender();
+  GoToPage(m_nPage + 1);
 }
 
 void CPrintPreviewWnd::OnPrevPage() {
   if (m_nPage <= 1) return;
-  --m_nPage;
+  GoToPage(m_nPage - 1);
+}
+
+void CPrintPreviewWnd::GoToPage(unsigned page) {
+  m_nPage = page;
+  // What was painted belongs to the page left: the new one starts blank.
   m_pPage->m_image = QImage();
   m_pPage->m_imageScale = 0;
   m_bStopped = false;
@@ -321,8 +320,8 @@ bool CPrintPreviewWnd::RenderVisible() {
   m_pProgress->setValue(0);
   m_pProgress->show();
   m_pStop->show();
-  const QPointF printable = m_pPrinter->pageRect(QPrinter::DevicePixel).topLeft() -
-                            m_pPrinter->paperRect(QPrinter::DevicePixel).topLeft();
+  const QPointF printable =
+      m_pPrinter->pageRect(QPrinter::DevicePixel).topLeft() - m_pPrinter->paperRect(QPrinter::DevicePixel).topLeft();
   const auto stopAsked = [this] { return m_bRestart || m_bClosing || m_bStopped; };
   {
     QPainter painter(&page.m_work);

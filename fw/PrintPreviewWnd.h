@@ -70,6 +70,7 @@ private:
   // Paints the part of the page on screen, unless it is painted already; false when stopped.
   bool RenderVisible();
   void UpdateControls();
+  void GoToPage(unsigned page);
 
   QPrinter* m_pPrinter;
   PagePainter m_paint;

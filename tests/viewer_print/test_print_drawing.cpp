@@ -10,18 +10,17 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "fw/Profile.h"
 #include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfReader.h"
-#include "kit/gs/GsModule.h"
 #include "tests/common/TestPaths.h"
 #include "viewer/print/DrawingPrint.h"
+
+#include "PrintTestSupport.h"
 
 namespace {
 
@@ -50,29 +49,20 @@ void setWindowFit(OdDbDatabase& db, int rotation) {
   layout->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(rotation));
 }
 
-class PrintDrawingTest : public ::testing::Test {
+class PrintDrawingTest : public DrawingPrintBase {
 protected:
   void SetUp() override {
-    gsRegisterModules();
-    ASSERT_TRUE(dir.isValid());
-    CProfile::SetFileForTesting(dir.filePath("profile.ini"));
+    DrawingPrintBase::SetUp();
     db = readFixture();
     ASSERT_TRUE(db);
     context.setDatabase(db.get());
   }
-  void TearDown() override { CProfile::SetFileForTesting(QString()); }
 
-  void setupPrinter(int dpi) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("page.pdf"));
-    printer.setResolution(dpi);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  }
+  void setupPrinter(int dpi) { SetupPdfPrinter(printer, "page.pdf", dpi, QPageSize::A4); }
 
   // The page as the print routine paints it, at the printer's resolution.
   QImage printToImage(bool bitmap, bool preview = false) {
-    CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), bitmap ? 1 : 0);
+    UseBitmapPath(bitmap);
     QImage page(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -81,26 +71,10 @@ protected:
     return page;
   }
 
-  DrawingPrintJob makeJob(bool preview) {
-    DrawingPrintJob job;
-    job.db = db.get();
-    job.context = &context;
-    job.printerDevice = &printerDevice;
-    job.printer = &printer;
-    job.preview = preview;
-    return job;
-  }
-
   QRgb at(const QImage& page, double xmm, double ymm) const {
     const double k = printer.resolution() / 25.4;
     return page.pixel(int(xmm * k), int(ymm * k));
   }
-
-  QTemporaryDir dir;
-  OdDbDatabasePtr db;
-  OdGiContextForDbDatabase context;
-  OdGsDevicePtr printerDevice;
-  QPrinter printer{QPrinter::HighResolution};
 };
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
@@ -187,7 +161,7 @@ TEST_F(PrintDrawingTest, ThePdfPrinterGetsTheSamePage) {
   setWindowFit(*db, 0);
   setupPrinter(72);
   for (bool bitmap : {false, true}) {
-    CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), bitmap ? 1 : 0);
+    UseBitmapPath(bitmap);
     printerDevice.release();
     {
       QPainter painter;
@@ -272,16 +246,7 @@ protected:
     db->addEntity(ps, line);
     auto layout = db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite);
     ASSERT_TRUE(layout);
-    layout->setCanonicalMediaName(OdString("ISO_A4_(210.00_x_297.00_MM)"));
-    layout->setPlotPaperSize(210, 297);
-    layout->setPlotPaperMargins(0, 0, 0, 0);
-    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
-    layout->setPlotOrigin(0, 0);
-    layout->setPlotType(OdDbPlotSettings::kLayout);
-    layout->setUseStandardScale(true);
-    layout->setStdScaleType(16);  // 1:1
-    layout->setStdScale(1);
-    layout->setPlotCentered(false);
+    SetSheetAtFullSize(*layout, "ISO_A4_(210.00_x_297.00_MM)", 210, 297);
   }
   // A black pixel within two pixels of a point on the page (millimetres).
   bool blackNear(const QImage& page, double xmm, double ymm) const {
@@ -387,7 +352,7 @@ TEST_F(PaperPrintTest, RotationsGiveTheSamePageInPrintAndPreview) {
 TEST_F(PaperPrintTest, ThePreviewWindowShowsThePage) {
   setupPrinter(40);
   layout()->setPlotRotation(OdDbPlotSettings::k90degrees);
-  CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 1);
+  UseBitmapPath(true);
   QPrintPreviewDialog dialog(&printer);
   int pages = 0;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {

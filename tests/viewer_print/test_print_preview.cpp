@@ -6,20 +6,20 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "fw/PrintLoop.h"
 #include "fw/PrintPreviewWnd.h"
-#include "fw/Profile.h"
 #include "fw/WinApp.h"
 #include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
-#include "kit/gs/GsModule.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/print/DrawingPrint.h"
+
+#include "PrintTestSupport.h"
+#include "tests/common/ShownWhole.h"
 
 namespace {
 
@@ -41,52 +41,30 @@ OdDbDatabasePtr linesSheet() {
   };
   for (double x = kFirst; x < kSheetW - 5; x += kStep) line(x, 2, x, kSheetH - 2);
   for (double y = kFirst; y < kSheetH - 5; y += kStep) line(2, y, kSheetW - 2, y);
-  auto layout = db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite);
-  layout->setCanonicalMediaName(OdString("ISO_A2_(594.00_x_420.00_MM)"));
-  layout->setPlotPaperSize(kSheetW, kSheetH);
-  layout->setPlotPaperMargins(0, 0, 0, 0);
-  layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
-  layout->setPlotOrigin(0, 0);
-  layout->setPlotType(OdDbPlotSettings::kLayout);
-  layout->setUseStandardScale(true);
-  layout->setStdScaleType(16);  // 1:1
-  layout->setStdScale(1);
-  layout->setPlotCentered(false);
+  SetSheetAtFullSize(*db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite), "ISO_A2_(594.00_x_420.00_MM)", kSheetW,
+                     kSheetH);
   return db;
 }
 
-class PrintPreviewTest : public ::testing::Test {
+class PrintPreviewTest : public DrawingPrintBase {
 protected:
   void SetUp() override {
-    gsRegisterModules();
-    ASSERT_TRUE(dir.isValid());
-    CProfile::SetFileForTesting(dir.filePath("profile.ini"));
+    DrawingPrintBase::SetUp();
     db = linesSheet();
     context.setDatabase(db.get());
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("page.pdf"));
-    printer.setResolution(1200);
-    printer.setPageSize(QPageSize(QPageSize::A2));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    SetupPdfPrinter(printer, "page.pdf", 1200, QPageSize::A2, QPageLayout::Landscape);
   }
-  void TearDown() override { CProfile::SetFileForTesting(QString()); }
 
   // The preview window on the print routine, as the print loop builds it.
   std::unique_ptr<CPrintPreviewWnd> preview(bool bitmap) {
-    CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), bitmap ? 1 : 0);
+    UseBitmapPath(bitmap);
     return std::make_unique<CPrintPreviewWnd>(
         &printer,
         [this](QPainter& painter, unsigned page, const CPrintPreviewWnd::Progress& progress) {
           if (page != 1) return false;
           ++pagesPainted;
           paintedPixels += qint64(painter.device()->width()) * painter.device()->height();
-          DrawingPrintJob job;
-          job.db = db.get();
-          job.context = &context;
-          job.printerDevice = &printerDevice;
-          job.printer = &printer;
-          job.preview = true;
+          DrawingPrintJob job = makeJob(true);
           job.progress = progress;
           context.setPlotGeneration(true);
           EXPECT_TRUE(PrintDrawing(painter, job));
@@ -103,11 +81,6 @@ protected:
     return wnd.IsPageComplete();
   }
 
-  QTemporaryDir dir;
-  OdDbDatabasePtr db;
-  OdGiContextForDbDatabase context;
-  OdGsDevicePtr printerDevice;
-  QPrinter printer{QPrinter::HighResolution};
   int pagesPainted = 0;
   qint64 paintedPixels = 0;
 };
@@ -137,14 +110,16 @@ TEST_F(PrintPreviewTest, EveryLineOfTheSheetShowsAtEachZoom) {
         int best = -1;
         for (double v = kFirst + kStep / 2; v < pageTo; v += kStep) {
           const int p = toPixel(v);
-          if (v > pageFrom && p >= 0 && p < length && (best < 0 || std::abs(p - length / 2) < std::abs(best - length / 2)))
+          if (v > pageFrom && p >= 0 && p < length &&
+              (best < 0 || std::abs(p - length / 2) < std::abs(best - length / 2)))
             best = p;
         }
         return best;
       };
-      const int col = gapNearMiddle(kFirst, kSheetW - 10, [&](double x) { return int(x * k) - at.left(); }, image.width());
-      const int row =
-          gapNearMiddle(kFirst, kSheetH - 10, [&](double y) { return int((kSheetH - y) * k) - at.top(); }, image.height());
+      const int col = gapNearMiddle(
+          kFirst, kSheetW - 10, [&](double x) { return int(x * k) - at.left(); }, image.width());
+      const int row = gapNearMiddle(
+          kFirst, kSheetH - 10, [&](double y) { return int((kSheetH - y) * k) - at.top(); }, image.height());
       ASSERT_GE(col, 0);
       ASSERT_GE(row, 0);
       int vertical = 0, horizontal = 0;
@@ -205,20 +180,52 @@ TEST_F(PrintPreviewTest, ZoomingWhilePaintingRestartsAndStopKeepsWhatIsPainted) 
   EXPECT_FALSE(wnd->IsPageComplete());
 }
 
+// Next and previous page show that page, painted afresh (nothing of the page left stays), and
+// stop at the first page and at the last one the document has.
+TEST_F(PrintPreviewTest, NextAndPreviousPageShowTheirPageAndStopAtTheEnds) {
+  const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
+  CPrintPreviewWnd wnd(
+      &printer,
+      [&](QPainter& painter, unsigned page, const CPrintPreviewWnd::Progress&) {
+        if (page < 1 || page > 3) return false;
+        painter.fillRect(QRectF(0, 0, 1e6, 1e6), QColor(colours[page - 1]));
+        return true;
+      },
+      [](unsigned page) { return page >= 1 && page <= 3; });
+  wnd.resize(600, 500);
+  wnd.show();
+  const auto shown = [&] {
+    EXPECT_TRUE(waitComplete(wnd));
+    const QImage& image = wnd.PaintedImage();
+    return image.isNull() ? QRgb(0) : image.pixel(image.width() / 2, image.height() / 2);
+  };
+  EXPECT_EQ(shown(), colours[0]);
+  struct Step {
+    void (CPrintPreviewWnd::*command)();
+    unsigned page;
+  } steps[] = {{&CPrintPreviewWnd::OnNextPage, 2}, {&CPrintPreviewWnd::OnNextPage, 3},
+               {&CPrintPreviewWnd::OnNextPage, 3}, {&CPrintPreviewWnd::OnPrevPage, 2},
+               {&CPrintPreviewWnd::OnPrevPage, 1}, {&CPrintPreviewWnd::OnPrevPage, 1}};
+  for (const Step& step : steps) {
+    (wnd.*step.command)();
+    EXPECT_EQ(wnd.CurrentPage(), step.page);
+    EXPECT_EQ(shown(), colours[step.page - 1]) << "page " << step.page;
+    if (step.page == 2) ShootScreenIfAsked(&wnd, QStringLiteral("preview-page-2"));
+  }
+}
+
 // A long print shows a progress window whose "취소" stops it: fewer tiles than the page has are
 // printed, and the half-written PDF file is removed.
 TEST_F(PrintPreviewTest, ALongPrintCanBeCancelledAndLeavesNoHalfFile) {
   CWinApp app("test");
   QPrinter& out = *app.GetPrinter();
-  out.setOutputFormat(QPrinter::PdfFormat);
-  out.setOutputFileName(dir.filePath("cancelled.pdf"));
-  out.setResolution(300);
+  SetupPdfPrinter(out, "cancelled.pdf", 300, QPageSize::A4, QPageLayout::Portrait, false);
   CADwgViewerView view;
   view.resize(300, 200);
   view.m_pDb = db;
   view.AttachDatabase();
   view.SetupDevice(true);
-  CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 1);
+  UseBitmapPath(true);
   QTimer cancel;
   bool cancelled = false;
   QObject::connect(&cancel, &QTimer::timeout, [&] {

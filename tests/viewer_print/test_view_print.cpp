@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "fw/Dialog.h"
 #include "fw/NotifierCapture.h"
@@ -13,7 +12,6 @@
 #include "fw/WinApp.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
-#include "kit/gs/GsModule.h"
 #include "kit/plot/PlotSettingsValidatorModule.h"
 #include "kit/ps/OdPsPlotStyleServices.h"
 #include "plotstyle/OdPsPlotStyleTableImpl.h"
@@ -24,26 +22,22 @@
 #include "viewer/pagesetup/PageSetupDlg.h"
 #include "viewer/services/SystemServices.h"
 
+#include "PrintTestSupport.h"
+
 namespace {
 
-class ViewPrint : public ::testing::Test {
+class ViewPrint : public PrintTestBase {
 protected:
   void SetUp() override {
-    gsRegisterModules();
+    PrintTestBase::SetUp();
     odRegisterPlotSettingsValidatorModule();
-    ASSERT_TRUE(dir.isValid());
-    CProfile::SetFileForTesting(dir.filePath("profile.ini"));
-    CProfile::WriteInt(QStringLiteral("options"), QStringLiteral("Print/Preview via bitmap device"), 0);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("page.pdf"));
-    printer.setResolution(50);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    UseBitmapPath(false);
+    SetupPdfPrinter(printer, "page.pdf", 50, QPageSize::A4);
     view.resize(200, 200);
   }
   void TearDown() override {
     CDialog::SetModalRunner(nullptr);
-    CProfile::SetFileForTesting(QString());
+    PrintTestBase::TearDown();
   }
 
   OdDbLayoutPtr modelLayout(OdDb::OpenMode mode = OdDb::kForRead) {
@@ -61,8 +55,6 @@ protected:
     return page;
   }
 
-  QTemporaryDir dir;
-  QPrinter printer{QPrinter::HighResolution};
   CADwgViewerView view;
 };
 
@@ -100,11 +92,7 @@ TEST_F(ViewPrint, PrintsTheActiveLayoutAndKeepsItsDeviceUntilTheNextDrawing) {
 TEST_F(ViewPrint, ThePrintCommandPrintsOnTheLayoutsPaper) {
   CWinApp app("test");
   QPrinter& out = *app.GetPrinter();
-  out.setOutputFormat(QPrinter::PdfFormat);
-  out.setOutputFileName(dir.filePath("a3.pdf"));
-  out.setResolution(50);
-  out.setPageSize(QPageSize(QPageSize::A4));
-  out.setPageOrientation(QPageLayout::Portrait);
+  SetupPdfPrinter(out, "a3.pdf", 50, QPageSize::A4, QPageLayout::Portrait, false);
   ASSERT_NE(view.OpenDrawing(OdString::fromUtf8((testDataDir() / "two_squares_r12.dxf").string())), 0);
   {
     OdDbLayoutPtr layout = modelLayout(OdDb::kForWrite);
