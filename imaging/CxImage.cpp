@@ -11,10 +11,12 @@
 #include "util/RegularFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QFile>
+#include <algorithm>
+#include <cmath>
 
 using namespace imaging;
 
@@ -155,14 +157,18 @@ bool CxImage::CreateFromHBITMAP(const QImage& bitmap) {
 bool CxImage::Stretch(QPainter* painter, int x, int y, int width, int height) const {
   if (!painter || m_image.isNull() || width <= 0 || height <= 0) return false;
   painter->save();
+  // On a scaled screen the rectangle covers more pixels than its size says: the picture is
+  // shrunk to those, so a screen scaled twice shows twice the detail instead of a doubled copy.
+  const QPaintDevice* device = painter->device();
+  const qreal ratio = device && device->devicePixelRatioF() > 0 ? device->devicePixelRatioF() : 1.0;
+  const QSize pixels(std::max(1, int(std::lround(width * ratio))), std::max(1, int(std::lround(height * ratio))));
   // Enlarging keeps the pixels sharp, as a zoomed view should. Shrinking averages every picture
   // pixel into the result, once per size: sampling a photo of 4000 pixels down to a pane of 400
   // would keep one pixel in ten and leave its text unreadable.
-  const bool shrinking = width < m_image.width() || height < m_image.height();
+  const bool shrinking = pixels.width() < m_image.width() || pixels.height() < m_image.height();
   if (shrinking) {
-    const QSize size(width, height);
-    if (m_shrunk.size() != size || m_shrunkFrom != m_image.cacheKey()) {
-      m_shrunk = m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (m_shrunk.size() != pixels || m_shrunkFrom != m_image.cacheKey()) {
+      m_shrunk = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       m_shrunkFrom = m_image.cacheKey();
     }
     painter->drawImage(QRect(x, y, width, height), m_shrunk);

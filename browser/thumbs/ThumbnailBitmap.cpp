@@ -4,10 +4,11 @@
 #include <QPalette>
 #include <algorithm>
 
-ThumbnailStyle CurrentThumbnailStyle(QSize cell) {
+ThumbnailStyle CurrentThumbnailStyle(QSize cell, double ratio) {
   const QPalette palette = QGuiApplication::palette();
   ThumbnailStyle style;
   style.cell = cell;
+  style.ratio = ratio > 0 ? ratio : 1.0;
   style.face = palette.color(QPalette::Button).rgb();
   style.shadow = palette.color(QPalette::Dark).rgb();
   style.highlight = palette.color(QPalette::Light).rgb();

@@ -7,8 +7,9 @@
 
 #include "imaging/thumbs/ThumbnailMaker.h"
 
-// The style of the application's palette at a cell size (user-interface thread).
-ThumbnailStyle CurrentThumbnailStyle(QSize cell);
+// The style of the application's palette at a cell size, for a screen of that many pixels per
+// cell pixel (user-interface thread).
+ThumbnailStyle CurrentThumbnailStyle(QSize cell, double ratio = 1.0);
 
 // The cell picture of one file (see MakeThumbnail); null when it gives none.
 QImage MakeThumbnailBitmap(const QString& path, const ThumbnailStyle& style, const std::atomic<bool>* stop);

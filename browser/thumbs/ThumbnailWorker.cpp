@@ -1,6 +1,8 @@
 #include "browser/thumbs/ThumbnailWorker.h"
 
+#include <QApplication>
 #include <QPixmap>
+#include <QWidget>
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -77,7 +79,10 @@ bool CThumbnailWorkers::IsBusy() const {
 }
 
 void CThumbnailWorkers::Start(const QString& folder) {
-  StartWithStyle(folder, CurrentThumbnailStyle(GetThumbnailCellSize()));
+  // Made at the pixels of the screen the list is on.
+  const auto* list = qobject_cast<const QWidget*>(parent());
+  const double ratio = list ? list->devicePixelRatioF() : qApp->devicePixelRatio();
+  StartWithStyle(folder, CurrentThumbnailStyle(GetThumbnailCellSize(), ratio));
 }
 
 void CThumbnailWorkers::StartWithStyle(const QString& folder, const ThumbnailStyle& style) {
@@ -122,9 +127,11 @@ bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorke
   try {
     const QString name = job->names[i];
     const QString path = JoinFolderPath(folder, name);
-    const QSize cell = job->style.cell;
+    const QSize cell = ThumbnailPixels(job->style);
     // Taken before the file is read: a change while it is read then makes it again next time.
-    const QString key = CThumbnailCache::KeyOf(path);
+    // Pictures for a scaled screen are kept apart from those of an unscaled one.
+    QString key = CThumbnailCache::KeyOf(path);
+    if (!key.isEmpty() && job->style.ratio != 1.0) key += QStringLiteral("\t@%1").arg(job->style.ratio);
     QImage bitmap;
     // A stored thumbnail of another cell size (the size changed without a reset) is made again.
     if (key.isEmpty() || !m_pCache->Load(bitmap, key) || (!bitmap.isNull() && bitmap.size() != cell)) {
@@ -134,7 +141,8 @@ bool CThumbnailWorkers::MakeNextThumbnail(const QString& folder, CThumbnailWorke
     if (bitmap.isNull()) return false;
     const QImage mask = MakeThumbnailMask(bitmap, cell.width(), cell.height(), job->style.face);
     if (AnyStopSet()) return true;
-    const QImage shown = ApplyThumbnailMask(bitmap, mask);
+    QImage shown = ApplyThumbnailMask(bitmap, mask);
+    shown.setDevicePixelRatio(job->style.ratio);  // the list lays it out in cell pixels
     const quint64 generation = job->generation;
     QMetaObject::invokeMethod(
         this, [this, generation, name, shown] { Deliver(generation, name, shown); }, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "imaging/CPicture.h"
@@ -26,11 +27,17 @@ const char* ThumbnailKindName(ThumbnailKind kind) {
   return "icon";
 }
 
+QSize ThumbnailPixels(const ThumbnailStyle& style) {
+  const double ratio = style.ratio > 0 ? style.ratio : 1.0;
+  return QSize(int(std::lround(style.cell.width() * ratio)), int(std::lround(style.cell.height() * ratio)));
+}
+
 QImage MakeFramedPicture(int iw, int ih, const ThumbnailStyle& style, const FramedDraw& draw) {
-  const int cw = style.cell.width(), ch = style.cell.height();
+  const QSize pixels = ThumbnailPixels(style);
+  const int cw = pixels.width(), ch = pixels.height();
   if (iw <= 0 || ih <= 0 || cw <= 0 || ch <= 0) return {};
-  // Never enlarged; shrunk keeping the aspect ratio.
-  const double s = std::min({double(cw) / iw, double(ch) / ih, 1.0});
+  // Never enlarged beyond its own size in cell pixels; shrunk keeping the aspect ratio.
+  const double s = std::min({double(cw) / iw, double(ch) / ih, style.ratio > 0 ? style.ratio : 1.0});
   const int w = int(iw * s), h = int(ih * s);
   QImage cell(cw, ch, QImage::Format_RGB32);
   cell.fill(style.face);
@@ -96,14 +103,15 @@ Thumbnail Made(QImage image, ThumbnailKind kind) {
 
 Thumbnail MakeDrawing(const QString& path, const ThumbnailStyle& style, const std::atomic<bool>* stop,
                       const DrawingRenderer& render, bool dwg) {
-  const int cw = style.cell.width(), ch = style.cell.height();
+  const QSize pixels = ThumbnailPixels(style);
+  const int cw = pixels.width(), ch = pixels.height();
   if (dwg) {
     QImage stored = imaging::DrawDwgPreviewFile(path, cw, ch);
     if (!stored.isNull()) return {stored.convertToFormat(QImage::Format_RGB32), ThumbnailKind::Stored};
     // No usable stored picture: the kit draws the drawing itself.
   }
   if (stop && stop->load()) return {};
-  return Made(render ? render(path, style.cell, stop) : RenderDrawingThumbnail(path, style.cell, stop),
+  return Made(render ? render(path, pixels, stop) : RenderDrawingThumbnail(path, pixels, stop),
               ThumbnailKind::Rendered);
 }
 
@@ -117,7 +125,7 @@ Thumbnail MakeAny(const QString& path, const ThumbnailStyle& style, const std::a
   const int code = imaging::CodeForExtension(ext);
   if (code != imaging::kCodeUnknown) {
     QSize original;
-    const QImage image = LoadImageShrunk(path, code, style.cell, &original);
+    const QImage image = LoadImageShrunk(path, code, ThumbnailPixels(style), &original);
     if (image.isNull()) return {};
     return Made(MakeFramedPicture(original.width(), original.height(), style,
                                   [&image](QPainter& p, int left, int top, int w, int h) {
@@ -144,7 +152,7 @@ Thumbnail MakeAny(const QString& path, const ThumbnailStyle& style, const std::a
 
 Thumbnail MakeThumbnail(const QString& path, const ThumbnailStyle& style, const std::atomic<bool>* stop,
                         const DrawingRenderer& render) {
-  const QSize cell = style.cell;
+  const QSize cell = ThumbnailPixels(style);
   if (cell.width() <= 0 || cell.height() <= 0 || cell.width() > kThumbnailMaxSide || cell.height() > kThumbnailMaxSide)
     return {};
   try {

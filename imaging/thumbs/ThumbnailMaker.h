@@ -13,13 +13,20 @@ struct ThumbnailStyle {
   QRgb face = qRgb(240, 240, 240);       // the cell's background, transparent in the list
   QRgb shadow = qRgb(160, 160, 160);     // top and left edges of the frame
   QRgb highlight = qRgb(255, 255, 255);  // bottom and right edges
+  // Screen pixels per cell pixel (2 on a screen scaled twice): the picture is made at the screen's
+  // own pixels, so that the list shows it one to one instead of enlarged.
+  double ratio = 1.0;
 };
+
+// The size in pixels of a cell's picture: the cell at the style's ratio.
+QSize ThumbnailPixels(const ThumbnailStyle& style);
 
 // Largest cell side a thumbnail is made at.
 inline constexpr int kThumbnailMaxSide = 1024;
 
-// A picture of iw x ih drawn by `draw` into a cell: never enlarged, shrunk to fit keeping its
-// aspect ratio, centred in a one-pixel sunken frame on the face colour. draw gets the painter
+// A picture of iw x ih drawn by `draw` into a cell: never enlarged beyond the screen's scale (its
+// own size in cell pixels), shrunk to fit keeping its aspect ratio, centred in a one-pixel sunken
+// frame on the face colour. draw gets the painter
 // and the (left, top, width, height) of the frame.
 using FramedDraw = std::function<void(QPainter& painter, int left, int top, int w, int h)>;
 QImage MakeFramedPicture(int iw, int ih, const ThumbnailStyle& style, const FramedDraw& draw);

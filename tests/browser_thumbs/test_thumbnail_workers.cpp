@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <cmath>
 #include <thread>
 
 #include "ThumbFixtures.h"
@@ -259,4 +261,44 @@ TEST_F(ThumbnailWorkersTest, SampleDrawingGetsItsThumbnail) {
   CThumbnailWorkers workers(&m_model, &cache);
   RunToEnd(workers);
   EXPECT_EQ(WithThumbnails(), QStringList({"sample.dwg"}));
+}
+
+// On a scaled screen a cell's picture has the screen's pixels: the list lays it out in the same
+// cell, one picture pixel per screen pixel. Pictures of each scale are cached apart.
+TEST_F(ThumbnailWorkersTest, OnAScaledScreenThePictureHasTheScreensPixelsAndIsCachedApart) {
+  ASSERT_TRUE(WriteBytes(Path("line.dxf"), LineDxf()));
+  ASSERT_TRUE(WriteImage(Path("red.png"), Solid(30, 20, qRgb(255, 0, 0)), "PNG"));
+  CThumbnailCache cache(m_cacheBase.path());
+  CThumbnailWorkers workers(&m_model, &cache);
+  int records = 0;
+  for (double ratio : {2.0, 1.0, 1.5, 2.0}) {
+    m_style.ratio = ratio;
+    List();
+    RunToEnd(workers);
+    ASSERT_EQ(WithThumbnails(), QStringList({"line.dxf", "red.png"})) << ratio;
+    const QSize pixels(int(std::lround(96 * ratio)), int(std::lround(48 * ratio)));
+    for (const char* name : {"line.dxf", "red.png"}) {
+      const QPixmap& shown = m_model.Row(m_model.RowOfName(name)).thumbnail;
+      EXPECT_EQ(shown.size(), pixels) << name << " at " << ratio;
+      EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio) << name;
+      EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(96, 48)) << name << " fills the same cell";
+    }
+    // The small picture keeps its own size in cell pixels: 30 of them, at the screen's pixels.
+    const QImage red = m_model.Row(m_model.RowOfName("red.png")).thumbnail.toImage();
+    int redRun = 0;
+    for (int x = 0; x < red.width(); ++x) redRun += (red.pixel(x, red.height() / 2) & 0xFFFFFF) == 0xFF0000u;
+    EXPECT_NEAR(redRun, 30 * ratio - 4, 2) << ratio;
+    // The drawing's line is drawn at the screen's pixels: one pixel thick, not enlarged.
+    const QImage line = m_model.Row(m_model.RowOfName("line.dxf")).thumbnail.toImage();
+    const int column = line.width() / 2;
+    int inked = 0;
+    for (int y = 0; y < line.height(); ++y) {
+      const QRgb c = line.pixel(column, y);
+      inked += qAlpha(c) != 0 && (c & 0xFFFFFF) != 0xFFFFFFu;
+    }
+    EXPECT_EQ(inked, 1) << "a thin line at " << ratio;
+    // A scale seen before takes its cached pictures; a new one adds its own.
+    if (ratio != 2.0 || records == 0) records += 2;
+    EXPECT_EQ(cache.Count(), records) << ratio;
+  }
 }

@@ -263,6 +263,45 @@ TEST(ImagingCxImageStretch, ShrinkingAveragesEveryPixel) {
   }
 }
 
+// On a screen scaled twice a pane's rectangle covers twice its pixels each way: a picture of that
+// many pixels is drawn one to one (every line kept), and a bigger one is shrunk to those pixels.
+TEST(ImagingCxImageStretch, AScaledScreenGetsThePictureAtItsOwnPixels) {
+  auto striped = [](int w, int h) {
+    QImage lines(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < lines.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(lines.scanLine(y));
+      for (int x = 0; x < lines.width(); ++x) row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    return lines;
+  };
+  const QImage lines = striped(400, 200);
+  CxImage image(0);
+  ASSERT_TRUE(image.CreateFromHBITMAP(lines));
+  QImage canvas(400, 200, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(2);
+  canvas.fill(Qt::red);
+  {
+    QPainter p(&canvas);
+    ASSERT_TRUE(image.Stretch(&p, 0, 0, 200, 100));  // half the picture's size, in pane pixels
+  }
+  canvas.setDevicePixelRatio(1);
+  EXPECT_EQ(canvas, lines) << "the one-pixel lines stay, not greyed and doubled";
+
+  // Twice as big again: each screen pixel averages two lines.
+  CxImage big(0);
+  ASSERT_TRUE(big.CreateFromHBITMAP(striped(800, 400)));
+  canvas.setDevicePixelRatio(2);
+  {
+    QPainter p(&canvas);
+    ASSERT_TRUE(big.Stretch(&p, 0, 0, 200, 100));
+  }
+  const QImage screen = canvas.convertToFormat(QImage::Format_RGB32);
+  int off = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) off += std::abs(qGray(screen.pixel(x, y)) - 128) > 40;
+  EXPECT_EQ(off, 0);
+}
+
 struct SaveCase {
   const char* name;
   int code;
