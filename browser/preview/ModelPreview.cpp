@@ -96,6 +96,11 @@ bool CModelPreviewView::Load3DSFile(const QString& path, const QString&) {
 
 void CModelPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // Drawn at the screen's own pixels, so that edges stay one pixel wide on a scaled screen.
+  const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  const QSize pixels(int(std::ceil(width() * ratio - 1e-6)), int(std::ceil(height() * ratio - 1e-6)));
   // Seen obliquely from the front, as the model viewer's first view shows it.
-  painter.drawImage(0, 0, RenderModelWireframe(m_model, size(), 1.0, qRgb(0, 0, 0), qRgb(255, 255, 255)));
+  QImage image = RenderModelWireframe(m_model, pixels, 1.0, qRgb(0, 0, 0), qRgb(255, 255, 255));
+  image.setDevicePixelRatio(ratio);
+  painter.drawImage(0, 0, image);
 }
