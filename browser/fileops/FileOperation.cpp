@@ -1,13 +1,11 @@
 #include "browser/fileops/FileOperation.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +16,7 @@
 
 #include "browser/fileops/FileOpWork.h"
 #include "browser/fileops/FileTree.h"
+#include "fw/AnswerUntil.h"
 #include "fw/Notifier.h"
 
 namespace {
@@ -133,24 +132,14 @@ private:
     dialog.setMinimumDuration(0);
     QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
     const int lineWidth = LineWidthFor(m_op->hwnd);
-    QEventLoop loop;
-    QTimer tick;
-    auto update = [&] {
-      if (done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        loop.quit();
-        return;
-      }
-      if (dialog.wasCanceled()) progress.cancel = true;
-      if (progress.cancel.load()) return;
-      dialog.setLabelText(LabelText(progress, dialog.font(), lineWidth));
-      dialog.setValue(Fraction(progress));
-    };
-    QObject::connect(&tick, &QTimer::timeout, update);
-    tick.start(kProgressTickMs);
-    update();
     dialog.show();
-    loop.exec(QEventLoop::AllEvents);
-    tick.stop();
+    AnswerUntil([&done] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                kProgressTickMs, [&] {
+                  if (dialog.wasCanceled()) progress.cancel = true;
+                  if (progress.cancel.load()) return;
+                  dialog.setLabelText(LabelText(progress, dialog.font(), lineWidth));
+                  dialog.setValue(Fraction(progress));
+                });
     dialog.hide();
   }
 

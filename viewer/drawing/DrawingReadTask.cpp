@@ -2,15 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <chrono>
 #include <exception>
 #include <future>
 #include <thread>
 
+#include "fw/AnswerUntil.h"
 #include "kit/base/OdError.h"
 #include "kit/gs/OdGsLayoutHelper.h"
 #include "viewer/drawing/ADwgViewerView.h"
@@ -111,26 +110,17 @@ DrawingReadResult ReadDrawingWhileAnswering(const QString& path, const DrawingRe
   std::thread worker(std::move(task));
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) && done.wait_for(kQuietRead) != std::future_status::ready) {
     CReadInputGate gate(stop);
-    QEventLoop loop;
-    QTimer tick;
-    auto update = [&] {
-      if (done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        loop.quit();
-        return;
-      }
-      if (!progress) return;
-      const int percent = meter.Percent();
-      if (stop.load())
-        progress(QString::fromUtf8("읽기를 멈추는 중..."), -1);
-      else if (percent >= 0 && percent < 100)
-        progress(QString::fromUtf8("도면을 읽는 중... %1% (Esc: 중지)").arg(percent), percent);
-      else
-        progress(QString::fromUtf8("도면을 준비하는 중... (Esc: 중지)"), -1);
-    };
-    QObject::connect(&tick, &QTimer::timeout, update);
-    tick.start(kReadTickMs);
-    update();
-    loop.exec();
+    AnswerUntil([&done] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kReadTickMs,
+                [&] {
+                  if (!progress) return;
+                  const int percent = meter.Percent();
+                  if (stop.load())
+                    progress(QString::fromUtf8("읽기를 멈추는 중..."), -1);
+                  else if (percent >= 0 && percent < 100)
+                    progress(QString::fromUtf8("도면을 읽는 중... %1% (Esc: 중지)").arg(percent), percent);
+                  else
+                    progress(QString::fromUtf8("도면을 준비하는 중... (Esc: 중지)"), -1);
+                });
     if (progress) progress(QString(), -1);
   }
   DrawingReadResult result = done.get();
