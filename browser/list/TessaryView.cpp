@@ -254,7 +254,8 @@ void CTessaryView::OnItemClicked(const QModelIndex& index) {
   const int row = index.isValid() ? index.row() : -1;
   // The click selected the row, or left it selected when it was clicked again: it is the file
   // described. A click on empty space, or a Ctrl-click that deselected the row, describes none.
-  if (row >= 0 && Selection()->isRowSelected(row, QModelIndex())) {
+  // The icon and list modes select a row's first cell only: ask about that cell, not the whole row.
+  if (row >= 0 && Selection()->isSelected(Model()->index(row, 0))) {
     if (row != CurrentIndex() || m_strShownPath != FullPath(row)) ShowRow(row);
   } else {
     ClearCurrent();

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -346,6 +347,35 @@ TEST_F(TessaryViewTest, ClicksShowTheCommentAndASecondClickKeepsIt) {
   EXPECT_EQ(m_host.comment, QStringLiteral("파일 설명 : 입력된 주석내용 없음 (입력단축키 : F7)"));
   // Looking at files adds nothing to the comments.
   EXPECT_FALSE(m_host.store.Map().contains("a.dwg"));
+}
+
+// A mouse click on a file in every view mode describes and previews it, and a Ctrl-click that
+// takes it out of the selection describes nothing. The icon modes select a row's first cell only,
+// the details mode the whole row.
+TEST_F(TessaryViewTest, AMouseClickPreviewsTheFileInEveryViewMode) {
+  for (int mode : {VIEW_MODE_LARGE_ICONS, VIEW_MODE_SMALL_ICONS, VIEW_MODE_LIST, VIEW_MODE_DETAILS,
+                   VIEW_MODE_THUMBNAILS}) {
+    SCOPED_TRACE(mode);
+    m_view->SetViewMode(mode);
+    Refresh();
+    m_view->resize(800, 600);
+    m_view->show();
+    QAbstractItemView* list = m_view->ItemView();
+    const auto clickOn = [&](const char* name, Qt::KeyboardModifiers mods) {
+      const QRect cell = list->visualRect(m_view->Model()->index(RowOf(name), 0));
+      ASSERT_TRUE(list->viewport()->rect().contains(cell.center()));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
+    };
+    clickOn("p.png", Qt::NoModifier);
+    EXPECT_EQ(m_host.previewed, m_dir.filePath("p.png"));
+    EXPECT_EQ(m_host.caption, "p.png");
+    EXPECT_EQ(m_doc.m_nCurIndex, RowOf("p.png"));
+    clickOn("a.dwg", Qt::NoModifier);
+    EXPECT_EQ(m_host.previewed, m_dir.filePath("a.dwg"));
+    clickOn("a.dwg", Qt::ControlModifier);
+    EXPECT_TRUE(m_host.previewed.isEmpty());
+    EXPECT_TRUE(m_host.caption.isEmpty());
+  }
 }
 
 // However a file is opened, the viewer's previous and next start from it, and coming back the
