@@ -81,25 +81,54 @@ void OdGsDevice::onSize(const OdGsDCRect& rect) {
   invalidate();
 }
 
-// What a frame shows besides the camera's place: when only the place moved, by whole pixels, the
-// previous frame's pixels are still right where they land.
+namespace {
+QRect normalisedDeviceRect(const OdGsDCRect& r, long limit) {
+  return QRect(QPoint(int(std::clamp<long>(std::min(r.min.x, r.max.x), -limit, limit)),
+                      int(std::clamp<long>(std::min(r.min.y, r.max.y), -limit, limit))),
+               QPoint(int(std::clamp<long>(std::max(r.min.x, r.max.x), -limit, limit)),
+                      int(std::clamp<long>(std::max(r.min.y, r.max.y), -limit, limit))));
+}
+}  // namespace
+
+// What a frame shows besides where its views' cameras and viewports lie: when only those moved,
+// all by the same whole pixels, the previous frame's pixels are still right where they land.
 struct OdGsDevice::PanState {
-  bool usable = false;  // one parallel view over the whole frame, no outline or border
+  struct View {
+    OdGeMatrix3d matrix;  // world to device pixels
+    QRect viewport;       // device pixels; a layout's viewports move with its sheet
+    std::vector<OdGePoint2d> clip;
+    bool border = false;
+    ODCOLORREF borderColor = 0;
+    int borderWidth = 0;
+    std::vector<const GsDisplayList*> contents;
+    std::set<std::int32_t> frozen;
+    double lineweightScale = 0;
+    bool sheet = false;
+    OdGePoint3d sheetMin, sheetMax;
+    ODCOLORREF sheetColor = 0;
+    bool paper = false;
+    ODCOLORREF paperColor = 0;
+
+    bool sameBesidesPlace(const View& o) const {
+      return clip.size() == o.clip.size() && border == o.border && borderColor == o.borderColor &&
+             borderWidth == o.borderWidth && contents == o.contents && frozen == o.frozen &&
+             lineweightScale == o.lineweightScale && sheet == o.sheet && sheetMin == o.sheetMin &&
+             sheetMax == o.sheetMax && sheetColor == o.sheetColor && paper == o.paper && paperColor == o.paperColor;
+    }
+  };
+  bool usable = false;  // parallel views only
   OdGsDCRect rect;
   ODCOLORREF background = 0;
   std::vector<ODCOLORREF> palette;
-  std::vector<const GsDisplayList*> contents;
-  std::set<std::int32_t> frozen;
-  double lineweightScale = 0;
-  bool sheet = false;
-  OdGePoint3d sheetMin, sheetMax;
-  ODCOLORREF sheetColor = 0;
-  OdGeMatrix3d matrix;
+  std::vector<View> views;
 
   bool sameBesidesPlace(const PanState& o) const {
-    return usable && o.usable && rect == o.rect && background == o.background && palette == o.palette &&
-           contents == o.contents && frozen == o.frozen && lineweightScale == o.lineweightScale && sheet == o.sheet &&
-           sheetMin == o.sheetMin && sheetMax == o.sheetMax && sheetColor == o.sheetColor;
+    if (!usable || !o.usable || !(rect == o.rect) || background != o.background || palette != o.palette ||
+        views.size() != o.views.size())
+      return false;
+    for (std::size_t i = 0; i < views.size(); ++i)
+      if (!views[i].sameBesidesPlace(o.views[i])) return false;
+    return true;
   }
 };
 
@@ -121,25 +150,26 @@ void OdGsDevice::render() {
   now->rect = m_rect;
   now->background = m_background;
   now->palette.assign(m_palette, m_palette + 256);
-  if (m_views.size() == 1) {
-    const OdGsView& v = *m_views.front();
-    const OdGsDCRect vp = v.deviceViewport();
-    const QRect vpRect =
-        QRect(QPoint(int(std::clamp<long>(std::min(vp.min.x, vp.max.x), -kMaxFrameSide, kMaxFrameSide)),
-                     int(std::clamp<long>(std::min(vp.min.y, vp.max.y), -kMaxFrameSide, kMaxFrameSide))),
-              QPoint(int(std::clamp<long>(std::max(vp.min.x, vp.max.x), -kMaxFrameSide, kMaxFrameSide)),
-                     int(std::clamp<long>(std::max(vp.min.y, vp.max.y), -kMaxFrameSide, kMaxFrameSide))));
-    const QRect frameRect(QPoint(int(origin.x()), int(origin.y())), QSize(int(w), int(h)));
-    now->usable = !v.isPerspective() && v.viewportClip().empty() && !v.isViewportBorderVisible() &&
-                  vpRect.adjusted(0, 0, -1, -1).contains(frameRect);
-    for (const auto& list : v.contents()) now->contents.push_back(list.get());
-    now->frozen = v.frozenLayers();
-    now->lineweightScale = v.lineweightToDeviceScale();
-    now->sheet = v.hasSheet();
-    now->sheetMin = v.sheet().minPoint();
-    now->sheetMax = v.sheet().maxPoint();
-    now->sheetColor = v.sheetColor();
-    now->matrix = v.worldToDeviceMatrix();
+  now->usable = true;
+  for (const auto& view : m_views) {
+    const OdGsView& v = *view;
+    now->usable = now->usable && !v.isPerspective();
+    PanState::View s;
+    s.matrix = v.worldToDeviceMatrix();
+    s.viewport = normalisedDeviceRect(v.deviceViewport(), kMaxFrameSide);
+    s.clip = v.viewportClip();
+    s.border = v.isViewportBorderVisible();
+    v.getViewportBorderProperties(s.borderColor, s.borderWidth);
+    for (const auto& list : v.contents()) s.contents.push_back(list.get());
+    s.frozen = v.frozenLayers();
+    s.lineweightScale = v.lineweightToDeviceScale();
+    s.sheet = v.hasSheet();
+    s.sheetMin = v.sheet().minPoint();
+    s.sheetMax = v.sheet().maxPoint();
+    s.sheetColor = v.sheetColor();
+    s.paper = v.hasPaperColor();
+    s.paperColor = v.paperColor();
+    now->views.push_back(std::move(s));
   }
   const bool valid = last && !m_frame.isNull() && m_frame.width() == w && m_frame.height() == h;
   if (!valid || !now->sameBesidesPlace(*last) || !reusePannedFrame(*last, *now, origin)) {
@@ -203,16 +233,32 @@ void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {
 }
 
 bool OdGsDevice::reusePannedFrame(const PanState& before, const PanState& now, const QPointF& origin) {
-  const auto& a = before.matrix.entry;
-  const auto& b = now.matrix.entry;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c)
-      if (a[r][c] != b[r][c]) return false;
-  const double dx = b[0][3] - a[0][3], dy = b[1][3] - a[1][3];
-  const double rx = std::round(dx), ry = std::round(dy);
+  if (now.views.empty()) return false;
   const int w = m_frame.width(), h = m_frame.height();
-  if (!(std::fabs(dx - rx) < 1e-4 && std::fabs(dy - ry) < 1e-4) || std::fabs(rx) >= w || std::fabs(ry) >= h)
-    return false;
+  // The move is the first view's, by whole pixels and less than the frame.
+  const auto& a0 = before.views.front().matrix.entry;
+  const auto& b0 = now.views.front().matrix.entry;
+  const double rx = std::round(b0[0][3] - a0[0][3]), ry = std::round(b0[1][3] - a0[1][3]);
+  if (std::fabs(rx) >= w || std::fabs(ry) >= h) return false;
+  const QRect frameRect(QPoint(int(origin.x()), int(origin.y())), QSize(w, h));
+  for (std::size_t i = 0; i < now.views.size(); ++i) {
+    const PanState::View& a = before.views[i];
+    const PanState::View& b = now.views[i];
+    // Every view shows its world at the same scale and turn, moved by the same whole pixels.
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c)
+        if (a.matrix.entry[r][c] != b.matrix.entry[r][c]) return false;
+    if (!(std::fabs(b.matrix.entry[0][3] - a.matrix.entry[0][3] - rx) < 1e-4 &&
+          std::fabs(b.matrix.entry[1][3] - a.matrix.entry[1][3] - ry) < 1e-4))
+      return false;
+    // Its viewport either moved with it (a layout's viewport on the sheet) or stays over the
+    // whole frame with no edge of it in sight (the window's view).
+    const bool moved = b.viewport == a.viewport.translated(int(rx), int(ry)) && a.clip.empty() && b.clip.empty();
+    const bool covers = a.viewport.adjusted(0, 0, -1, -1).contains(frameRect) &&
+                        b.viewport.adjusted(0, 0, -1, -1).contains(frameRect) && !a.border && a.clip.empty() &&
+                        b.clip.empty();
+    if (!moved && !covers) return false;
+  }
   const int sx = int(rx), sy = int(ry);
   // Rows move in the order that never reads a row already overwritten.
   uchar* bits = m_frame.bits();

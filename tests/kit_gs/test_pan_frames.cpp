@@ -73,13 +73,20 @@ struct PanScreen {
   OdGsDevicePtr device = OdSmartPtr<OdGsBitmapDevice>::createObject();
   OdGsLayoutHelperPtr helper;
 
-  PanScreen(OdDbDatabase* db, unsigned threads, int w, int h) {
+  bool borders = false;
+
+  // With `borders`, the viewports of a layout show their frames, as the window shows them.
+  PanScreen(OdDbDatabase* db, unsigned threads, int w, int h, bool viewportBorders = false) : borders(viewportBorders) {
     ctx.setDatabase(db);
     device->setRenderThreads(threads);
     helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
     helper->onSize(OdGsDCRect(0, w, h, 0));
     gsZoomExtents(helper->viewAt(0));
     helper->viewAt(0)->setLineweightToDeviceScale(0.05);
+    for (int i = 1; borders && i < helper->numViews(); ++i) {
+      helper->viewAt(i)->setViewportBorderVisibility(true);
+      helper->viewAt(i)->setViewportBorderProperties(ODRGB(255, 255, 255), 1);
+    }
   }
   OdGsView* view() const { return helper->viewAt(0); }
   QImage frame() {
@@ -93,7 +100,7 @@ struct PanScreen {
   }
   // A fresh device drawing the whole frame at this screen's view.
   QImage wholeRedraw(OdDbDatabase* db, int w, int h) const {
-    PanScreen fresh(db, 1, w, h);
+    PanScreen fresh(db, 1, w, h, borders);
     const OdGsView& v = *view();
     fresh.view()->setView(v.position(), v.target(), v.upVector(), v.fieldWidth(), v.fieldHeight());
     return fresh.frame();
@@ -155,6 +162,80 @@ TEST(GsPanFrames, PansDrawOnlyTheUncoveredStripsAndShowTheWholeRedrawsPicture) {
       } else {
         EXPECT_EQ(drawn, (long long)w * h);
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's model seen on a paper layout "Sheet" of 200 x 120 millimetres through two
+// rectangular viewports (one at twice the other's scale), with a red frame on the paper.
+std::string panFixtureOnPaper() {
+  std::string model = panFixture();
+  const std::string entities = model.substr(model.find("0\nSECTION\n2\nENTITIES\n") + 21);
+  auto n = [](double v) { return std::to_string(v); };
+  auto viewport = [&](const char* handle, int id, double cx, double cy, double w, double h, double vx, double vy,
+                      double viewHeight) {
+    return std::string("0\nVIEWPORT\n5\n") + handle + "\n330\n1B\n67\n1\n8\n0\n100\nAcDbViewport\n10\n" + n(cx) +
+           "\n20\n" + n(cy) + "\n30\n0\n40\n" + n(w) + "\n41\n" + n(h) + "\n68\n1\n69\n" + std::to_string(id) +
+           "\n12\n" + n(vx) + "\n22\n" + n(vy) + "\n45\n" + n(viewHeight) + "\n90\n0\n";
+  };
+  const std::string paper =
+      "0\nLWPOLYLINE\n5\n40\n330\n1B\n67\n1\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n4\n70\n1\n"
+      "10\n5\n20\n5\n10\n195\n20\n5\n10\n195\n20\n115\n10\n5\n20\n115\n" +
+      viewport("41", 2, 60, 60, 100, 100, 120, 120, 240) + viewport("42", 3, 150, 80, 70, 60, 60, 60, 60);
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n0\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n70\n2\n"
+         "0\nBLOCK_RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
+         "0\nBLOCK_RECORD\n5\n1B\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Paper_Space\n"
+         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         paper + entities.substr(0, entities.rfind("0\nENDSEC\n")) +
+         "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n3\nACAD_LAYOUT\n350\n1A\n"
+         "0\nDICTIONARY\n5\n1A\n330\nC\n3\nModel\n350\n22\n3\nSheet\n350\n1E\n"
+         "0\nLAYOUT\n5\n22\n330\n1A\n100\nAcDbPlotSettings\n70\n1024\n100\nAcDbLayout\n1\nModel\n70\n1\n71\n0\n330\n1F"
+         "\n"
+         "0\nLAYOUT\n5\n1E\n330\n1A\n100\nAcDbPlotSettings\n40\n0\n41\n0\n42\n0\n43\n0\n44\n200\n45\n120\n46\n0\n47\n0"
+         "\n"
+         "70\n0\n72\n1\n142\n1\n143\n1\n148\n0\n149\n0\n100\nAcDbLayout\n1\nSheet\n70\n1\n71\n1\n330\n1B\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(GsPanFrames, APaperLayoutsViewportsMoveWithTheSheet) {
+  OdDbDatabasePtr db = odReadDxfData(panFixtureOnPaper());
+  ASSERT_TRUE(db);
+  const int w = 300, h = 200;
+  struct Step {
+    const char* what;
+    double zoom, dx, dy;
+    bool reused;
+  };
+  const Step steps[] = {
+      {"zoomed in", 2.5, 0, 0, false},          {"one pixel right", 1, 1, 0, true},
+      {"diagonally", 1, -23, 31, true},         {"a viewport's edge across the window", 1, 140, -60, true},
+      {"by half a pixel", 1, 0.5, 0, false},    {"zoomed out", 0.5, 0, 0, false},
+      {"panned after the zoom", 1, 9, 4, true},
+  };
+  PanScreen screen(db.get(), 4, w, h, true);
+  ASSERT_GE(screen.helper->numViews(), 3) << "the sheet and two viewports";
+  ASSERT_GT(inkIn(screen.frame(), QRect(0, 0, w, h)), 1000);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.zoom != 1) screen.view()->zoom(s.zoom);
+    if (s.dx || s.dy) screen.pan(s.dx, s.dy);
+    const QImage panned = screen.frame();
+    const QImage whole = screen.wholeRedraw(db.get(), w, h);
+    ASSERT_FALSE(panned.isNull());
+    EXPECT_LE(differing(panned, whole), 3);
+    EXPECT_EQ(unmatched(panned, whole), 0);
+    EXPECT_EQ(unmatched(whole, panned), 0);
+    const long long drawn = screen.device->lastDrawnPixels();
+    if (s.reused) {
+      const long long adx = std::llabs((long long)s.dx), ady = std::llabs((long long)s.dy);
+      EXPECT_EQ(drawn, adx * h + ady * (w - adx)) << "the strips a pan uncovered";
+    } else {
+      EXPECT_EQ(drawn, (long long)w * h);
     }
   }
 }
