@@ -14,6 +14,7 @@
 
 #include "kit/db/OdDbCurves.h"
 #include "kit/gs/GsModule.h"
+#include "kit/gs/OdGsLayoutHelper.h"
 #include "viewer/drawing/ADwgViewerView.h"
 #include "viewer/services/HostAppServices.h"
 
@@ -143,11 +144,21 @@ TEST_F(ScreenScale, ADragPanMovesThePictureByTheClientDistanceInScreenPixels) {
   mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
   mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
 
+  // By the whole screen pixels nearest the client distance (7.5 screen pixels at 1.5 move 8): the
+  // frame keeps what stays on screen and draws only the strips the move uncovered.
   const QPointF after = device({50, 25, 0});
-  EXPECT_NEAR(after.x() - before.x(), 10 * ratio, 1e-6);
-  EXPECT_NEAR(after.y() - before.y(), 5 * ratio, 1e-6);
+  const double sx = std::round(10 * ratio), sy = std::round(5 * ratio);
+  EXPECT_NEAR(after.x() - before.x(), sx, 1e-6);
+  EXPECT_NEAR(after.y() - before.y(), sy, 1e-6);
+  shown();
+  auto* helper = dynamic_cast<OdGsLayoutHelper*>(view.m_pDevice.get());
+  ASSERT_TRUE(helper);
+  OdGsDCRect rect;
+  view.m_pDevice->getSize(rect);
+  const long long w = std::labs(rect.max.x - rect.min.x), h = std::labs(rect.max.y - rect.min.y);
+  EXPECT_EQ(helper->underlyingDevice()->lastDrawnPixels(), (long long)(sx * h + sy * (w - sx)));
   // On screen: the vertical line moved right by as many screen pixels.
-  const std::vector<int> columnsAfter = LineRuns(shown(), false, row + int(std::lround(5 * ratio)));
+  const std::vector<int> columnsAfter = LineRuns(shown(), false, row + int(sy));
   ASSERT_FALSE(columnsBefore.empty());
   ASSERT_FALSE(columnsAfter.empty());
   auto nearest = [](const std::vector<int>& v, double x) {
@@ -156,7 +167,7 @@ TEST_F(ScreenScale, ADragPanMovesThePictureByTheClientDistanceInScreenPixels) {
       if (std::abs(c - x) < std::abs(best - x)) best = c;
     return best;
   };
-  EXPECT_NEAR(nearest(columnsAfter, after.x()) - nearest(columnsBefore, before.x()), 10 * ratio, 1.0);
+  EXPECT_NEAR(nearest(columnsAfter, after.x()) - nearest(columnsBefore, before.x()), sx, 1.0);
 }
 
 TEST_F(ScreenScale, WheelZoomKeepsThePointUnderTheCursorAndZoomWindowFillsTheView) {

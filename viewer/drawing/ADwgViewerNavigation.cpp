@@ -110,7 +110,12 @@ void CADwgViewerView::ZoomWindow(int x1, int y1, int x2, int y2) {
   view->zoom(std::min(view->fieldWidth() / std::fabs(d.x), view->fieldHeight() / std::fabs(d.y)));
 }
 
-void CADwgViewerView::Pan(int dx, int dy) { PanBy(dx, dy); }
+void CADwgViewerView::Pan(int dx, int dy) {
+  // By whole screen pixels, the nearest to the client distance on a scaled screen: the frame then
+  // keeps the pixels still on screen and draws only the strips the move uncovers.
+  const double ratio = DeviceRatio();
+  PanBy(std::round(dx * ratio) / ratio, std::round(dy * ratio) / ratio);
+}
 
 void CADwgViewerView::PanBy(double dx, double dy) {
   OdGsView* view = FirstView(m_pDevice);
