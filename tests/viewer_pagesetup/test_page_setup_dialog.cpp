@@ -397,6 +397,33 @@ TEST_F(PageSetupDialog, ShownControlsLieInsideTheirParents) {
   if (seconds > 0) QTest::qWait(seconds * 1000);
 }
 
+// On a small screen the dialog is squeezed and a number or paper name may be wider than its
+// field: the field shows the text's start ("6.3499..."), never a tail that reads as another
+// number ("99990463257").
+TEST_F(PageSetupDialog, AFieldNarrowerThanItsTextShowsItsStart) {
+  OdDbLayoutPtr layout = layoutNamed("Layout1");
+  layout->setPlotCfgName(OdString("none_device"));
+  layout->setCanonicalMediaName(OdString("ISO_A3_(420.00_x_297.00_MM)"));
+  // Margins and a scale as drawings store them: floats read back as doubles.
+  layout->setPlotPaperMargins(double(6.35f), double(19.05f), double(6.35f), double(19.05f));
+  layout->setCustomPrintScale(1.0, 2.584895464708373);
+  auto d = open(layout.get());
+  d->show();
+  d->resize(d->minimumSizeHint());
+  QApplication::processEvents();
+  // Refilled by a handler, the fields show their start again.
+  d->OnSelchangeDevice();
+  QApplication::processEvents();
+  int narrow = 0;
+  for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(d.get())) continue;
+    if (e->fontMetrics().horizontalAdvance(e->text()) <= e->contentsRect().width() - 8) continue;
+    ++narrow;
+    EXPECT_EQ(e->cursorPosition(), 0) << e->objectName().toStdString() << " " << e->text().toStdString();
+  }
+  EXPECT_GT(narrow, 0) << "no field was narrower than its text: the case is not shown";
+}
+
 TEST_F(PageSetupDialog, WithoutALayoutTheDialogStaysUnfilled) {
   CPageSetupDlg d(nullptr);
   d.OnInitDialog();

@@ -21,11 +21,18 @@ namespace {
 // A double as the dialog shows it: shortest form, never the locale's decimal mark.
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 
+// A field narrower than its text shows the text's start: the tail of a number reads as another
+// number. Qt would leave the cursor, and so the view, at the end.
+void showFromStart(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
 // Reads a number edit into the member; a text that is no number keeps the member and says so.
 void exchange(QLineEdit* edit, double& value, bool save) {
   if (!edit) return;
   if (!save) {
-    edit->setText(numberText(value));
+    showFromStart(edit, numberText(value));
     return;
   }
   bool ok = false;
@@ -34,14 +41,14 @@ void exchange(QLineEdit* edit, double& value, bool save) {
     value = v;
   } else {
     AfxMessageBox(QStringLiteral("Please enter a number."), MB_OK | MB_ICONEXCLAMATION);
-    edit->setText(numberText(value));
+    showFromStart(edit, numberText(value));
   }
 }
 
 void exchange(QLineEdit* edit, int& value, bool save) {
   if (!edit) return;
   if (!save) {
-    edit->setText(QString::number(value));
+    showFromStart(edit, QString::number(value));
     return;
   }
   bool ok = false;
@@ -50,7 +57,7 @@ void exchange(QLineEdit* edit, int& value, bool save) {
     value = v;
   } else {
     AfxMessageBox(QStringLiteral("Please enter an integer."), MB_OK | MB_ICONEXCLAMATION);
-    edit->setText(QString::number(value));
+    showFromStart(edit, QString::number(value));
   }
 }
 
@@ -123,7 +130,7 @@ void CPageSetupDlg::DoDataExchange(bool bSave) {
   if (bSave)
     m_strCanonicalPaperName = Edit(1274)->text();
   else
-    Edit(1274)->setText(m_strCanonicalPaperName);
+    showFromStart(Edit(1274), m_strCanonicalPaperName);
   exchange(Edit(1267), m_dPaperImageOriginX, bSave);
   exchange(Edit(1266), m_dPaperImageOriginY, bSave);
   exchange(Edit(1270), m_dMarginLeft, bSave);
