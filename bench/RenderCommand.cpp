@@ -80,9 +80,10 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderArgs& r) {
 // Renders the active (or the named) layout zoomed to its extents through the screen device (its
 // bands drawn on --threads threads, all cores when 0 or not given), on
 // the view's black background or, with --plot, as printing renders (white, light palette), and
-// writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","redraw_cpu_ms","peak_rss_kb"};
-// redraw_ms is a zoom-and-pan redraw from the kept display lists (the median of --repeat cycles),
-// redraw_cpu_ms the CPU time of all threads for one (median too).
+// writes the PNG. Prints {"file","ok","error","open_ms","render_ms","redraw_ms","redraw_cpu_ms","zoomed_ms",
+// "panned_ms","extents_ms","peak_rss_kb"}; redraw_ms is a zoom-and-pan redraw from the kept display lists (the
+// median of --repeat cycles), redraw_cpu_ms the CPU time of all threads for one (median too); zoomed_ms, panned_ms
+// and extents_ms are the cycle's three frames apart (zoomed in by 2, panned by a quarter, back at the extents).
 int benchRender(const std::vector<std::string>& args) {
   RenderArgs ra;
   if (!parseRenderArgs(args, ra)) {
@@ -94,7 +95,7 @@ int benchRender(const std::vector<std::string>& args) {
   gsRegisterModules();
   OdDbHostAppServices host;
   std::string error;
-  double openMs = -1, renderMs = -1, redrawMs = -1, redrawCpuMs = -1;
+  double openMs = -1, renderMs = -1, redrawMs = -1, redrawCpuMs = -1, zoomedMs = -1, pannedMs = -1, backMs = -1;
   const bool ok = benchTry(error, [&] {
     auto t0 = BenchClock::now();
     auto stream = BenchFileStream::open(ra.file);
@@ -138,28 +139,40 @@ int benchRender(const std::vector<std::string>& args) {
 
     // Zoom in, pan, zoom back: three redraws from the display lists, per cycle; on a busy machine
     // the median of several cycles says more than one.
-    std::vector<double> cycles, cpu;
+    std::vector<double> cycles, cpu, zoomed, panned, back;
     for (int i = 0; i < ra.repeat; ++i) {
       t0 = BenchClock::now();
       const double cpu0 = benchProcessCpuMs();
       view->zoom(2);
       helper->update();
+      zoomed.push_back(msSince(t0));
+      auto t1 = BenchClock::now();
       view->dolly(view->fieldWidth() / 4, 0, 0);
       helper->update();
+      panned.push_back(msSince(t1));
+      t1 = BenchClock::now();
       view->dolly(-view->fieldWidth() / 4, 0, 0);
       view->zoom(0.5);
       helper->update();
+      back.push_back(msSince(t1));
       cycles.push_back(msSince(t0) / 3);
       cpu.push_back((benchProcessCpuMs() - cpu0) / 3);
     }
-    std::sort(cycles.begin(), cycles.end());
-    std::sort(cpu.begin(), cpu.end());
-    redrawMs = cycles[cycles.size() / 2];
-    redrawCpuMs = cpu[cpu.size() / 2];
+    auto median = [](std::vector<double>& v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    redrawMs = median(cycles);
+    redrawCpuMs = median(cpu);
+    zoomedMs = median(zoomed);
+    pannedMs = median(panned);
+    backMs = median(back);
   });
-  std::printf("{%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"redraw_cpu_ms\":%s,\"peak_rss_kb\":%ld}\n",
+  std::printf("{%s,\"open_ms\":%s,\"render_ms\":%s,\"redraw_ms\":%s,\"redraw_cpu_ms\":%s,\"zoomed_ms\":%s,"
+              "\"panned_ms\":%s,\"extents_ms\":%s,\"peak_rss_kb\":%ld}\n",
               benchJsonStatus(ra.file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(renderMs).c_str(),
-              benchJsonMs(redrawMs).c_str(), benchJsonMs(redrawCpuMs).c_str(), benchPeakRssKb());
+              benchJsonMs(redrawMs).c_str(), benchJsonMs(redrawCpuMs).c_str(), benchJsonMs(zoomedMs).c_str(),
+              benchJsonMs(pannedMs).c_str(), benchJsonMs(backMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

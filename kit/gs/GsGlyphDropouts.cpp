@@ -7,35 +7,21 @@ namespace {
 
 // Glyphs this many pixels across or more are not looked at (masks are smaller).
 constexpr double kMaxDropoutSide = 1024;
+// Coordinates beyond this are not looked at either (whole line numbers stay exact).
+constexpr double kMaxCoordinate = 1e9;
 
-// Spans along one axis: `a` is the axis the centre lines cross (rows: y), `b` the one the spans
-// run along (rows: x). Each span without a centre adds the pixel at its middle. Every edge gives
-// its crossings of the lines it spans, sorted by line and place: the work grows with the
-// crossings, not with the lines times the edges (a glyph's first sighting pays for this).
-void spansWithoutCentres(const std::vector<double>& xy, const std::vector<std::uint32_t>& rings, bool columns,
-                         double lo, double hi, std::vector<std::pair<int, int>>& pixels,
-                         std::vector<std::pair<long, double>>& cross) {
-  const int ai = columns ? 0 : 1, bi = columns ? 1 : 0;
-  const long first = long(std::floor(lo)), last = long(std::floor(hi));
-  cross.clear();
-  std::size_t at = 0;
-  for (std::uint32_t n : rings) {
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const double* p = &xy[2 * (at + k)];
-      const double* q = &xy[2 * (at + (k + 1) % n)];
-      const double pa = p[ai], qa = q[ai];
-      if (pa == qa) continue;
-      // The centre lines c = line + 0.5 with min <= c < max.
-      const long from = std::max(first, long(std::ceil(std::min(pa, qa) - 0.5)));
-      const long to = std::min(last, long(std::ceil(std::max(pa, qa) - 0.5)) - 1);
-      for (long line = from; line <= to; ++line) {
-        const double c = double(line) + 0.5;
-        if (c < std::min(pa, qa) || c >= std::max(pa, qa)) continue;  // rounding at the ends
-        cross.emplace_back(line, p[bi] + (c - pa) * (q[bi] - p[bi]) / (qa - pa));
-      }
-    }
-    at += n;
-  }
+// The line whose centre is the first at or after v (ceil(v - 0.5), without a library call; exact
+// for the coordinates that reach here).
+inline long firstLineAtOrAfter(double v) {
+  const double c = v - 0.5;
+  const long i = long(c);
+  return i + (double(i) < c ? 1 : 0);
+}
+
+// The crossings (line, place along the line) paired into spans, even-odd, line by line; each span
+// that holds no centre adds the pixel under its middle.
+void spansFromCrossings(std::vector<std::pair<long, double>>& cross, bool columns,
+                        std::vector<std::pair<int, int>>& pixels) {
   std::sort(cross.begin(), cross.end());
   for (std::size_t k = 0; k + 1 < cross.size();) {
     std::size_t end = k + 1;
@@ -50,6 +36,44 @@ void spansWithoutCentres(const std::vector<double>& xy, const std::vector<std::u
     }
     k = end;
   }
+}
+
+// Spans along one axis: `a` is the axis the centre lines cross (rows: y), `b` the one the spans
+// run along (rows: x). Each span without a centre adds the pixel at its middle. Every edge gives
+// its crossings of the lines it spans, sorted by line and place: the work grows with the
+// crossings, not with the lines times the edges (a glyph's first sighting pays for this). Each
+// point's first line is found once, and an edge whose ends share it (most edges of a small glyph)
+// crosses no line and costs a comparison.
+void spansWithoutCentres(const std::vector<double>& xy, const std::vector<std::uint32_t>& rings, bool columns,
+                         double lo, double hi, std::vector<std::pair<int, int>>& pixels,
+                         std::vector<std::pair<long, double>>& cross) {
+  const int ai = columns ? 0 : 1, bi = columns ? 1 : 0;
+  const long first = long(std::floor(lo)), last = long(std::floor(hi));
+  cross.clear();
+  std::size_t at = 0;
+  for (std::uint32_t n : rings) {
+    const long lineFirst = firstLineAtOrAfter(xy[2 * at + std::size_t(ai)]);
+    long lineP = lineFirst;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const double* p = &xy[2 * (at + k)];
+      const double* q = &xy[2 * (at + (k + 1) % n)];
+      const long lineQ = k + 1 == n ? lineFirst : firstLineAtOrAfter(q[ai]);
+      const long lineA = lineP;
+      lineP = lineQ;
+      // The centre lines c = line + 0.5 with min <= c < max.
+      if (lineA == lineQ) continue;
+      const double pa = p[ai], qa = q[ai];
+      const long from = std::max(first, std::min(lineA, lineQ));
+      const long to = std::min(last, std::max(lineA, lineQ) - 1);
+      for (long line = from; line <= to; ++line) {
+        const double c = double(line) + 0.5;
+        if (c < std::min(pa, qa) || c >= std::max(pa, qa)) continue;  // rounding at the ends
+        cross.emplace_back(line, p[bi] + (c - pa) * (q[bi] - p[bi]) / (qa - pa));
+      }
+    }
+    at += n;
+  }
+  spansFromCrossings(cross, columns, pixels);
 }
 
 }  // namespace
@@ -69,6 +93,78 @@ void gsGlyphDropouts(const std::vector<double>& xy, const std::vector<std::uint3
     y1 = std::max(y1, xy[2 * i + 1]);
   }
   if (!(x1 - x0 < kMaxDropoutSide && y1 - y0 < kMaxDropoutSide) || !std::isfinite(x0 + y0)) return;
+  // Far beyond any frame (a mask places its glyph near 0): nothing there is ever shown.
+  if (!(std::fabs(x0) < kMaxCoordinate && std::fabs(x1) < kMaxCoordinate && std::fabs(y0) < kMaxCoordinate &&
+        std::fabs(y1) < kMaxCoordinate))
+    return;
   spansWithoutCentres(xy, rings, false, y0, y1, pixels, scratch);
   spansWithoutCentres(xy, rings, true, x0, x1, pixels, scratch);
+}
+
+void gsGlyphDropouts(const GsFillOutline& outline, double ox, double oy, double ux, double uy, double vx, double vy,
+                     std::vector<std::pair<int, int>>& pixels, std::vector<std::pair<long, double>>& scratch) {
+  pixels.clear();
+  const std::size_t contours = outline.starts.empty() ? 0 : outline.starts.size() - 1;
+  const double reach =
+      std::fabs(ox) + std::fabs(oy) + (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) * outline.bound;
+  if (contours == 0 || !(reach < kMaxCoordinate)) return;
+  // Where the placed outline lies, from its runs' boxes (a little wider than its points).
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const GsFillOutline::Box& b : outline.boxes) {
+    x0 = std::min(x0, ox + std::min(ux * b.x0, ux * b.x1) + std::min(vx * b.y0, vx * b.y1));
+    x1 = std::max(x1, ox + std::max(ux * b.x0, ux * b.x1) + std::max(vx * b.y0, vx * b.y1));
+    y0 = std::min(y0, oy + std::min(uy * b.x0, uy * b.x1) + std::min(vy * b.y0, vy * b.y1));
+    y1 = std::max(y1, oy + std::max(uy * b.x0, uy * b.x1) + std::max(vy * b.y0, vy * b.y1));
+  }
+  if (!(x1 - x0 < kMaxDropoutSide && y1 - y0 < kMaxDropoutSide)) return;
+  // Points are placed as gsPlaceGlyphOutline places them, so the crossings are those of the placed
+  // outline; a run of points whose box, placed, lies between two centre lines (with room for
+  // rounding) crosses none inside and is passed over, as filling passes it.
+  const double slack = reach * 1e-12;
+  for (const bool columns : {false, true}) {
+    const double oa = columns ? ox : oy, ua = columns ? ux : uy, va = columns ? vx : vy;
+    const double ob = columns ? oy : ox, ub = columns ? uy : ux, vb = columns ? vy : vx;
+    auto placeA = [&](const OdGePoint2d& p) { return oa + ua * p.x + va * p.y; };
+    auto placeB = [&](const OdGePoint2d& p) { return ob + ub * p.x + vb * p.y; };
+    scratch.clear();
+    for (std::size_t c = 0; c < contours; ++c) {
+      const OdGePoint2d* pts = outline.points.data() + outline.starts[c];
+      const std::size_t n = outline.starts[c + 1] - outline.starts[c];
+      const GsFillOutline::Box* boxes = outline.boxes.data() + outline.boxStarts[c];
+      const double aFirst = placeA(pts[0]);
+      const long lineFirst = firstLineAtOrAfter(aFirst);
+      double aP = aFirst;
+      long lineP = lineFirst;
+      bool aKnown = true;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k % GsFillOutline::kRun == 0 && k + 1 < n) {
+          const GsFillOutline::Box& b = boxes[k / GsFillOutline::kRun];
+          const double lo = oa + std::min(ua * b.x0, ua * b.x1) + std::min(va * b.y0, va * b.y1);
+          const double hi = oa + std::max(ua * b.x0, ua * b.x1) + std::max(va * b.y0, va * b.y1);
+          if (firstLineAtOrAfter(lo - slack) == firstLineAtOrAfter(hi + slack)) {
+            // Every point of the run lies before the same line as p; on from the run's last point.
+            k = std::min(k + GsFillOutline::kRun, n) - 1;
+            aKnown = false;
+          }
+        }
+        const OdGePoint2d& p = pts[k];
+        const OdGePoint2d& q = pts[k + 1 == n ? 0 : k + 1];
+        const double aQ = k + 1 == n ? aFirst : placeA(q);
+        const long lineQ = k + 1 == n ? lineFirst : firstLineAtOrAfter(aQ);
+        const double aA = aKnown ? aP : placeA(p);
+        const long lineA = lineP;
+        aP = aQ;
+        lineP = lineQ;
+        aKnown = true;
+        if (lineA == lineQ) continue;
+        const double bA = placeB(p), bQ = placeB(q);
+        for (long line = std::min(lineA, lineQ), to = std::max(lineA, lineQ); line < to; ++line) {
+          const double cl = double(line) + 0.5;
+          if (cl < std::min(aA, aQ) || cl >= std::max(aA, aQ)) continue;  // rounding at the ends
+          scratch.emplace_back(line, bA + (cl - aA) * (bQ - bA) / (aQ - aA));
+        }
+      }
+    }
+    spansFromCrossings(scratch, columns, pixels);
+  }
 }

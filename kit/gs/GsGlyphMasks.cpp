@@ -71,11 +71,9 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       m_fill.fillOutline(r, g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
-      if (gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) {
-        gsGlyphDropouts(m_xy, m_rings, m_dropouts, m_crossings);
-        for (const auto& [x, y] : m_dropouts)
-          if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) r.bits[(y - r.oy) * r.stride + (x - r.ox)] = argb;
-      }
+      gsGlyphDropouts(g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_dropouts, m_crossings);
+      for (const auto& [x, y] : m_dropouts)
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) r.bits[(y - r.oy) * r.stride + (x - r.ox)] = argb;
       return true;
     }
     if (!gsPlaceGlyphOutline(g.glyph->contours, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_xy, m_rings)) return true;

@@ -6,18 +6,19 @@
 
 namespace {
 
-inline void put(const GsPixelTarget& t, long x, long y, std::uint32_t argb) {
+// The helpers below run per pixel and per line end: always inlined.
+[[gnu::always_inline]] inline void put(const GsPixelTarget& t, long x, long y, std::uint32_t argb) {
   if (x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1) t.bits[(y - t.oy) * t.stride + (x - t.ox)] = argb;
 }
 
 // floor() for values well inside the range of long, without a library call.
-inline long ifloor(double v) {
+[[gnu::always_inline]] inline long ifloor(double v) {
   const long i = long(v);
   return i - (double(i) > v ? 1 : 0);
 }
 
 // The pixel index holding coordinate v, clamped far outside any clip (no integer overflow).
-inline long cell(double v) { return ifloor(std::clamp(v, -1e9, 1e9)); }
+[[gnu::always_inline]] inline long cell(double v) { return ifloor(std::clamp(v, -1e9, 1e9)); }
 
 // Pixels of a line whose major axis is u (columns, or rows when `swapped`): for each pixel centre
 // u + 0.5 strictly between the ends, the minor coordinate on the line there. The range visited is

@@ -410,7 +410,7 @@ private:
 
   // Views are parallel projections: the matrix is affine, so only its first two rows matter.
   // Points are taken relative to the view's centre first (see OdGsView::targetToDeviceMatrix).
-  QPointF map(const OdGePoint3d& w) const {
+  [[gnu::always_inline]] QPointF map(const OdGePoint3d& w) const {
     const auto& e = m_m.entry;
     const double x = w.x - m_c.x, y = w.y - m_c.y, z = w.z - m_c.z;
     return QPointF(e[0][0] * x + e[0][1] * y + e[0][2] * z + e[0][3],

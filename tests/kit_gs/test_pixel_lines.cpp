@@ -215,7 +215,7 @@ TEST(GsPixelFill, AnAreaOverItsWorkBudgetIsLeftToThePainterUndrawn) {
   EXPECT_EQ(canvas.ink(), 15 * 35);
 }
 
-TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutline) {
+TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutlineAndKeepsItsThinParts) {
   // An outline with a hole, a contour too short to fill, one with a point that is not a number
   // (left out whole, as placing it would), a sliver narrower than a pixel and a round dot of many
   // points (runs of them lie between two pixel rows when small).
@@ -246,6 +246,7 @@ TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutli
       {"far off, placed whole to check its numbers", 1e299, 10, 1e10, 0, 0, -16, 0, 0, kSide, kSide},
       {"mirrored", 40.2, 5.5, -18, 0, 0, 18, 0, 0, kSide, kSide},
   };
+  std::size_t dropouts = 0;
   for (const Placement& p : placements) {
     SCOPED_TRACE(p.what);
     std::vector<double> xy;
@@ -265,7 +266,17 @@ TEST(GsPixelFill, AGlyphFilledWithoutPlacingItWholeSetsThePixelsOfItsPlacedOutli
                                kInk, 2),
               fill.fill(budgetPlaced.target(0, 0, kSide, kSide), xy, rings, true, kInk, 2));
     EXPECT_EQ(budgetDirect.px, budgetPlaced.px);
+    // The pixels that keep its thin parts are those of the placed outline too.
+    std::vector<std::pair<int, int>> fromPlaced, fromOutline;
+    std::vector<std::pair<long, double>> scratch;
+    gsGlyphDropouts(xy, rings, fromPlaced, scratch);
+    gsGlyphDropouts(prepared, p.ox, p.oy, p.ux, p.uy, p.vx, p.vy, fromOutline, scratch);
+    std::sort(fromPlaced.begin(), fromPlaced.end());
+    std::sort(fromOutline.begin(), fromOutline.end());
+    EXPECT_EQ(fromOutline, fromPlaced);
+    dropouts += fromPlaced.size();
   }
+  EXPECT_GT(dropouts, 10u) << "the small placements have thin parts";
 }
 
 // A glyph with a hole (even-odd) and a separate stroke-less triangle, in font units.
@@ -345,6 +356,9 @@ TEST(GsGlyphDropouts, ThinStemsAndBarsKeepAPixel) {
   const Case cases[] = {
       {"stem between two centres", {5.6, 2.0, 5.9, 2.0, 5.9, 5.0, 5.6, 5.0}, {{5, 2}, {5, 3}, {5, 4}}},
       {"bar between two rows", {2.0, 7.6, 4.0, 7.6, 4.0, 7.9, 2.0, 7.9}, {{2, 7}, {3, 7}}},
+      {"stem ending on a row centre", {5.6, 2.0, 5.9, 2.0, 5.9, 4.5, 5.6, 4.5}, {{5, 2}, {5, 3}}},
+      {"stem starting on a row centre", {5.6, 2.5, 5.9, 2.5, 5.9, 4.2, 5.6, 4.2}, {{5, 2}, {5, 3}}},
+      {"stem left of the origin", {-3.4, -2.0, -3.1, -2.0, -3.1, 0.2, -3.4, 0.2}, {{-4, -2}, {-4, -1}}},
       {"stem over a centre", {5.3, 2.0, 5.7, 2.0, 5.7, 5.0, 5.3, 5.0}, {}},
       {"a pixel wide", {5.0, 2.0, 6.0, 2.0, 6.0, 4.0, 5.0, 4.0}, {}},
   };
