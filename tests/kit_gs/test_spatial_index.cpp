@@ -63,7 +63,9 @@ TEST(GsSpatialIndex, AnIndexedDrawShowsEveryPrimitiveInOrderAfterZoomPanAndTwist
   };
   const Step steps[] = {{"extents", 1, 500, 500, 0},           {"zoomed in", 4, 500, 500, 0},
                         {"panned to a corner", 6, 40, 960, 0}, {"zoomed in far", 40, 731, 222, 0},
-                        {"twisted", 5, 300, 620, 0.6},         {"past the edge", 8, 1100, -50, 0}};
+                        {"twisted", 5, 300, 620, 0.6},         {"past the edge", 8, 1100, -50, 0},
+                        // Crowds of primitives far below a pixel, most of them dots.
+                        {"zoomed far out", 0.08, 500, 500, 0}, {"far out and twisted", 0.15, 420, 610, 1.1}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     const OdGePoint3d at(s.atX, s.atY, target.z);
