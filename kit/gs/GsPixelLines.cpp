@@ -77,11 +77,18 @@ void gsPixelDot(const GsPixelTarget& t, double x, double y, std::uint32_t argb) 
 
 void gsPixelLine(const GsPixelTarget& t, double ax, double ay, double bx, double by, std::uint32_t argb) {
   if (t.isEmpty() || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+  const double minX = std::min(ax, bx), maxX = std::max(ax, bx), minY = std::min(ay, by), maxY = std::max(ay, by);
   // Wholly beside the clip: nothing to do.
-  if (std::max(ax, bx) < t.x0 || std::min(ax, bx) >= t.x1 || std::max(ay, by) < t.y0 || std::min(ay, by) >= t.y1)
-    return;
-  put(t, cell(ax), cell(ay), argb);
-  put(t, cell(bx), cell(by), argb);
+  if (maxX < t.x0 || minX >= t.x1 || maxY < t.y0 || minY >= t.y1) return;
+  if (minX >= t.x0 && maxX < t.x1 && minY >= t.y0 && maxY < t.y1) {
+    // Both ends inside (most lines): their pixels need no clamping and no test.
+    std::uint32_t* const origin = t.bits - t.oy * t.stride - t.ox;
+    origin[ifloor(ay) * t.stride + ifloor(ax)] = argb;
+    origin[ifloor(by) * t.stride + ifloor(bx)] = argb;
+  } else {
+    put(t, cell(ax), cell(ay), argb);
+    put(t, cell(bx), cell(by), argb);
+  }
   const double dx = bx - ax, dy = by - ay;
   if (std::fabs(dx) >= std::fabs(dy)) {
     if (dx != 0) majorRun(t, ax, ay, bx, by, false, argb);
