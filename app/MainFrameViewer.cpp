@@ -229,6 +229,9 @@ void CMainFrame::OnBackToFiles() {
   SwitchView(FileListViewClass());
   if (CDocument* doc = GetActiveDocument()) doc->SetTitle(TessaryDocumentTitle());
   if (auto* list = dynamic_cast<CTessaryView*>(GetActiveView())) list->SelectCurrentFile();
+  // The pane's read of the file the viewer opened was stopped for the viewer's own: the file is
+  // still the one described, so the pane shows it again rather than stay blank.
+  if (auto* bar = dynamic_cast<CPreviewBar*>(m_pPreviewBar)) bar->ResumeStoppedDrawing();
 }
 
 void CMainFrame::OnClose() {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <utility>
 
 #include "browser/TessaryDoc.h"
 #include "browser/preview/DrawingPreviewLoader.h"
@@ -69,13 +70,21 @@ bool CPreviewBar::HandOverDrawing(const QString& path, OdDbDatabasePtr& db, std:
   if (IsReadingDrawing()) {
     // The pane is hidden while the viewer shows the drawing: its read would only double the work.
     m_pLoader->Cancel();
+    // The view may still hold the drawing shown before: it must never pass for this one.
     m_strDrawing.clear();
+    m_strStoppedDrawing = path;
     return false;
   }
   if (!m_pDwgView->m_pDb) return false;
   db = m_pDwgView->m_pDb;
   lists = m_pDwgView->drawingCache();
   return true;
+}
+
+void CPreviewBar::ResumeStoppedDrawing() {
+  if (m_strStoppedDrawing.isEmpty() || m_nMode != PREVIEW_MODE_DRAWING || !m_strDrawing.isEmpty()) return;
+  m_strDrawing = std::exchange(m_strStoppedDrawing, QString());
+  DrawingLoader()->Load(m_strDrawing);
 }
 
 bool CPreviewBar::IsReadingDrawing() const { return m_pLoader && m_pLoader->IsPending(); }
@@ -170,6 +179,7 @@ void CPreviewBar::SetMode(PreviewMode mode) {
   // Whatever the pane shows next, a drawing still being read is no longer wanted.
   if (m_pLoader) m_pLoader->Cancel();
   m_strDrawing.clear();
+  m_strStoppedDrawing.clear();
   m_strMessage.clear();
   m_pImage->Clear(0);
   m_pPicture->FreePictureData();

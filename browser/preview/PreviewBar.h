@@ -68,6 +68,9 @@ public:
   // read again), or, while it is still being read here, nothing: the read stops so that the viewer's
   // own is the only one. False unless a drawing is handed over.
   bool HandOverDrawing(const QString& path, OdDbDatabasePtr& db, std::shared_ptr<GsDrawingCache>& lists);
+  // Back in the file window after a read stopped by HandOverDrawing: the pane reads that drawing
+  // again, unless it has been asked to show something else since.
+  void ResumeStoppedDrawing();
   // Text painted in the picture area instead of a picture (a drawing that could not be read).
   const QString& Message() const { return m_strMessage; }
   static QString UnreadableDrawingText();
@@ -100,6 +103,7 @@ private:
   QWidget* m_pClient = nullptr;
   std::unique_ptr<CDrawingPreviewLoader> m_pLoader;
   QString m_strDrawing;
+  QString m_strStoppedDrawing;  // the drawing whose read HandOverDrawing stopped
   QString m_strMessage;
   std::unique_ptr<IPreviewPlayer> m_playerOwner;
   int m_nMode = PREVIEW_MODE_IMAGE;

@@ -12,6 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFramePreview.h"
 #include "browser/TessaryDoc.h"
+#include "browser/list/TessaryView.h"
 #include "browser/preview/PreviewBar.h"
 #include "fw/Profile.h"
 #include "kit/gs/GsModule.h"
@@ -81,7 +82,12 @@ TEST_F(ViewerTakesPreviewTest, TheDrawingThePaneReadIsTheViewersWithoutASecondRe
 }
 
 TEST_F(ViewerTakesPreviewTest, AReadThePaneHasNotFinishedStopsAndTheViewerReadsOnce) {
-  UpdateFramePreview(*m_frame, Path());
+  // The list shows the file, as a click on its row does.
+  auto* list = dynamic_cast<CTessaryView*>(m_frame->GetActiveView());
+  ASSERT_TRUE(list);
+  auto* doc = dynamic_cast<CTessaryDoc*>(m_frame->GetActiveDocument());
+  doc->m_nCurIndex = static_cast<int>(doc->m_arrNames.indexOf(QStringLiteral("a.dxf")));
+  list->SelectCurrentFile();
   ASSERT_TRUE(m_bar->IsReadingDrawing());  // the double-click comes before the pane is done
   Open();
   ASSERT_NE(DrawingView(), nullptr);
@@ -91,6 +97,12 @@ TEST_F(ViewerTakesPreviewTest, AReadThePaneHasNotFinishedStopsAndTheViewerReadsO
   WaitFor([] { return false; }, 300);
   EXPECT_FALSE(m_bar->m_pDwgView->m_pDb && m_bar->m_pDwgView->m_pDb.get() != DrawingView()->m_pDb.get());
   EXPECT_TRUE(m_bar->DrawingPath().isEmpty());
+  // Back in the file window the file is still the one described: the pane shows it, not a blank.
+  m_frame->OnBackToFiles();
+  WaitFor([this] { return !m_bar->IsReadingDrawing(); });
+  EXPECT_EQ(m_bar->DrawingPath(), Path());
+  ASSERT_TRUE(m_bar->m_pDwgView->m_pDb);
+  EXPECT_TRUE(m_bar->m_pDwgView->isVisibleTo(m_bar));
 }
 
 TEST_F(ViewerTakesPreviewTest, AnotherFileThanThePanesIsReadByTheViewer) {
