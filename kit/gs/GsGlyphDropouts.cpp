@@ -108,14 +108,12 @@ void gsGlyphDropouts(const GsFillOutline& outline, double ox, double oy, double 
   const double reach =
       std::fabs(ox) + std::fabs(oy) + (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) * outline.bound;
   if (contours == 0 || !(reach < kMaxCoordinate)) return;
-  // Where the placed outline lies, from its runs' boxes (a little wider than its points).
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (const GsFillOutline::Box& b : outline.boxes) {
-    x0 = std::min(x0, ox + std::min(ux * b.x0, ux * b.x1) + std::min(vx * b.y0, vx * b.y1));
-    x1 = std::max(x1, ox + std::max(ux * b.x0, ux * b.x1) + std::max(vx * b.y0, vx * b.y1));
-    y0 = std::min(y0, oy + std::min(uy * b.x0, uy * b.x1) + std::min(vy * b.y0, vy * b.y1));
-    y1 = std::max(y1, oy + std::max(uy * b.x0, uy * b.x1) + std::max(vy * b.y0, vy * b.y1));
-  }
+  // Where the placed outline lies, from the box of its points.
+  const GsFillOutline::Box& b = outline.whole;
+  const double x0 = ox + std::min(ux * b.x0, ux * b.x1) + std::min(vx * b.y0, vx * b.y1);
+  const double x1 = ox + std::max(ux * b.x0, ux * b.x1) + std::max(vx * b.y0, vx * b.y1);
+  const double y0 = oy + std::min(uy * b.x0, uy * b.x1) + std::min(vy * b.y0, vy * b.y1);
+  const double y1 = oy + std::max(uy * b.x0, uy * b.x1) + std::max(vy * b.y0, vy * b.y1);
   if (!(x1 - x0 < kMaxDropoutSide && y1 - y0 < kMaxDropoutSide)) return;
   // Points are placed as gsPlaceGlyphOutline places them, so the crossings are those of the placed
   // outline; a run of points whose box, placed, lies between two centre lines (with room for

@@ -88,6 +88,7 @@ GsFillOutline::GsFillOutline(const std::vector<std::vector<OdGePoint2d>>& contou
         b.y1 = std::max(b.y1, contour[i].y);
       }
       boxes.push_back(b);
+      whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1), std::max(whole.y1, b.y1)};
     }
     for (const auto& p : contour) {
       points.push_back(p);

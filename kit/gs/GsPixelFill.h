@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,8 @@ struct GsFillOutline {
   std::vector<std::uint32_t> starts;     // contour c: points [starts[c], starts[c + 1])
   std::vector<std::uint32_t> boxStarts;  // contour c: boxes from boxStarts[c], one per kRun points
   std::vector<Box> boxes;
-  double bound = 0;  // no coordinate is larger in magnitude
+  Box whole{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};  // the box of every point
+  double bound = 0;                                    // no coordinate is larger in magnitude
 
   explicit GsFillOutline(const std::vector<std::vector<OdGePoint2d>>& contours = {});
   bool isEmpty() const { return points.empty(); }
