@@ -127,6 +127,7 @@ enum class OdDbKind : std::uint16_t {
   kPlaceHolder,
   kWipeoutVariables,
   kSpatialFilter,
+  kSortentsTable,
   kUnknownObject,
   kCount
 };

@@ -11,6 +11,16 @@ struct OdDbDrawOrderEntry {
   OdDbHandle sortHandle = 0;
 };
 
+// SORTENTSTABLE (a block's extension dictionary's "ACAD_SORTENTS"): the draw order table of the
+// block it names.
+class OdDbSortentsTable : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbSortentsTable, kSortentsTable)
+public:
+  OdDbHandle block = 0;
+  std::vector<OdDbDrawOrderEntry> rows;
+  OdString dxfName() const override { return OdString("SORTENTSTABLE"); }
+};
+
 // Puts the block's entity list in draw order: by sort handle, the entities the table does not
 // name by their own handle, equal keys in list order. Rows naming no entity of the block are
 // ignored.

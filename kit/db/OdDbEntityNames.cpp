@@ -69,6 +69,7 @@ const char* odDbDxfNameOfKind(OdDbKind kind) {
     case OdDbKind::kPlaceHolder: return "ACDBPLACEHOLDER";
     case OdDbKind::kWipeoutVariables: return "WIPEOUTVARIABLES";
     case OdDbKind::kSpatialFilter: return "SPATIAL_FILTER";
+    case OdDbKind::kSortentsTable: return "SORTENTSTABLE";
     case OdDbKind::kUnknownObject:
     case OdDbKind::kCount: return "";
   }

@@ -12,6 +12,7 @@
 #include "kit/base/OdParallel.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbDrawOrder.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
@@ -52,8 +53,9 @@ void DwgDatabaseBuilder::build() {
   addLooseObjects();
   buildDictionaries();
   attachXData();
-  // Files before 2018 keep MTEXT columns in extended data; it needs every entity in place. The
-  // kind is checked first: a cast per object costs more than the rest of these passes. Finding
+  // Files before 2018 keep MTEXT columns in extended data, and draw order tables sort blocks;
+  // both need every entity in place. The kind is checked first: a cast per object costs more
+  // than the rest of these passes. Finding
   // the few records concerned reads every object, so runs of records are searched on all cores;
   // they are then worked on in map order (a text claims the columns it links first). The
   // database holds the objects it keeps: the other records let go of theirs while at hand.
@@ -61,7 +63,7 @@ void DwgDatabaseBuilder::build() {
   auto concerned = [](const DwgObjectLinks& d, OdDbKind kind) {
     return (kind == OdDbKind::kMText && !d.object->xdata().empty()) ||
            (d.isEntity && (kind == OdDbKind::kAttribute || kind == OdDbKind::kAttributeDefinition)) ||
-           kind == OdDbKind::kMlineStyle;
+           kind == OdDbKind::kMlineStyle || kind == OdDbKind::kSortentsTable;
   };
   std::vector<std::vector<std::uint32_t>> found((m_decoded.size() + kPerRun - 1) / kPerRun);
   odParallelFor(found.size(), m_threads, [&](std::size_t run) {
@@ -87,6 +89,10 @@ void DwgDatabaseBuilder::build() {
         for (OdDbMlineStyle::Element& e : static_cast<OdDbMlineStyle&>(*d.object).elements)
           if (auto lt = e.linetypeId.openAs<OdDbLinetypeTableRecord>(); lt && e.linetypeName.isEmpty())
             e.linetypeName = lt->name;
+      } else if (kind == OdDbKind::kSortentsTable) {
+        // Draw order ("send to back") once every entity is in its block.
+        const auto& t = static_cast<const OdDbSortentsTable&>(*d.object);
+        odDbApplyDrawOrder(*m_db, OdDbObjectId(m_db, t.block), t.rows);
       } else {
         dwgMultiLineAttributesFromRecords(*d.object);
       }

@@ -29,6 +29,8 @@ int dwgTypeOfClassName(const char* n) {
       {"MESH", DwgType::kMesh},
       {"HELIX", DwgType::kHelix},
       {"WIPEOUTVARIABLES", DwgType::kWipeoutVariables},
+      {"SORTENTSTABLE", DwgType::kSortentsTable},
+      {"SPATIAL_FILTER", DwgType::kSpatialFilter},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

@@ -95,7 +95,9 @@ enum : int {
   kMLeader = 0x100A,
   kMesh = 0x100B,
   kHelix = 0x100C,
-  kWipeoutVariables = 0x100D
+  kWipeoutVariables = 0x100D,
+  kSortentsTable = 0x100E,
+  kSpatialFilter = 0x100F
 };
 }  // namespace DwgType
 

@@ -1,6 +1,7 @@
-// Non-entity objects: dictionaries, layouts and plot settings, placeholders, multiline styles and
-// image definitions.
+// Non-entity objects: dictionaries, layouts and plot settings, placeholders, multiline styles,
+// image definitions, draw order tables and clip boundaries.
 #include "kit/db/OdDbDictionary.h"
+#include "kit/db/OdDbDrawOrder.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/db/OdDbProxyEntity.h"
@@ -145,6 +146,40 @@ OdDbObjectPtr decodeImageDef(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
   return d;
 }
 
+// SORTENTSTABLE: the sort handles sit in the data (not the handle stream), the block and the
+// entities they sort in the handle stream, in the same order.
+OdDbObjectPtr decodeSortentsTable(DwgObjectFrame& f) {
+  auto t = OdDbSortentsTable::createObject();
+  const std::uint32_t n = dwgCheckedCount(dwgCheckedCount(f.data.BL(), f.data, 8), f.handles, 8);
+  t->rows.resize(n);
+  for (OdDbDrawOrderEntry& row : t->rows) row.sortHandle = f.data.H(f.common.handle).value;
+  t->block = f.handles.H(f.common.handle).value;
+  for (OdDbDrawOrderEntry& row : t->rows) row.entity = f.handles.H(f.common.handle).value;
+  return t;
+}
+
+// SPATIAL_FILTER: the boundary (block coordinates of the clip, two points for a rectangle), the
+// display flag that XCLIP ON/OFF sets, front and back planes, then two matrices of 12 reals, row
+// by row (three columns and a translation) as in DXF, the inverse of the reference's placement
+// first.
+OdDbObjectPtr decodeSpatialFilter(DwgObjectFrame& f) {
+  DwgBitReader& r = f.data;
+  auto filter = OdDbSpatialFilter::createObject();
+  const std::uint32_t n = dwgCheckedCount(static_cast<std::uint16_t>(r.BS()), r, 128);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const DwgPoint2 p = r.RD2();
+    if (filter->boundary.size() < 4096) filter->boundary.emplace_back(p.x, p.y);  // each point costs every line it cuts
+  }
+  r.BD3();  // extrusion
+  r.BD3();  // origin
+  filter->enabled = r.BS() != 0;
+  if (r.BS()) r.BD();  // front clip
+  if (r.BS()) r.BD();  // back clip
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 4; ++c) filter->inverseInsert.entry[row][c] = r.BD();
+  return filter;
+}
+
 }  // namespace
 
 bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgDecoded& out) {
@@ -179,6 +214,8 @@ bool dwgDecodeNonEntityObject(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
     case DwgType::kMLineStyle: out.object = decodeMlineStyle(f, ctx); return true;
     case DwgType::kImageDef: out.object = decodeImageDef(f, ctx); return true;
     case DwgType::kXRecord: out.object = dwgDecodeXRecord(f, ctx); return true;
+    case DwgType::kSortentsTable: out.object = decodeSortentsTable(f); return true;
+    case DwgType::kSpatialFilter: out.object = decodeSpatialFilter(f); return true;
     default: return false;
   }
 }

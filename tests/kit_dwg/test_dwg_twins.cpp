@@ -7,6 +7,7 @@
 #include "kit/db/OdDbFaces.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbMline.h"
+#include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
 #include "kit/dxf/DxfReader.h"
@@ -216,5 +217,47 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
     EXPECT_EQ(shapes, 1);
     EXPECT_GE(leaders, 10);
     EXPECT_EQ(meshes, 2);  // the gear and the sphere
+  }
+}
+
+TEST(DwgTwins, DrawOrderAndClipBoundariesAgreeWithTheDxfTwin) {
+  SKIP_WITHOUT_SAMPLES();
+  // These drawings sort model space with a draw order table and clip one reference (XCLIP).
+  for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+    SCOPED_TRACE(version);
+    const std::string stem = std::string("acadsharp/samples/sample_") + version;
+    OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
+    OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
+    // Blocks draw their entities in the same order (the ones both files hold).
+    int sorted = 0;
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* b = dynamic_cast<OdDbBlockTableRecord*>(dxf->object(id.getHandle()));
+      auto* a = b ? dynamic_cast<OdDbBlockTableRecord*>(dwg->object(id.getHandle())) : nullptr;
+      if (!a) continue;
+      std::vector<OdDbHandle> inA, inB;
+      for (const OdDbObjectId& e : a->entities)
+        if (dxf->object(e.getHandle())) inA.push_back(e.getHandle());
+      for (const OdDbObjectId& e : b->entities)
+        if (dwg->object(e.getHandle())) inB.push_back(e.getHandle());
+      EXPECT_EQ(inA, inB) << a->name.toUtf8();
+      sorted += !std::is_sorted(inB.begin(), inB.end());
+    }
+    EXPECT_GT(sorted, 0) << "a block out of handle order";
+    int filters = 0;
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* b = dynamic_cast<OdDbSpatialFilter*>(dxf->object(id.getHandle()));
+      if (!b) continue;
+      ++filters;
+      auto* a = dynamic_cast<OdDbSpatialFilter*>(dwg->object(id.getHandle()));
+      ASSERT_TRUE(a) << std::hex << id.getHandle();
+      EXPECT_EQ(a->enabled, b->enabled);
+      ASSERT_EQ(a->boundary.size(), b->boundary.size());
+      for (std::size_t i = 0; i < a->boundary.size(); ++i)
+        EXPECT_TRUE(a->boundary[i].isEqualTo(b->boundary[i], 1e-9)) << i;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(a->inverseInsert.entry[r][c], b->inverseInsert.entry[r][c], 1e-9) << r << "," << c;
+    }
+    EXPECT_EQ(filters, 1);
   }
 }
