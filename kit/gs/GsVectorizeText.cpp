@@ -95,6 +95,10 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
     else if (c.isByACI() && c.colorIndex() >= 1 && c.colorIndex() <= 255)
       t.attrs.color = v.plotColor(GsColor::fromIndex(c.colorIndex()), t);
   }
+  // The mask is as transparent as its text unless it has a transparency of its own.
+  const int alpha = (m.backgroundTransparency & 0x02000000) ? (m.backgroundTransparency & 0xFF)
+                                                             : traits.attrs.color.alpha();
+  t.attrs.color = t.attrs.color.withAlpha(alpha);
   v.emitPolygon(box.corners(pad), xform, t);
 }
 
