@@ -18,7 +18,6 @@ struct HandleAt {
   OdDbHandle operator()(std::uint32_t i) const { return (*handles)[i]; }
 };
 using Table = OdDbHandleTable<std::uint32_t, ~std::uint32_t(0), HandleAt>;
-constexpr std::uint32_t kNone = ~std::uint32_t(0);
 
 // Handles as files have them: a dense run, a far run, handle 0, one huge handle, strided ones.
 std::vector<OdDbHandle> fileLikeHandles() {
