@@ -48,7 +48,15 @@ namespace {
 OdSmartPtr<OdDbEntity> buildDimension(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto d = OdDbDimension::createObject();
   OdString blockName;
+  // Arc length and jogged radius dimensions have flags and angles of their own under the same
+  // codes as the dimension's type, attachment and leader length.
+  bool kindData = false;
   for (const auto& g : gs) {
+    if (g.code == 100) {
+      kindData = g.raw.starts_with("AcDbArcDimension") || g.raw.starts_with("AcDbRadialDimensionLarge");
+      continue;
+    }
+    if (kindData && (g.code == 40 || g.code == 70 || g.code == 71)) continue;
     if (dxfCoord(g, 10, d->definitionPoint) || dxfCoord(g, 11, d->textPosition) || dxfCoord(g, 12, d->blockInsertion) ||
         dxfCoord(g, 13, d->defPoint13) || dxfCoord(g, 14, d->defPoint14) || dxfCoord(g, 15, d->defPoint15) ||
         dxfCoord(g, 16, d->defPoint16) || dxfCoord(g, 210, d->normal))

@@ -96,6 +96,15 @@ public:
   }
 
   std::vector<OdDbEntityPtr> build() {
+    // Kinds with names of their own keep a type number of another kind in their flags.
+    if (m_d.typeName == OdString("ARC_DIMENSION")) {
+      arcLength();
+      return std::move(m_out);
+    }
+    if (m_d.typeName == OdString("LARGE_RADIAL_DIMENSION")) {
+      joggedRadius();
+      return std::move(m_out);
+    }
     switch (m_d.type()) {
       case OdDbDimension::kRotated:
       case OdDbDimension::kAligned: linear(); break;
@@ -352,7 +361,7 @@ private:
   // An angular dimension's arc round `vertex` from angle a0 counter-clockwise by `sweep`, with
   // extension lines from the defining points that the arc does not reach.
   void angularArc(const OdGePoint3d& vertex, double r, double a0, double sweep, const OdGePoint3d& from1,
-                  const OdGePoint3d& from2) {
+                  const OdGePoint3d& from2, const OdString* value = nullptr) {
     if (!(r > 0) || !(sweep > 1e-12)) return;
     m_horizontalText = m_vars.integer(73, 1) != 0;
     arc(vertex, r, a0, a0 + sweep);
@@ -366,7 +375,7 @@ private:
     const double mid = a0 + sweep / 2;
     const OdGeVector3d out(std::cos(mid), std::sin(mid), 0);
     const OdGePoint3d t = textAt(vertex + out * (r + m_gap + m_textHeight / 2));
-    text(angleValue(sweep), OdGePoint3d(t.x, t.y, 0), OdGeVector3d(-out.y, out.x, 0));
+    text(value ? *value : angleValue(sweep), OdGePoint3d(t.x, t.y, 0), OdGeVector3d(-out.y, out.x, 0));
   }
 
   static double angleOf(const OdGeVector3d& v) { return std::atan2(v.y, v.x); }
@@ -426,6 +435,67 @@ private:
             return;
           }
         }
+  }
+
+  // ARC_DIMENSION: the length of the arc round 15 from 13 to 14, on an arc through 10 with
+  // extension lines out from the arc's ends; the arc symbol goes before the text unless the
+  // style puts it above (drawn there as a small arc) or leaves it out (DIMARCSYM 1, 2).
+  void arcLength() {
+    const OdGePoint3d c = ocs(m_d.defPoint15), a = ocs(m_d.defPoint13), b = ocs(m_d.defPoint14),
+                      on = ocs(m_d.definitionPoint);
+    m_elevation = c.z;
+    const OdGePoint3d vx(c.x, c.y, 0), pa(a.x, a.y, 0), pb(b.x, b.y, 0), po(on.x, on.y, 0);
+    const double measured = (pa - vx).length(), r = (po - vx).length();
+    if (!(measured > 0) || !(r > 0)) return;
+    double a0 = angleOf(pa - vx), a1 = angleOf(pb - vx);
+    const bool swapped = ccw(a0, angleOf(po - vx)) > ccw(a0, a1);
+    if (swapped) std::swap(a0, a1);
+    const double sweep = ccw(a0, a1);
+    const int symbol = m_vars.integer(90, 0);
+    const OdString length = linearValue(measured * sweep);
+    const OdString value = symbol == 0 ? OdString("\xE2\x8C\x92" + length.toUtf8()) : length;
+    angularArc(vx, r, a0, sweep, swapped ? pb : pa, swapped ? pa : pb, &value);
+    if (symbol == 1 && sweep > 1e-12) {
+      const double mid = a0 + sweep / 2;
+      const OdGePoint3d top = vx + OdGeVector3d(std::cos(mid), std::sin(mid), 0) * (r + m_gap * 2 + m_textHeight * 1.2);
+      arc(OdGePoint3d(top.x, top.y - m_textHeight * 0.25, 0), m_textHeight * 0.5, kDimPi / 6, kDimPi * 5 / 6);
+    }
+  }
+
+  // LARGE_RADIAL_DIMENSION (jogged radius): the radius of the arc round 10 through 13, drawn
+  // from the stand-in centre 14 along the radius's direction to a jog through 15, then along the
+  // radius to the arc with its arrow.
+  void joggedRadius() {
+    const OdGePoint3d c = ocs(m_d.definitionPoint), chord = ocs(m_d.defPoint13), stand = ocs(m_d.defPoint14),
+                      jog = ocs(m_d.defPoint15);
+    m_elevation = c.z;
+    const OdGePoint3d vx(c.x, c.y, 0), p13(chord.x, chord.y, 0), p14(stand.x, stand.y, 0), p15(jog.x, jog.y, 0);
+    const double r = (p13 - vx).length();
+    if (!(r > 0)) return;
+    m_horizontalText = m_vars.integer(74, 1) != 0;
+    const OdGeVector3d u = (p13 - vx).normal(), across(-u.y, u.x, 0);
+    // The jog crosses from the stand-in centre's line to the radius's line at 45 degrees (or
+    // the style's jog angle), its middle on 15.
+    const double offset = (p14 - p13).dotProduct(across);
+    double angle = m_vars.real(50, kDimPi / 4);  // DIMJOGANG, radians (some writers: degrees)
+    if (angle >= 5 && angle <= 90) angle *= kDimPi / 180;
+    if (!(angle > 0.08 && angle <= kDimPi / 2)) angle = kDimPi / 4;
+    const double half = std::fabs(offset) / std::tan(angle) / 2;
+    const OdGePoint3d onRadius = p13 + u * (p15 - p13).dotProduct(u);
+    const OdGePoint3d onStand = onRadius + across * offset;
+    line(p14, onStand - u * half);
+    line(onStand - u * half, onRadius + u * half);
+    line(onRadius + u * half, p13);
+    arrow(p13, -u, 2);
+    const OdGePoint3d t0 = textAt(p13 + u * (m_arrow * 2 + m_textHeight));
+    const OdGePoint3d tp(t0.x, t0.y, 0);
+    if ((tp - vx).length() > r) {
+      // Text beyond the arc: the line reaches out along the radius to below it.
+      const double reach = (tp - p13).dotProduct(u);
+      if (reach > 0) line(p13, p13 + u * reach);
+    }
+    const OdString value = number(r * m_vars.real(144, 1), m_vars.integer(271, 4));
+    text(label(OdString("R") + value), liftedAbove(tp, p13, u), u);
   }
 
   void ordinate() {

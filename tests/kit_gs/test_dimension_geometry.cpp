@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GsDxfFixture.h"
+#include "kit/db/OdDbDimension.h"
 
 namespace {
 
@@ -11,9 +12,10 @@ std::string overrides(const std::string& more = std::string()) {
   return "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n40\n1040\n20.0\n1070\n78\n1070\n8\n" + more + "1002\n}\n";
 }
 
-std::string dimension(int type, const std::string& points, const std::string& more = std::string()) {
-  return "0\nDIMENSION\n5\n40\n100\nAcDbEntity\n8\n0\n62\n2\n100\nAcDbDimension\n70\n" + std::to_string(type) + "\n" +
-         points + more + overrides();
+std::string dimension(int type, const std::string& points, const std::string& more = std::string(),
+                      const std::string& name = "DIMENSION") {
+  return "0\n" + name + "\n5\n40\n100\nAcDbEntity\n8\n0\n62\n2\n100\nAcDbDimension\n70\n" + std::to_string(type) +
+         "\n" + points + more + overrides();
 }
 
 std::string xyz(int code, double x, double y) {
@@ -65,6 +67,27 @@ TEST(GsDimensionGeometry, DimensionsWithoutABlockDrawLinesArrowsAndText) {
        {{50 - 12.8, 10 + 22.17, true, "the arc at 120 degrees"},
         {50 + 24.06, 10 + 8.76, false, "not between the lines' own ends"},
         {35, 10, true, "the extension line back through the vertex"}}},
+      // 2018 files give these kinds type numbers of their own (8, 9): no linear dimension.
+      {"arc length, round (20, 20) from 0 to 90 degrees at radius 60",
+       dimension(8, xyz(10, 62.43, 62.43) + xyz(11, 69.5, 69.5),
+                 "100\nAcDbArcDimension\n" + xyz(13, 60, 20) + xyz(14, 20, 60) + xyz(15, 20, 20) + "70\n0\n71\n0\n",
+                 "ARC_DIMENSION"),
+       {{20 + 60 * 0.9239, 20 + 60 * 0.3827, true, "the arc at 22.5 degrees"},
+        {20 + 60 * 0.3827, 20 + 60 * 0.9239, true, "and at 67.5"},
+        {68, 20, true, "the first extension line out from the measured arc"},
+        {20, 68, true, "the second one"},
+        {40, 40, false, "nothing across the chord"},
+        {69.5, 69.5, true, "the text"}}},
+      {"jogged radius of the arc round (-50, 50) through (80, 50)",
+       dimension(9, xyz(10, -50, 50) + xyz(11, 70, 62),
+                 "100\nAcDbRadialDimensionLarge\n" + xyz(13, 80, 50) + xyz(14, 30, 30) + xyz(15, 55, 40),
+                 "LARGE_RADIAL_DIMENSION"),
+       {{37, 30, true, "from the stand-in centre"},
+        {55, 40, true, "the jog"},
+        {72, 50, true, "along the radius to the arc"},
+        {20, 50, false, "no line from the true centre"},
+        {20, 43.3, false, "nor toward the jog"},
+        {70, 62, true, "the text"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +100,23 @@ TEST(GsDimensionGeometry, DimensionsWithoutABlockDrawLinesArrowsAndText) {
       else
         EXPECT_EQ(inkAtSquare100(img, p.x, p.y), 0);
     }
+  }
+}
+
+TEST(GsDimensionGeometry, ArcAndJoggedDimensionsKeepTheirTypeAndAttachment) {
+  // Their own data reuses the codes 40, 70 and 71 (partial arc, leader, jog angle).
+  for (const char* name : {"ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"}) {
+    SCOPED_TRACE(name);
+    const std::string subclass =
+        std::string("100\n") + (name[0] == 'A' ? "AcDbArcDimension" : "AcDbRadialDimensionLarge") + "\n";
+    OdDbDatabasePtr db = readDxfString(dxfWithEntities(
+        dimension(136, xyz(10, 0, 0), "71\n2\n" + subclass + "40\n0.5\n70\n1\n71\n1\n", name)));
+    ASSERT_TRUE(db);
+    auto d = OdDbDimension::cast(db->object(0x40));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->dimType, 136);
+    EXPECT_EQ(d->attachment, 2);
+    EXPECT_EQ(d->dxfName(), OdString(name));
   }
 }
 
