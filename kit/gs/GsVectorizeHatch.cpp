@@ -53,16 +53,6 @@ ODCOLORREF gradientColor(const OdCmColor& c, ODCOLORREF fallback) {
   return fallback;
 }
 
-bool hatchRingContains(const HatchRing& ring, const OdGePoint2d& p) {
-  bool in = false;
-  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const OdGePoint2d& a = ring[i];
-    const OdGePoint2d& b = ring[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 // A text's box is never filled: filled even-odd, a box that lies where the boundaries leave no
 // fill (inside a hole, or outside every boundary) would fill over its text, so it goes; one in a
 // filled area stays and cuts its hole.

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool inside(const HatchRing& ring, const OdGePoint2d& p) {
+bool hatchRingContains(const HatchRing& ring, const OdGePoint2d& p) {
   bool in = false;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
     const OdGePoint2d& a = ring[i];
@@ -14,8 +12,6 @@ bool inside(const HatchRing& ring, const OdGePoint2d& p) {
   }
   return in;
 }
-
-}  // namespace
 
 std::vector<HatchRing> selectHatchRings(const std::vector<HatchRing>& rings, OdDbHatch::HatchStyle style) {
   std::vector<HatchRing> out;
@@ -29,7 +25,7 @@ std::vector<HatchRing> selectHatchRings(const std::vector<HatchRing>& rings, OdD
     if (rings[i].size() < 3) continue;
     int depth = 0;
     for (std::size_t j = 0; j < rings.size() && depth <= maxDepth; ++j)
-      if (j != i && rings[j].size() >= 3 && inside(rings[j], rings[i][0])) ++depth;
+      if (j != i && rings[j].size() >= 3 && hatchRingContains(rings[j], rings[i][0])) ++depth;
     if (depth <= maxDepth) out.push_back(rings[i]);
   }
   return out;

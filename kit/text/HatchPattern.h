@@ -8,6 +8,9 @@
 
 using HatchRing = std::vector<OdGePoint2d>;
 
+// Whether p lies inside the ring (even-odd: crossings of a ray from p).
+bool hatchRingContains(const HatchRing& ring, const OdGePoint2d& p);
+
 // Which rings a hatch fills by its style: normal fills alternate nesting levels (even-odd over
 // all rings), outer only the outermost area (rings of nesting depth 0 and 1), ignore fills the
 // outermost rings whole.
