@@ -61,6 +61,13 @@ void checkAttribute(const A& a, const A& b) {
   EXPECT_EQ(a.mtext->textStyleId, a.textStyleId);  // a DXF twin may leave both unset (standard)
 }
 
+// The same drawing saved by each version (2007 included), as DWG and as ASCII DXF.
+constexpr const char* kSavedVersions[] = {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+std::pair<OdDbDatabasePtr, OdDbDatabasePtr> sampleTwin(const char* version) {
+  const std::string stem = std::string("acadsharp/samples/sample_") + version;
+  return {readDwgBytes(readBytes(samplesDir() / (stem + ".dwg"))), readDxfFile(samplesDir() / (stem + "_ascii.dxf"))};
+}
+
 }  // namespace
 
 TEST(DwgTwins, CountsAndLayoutsAgreeWithTheDxfTwin) {
@@ -89,12 +96,9 @@ TEST(DwgTwins, CountsAndLayoutsAgreeWithTheDxfTwin) {
 
 TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
   SKIP_WITHOUT_SAMPLES();
-  // The same drawing saved by each version (2007 included).
-  for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+  for (const char* version : kSavedVersions) {
     SCOPED_TRACE(version);
-    const std::string stem = std::string("acadsharp/samples/sample_") + version;
-    OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
-    OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
+    const auto [dwg, dxf] = sampleTwin(version);
     int compared = 0, differing = 0, missing = 0, shapes = 0, leaders = 0, meshes = 0;
     for (const OdDbObjectId& id : dxf->allObjectIds()) {
       auto* b = dynamic_cast<OdDbEntity*>(dxf->object(id.getHandle()));
@@ -223,11 +227,9 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
 TEST(DwgTwins, DrawOrderAndClipBoundariesAgreeWithTheDxfTwin) {
   SKIP_WITHOUT_SAMPLES();
   // These drawings sort model space with a draw order table and clip one reference (XCLIP).
-  for (const char* version : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+  for (const char* version : kSavedVersions) {
     SCOPED_TRACE(version);
-    const std::string stem = std::string("acadsharp/samples/sample_") + version;
-    OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (stem + ".dwg")));
-    OdDbDatabasePtr dxf = readDxfFile(samplesDir() / (stem + "_ascii.dxf"));
+    const auto [dwg, dxf] = sampleTwin(version);
     // Blocks draw their entities in the same order (the ones both files hold).
     int sorted = 0;
     for (const OdDbObjectId& id : dxf->allObjectIds()) {
