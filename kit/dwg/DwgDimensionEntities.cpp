@@ -1,4 +1,4 @@
-// DIMENSION of every kind, LEADER, TOLERANCE and MLINE.
+// DIMENSION of every kind (jogged radius ones included), LEADER, TOLERANCE and MLINE.
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbMline.h"
 #include "kit/dwg/DwgDecoder.h"
@@ -75,6 +75,16 @@ OdDbObjectPtr decodeDimension(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
       d->definitionPoint = dwgPt(r.BD3());
       break;
     }
+    case DwgType::kLargeRadialDimension:
+      // A jogged radius: the centre, the point on the arc, the stand-in centre and the jog.
+      type = OdDbDimension::kRadius;
+      d->typeName = OdString("LARGE_RADIAL_DIMENSION");
+      d->definitionPoint = dwgPt(r.BD3());
+      d->defPoint13 = dwgPt(r.BD3());
+      r.BD();
+      d->defPoint14 = dwgPt(r.BD3());
+      d->defPoint15 = dwgPt(r.BD3());
+      break;
     case DwgType::kDimRadius:
       type = OdDbDimension::kRadius;
       d->definitionPoint = dwgPt(r.BD3());
@@ -180,7 +190,8 @@ bool dwgDecodeDimensionEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, Dw
     case DwgType::kDimAng3Pt:
     case DwgType::kDimAng2Ln:
     case DwgType::kDimRadius:
-    case DwgType::kDimDiameter: out.object = decodeDimension(f, ctx); return true;
+    case DwgType::kDimDiameter:
+    case DwgType::kLargeRadialDimension: out.object = decodeDimension(f, ctx); return true;
     case DwgType::kLeader: out.object = decodeLeader(f, ctx); return true;
     case DwgType::kMLine: out.object = decodeMline(f, ctx); return true;
     case DwgType::kTolerance: out.object = decodeTolerance(f, ctx); return true;

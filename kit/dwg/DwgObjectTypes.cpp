@@ -31,6 +31,7 @@ int dwgTypeOfClassName(const char* n) {
       {"WIPEOUTVARIABLES", DwgType::kWipeoutVariables},
       {"SORTENTSTABLE", DwgType::kSortentsTable},
       {"SPATIAL_FILTER", DwgType::kSpatialFilter},
+      {"LARGE_RADIAL_DIMENSION", DwgType::kLargeRadialDimension},
   };
   for (const Entry& e : kEntries)
     if (std::strcmp(n, e.name) == 0) return e.type;

@@ -97,7 +97,8 @@ enum : int {
   kHelix = 0x100C,
   kWipeoutVariables = 0x100D,
   kSortentsTable = 0x100E,
-  kSpatialFilter = 0x100F
+  kSpatialFilter = 0x100F,
+  kLargeRadialDimension = 0x1010
 };
 }  // namespace DwgType
 
