@@ -104,6 +104,11 @@ public:
   OdDbObjectId textStyleId;
   OdCmColor textColor;
   bool textFrame = false;  // a rectangle around the text, landingGap away from it
+  // The text's background mask as MTEXT keeps it: 1 a mask, 2 in the drawing's background colour.
+  int textBackgroundFlags = 0;
+  double textBackgroundScale = 1.5;
+  OdCmColor textBackgroundColor;
+  int textBackgroundTransparency = 0;
   double landingGap = 0;
   // Block content
   OdDbObjectId blockContentId;

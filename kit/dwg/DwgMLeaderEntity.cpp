@@ -138,11 +138,12 @@ bool dwgDecodeMLeaderEntity(DwgObjectFrame& f, const DwgDecodeContext& ctx, DwgD
     m->textColor = color(r);
     m->textAttachment = r.BS();
     m->textFlowDirection = r.BS();
-    color(r);  // background colour
-    r.BD();    // background scale
-    r.BL();    // background transparency
-    r.B();
-    r.B();
+    m->textBackgroundColor = color(r);
+    m->textBackgroundScale = r.BD();
+    m->textBackgroundTransparency = r.BL();
+    const bool fill = r.B();
+    const bool inBackgroundColour = r.B();
+    m->textBackgroundFlags = fill ? (inBackgroundColour ? 3 : 1) : 0;
     r.BS();  // column type
     r.B();
     r.BD();

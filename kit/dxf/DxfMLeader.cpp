@@ -78,6 +78,15 @@ OdSmartPtr<OdDbEntity> dxfBuildMLeader(DxfReaderContext& ctx, const DxfGroups& g
           case 42: m->textRotation = g.real(); break;
           case 43: m->textWidth = g.real(); break;
           case 90: m->textColor = dxfColorFromRaw(g.integer()); break;
+          case 91: m->textBackgroundColor = dxfColorFromRaw(g.integer()); break;
+          case 141: m->textBackgroundScale = g.real(); break;
+          case 92: m->textBackgroundTransparency = g.int32(); break;
+          case 291:  // a mask, and in the background's colour
+          case 292: {
+            const int bit = g.code == 291 ? 1 : 2;
+            m->textBackgroundFlags = g.int32() ? (m->textBackgroundFlags | bit) : (m->textBackgroundFlags & ~bit);
+            break;
+          }
           case 341: m->blockContentId = ctx.idOf(g.handle()); break;
           case 16: m->blockScale.sx = g.real(); break;
           case 26: m->blockScale.sy = g.real(); break;

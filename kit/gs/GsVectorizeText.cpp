@@ -121,6 +121,10 @@ OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
   if (ml.lineSpacingFactor > 0 && std::isfinite(ml.lineSpacingFactor)) m->lineSpacingFactor = ml.lineSpacingFactor;
   m->contents = ml.text;
   m->textStyleId = ml.textStyleId;
+  m->backgroundFlags = (ml.textBackgroundFlags & 1) ? ml.textBackgroundFlags : 0;  // the colour only with a mask
+  m->backgroundScale = ml.textBackgroundScale;
+  m->backgroundColor = ml.textBackgroundColor;
+  m->backgroundTransparency = ml.textBackgroundTransparency;
   return m;
 }
 
@@ -129,6 +133,7 @@ void emitMLeaderText(GsVectorizer& v, const OdDbMLeader& ml, const OdGeMatrix3d&
   if (ml.contentType != 2 || ml.text.isEmpty() || !(ml.textHeight > 0)) return;
   OdDbMTextPtr m = mleaderText(ml);
   TextGeometry g = layoutMText(*m, v.fonts(), kPlaced);
+  emitMTextBackground(v, *m, g, xform, traits);
   GsVectorizer::Traits t = traits;
   const OdCmColor& c = ml.textColor;
   if (c.isByColor())

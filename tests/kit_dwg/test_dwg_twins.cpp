@@ -165,6 +165,10 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
         // What places and frames the text.
         EXPECT_EQ(la->textAttachment, lb->textAttachment) << std::hex << id.getHandle();
         EXPECT_EQ(la->textFrame, lb->textFrame) << std::hex << id.getHandle();
+        EXPECT_EQ(la->textBackgroundFlags, lb->textBackgroundFlags) << std::hex << id.getHandle();
+        if (la->textBackgroundFlags) {
+          EXPECT_DOUBLE_EQ(la->textBackgroundScale, lb->textBackgroundScale) << std::hex << id.getHandle();
+        }
         EXPECT_DOUBLE_EQ(la->landingGap, lb->landingGap) << std::hex << id.getHandle();
         EXPECT_DOUBLE_EQ(la->lineSpacingFactor, lb->lineSpacingFactor) << std::hex << id.getHandle();
       }

@@ -169,6 +169,29 @@ const Case kCases[] = {
      {{"text", QRect(26, 43, 14, 7), true},
       {"left side of the frame", QRect(17, 45, 4, 4), true},
       {"gap between frame and text", QRect(22, 45, 3, 4), false}}},
+    {"multileader's text masks what lies behind it",
+     [](OdDbDatabase& db) {
+       add<OdDbLine>(db, [](OdDbLine& l) { l.endPoint = OdGePoint3d(40, 0, 0); });
+       add<OdDbLine>(db, [](OdDbLine& l) {
+         l.startPoint = OdGePoint3d(0, 8, 0);
+         l.endPoint = OdGePoint3d(40, 8, 0);
+       });
+       add<OdDbMLeader>(db, [&](OdDbMLeader& m) {
+         m.leaders.emplace_back();
+         m.leaders[0].lastLeaderLinePoint = OdGePoint3d(6, 8, 0);
+         m.leaders[0].lines.push_back({{OdGePoint3d(2, 2, 0)}});
+         m.text = OdString("HH");
+         m.textLocation = OdGePoint3d(10, 10, 0);
+         m.textHeight = 4;
+         m.textStyleId = db.getTextStyleTableId().safeOpenAs<OdDbSymbolTable>()->getAt(OdString("Standard"));
+         m.textBackgroundFlags = 3;  // in the background's colour, a unit round the text
+       });
+     },
+     // As above: the line at y 8 (pixel row 43) crosses the text; the mask reaches a unit left of
+     // it (x 9).
+     {{"text", QRect(27, 40, 18, 9), true},
+      {"the line under the mask, left of the text", QRect(24, 42, 3, 3), false},
+      {"the line beyond the mask", QRect(60, 42, 20, 3), true}}},
     {"multileader with a block as its content",
      [](OdDbDatabase& db) {
        auto btr = OdDbBlockTableRecord::createObject();
