@@ -11,6 +11,7 @@
 #include "kit/gs/GsViewPE.h"
 #include "kit/gs/OdGiContextForDbDatabase.h"
 #include "kit/gs/OdGsLayoutHelper.h"
+#include "kit/services/OdDbExternalReferences.h"
 #include "kit/services/OdDbHostAppServices.h"
 
 namespace {
@@ -33,7 +34,10 @@ OdDbDatabasePtr ReadDrawingForPreview(const QString& path, OdDbHostAppServices* 
   if (!imaging::ReadWholeFile(path, data, nullptr, maxSize))
     throw OdError(eCantOpenFile, OdString::fromUtf8(path.toStdString()));
   OdDbDatabasePtr db = ReadDrawing(data, host);
-  if (db) db->setFilename(OdString::fromUtf8(path.toStdString()));
+  if (db) {
+    db->setFilename(OdString::fromUtf8(path.toStdString()));
+    odLoadExternalReferences(db.get(), host);
+  }
   return db;
 }
 
@@ -50,6 +54,8 @@ QImage RenderDrawingThumbnail(const QString& path, QSize size, const std::atomic
     data = QByteArray();  // the database holds what it needs
     if (!db || Stopped(stop)) return {};
     db->setFilename(OdString::fromUtf8(path.toStdString()));
+    odLoadExternalReferences(db.get(), &host);
+    if (Stopped(stop)) return {};
     OdGiContextForDbDatabase context;
     context.setCancelFlag(stop);
     context.setDatabase(db.get());

@@ -75,6 +75,28 @@ std::vector<OdDbObjectId> OdDbDatabase::allObjectIds() const {
   return ids;
 }
 
+void OdDbDatabase::setAppServices(OdDbHostAppServices* host) {
+  m_host = host;
+  // References form no cycle (a drawing that refers back up the chain is never linked).
+  for (auto& entry : m_xrefs)
+    if (entry.second) entry.second->setAppServices(host);
+}
+
+const OdDbDatabase* OdDbDatabase::externalReference(OdDbHandle block) const {
+  for (const auto& [handle, xref] : m_xrefs)
+    if (handle == block) return xref.get();
+  return nullptr;
+}
+
+void OdDbDatabase::setExternalReference(OdDbHandle block, const OdSmartPtr<OdDbDatabase>& xref) {
+  for (auto& entry : m_xrefs)
+    if (entry.first == block) {
+      entry.second = xref;
+      return;
+    }
+  m_xrefs.emplace_back(block, xref);
+}
+
 void OdDbDatabase::addReadWarning(const OdString& text) {
   // A damaged file can produce one warning per object; keep the list bounded.
   ++m_warningCount;

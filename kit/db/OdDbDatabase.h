@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/db/OdDbHandleTable.h"
@@ -34,7 +35,8 @@ public:
   void createDefaults();
 
   OdDbHostAppServices* appServices() const { return m_host; }
-  void setAppServices(OdDbHostAppServices* host) { m_host = host; }
+  // Also the services of the drawings its xrefs refer to, which look their files up through them.
+  void setAppServices(OdDbHostAppServices* host);
 
   // --- objects ---
   // Adds the object with the given handle (0: the next free one) and gives it its identity.
@@ -101,6 +103,13 @@ public:
   void addReadWarning(const OdString& text);
   // Warnings a reader counted without keeping their texts.
   void countReadWarnings(std::uint64_t more) { m_warningCount += more; }
+
+  // --- external references ---
+  // The drawing an xref block (by the block record's handle) stands for, read with this one; null
+  // when it was not found or could not be read. This database keeps it alive, and it is not changed
+  // after the read, so threads that draw this drawing may read it at once.
+  const OdDbDatabase* externalReference(OdDbHandle block) const;
+  void setExternalReference(OdDbHandle block, const OdSmartPtr<OdDbDatabase>& xref);
 
   // --- tables and dictionaries ---
   OdDbObjectId getBlockTableId() const { return id(m_blockTable); }
@@ -194,6 +203,7 @@ private:
   OdString m_fileName;
   std::vector<OdString> m_warnings;
   std::uint64_t m_warningCount = 0;
+  std::vector<std::pair<OdDbHandle, OdSmartPtr<OdDbDatabase>>> m_xrefs;  // few: a list, not a map
   std::vector<Transaction> m_transactions;
   OdDbHandle m_blockTable = 0, m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0, m_viewportTable = 0,
              m_viewTable = 0, m_dimStyleTable = 0, m_ucsTable = 0, m_regAppTable = 0, m_namedObjects = 0,

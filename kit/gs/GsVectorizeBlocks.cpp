@@ -175,6 +175,7 @@ bool GsVectorizer::blockDrawsAnything(OdDbHandle handle, int depth) {
   if (it != m_drawsAnything.end()) return it->second;
   auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(handle));
   if (!block) return false;
+  if (block->isFromExternalReference()) return m_db->externalReference(handle) != nullptr;
   if (depth > kMaxBlockDepth) return true;  // unknown: assume it draws, remember nothing
   m_drawsAnything[handle] = true;           // a cycle back here assumes it draws
   bool draws = false;
@@ -242,6 +243,11 @@ OdGeExtents3d GsVectorizer::measureBlock(const OdDbObjectId& blockId, int depth)
 void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, const Context& ctx) {
   auto* block = dynamic_cast<const OdDbBlockTableRecord*>(m_db->object(ref.blockTableRecord.getHandle()));
   if (!block) return;
+  // An external reference shows the drawing it names, placed by that drawing's base point; one
+  // that was not read shows nothing.
+  const OdDbDatabase* xref =
+      block->isFromExternalReference() ? m_db->externalReference(ref.blockTableRecord.getHandle()) : nullptr;
+  if (block->isFromExternalReference() && !xref) return;
   Context inner;
   inner.parent = t;
   inner.inBlock = true;
@@ -258,11 +264,12 @@ void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, co
   OdGeScale3d s = ref.scale;
   if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.sz)) return;
   if (s.sz == 0) s.sz = 1;
-  const InsertPlacement place = insertPlacement(ref, s, block->origin, colStep, rowStep);
+  const InsertPlacement place =
+      insertPlacement(ref, s, xref ? xref->header().insBase : block->origin, colStep, rowStep);
   auto copyXform = [&](long long r, long long c) { return placedIn(ctx.xform, place.copy(r, c)); };
   if (m_measuring) {
     // The block's box once, placed at the array's corner copies (the others lie between them).
-    const OdGeExtents3d box = measureBlock(ref.blockTableRecord, inner.depth);
+    const OdGeExtents3d box = xref ? measureXref(*xref) : measureBlock(ref.blockTableRecord, inner.depth);
     if (box.isValidExtents())
       for (long long r : {0LL, rows - 1})
         for (long long c : {0LL, cols - 1}) {
@@ -270,19 +277,25 @@ void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, co
           m_out->addExtents(placed.transformBy(copyXform(r, c)));
         }
   } else if (blockDrawsAnything(ref.blockTableRecord.getHandle(), 0)) {
+    auto drawContents = [&] {
+      if (xref)
+        drawXref(*xref, inner);
+      else
+        drawBlockContents(ref.blockTableRecord, inner);
+    };
     const BlockClip clip = m_out ? blockClipOf(*m_db, ref) : BlockClip();
     for (long long r = 0; r < rows && budgetLeft(); ++r)
       for (long long c = 0; c < cols && budgetLeft(); ++c) {
         inner.xform = copyXform(r, c);
         if (clip.polygon.empty()) {
-          drawBlockContents(ref.blockTableRecord, inner);
+          drawContents();
           continue;
         }
         // A clipped copy is drawn apart, then cut by its boundary where the copy lies.
         GsDisplayList contents;
         GsDisplayList* out = m_out;
         m_out = &contents;
-        drawBlockContents(ref.blockTableRecord, inner);
+        drawContents();
         m_out = out;
         std::vector<OdGePoint2d> world;
         for (const OdGePoint3d& p : clip.polygon) world.push_back(inner.xform.transform(p).convert2d());

@@ -135,7 +135,7 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   }
   const GsColor byBlock = ctx.inBlock ? ctx.parent.attrs.color : GsColor::fromIndex(7);
   out.layer = layer;
-  out.attrs.layer = li.tag;
+  out.attrs.layer = m_fixedTag >= 0 ? m_fixedTag : li.tag;
   out.attrs.color = colorOf(e.color, byBlock, li.color);
   int lw = e.lineWeight;
   if (lw == OdDb::kLnWtByLayer)

@@ -152,6 +152,11 @@ private:
   void drawEntity(const OdDbEntity& e, const Context& ctx);
   void drawBlockContents(const OdDbObjectId& blockId, const Context& ctx);
   void drawInsert(const OdDbBlockReference& ref, const Traits& t, const Context& ctx);
+  // External references (GsVectorizeXrefs.cpp): the referenced drawing's model space drawn by a
+  // helper vectorizer of that drawing into this one's list, as a block's contents.
+  GsVectorizer& xrefVectorizer(const OdDbDatabase& xref);
+  void drawXref(const OdDbDatabase& xref, const Context& inner);
+  OdGeExtents3d measureXref(const OdDbDatabase& xref);
   void drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawPolylines(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawAreas(const OdDbEntity& e, const Traits& t, const Context& ctx);
@@ -203,6 +208,11 @@ private:
   std::unordered_map<OdDbHandle, bool> m_drawsAnything;
   std::unordered_map<OdDbHandle, OdGeExtents3d> m_blockExtents;
   std::unique_ptr<TextFontResolver> m_fonts;
+  // Helpers of the drawings external references show, kept for every insert of them.
+  std::unordered_map<const OdDbDatabase*, std::unique_ptr<GsVectorizer>> m_xrefVectorizers;
+  // A helper's entities all carry the tag of the insert's layer, so a viewport that freezes that
+  // layer hides the whole reference (the helper's own tags would mean other layers there).
+  std::int32_t m_fixedTag = -1;
 };
 
 // Text-like entities (TEXT, MTEXT, ATTRIB, ATTDEF), hatch patterns and linetype patterns are drawn

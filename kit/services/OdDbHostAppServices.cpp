@@ -1,11 +1,16 @@
 #include "kit/services/OdDbHostAppServices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbDatabase.h"
+#include "kit/services/OdDbExternalReferences.h"
 #include "kit/services/OdDbFileReaders.h"
+#include "util/RegularFile.h"
 
 namespace {
 
@@ -62,16 +67,6 @@ OdDbHostAppProgressMeter* OdDbHostAppServices::progressMeter() {
 // nor binary DXF).
 OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
   if (!stream) throw OdError(eNullObjectPointer);
-  stream->rewind();
-  unsigned char head[kOdFileReaderHeadSize] = {};
-  const std::uint64_t len = stream->length();
-  const std::size_t size = len < sizeof head ? static_cast<std::size_t>(len) : sizeof head;
-  if (size > 0) {
-    stream->getBytes(head, static_cast<std::uint32_t>(size));
-    stream->rewind();
-  }
-  const OdDbFileReader* reader = odFindFileReader(head, size);
-  if (!reader) throw OdError(eNotImplementedYet);
   // The host's meter hears the read start and end (and, from the readers, how far it is).
   OdDbHostAppProgressMeter* meter = progressMeter();
   struct MeterRun {
@@ -81,10 +76,27 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, c
     }
   } run{meter};
   if (meter) meter->start(OdString("Loading ") + stream->fileName());
-  OdDbDatabasePtr db = reader->read(stream, this);
-  if (db && !db->appServices()) db->setAppServices(this);
-  if (db && db->getFilename().isEmpty()) db->setFilename(stream->fileName());
+  OdDbDatabasePtr db = odReadDrawingStream(stream, this);
+  // References are found from the drawing's own folder: without a file name there is none.
+  if (db && !db->getFilename().isEmpty()) odLoadExternalReferences(db.get(), this);
   return db;
+}
+
+OdStreamBufPtr OdDbHostAppServices::openReferencedFile(const OdString& path) {
+  util::RegularFile file;
+  if (!file.Open(path.toUtf8())) throw OdError(eCantOpenFile, OdString::fromUtf8(file.ErrorText()));
+  if (file.Size() > kMaxReferencedFileBytes) throw OdError(eOutOfMemory, path);
+  // Straight into the stream, in pieces: a big reference is held once, not twice.
+  auto stream = OdMemoryStream::createNew();
+  std::vector<char> piece(std::size_t(std::min<std::uint64_t>(file.Size(), 1u << 20)) + 1);
+  for (;;) {
+    const std::int64_t n = file.Read(piece.data(), piece.size());
+    if (n < 0) throw OdError(eFileInternalError, path);
+    if (n == 0) break;
+    stream->putBytes(piece.data(), static_cast<std::uint32_t>(n));
+  }
+  stream->rewind();
+  return stream;
 }
 
 void OdDbHostAppServices::warning(const OdString&) {}

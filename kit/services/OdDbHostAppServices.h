@@ -58,10 +58,17 @@ public:
 
   virtual OdDbHostAppProgressMeter* progressMeter();
 
-  // The kit's read-from-stream: builds a new database from a DWG or DXF stream.
+  // The kit's read-from-stream: builds a new database from a DWG or DXF stream, and, when the
+  // stream names its file, reads the drawings its xref blocks refer to (odLoadExternalReferences).
   // Raises OdError on a damaged or unsupported file.
   virtual OdDbDatabasePtr readFile(OdStreamBuf* stream, bool allowCPConversion = false, bool partialLoad = false,
                                    const OdString& password = OdString());
+
+  // Opens a drawing that another one refers to (an external reference) for reading only, never
+  // locking or changing it. The default reads a regular file of at most kMaxReferencedFileBytes
+  // into memory; raises OdError when it cannot.
+  virtual OdStreamBufPtr openReferencedFile(const OdString& path);
+  static constexpr std::uint64_t kMaxReferencedFileBytes = 1024ull * 1024 * 1024;
 
   // Warnings of the kit while it reads; the default ignores them.
   virtual void warning(const OdString& text);

@@ -6,6 +6,9 @@
 #include "imaging/ImageCodes.h"
 #include "imaging/thumbs/DrawingThumbnail.h"
 #include "imaging/thumbs/ThumbnailMaker.h"
+#include "kit/db/OdDbDatabase.h"
+#include "kit/db/OdDbSymbolTable.h"
+#include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/JpegFixtures.h"
 #include "tests/common/TestPaths.h"
 
@@ -97,6 +100,25 @@ TEST_F(ThumbnailMakerTest, DxfIsRenderedAtTheCellSize) {
   EXPECT_GT(cell.width() * cell.height() - CountColour(cell, qRgb(255, 255, 255)), 20) << "the line is drawn";
   std::atomic<bool> stop{true};
   EXPECT_TRUE(RenderDrawingThumbnail(Path("line.dxf"), QSize(184, 84), &stop).isNull()) << "a stop abandons it";
+}
+
+// A drawing whose model is an external reference beside it: its thumbnail and the preview pane's
+// read show the referenced drawing.
+TEST_F(ThumbnailMakerTest, AReferencedDrawingShowsInTheThumbnail) {
+  ASSERT_TRUE(WriteBytes(Path("x.dxf"), LineDxf()));
+  ASSERT_TRUE(WriteBytes(Path("host.dxf"),
+                         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nXR\n70\n4\n10\n0\n20\n0\n30\n0\n"
+                         "1\nC:\\drawings\\x.dxf\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                         "0\nINSERT\n8\n0\n2\nXR\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n"));
+  const QImage thumb = RenderDrawingThumbnail(Path("host.dxf"), QSize(184, 84));
+  ASSERT_FALSE(thumb.isNull());
+  EXPECT_GT(CountColour(thumb, qRgb(255, 0, 0)), 20) << "the referenced line";
+  OdDbHostAppServices host;
+  OdDbDatabasePtr db = ReadDrawingForPreview(Path("host.dxf"), &host, qint64(1) << 30);
+  ASSERT_TRUE(db);
+  auto blocks = db->getBlockTableId().openAs<OdDbSymbolTable>();
+  ASSERT_TRUE(blocks);
+  EXPECT_TRUE(db->externalReference(blocks->getAt(OdString("XR")).getHandle()));
 }
 
 TEST(ThumbnailMask, FaceColouredPixelsBecomeTransparentInsideThePictureToo) {

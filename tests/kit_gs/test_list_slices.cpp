@@ -3,14 +3,21 @@
 // and point budgets at the same place and marked partial alike.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/gs/GsVectorizer.h"
+#include "kit/services/OdDbExternalReferences.h"
+#include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
@@ -222,6 +229,54 @@ TEST(GsListSlices, ACancelledListIsCutAndMarkedPartial) {
     EXPECT_TRUE(cut.list->isPartial());
     EXPECT_LT(cut.list->primitives().size(), whole.list->primitives().size());
   }
+}
+
+// Threads that share a host's walk each draw the referenced drawing, reading it at once: the list
+// is the one thread's, whole and cut by a budget alike.
+TEST(GsListSlices, ReferencedDrawingsDrawnInSlicesGiveTheOneThreadList) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tessary-xref-slices-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::string x =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nXL\n70\n0\n62\n4\n6\nCONTINUOUS\n"
+        "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int k = 0; k < 40; ++k)
+      x += "0\nLINE\n8\n" + std::string(k % 2 ? "XL" : "0") + "\n10\n" + num(k) + "\n20\n0\n30\n0\n11\n" + num(k) +
+           "\n21\n9\n31\n0\n0\nCIRCLE\n8\nXL\n10\n" + num(k) + "\n20\n5\n30\n0\n40\n2\n";
+    std::ofstream(dir / "x.dxf") << x + "0\nENDSEC\n0\nEOF\n";
+  }
+  std::string h =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nXR\n70\n4\n10\n0\n20\n0\n30\n0\n1\nx.dxf\n0\nENDBLK\n8\n0\n"
+      "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 400; ++k)
+    h += k % 3 ? "0\nINSERT\n8\nL" + std::to_string(k % 4) + "\n2\nXR\n10\n" + num((k % 20) * 50) + "\n20\n" +
+                     num((k / 20) * 20) + "\n30\n0\n"
+               : "0\nLINE\n8\n0\n10\n0\n20\n" + num(k) + "\n30\n0\n11\n5\n21\n" + num(k) + "\n31\n0\n";
+  std::ofstream(dir / "host.dxf") << h + "0\nENDSEC\n0\nEOF\n";
+  OdDbHostAppServices host;
+  const std::string data = readAll(dir / "host.dxf");
+  OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createFrom(data.data(), data.size());
+  OdDbDatabasePtr db = host.readFile(stream.get());
+  ASSERT_TRUE(db);
+  db->setFilename(OdString((dir / "host.dxf").string()));
+  odLoadExternalReferences(db.get(), &host);
+  ASSERT_TRUE(db->readWarnings().empty());
+
+  const Made whole = make(db.get(), {}, 1);
+  ASSERT_FALSE(whole.truncated);
+  ASSERT_GT(whole.list->primitives().size(), 20000u) << "the references are drawn";
+  for (std::size_t visits : {std::size_t(0), whole.work / 2}) {
+    SCOPED_TRACE(visits);
+    GsVectorizer::Options o;
+    o.maxVisits = visits;
+    const Made one = make(db.get(), o, 1);
+    for (unsigned threads : {3u, 8u}) {
+      SCOPED_TRACE(threads);
+      expectSame(one, make(db.get(), o, threads));
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

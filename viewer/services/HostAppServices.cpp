@@ -93,6 +93,10 @@ OdDbDatabasePtr CHostAppServices::readDrawingFile(const OdString& path, bool all
   return readFile(stream.get(), allowCPConversion, partialLoad, password);
 }
 
+OdStreamBufPtr CHostAppServices::openReferencedFile(const OdString& path) {
+  return systemServices()->openFileStream(path, Oda_GENERIC_READ, Oda_ShareDenyNo, Oda_OPEN_EXISTING);
+}
+
 namespace {
 // The read the calling thread is doing through readDrawingFileOnThisThread, if any.
 thread_local CHostAppServices::ThreadRead* t_pThreadRead = nullptr;

@@ -38,6 +38,9 @@ public:
   OdDbDatabasePtr readDrawingFile(const OdString& path, bool allowCPConversion = true, bool partialLoad = false,
                                   int shareMode = Oda_ShareDenyNo, const OdString& password = OdString());
 
+  // A referenced drawing opens as the drawing itself does: read-only, open existing, sharing all.
+  OdStreamBufPtr openReferencedFile(const OdString& path) override;
+
   // What a read on a worker thread has of its own: its meter, the warnings kept for the window
   // (which asks about them on its own thread) and the flag that stops it.
   struct ThreadRead {
