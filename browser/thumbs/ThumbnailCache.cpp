@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "browser/thumbs/CacheFolderLock.h"
@@ -39,11 +39,14 @@ CThumbnailCache::~CThumbnailCache() {
 }
 
 QString CThumbnailCache::KeyOf(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return {};
+  // stat's own UTC time: QFileInfo's modification time is local time, and the C library's time
+  // zone set-up behind it is not safe to enter from several thumbnail workers at once.
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
   // A tab cannot end a path read from a listing, so the fields cannot run into each other.
-  return path + QLatin1Char('\t') + QString::number(info.size()) + QLatin1Char('\t') +
-         QString::number(info.lastModified().toMSecsSinceEpoch());
+  return path + QLatin1Char('\t') + QString::number(qint64(st.st_size)) + QLatin1Char('\t') +
+         QString::number(modifiedMs);
 }
 
 CThumbnailCache& CThumbnailCache::Shared() {
