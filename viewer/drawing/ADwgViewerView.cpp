@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fw/Document.h"
+#include "fw/FrameWnd.h"
 #include "fw/Notifier.h"
 #include "kit/base/OdError.h"
 #include "kit/base/RxModule.h"
