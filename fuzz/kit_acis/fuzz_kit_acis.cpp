@@ -3,10 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/OdError.h"
 #include "kit/db/OdDbAcisWireframe.h"
+#include "kit/dwg/DwgModelerData.h"
 
-// A solid's ACIS model as a drawing stores it: any text gives a bounded list of edges, decoded
-// from the DXF form too.
+// A solid's ACIS model as a drawing stores it: any bytes give a bounded list of edges, read as
+// SAT text, SAB binary (when they start as one), the DXF form, and as a DWG object's model data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   OdDbAcisLimits limits;
@@ -17,5 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   odDbAcisLooksReadable(text);
   edges.clear();
   odDbAcisWireframe(odDbAcisDecodeDxfLine(text), edges, limits);
+  edges.clear();
+  try {
+    DwgBitReader bits(data, size, DwgVersion::kR2004);
+    const DwgModelerData m = dwgReadModelerData(bits);
+    odDbAcisWireframe(m.model, edges, limits);
+  } catch (const OdError&) {
+    // A damaged object: the reader skips it.
+  }
   return 0;
 }

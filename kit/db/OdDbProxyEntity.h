@@ -21,7 +21,8 @@ class OdDbUnknownEntity : public OdDbEntity {
 public:
   OdString typeName;  // DXF type name as read
   std::string graphicsData;  // the graphics the file stored for it (as a proxy's), when any
-  std::string modelerData;   // solids, regions, bodies and surfaces: their ACIS model as SAT text
+  std::string modelerData;   // solids, regions, bodies and surfaces: their ACIS model (SAT text or SAB)
+  std::string modelerProblem;  // why a model the entity holds cannot be drawn, for the read warnings
   OdString dxfName() const override { return typeName; }
 };
 

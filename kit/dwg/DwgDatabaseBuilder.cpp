@@ -14,6 +14,7 @@
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbDrawOrder.h"
 #include "kit/db/OdDbMline.h"
+#include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/db/OdDbText.h"
 #include "kit/db/OdDbViewport.h"
@@ -196,6 +197,13 @@ void DwgDatabaseBuilder::decodeAll() {
     }
     hasPending.store(!pending.empty(), std::memory_order_relaxed);
   };
+  // A solid whose model cannot be drawn is named, once, where it comes in the map.
+  auto warnModeler = [&](std::uint64_t h, const DwgObjectLinks& d) {
+    auto* u = dynamic_cast<OdDbUnknownEntity*>(d.object.get());
+    if (!u || u->modelerProblem.empty()) return;
+    warnDamaged("DWG: " + u->typeName.toUtf8() + " " + dwgHandleText(h) + ": " + u->modelerProblem + "; it is not drawn");
+    std::string().swap(u->modelerProblem);
+  };
   // Objects of big drawings come from an arena of huge pages: thousands of page faults and heap
   // calls fewer. Small drawings keep to the heap, which wastes no chunk on them.
   constexpr std::size_t kArenaFrom = 10000;
@@ -269,6 +277,7 @@ void DwgDatabaseBuilder::decodeAll() {
           continue;
         }
         if (state[i] == kDecodedBadCrc) ++m_crcMismatches;
+        if (d.type >= DwgType::kRegion && d.type <= DwgType::kBody) warnModeler(h, d);
         // Owned entities are indexed once here so that blocks find theirs without rescanning.
         // A handle the map lists twice keeps its first object.
         const std::uint32_t index = std::uint32_t(merged);

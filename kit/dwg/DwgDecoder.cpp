@@ -3,6 +3,7 @@
 #include "kit/base/OdCodePage.h"
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbProxyEntity.h"
+#include "kit/dwg/DwgModelerData.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
 OdString DwgDecodeContext::text(const std::string& bytes) const {
@@ -130,6 +131,12 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
         auto u = OdDbUnknownEntity::createObject();
         u->typeName = OdString(out.typeName);
         u->graphicsData = std::move(graphics);
+        if (f.common.type == DwgType::kRegion || f.common.type == DwgType::kSolid3d || f.common.type == DwgType::kBody) {
+          // Solids and their kin are drawn from the ACIS model they carry.
+          DwgModelerData m = dwgReadModelerData(f.data);
+          u->modelerData = std::move(m.model);
+          u->modelerProblem = std::move(m.problem);
+        }
         out.object = u;
       }
     } else {

@@ -1,7 +1,12 @@
 // Solids, regions, bodies and surfaces show the edges of their ACIS models.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "GsDxfFixture.h"
+#include "kit/db/OdDbProxyEntity.h"
 #include "kit/db/OdDbAcisWireframe.h"
 
 namespace {
@@ -32,7 +37,7 @@ std::string region(const std::string& sat) {
 // A straight edge (10, 10)-(90, 10), a whole circle round (50, 50) of radius 20 and the lower half
 // of a circle round (30, 70): its edge runs against the curve, from (40, 70) to (20, 70).
 const char* kEdges =
-    "700 0 1 0\n"
+    "400 0 1 0\n"
     "@7 Tessary @12 ACIS 7.0 NT @24 Mon Dec 14 10:00:00 2026\n"
     "1 9.9999999999999995e-07 1e-10\n"
     "body $-1 $1 $-1 $-1 #\n"
@@ -56,28 +61,247 @@ const char* kEdges =
     "ellipse-curve $-1 30 70 0 0 0 1 10 0 0 1 I I #\n"
     "End-of-ACIS-data #\n";
 
-TEST(GsAcisWireframe, EdgesOfTheModelAreDrawnAsLinesCirclesAndArcs) {
-  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(kEdges)));
-  QImage img = renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
-  ASSERT_FALSE(img.isNull());
-  struct Probe {
-    double x, y;
-    bool ink;
-    const char* what;
-  } probes[] = {
-      {50, 10, true, "the straight edge"},        {95, 10, false, "not past its end"},
-      {50, 70, true, "the circle's top"},         {30, 50, true, "its left"},
-      {50, 50, false, "not its centre"},          {30, 60, true, "the lower half of the arc"},
-      {30, 80, false, "not the upper half"},
-  };
-  for (const Probe& p : probes) {
-    SCOPED_TRACE(p.what);
-    if (p.ink)
-      EXPECT_GT(countColour(img, QRect(int(p.x * 2) - 2, 200 - int(p.y * 2) - 2, 5, 5), 0x00FF00), 0);
-    else
-      EXPECT_EQ(inkAtSquare100(img, p.x, p.y), 0);
+// The same edges in the binary form, as drawings from 2007 on carry them: tagged values, records
+// from version 700 on headed by an attribute pointer, an id and a pattern pointer.
+class SabWriter {
+public:
+  SabWriter() {
+    m_b = "ACIS BinaryFile";
+    for (std::int32_t v : {21800, 0, 1, 12}) int32(v);
+    str("Tessary").str("ACIS 218.00 NT").str("Mon Dec 14 10:00:00 2026");
+    for (double d : {1.0, 1e-6, 1e-10}) num(d);
   }
-  EXPECT_TRUE(db->readWarnings().empty());
+  // A record's name: its parts but the last tagged as parts ("straight" "curve").
+  SabWriter& name(const std::string& n) {
+    std::size_t from = 0;
+    for (std::size_t dash; (dash = n.find('-', from)) != std::string::npos; from = dash + 1)
+      part(0x0E, n.substr(from, dash - from));
+    return part(0x0D, n.substr(from));
+  }
+  SabWriter& head(const std::string& n) { return name(n).ptr(-1).tagged(0x04).int32(-1).ptr(-1); }
+  SabWriter& ptr(std::int32_t v) { return tagged(0x0C).int32(v); }
+  SabWriter& num(double d) { return tagged(0x06).dbl(d); }
+  SabWriter& vec(std::uint8_t tag, double x, double y, double z) { return tagged(tag).dbl(x).dbl(y).dbl(z); }
+  SabWriter& flag(bool b) { return tagged(b ? 0x0A : 0x0B); }
+  SabWriter& str(const std::string& s) { return part(0x07, s); }
+  SabWriter& end() { return tagged(0x11); }
+  std::string finish() { return name("End-of-ACIS-data").m_b; }
+
+private:
+  SabWriter& tagged(std::uint8_t t) {
+    m_b.push_back(char(t));
+    return *this;
+  }
+  SabWriter& part(std::uint8_t t, const std::string& s) {
+    tagged(t).m_b.push_back(char(s.size()));
+    m_b += s;
+    return *this;
+  }
+  SabWriter& int32(std::int32_t v) {
+    for (int i = 0; i < 4; ++i) m_b.push_back(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  SabWriter& dbl(double d) {
+    char raw[8];
+    std::memcpy(raw, &d, 8);
+    m_b.append(raw, 8);
+    return *this;
+  }
+  std::string m_b;
+};
+
+std::string sabEdges() {
+  SabWriter w;
+  w.head("body").ptr(1).ptr(-1).ptr(-1).end();
+  w.head("lump").ptr(-1).ptr(2).ptr(0).end();
+  w.head("shell").ptr(-1).ptr(-1).ptr(1).end();
+  auto edge = [&](int v0, double t0, int v1, double t1, int curve, bool reversed) {
+    w.head("edge").ptr(v0).num(t0).ptr(v1).num(t1).ptr(-1).ptr(curve).flag(reversed).str("unknown").end();
+  };
+  auto vertex = [&](int e, int point) { w.head("vertex").ptr(e).ptr(point).end(); };
+  auto point = [&](double x, double y) { w.head("point").vec(0x13, x, y, 0).end(); };
+  auto ellipse = [&](double x, double y, double r) {
+    w.head("ellipse-curve").vec(0x13, x, y, 0).vec(0x14, 0, 0, 1).vec(0x14, r, 0, 0).num(1).flag(false).flag(false).end();
+  };
+  edge(4, 0, 5, 80, 8, false);  // 3
+  vertex(3, 6);
+  vertex(3, 7);
+  point(10, 10);
+  point(90, 10);
+  w.head("straight-curve").vec(0x13, 10, 10, 0).vec(0x14, 1, 0, 0).flag(false).flag(false).end();  // 8
+  edge(10, 0, 10, 6.2831853, 12, false);  // 9
+  vertex(9, 11);
+  point(70, 50);
+  ellipse(50, 50, 20);  // 12
+  edge(14, 0, 15, 3.14159, 18, true);  // 13
+  vertex(13, 16);
+  vertex(13, 17);
+  point(40, 70);
+  point(20, 70);
+  ellipse(30, 70, 10);  // 18
+  return w.finish();
+}
+
+// A drawing of one region whose model is `model` as the reader keeps it (decoded).
+OdDbDatabasePtr regionWithModel(const std::string& model) {
+  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(kEdges)));
+  for (const OdDbObjectId& id : db->allObjectIds())
+    if (auto* u = dynamic_cast<OdDbUnknownEntity*>(db->object(id.getHandle()))) u->modelerData = model;
+  return db;
+}
+
+TEST(GsAcisWireframe, EdgesOfTheModelAreDrawnAsLinesCirclesAndArcs) {
+  struct Form {
+    const char* name;
+    OdDbDatabasePtr db;
+  } forms[] = {
+      {"text, as a DXF file stores it", odReadDxfData(dxfWithEntities(region(kEdges)))},
+      {"binary", regionWithModel(sabEdges())},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    QImage img = renderModelWindow(f.db.get(), 200, 200, 0, 0, 100, 100);
+    ASSERT_FALSE(img.isNull());
+    struct Probe {
+      double x, y;
+      bool ink;
+      const char* what;
+    } probes[] = {
+        {50, 10, true, "the straight edge"},        {95, 10, false, "not past its end"},
+        {50, 70, true, "the circle's top"},         {30, 50, true, "its left"},
+        {50, 50, false, "not its centre"},          {30, 60, true, "the lower half of the arc"},
+        {30, 80, false, "not the upper half"},
+    };
+    for (const Probe& p : probes) {
+      SCOPED_TRACE(p.what);
+      if (p.ink)
+        EXPECT_GT(countColour(img, QRect(int(p.x * 2) - 2, 200 - int(p.y * 2) - 2, 5, 5), 0x00FF00), 0);
+      else
+        EXPECT_EQ(inkAtSquare100(img, p.x, p.y), 0);
+    }
+    EXPECT_TRUE(f.db->readWarnings().empty());
+  }
+}
+
+// Ink at world points of the square (0, 0)-(100, 100) drawn into 200 x 200 pixels.
+void expectInk(const QImage& img, std::initializer_list<std::pair<double, double>> ink,
+               std::initializer_list<std::pair<double, double>> clear) {
+  for (auto [x, y] : ink) EXPECT_GT(inkAtSquare100(img, x, y), 0) << "ink at " << x << ", " << y;
+  for (auto [x, y] : clear) EXPECT_EQ(inkAtSquare100(img, x, y), 0) << "no ink at " << x << ", " << y;
+}
+
+const char* kSatHead =
+    "400 0 1 0\n"
+    "@7 Tessary @12 ACIS 4.0 NT @24 Mon Dec 14 10:00:00 2026\n"
+    "1 9.9999999999999995e-07 1e-10\n";
+
+TEST(GsAcisWireframe, SplineEdgesFollowTheirCurve) {
+  // A quadratic arch from (10, 30) to (90, 30) pulled towards (50, 90): through (50, 60) halfway.
+  // The second edge takes the stretch of a longer spline from its parameter 1 to 2 only: a line
+  // from (10, 80) to (30, 80) of a spline running on to (90, 80).
+  const std::string sat = std::string(kSatHead) +
+                          "body $-1 $-1 $-1 $-1 #\n"
+                          "edge $-1 $2 $3 $-1 $6 forward #\n"
+                          "vertex $-1 $1 $4 #\n"
+                          "vertex $-1 $1 $5 #\n"
+                          "point $-1 10 30 0 #\n"
+                          "point $-1 90 30 0 #\n"
+                          "intcurve-curve $-1 forward { exactcur nubs 2 open 2 0 2 1 2 10 30 0 50 90 0 90 30 0 "
+                          "null_surface null_surface nullbs nullbs } I I #\n"
+                          "edge $-1 $8 1 $9 2 $-1 $12 forward #\n"
+                          "vertex $-1 $7 $10 #\n"
+                          "vertex $-1 $7 $11 #\n"
+                          "point $-1 10 80 0 #\n"
+                          "point $-1 30 80 0 #\n"
+                          "intcurve-curve $-1 forward { exactcur nubs 1 open 5 0 1 1 1 2 1 3 1 4 1 "
+                          "-10 80 0 10 80 0 30 80 0 50 80 0 90 80 0 } I I #\n"
+                          "End-of-ACIS-data\n";
+  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(sat)));
+  QImage img = renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
+  expectInk(img, {{10, 30}, {50, 60}, {90, 30}, {30, 52}, {20, 80}},
+            {{50, 90}, {50, 30}, {50, 75}, {5, 80}, {40, 80}, {70, 80}});
+}
+
+// A face round the axis (0, 1, 0) from y = 20 to y = 80, bounded by circles of radius 20 at
+// y = 20 and `top` at y = 80: a cylinder or a cone.
+std::string coneFace(double sine, double cosine, double top) {
+  char surface[160], upper[120], point[80];
+  std::snprintf(surface, sizeof surface, "cone-surface $-1 50 20 0 0 1 0 20 0 0 1 I I %.9g %.9g 20 forward I I I I #\n",
+                sine, cosine);
+  std::snprintf(upper, sizeof upper, "ellipse-curve $-1 50 80 0 0 1 0 %.9g 0 0 1 I I #\n", top);
+  std::snprintf(point, sizeof point, "point $-1 %.9g 80 0 #\n", 50 + top);
+  return std::string(kSatHead) +
+         "body $-1 $1 $-1 $-1 #\n"
+         "lump $-1 $-1 $2 $0 #\n"
+         "shell $-1 $-1 $-1 $3 $1 #\n"
+         "face $-1 $-1 $4 $2 $-1 $5 forward single #\n"
+         "loop $-1 $-1 $6 $3 #\n" +
+         surface +
+         "coedge $-1 $7 $7 $-1 $8 forward $4 $-1 #\n"
+         "coedge $-1 $6 $6 $-1 $11 reversed $4 $-1 #\n"
+         "edge $-1 $9 $9 $6 $14 forward #\n"
+         "vertex $-1 $8 $10 #\n"
+         "point $-1 70 20 0 #\n"
+         "edge $-1 $12 $12 $7 $15 forward #\n"
+         "vertex $-1 $11 $13 #\n" +
+         point + "ellipse-curve $-1 50 20 0 0 1 0 20 0 0 1 I I #\n" + upper + "End-of-ACIS-data\n";
+}
+
+TEST(GsAcisWireframe, CylindersAndConesShowTheirIsolines) {
+  // Seen along z, the isolines at 0, 90, 180 and 270 degrees round the axis are lines along it
+  // at x = 70, 50 (twice) and 30 for the cylinder; the cone narrows to radius 10 at the top, so
+  // its lines lean in, at 35 and 65 halfway up. The circles show as lines across at y = 20 and 80.
+  const double sine = 1 / std::sqrt(37.0), cosine = 6 / std::sqrt(37.0);
+  struct Case {
+    const char* name;
+    std::string sat;
+    std::initializer_list<std::pair<double, double>> ink, clear;
+  } cases[] = {
+      {"cylinder", coneFace(0, 1, 20), {{30, 50}, {50, 50}, {70, 50}, {40, 80}, {40, 20}}, {{40, 50}, {60, 50}, {30, 90}, {30, 10}}},
+      {"cone", coneFace(sine, cosine, 10), {{35, 50}, {50, 50}, {65, 50}, {30, 20}, {40, 80}, {60, 80}},
+       {{30, 50}, {70, 50}, {30, 80}, {50, 90}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(c.sat)));
+    expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), c.ink, c.clear);
+  }
+}
+
+TEST(GsAcisWireframe, APartOfACylinderShowsOnlyItsOwnIsolines) {
+  // A quarter of the cylinder above, from 0 to 90 degrees round its axis (x = 70 to z = -20):
+  // the isolines at 0 and 90 degrees (x = 70 and 50), not those at 180 and 270 (x = 30, 50).
+  const std::string sat = std::string(kSatHead) +
+                          "body $-1 $1 $-1 $-1 #\n"
+                          "lump $-1 $-1 $2 $0 #\n"
+                          "shell $-1 $-1 $-1 $3 $1 #\n"
+                          "face $-1 $-1 $4 $2 $-1 $5 forward single #\n"
+                          "loop $-1 $-1 $6 $3 #\n"
+                          "cone-surface $-1 50 20 0 0 1 0 20 0 0 1 I I 0 1 20 forward I I I I #\n"
+                          "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #\n"
+                          "coedge $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"
+                          "coedge $-1 $9 $7 $-1 $12 reversed $4 $-1 #\n"
+                          "coedge $-1 $6 $8 $-1 $13 forward $4 $-1 #\n"
+                          "edge $-1 $14 $15 $6 $18 forward #\n"
+                          "edge $-1 $15 $16 $7 $19 forward #\n"
+                          "edge $-1 $17 $16 $8 $20 forward #\n"
+                          "edge $-1 $17 $14 $9 $21 forward #\n"
+                          "vertex $-1 $10 $22 #\n"
+                          "vertex $-1 $10 $23 #\n"
+                          "vertex $-1 $11 $24 #\n"
+                          "vertex $-1 $12 $25 #\n"
+                          "ellipse-curve $-1 50 20 0 0 1 0 20 0 0 1 I I #\n"
+                          "straight-curve $-1 50 20 -20 0 1 0 I I #\n"
+                          "ellipse-curve $-1 50 80 0 0 1 0 20 0 0 1 I I #\n"
+                          "straight-curve $-1 70 20 0 0 1 0 I I #\n"
+                          "point $-1 70 20 0 #\n"
+                          "point $-1 50 20 -20 #\n"
+                          "point $-1 50 80 -20 #\n"
+                          "point $-1 70 80 0 #\n"
+                          "End-of-ACIS-data\n";
+  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(sat)));
+  expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), {{70, 50}, {50, 50}, {60, 20}, {60, 80}},
+            {{30, 50}, {40, 20}, {60, 50}});
 }
 
 TEST(GsAcisWireframe, AModelThatCannotBeReadDrawsNothingAndIsNamed) {
