@@ -5,10 +5,12 @@
 
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbAcisWireframe.h"
+#include "kit/dwg/DwgDataStorage.h"
 #include "kit/dwg/DwgModelerData.h"
 
 // A solid's ACIS model as a drawing stores it: any bytes give a bounded list of edges, read as
-// SAT text, SAB binary (when they start as one), the DXF form, and as a DWG object's model data.
+// SAT text, SAB binary (when they start as one), the DXF form, as a DWG object's model data and
+// as the data storage section that keeps the models of newer drawings.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   OdDbAcisLimits limits;
@@ -26,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     odDbAcisWireframe(m.model, edges, limits);
   } catch (const OdError&) {
     // A damaged object: the reader skips it.
+  }
+  DwgDataStorage storage;
+  storage.read(data, size);
+  for (std::uint64_t handle : {0x0ull, 0xD65ull}) {
+    if (const std::string* model = storage.model(handle)) {
+      edges.clear();
+      odDbAcisWireframe(*model, edges, limits);
+    }
   }
   return 0;
 }

@@ -44,6 +44,7 @@ struct OdDbHeaderVars {
   double dimScale = 1;
   int qtextMode = 0;
   int splineSegs = 8;
+  int isoLines = 4;  // ISOLINES: lines drawn along each curved face of a solid
   double facetRes = 0.5;
   int pellipse = 0;
   OdDbHandle handSeed = 0;

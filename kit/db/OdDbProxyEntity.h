@@ -23,6 +23,7 @@ public:
   std::string graphicsData;  // the graphics the file stored for it (as a proxy's), when any
   std::string modelerData;   // solids, regions, bodies and surfaces: their ACIS model (SAT text or SAB)
   std::string modelerProblem;  // why a model the entity holds cannot be drawn, for the read warnings
+  bool modelerPending = false;  // its model is kept in the file's data section, read after it
   OdString dxfName() const override { return typeName; }
 };
 

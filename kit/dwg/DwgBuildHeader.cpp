@@ -50,6 +50,7 @@ void DwgDatabaseBuilder::buildHeader() {
   h.dimScale = v.dimScale;
   h.qtextMode = v.qtextMode ? 1 : 0;
   h.splineSegs = v.splineSegs;
+  h.isoLines = v.isoLines;
   h.facetRes = v.facetRes;
   h.handSeed = v.handSeed;
 }

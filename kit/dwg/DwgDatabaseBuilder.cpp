@@ -29,6 +29,7 @@ DwgDatabaseBuilder::DwgDatabaseBuilder(DwgFile& file, OdDbDatabase* db, DwgWarni
   m_ctx.codePage = file.header().windowsCodePage;
   m_ctx.db = db;
   m_ctx.vars = &file.vars();
+  m_ctx.storage = &file.dataStorage();
 }
 
 void DwgDatabaseBuilder::VisitMarks::next(std::size_t size) {

@@ -3,6 +3,7 @@
 #include "kit/base/OdCodePage.h"
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbProxyEntity.h"
+#include "kit/dwg/DwgDataStorage.h"
 #include "kit/dwg/DwgModelerData.h"
 #include "kit/dwg/DwgObjectTypes.h"
 
@@ -136,6 +137,13 @@ DwgDecoded dwgDecodeObject(const std::uint8_t* buffer, std::size_t bufferSize, s
           DwgModelerData m = dwgReadModelerData(f.data);
           u->modelerData = std::move(m.model);
           u->modelerProblem = std::move(m.problem);
+          if (u->modelerData.empty() && u->modelerProblem.empty() && dwgIsR2013Plus(ctx.version)) {
+            // From 2013 the model is kept in the data storage, under the entity's handle.
+            if (const std::string* stored = ctx.storage ? ctx.storage->model(f.common.handle) : nullptr)
+              u->modelerData = *stored;
+            else
+              u->modelerProblem = "its ACIS model is not in the drawing's data storage";
+          }
         }
         out.object = u;
       }

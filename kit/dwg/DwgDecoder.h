@@ -9,6 +9,7 @@
 #include "kit/dwg/DwgHeaderVars.h"
 #include "kit/dwg/DwgObjectFrame.h"
 
+class DwgDataStorage;
 class OdDbDatabase;
 
 // What the decoders need besides the object: the version, the text code page, the database the
@@ -18,6 +19,7 @@ struct DwgDecodeContext {
   int codePage = 0;  // Windows code page of the drawing's text
   OdDbDatabase* db = nullptr;
   const DwgHeaderVars* vars = nullptr;
+  const DwgDataStorage* storage = nullptr;  // models of solids kept apart (2013 on)
 
   OdString text(const std::string& bytes) const;
   OdDbObjectId id(std::uint64_t handle) const { return OdDbObjectId(db, handle); }

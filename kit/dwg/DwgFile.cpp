@@ -101,6 +101,7 @@ void DwgFile::releaseObjectData() {
   std::vector<std::uint8_t>().swap(m_owned);
   DwgSectionBytes().swap(m_objects);
   m_map = DwgObjectMap();
+  m_storage = DwgDataStorage();
 }
 
 void DwgFile::decode(DwgWarnings& warnings, unsigned threads, DwgObjectMapReader* map) {
@@ -142,6 +143,16 @@ void DwgFile::decodePaged(DwgWarnings& warnings, unsigned threads) {
     m_classes = dwgReadClasses(dwgPagedSection(bytes, m_header, kDwgClassesSentinel, "classes", warnings), v, warnings);
   if (!container.section("AcDb:AcDbObjects", m_objects, warnings) || m_objects.empty())
     throw OdError(eDwgNeedsRecovery, "DWG objects section missing");
+  // Drawings from 2013 keep the models of their solids apart: a damaged store costs those only.
+  if (dwgIsR2013Plus(v)) {
+    try {
+      if (container.section("AcDb:AcDsPrototype_1b", bytes, warnings) && !m_storage.read(bytes.data(), bytes.size()))
+        warnings.warn("DWG: the data storage section is damaged: solids whose models it keeps may not be drawn");
+    } catch (const OdError& e) {
+      warnings.warn(std::string("DWG: the data storage section cannot be read (") + e.what() +
+                    "): solids whose models it keeps are not drawn");
+    }
+  }
   if (!container.section("AcDb:Handles", bytes, warnings)) throw OdError(eDwgNeedsRecovery, "DWG object map missing");
   // Every section is assembled: the file's own bytes are let go before the objects decode.
   paged.reset();

@@ -9,6 +9,7 @@
 #include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/dwg/DwgClasses.h"
 #include "kit/dwg/DwgContainer.h"
+#include "kit/dwg/DwgDataStorage.h"
 #include "kit/dwg/DwgFileHeader.h"
 #include "kit/dwg/DwgHeaderVars.h"
 #include "kit/dwg/DwgSections.h"
@@ -36,6 +37,8 @@ public:
   const DwgClassTable& classes() const { return m_classes; }
   const DwgObjectMap& objectMap() const { return m_map; }
   DwgVersion version() const { return m_header.version; }
+  // The models of solids that drawings from 2013 on keep apart from the entities.
+  const DwgDataStorage& dataStorage() const { return m_storage; }
 
   // The buffer that object offsets point into (the file up to 2000, the objects section after).
   const std::uint8_t* objectData() const { return m_objects.empty() ? m_file.data() : m_objects.data(); }
@@ -69,4 +72,5 @@ private:
   DwgHeaderVars m_vars;
   DwgClassTable m_classes;
   DwgObjectMap m_map;
+  DwgDataStorage m_storage;
 };

@@ -158,7 +158,11 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
       }
     }
     if (!probe->modelerData.empty()) probe->modelerData.push_back('\n');
-    if (modeler && !odDbAcisLooksReadable(probe->modelerData))
+    // From 2013 the model is kept in the file's data section, which follows the entities.
+    if (modeler && probe->modelerData.empty() && ctx.version >= 1027) {
+      probe->modelerPending = true;
+      ctx.modelsPending->store(true, std::memory_order_relaxed);
+    } else if (modeler && !odDbAcisLooksReadable(probe->modelerData))
       ctx.warn(OdString::format("%s %llX: its ACIS model is not in a form this program reads; it is not drawn",
                                 std::string(rec.type.substr(0, 64)).c_str(), static_cast<unsigned long long>(head.handle)));
     return probe;

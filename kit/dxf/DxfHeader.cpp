@@ -152,6 +152,8 @@ void dxfReadHeader(DxfReaderContext& ctx) {
       h.qtextMode = v.integer();
     else if (n == "$SPLINESEGS")
       h.splineSegs = v.integer();
+    else if (n == "$ISOLINES")
+      h.isoLines = v.integer();
     else if (n == "$FACETRES")
       h.facetRes = v.real();
     else if (n == "$PELLIPSE")

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "kit/base/OdMemoryStream.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbDimension.h"
 #include "kit/db/OdDbLayout.h"
+#include "kit/dxf/DxfAcdsData.h"
 #include "kit/dxf/DxfFileBuffer.h"
 #include "kit/dxf/DxfParallelSection.h"
 #include "kit/dxf/DxfReaderContext.h"
@@ -31,7 +33,8 @@ DxfReaderContext::DxfReaderContext(const DxfReaderContext& main, const DxfNameSn
       version(main.version),
       names(&snapshot),
       layerCache(main.layerCache),
-      linetypeCache(main.linetypeCache) {}
+      linetypeCache(main.linetypeCache),
+      modelsPending(main.modelsPending) {}
 
 void DxfReaderContext::warn(const OdString& message) {
   if (!heldWarnings) {
@@ -174,6 +177,7 @@ void readSections(DxfReaderContext& ctx) {
   DxfGroup g;
   bool any = false;
   bool inStrayRun = false;
+  std::unordered_map<std::uint64_t, std::string> models;  // solids' models of the data section
   while (ctx.reader.next(g)) {
     if (g.code == 999) continue;
     if (g.code != 0) {
@@ -206,10 +210,13 @@ void readSections(DxfReaderContext& ctx) {
       dxfReadEntities(ctx);
     else if (n == "OBJECTS")
       dxfReadObjects(ctx);
+    else if (n == "ACDSDATA")
+      models = dxfReadAcdsData(ctx);
     else
-      dxfSkipSection(ctx);  // CLASSES, THUMBNAILIMAGE, ACDSDATA
+      dxfSkipSection(ctx);  // CLASSES, THUMBNAILIMAGE
   }
   if (!any) throw OdError(eInvalidDrawing, OdString("no DXF sections"));
+  if (ctx.modelsPending->load(std::memory_order_relaxed)) dxfPlaceAcdsModels(ctx, models);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -98,6 +100,9 @@ public:
 
   // Cached ids of common names (layer and linetype lookups run per entity).
   std::unordered_map<std::string, OdDbObjectId> layerCache, linetypeCache;
+
+  // Set once a solid's model is left for the data section that follows (workers share main's).
+  std::shared_ptr<std::atomic<bool>> modelsPending = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Fills a point from the x/y/z codes of one point (10/20/30 + offset).

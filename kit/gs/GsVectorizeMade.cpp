@@ -1,5 +1,6 @@
 // Entities drawn through entities made for them: the graphics a file stores for objects of classes
 // the kit does not know, and geometry built from an entity's own data.
+#include <algorithm>
 #include <string>
 
 #include "kit/base/OdCodePage.h"
@@ -31,7 +32,9 @@ void GsVectorizer::drawStoredGraphics(const OdDbEntity& e, const Traits& t, cons
     // A solid's wireframe from its model, unless the file stores graphics to show instead.
     if (bytes->empty() && !u.modelerData.empty()) {
       std::vector<OdDbEntityPtr> edges;
-      if (odDbAcisWireframe(u.modelerData, edges)) drawMade(edges, t, ctx);
+      OdDbAcisLimits limits;
+      if (m_db) limits.isolines = std::clamp(m_db->header().isoLines, 0, 2047);
+      if (odDbAcisWireframe(u.modelerData, edges, limits)) drawMade(edges, t, ctx);
       return;
     }
   }

@@ -63,4 +63,38 @@ TEST(DwgSolids, ModelsOfTheDwgDrawAsTheirDxfTwinsDo) {
   }
 }
 
+TEST(DwgSolids, ModelsKeptInTheDataStorageDrawAsTheyDidInEntities) {
+  SKIP_WITHOUT_SAMPLES();
+  // From 2013 the models sit in the drawing's data storage under their entities' handles: the
+  // same drawing saved by 2010 keeps them in the entities.
+  OdDbDatabasePtr older = readDwgBytes(readBytes(samplesDir() / "acadsharp/samples/sample_AC1024.dwg"));
+  for (const char* version : {"AC1027", "AC1032"}) {
+    SCOPED_TRACE(version);
+    OdDbDatabasePtr dwg = readDwgBytes(readBytes(samplesDir() / (std::string("acadsharp/samples/sample_") + version + ".dwg")));
+    int solids = 0;
+    for (OdDbHandle h : {OdDbHandle(0xD65), OdDbHandle(0xD69), OdDbHandle(0xD6A)}) {
+      auto* a = dynamic_cast<OdDbUnknownEntity*>(dwg->object(h));
+      auto* b = dynamic_cast<OdDbUnknownEntity*>(older->object(h));
+      ASSERT_TRUE(a && b) << std::hex << h;
+      const std::vector<std::string> mine = edgeTexts(a->modelerData);
+      EXPECT_FALSE(mine.empty());
+      EXPECT_EQ(mine, edgeTexts(b->modelerData));
+      solids += !mine.empty();
+    }
+    EXPECT_EQ(solids, 3);
+    for (const OdString& w : dwg->readWarnings()) ADD_FAILURE() << w.toUtf8();
+    // Their DXF twins keep them in the data section.
+    const auto dxfBytes = readBytes(samplesDir() / (std::string("acadsharp/samples/sample_") + version + "_ascii.dxf"));
+    auto s = OdMemoryStream::createFrom(dxfBytes.data(), dxfBytes.size());
+    OdDbDatabasePtr dxf = odReadDxf(s.get(), nullptr);
+    for (OdDbHandle h : {OdDbHandle(0xD65), OdDbHandle(0xD69), OdDbHandle(0xD6A)}) {
+      auto* a = dynamic_cast<OdDbUnknownEntity*>(dxf->object(h));
+      auto* b = dynamic_cast<OdDbUnknownEntity*>(older->object(h));
+      ASSERT_TRUE(a && b) << std::hex << h;
+      EXPECT_EQ(edgeTexts(a->modelerData), edgeTexts(b->modelerData));
+    }
+    for (const OdString& w : dxf->readWarnings()) EXPECT_EQ(w.toUtf8().find("ACIS"), std::string::npos) << w.toUtf8();
+  }
+}
+
 }  // namespace

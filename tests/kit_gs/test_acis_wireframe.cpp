@@ -150,6 +150,21 @@ OdDbDatabasePtr regionWithModel(const std::string& model) {
   return db;
 }
 
+// A DXF file from 2013 on: its regions' models (binary) in the ACDSDATA section after the
+// entities, each under its entity's handle; region 71's model is missing.
+std::string dxfWithDataSection(const std::string& sab) {
+  const std::string regions =
+      "0\nREGION\n5\n70\n100\nAcDbEntity\n8\n0\n62\n3\n100\nAcDbModelerGeometry\n290\n0\n2\n{00000000-0000-0000-0000-000000000000}\n"
+      "0\nREGION\n5\n71\n100\nAcDbEntity\n8\n0\n62\n3\n100\nAcDbModelerGeometry\n290\n0\n2\n{00000000-0000-0000-0000-000000000000}\n";
+  std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n";
+  dxf += "0\nSECTION\n2\nENTITIES\n" + regions + "0\nENDSEC\n";
+  dxf += "0\nSECTION\n2\nACDSDATA\n70\n2\n71\n6\n0\nACDSSCHEMA\n90\n0\n1\nAcDb3DSolid_ASM_Data\n2\nAcDbDs::ID\n280\n10\n91\n8\n"
+         "2\nASM_Data\n280\n15\n91\n0\n101\nACDSRECORD\n95\n0\n90\n2\n"
+         "0\nACDSRECORD\n90\n0\n2\nAcDbDs::ID\n280\n10\n320\n70\n2\nASM_Data\n280\n15\n94\n" +
+         std::to_string(sab.size()) + "\n" + dxfHexChunks(sab) + "0\nENDSEC\n0\nEOF\n";
+  return dxf;
+}
+
 TEST(GsAcisWireframe, EdgesOfTheModelAreDrawnAsLinesCirclesAndArcs) {
   struct Form {
     const char* name;
@@ -157,6 +172,7 @@ TEST(GsAcisWireframe, EdgesOfTheModelAreDrawnAsLinesCirclesAndArcs) {
   } forms[] = {
       {"text, as a DXF file stores it", odReadDxfData(dxfWithEntities(region(kEdges)))},
       {"binary", regionWithModel(sabEdges())},
+      {"binary, in a DXF file's data section", odReadDxfData(dxfWithDataSection(sabEdges()))},
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.name);
@@ -179,7 +195,12 @@ TEST(GsAcisWireframe, EdgesOfTheModelAreDrawnAsLinesCirclesAndArcs) {
       else
         EXPECT_EQ(inkAtSquare100(img, p.x, p.y), 0);
     }
-    EXPECT_TRUE(f.db->readWarnings().empty());
+    std::string warnings;
+    for (const OdString& w : f.db->readWarnings()) warnings += w.toUtf8() + "\n";
+    if (std::string(f.name).find("data section") != std::string::npos)
+      EXPECT_NE(warnings.find("REGION 71: its ACIS model is not in the file's data section"), std::string::npos) << warnings;
+    else
+      EXPECT_EQ(warnings, "");
   }
 }
 
@@ -260,10 +281,12 @@ TEST(GsAcisWireframe, CylindersAndConesShowTheirIsolines) {
       {"cylinder", coneFace(0, 1, 20), {{30, 50}, {50, 50}, {70, 50}, {40, 80}, {40, 20}}, {{40, 50}, {60, 50}, {30, 90}, {30, 10}}},
       {"cone", coneFace(sine, cosine, 10), {{35, 50}, {50, 50}, {65, 50}, {30, 20}, {40, 80}, {60, 80}},
        {{30, 50}, {70, 50}, {30, 80}, {50, 90}}},
+      {"cylinder where the drawing asks for no isolines", coneFace(0, 1, 20), {{40, 80}, {40, 20}}, {{30, 50}, {50, 50}, {70, 50}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(c.sat)));
+    const std::string header = std::string(c.name).find("no isolines") != std::string::npos ? "9\n$ISOLINES\n70\n0\n" : "";
+    OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(c.sat), header));
     expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), c.ink, c.clear);
   }
 }
