@@ -10,8 +10,9 @@ namespace OdDb {
 
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
 
-// Lineweights in hundredths of a millimetre, or one of the three special values.
-enum LineWeight : int {
+// Lineweights in hundredths of a millimetre, or one of the three special values. Two bytes: every
+// entity keeps one.
+enum LineWeight : std::int16_t {
   kLnWt000 = 0,
   kLnWt005 = 5,
   kLnWt009 = 9,

@@ -115,15 +115,17 @@ public:
   OdDbObjectId linetypeId;  // linetype record, including the BYLAYER and BYBLOCK records
   OdCmColor color;          // by layer unless set
   double linetypeScale = 1.0;
+  // The small properties share one word with the transparency: a big drawing keeps them by the
+  // hundred thousand.
   OdDb::LineWeight lineWeight = OdDb::kLnWtByLayer;
-  OdDb::Visibility visibility = OdDb::kVisible;
-  OdDb::PlotStyleNameType plotStyleNameType = OdDb::kPlotStyleNameByLayer;
+  OdDb::Visibility visibility : 1 = OdDb::kVisible;
+  OdDb::PlotStyleNameType plotStyleNameType : 2 = OdDb::kPlotStyleNameByLayer;
+  bool inPaperSpace : 1 = false;  // DXF group 67 as read
   std::int32_t transparency = 0;  // raw 440 value: 0 by layer, 0x01000000 by block, 0x020000TT alpha
   // A placeholder of the plot style name dictionary (kById) and the material, by handle: few
   // entities name them, and ids would take twice the room in every one.
   OdDbHandle plotStyleNameHandle = 0;
   OdDbHandle materialHandle = 0;
-  bool inPaperSpace = false;  // DXF group 67 as read
 
   OdDbObjectId plotStyleNameId() const { return OdDbObjectId(database(), plotStyleNameHandle); }
   OdDbObjectId materialId() const { return OdDbObjectId(database(), materialHandle); }
@@ -133,5 +135,8 @@ public:
   OdString layer() const;
   OdString linetype() const;
 };
+
+// Every entity of a drawing carries these: a big drawing holds them by the hundred thousand.
+static_assert(sizeof(OdDbEntity) <= 128, "the common entity part is kept small");
 
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -65,7 +65,7 @@ constexpr std::size_t arenaRounded(std::size_t n) {
   return (n + OdDbObjectArena::kAlignment - 1) & ~(OdDbObjectArena::kAlignment - 1);
 }
 
-char* mapArenaChunk() {
+char* mapArenaChunk(bool huge) {
   constexpr std::size_t n = OdDbObjectArena::kChunkSize;
   // Twice the size, trimmed to one aligned chunk: an object finds its block and chunk by its
   // address alone.
@@ -75,7 +75,7 @@ char* mapArenaChunk() {
   const std::uintptr_t chunk = (start + n - 1) & ~std::uintptr_t(n - 1);
   if (chunk > start) ::munmap(p, chunk - start);
   if (start + 2 * n > chunk + n) ::munmap(reinterpret_cast<void*>(chunk + n), start + 2 * n - (chunk + n));
-  ::madvise(reinterpret_cast<void*>(chunk), n, MADV_HUGEPAGE);  // a hint: small pages work as well
+  if (huge) ::madvise(reinterpret_cast<void*>(chunk), n, MADV_HUGEPAGE);  // a hint: small pages work as well
   ArenaRegistry& r = arenaRegistry();
   std::unique_lock<std::shared_mutex> g(r.lock);
   r.chunks.insert(std::upper_bound(r.chunks.begin(), r.chunks.end(), chunk), chunk);
@@ -120,7 +120,7 @@ struct OdDbObjectArena::Cursor {
   }
 };
 
-OdDbObjectArena::OdDbObjectArena() = default;
+OdDbObjectArena::OdDbObjectArena(std::size_t hugeBytes) : m_hugeBytes(hugeBytes) {}
 
 OdDbObjectArena::~OdDbObjectArena() {
   for (auto& c : m_cursors) c->close();
@@ -131,7 +131,8 @@ void OdDbObjectArena::nextBlock(Cursor& c) {
   c.close();
   std::lock_guard<std::mutex> g(m_lock);
   if (!m_chunk || (m_nextBlock + 1) * kBlockSize > kChunkSize) {
-    char* chunk = mapArenaChunk();
+    m_mapped += kChunkSize;
+    char* chunk = mapArenaChunk(m_mapped <= m_hugeBytes);
     new (chunk) ArenaChunkHead;  // block 0 holds the chunk's head
     if (m_chunk) dropArenaChunk(reinterpret_cast<ArenaChunkHead*>(m_chunk));
     m_chunk = chunk;

@@ -16,7 +16,10 @@
 // chunk is cut into blocks; a block counts its live objects and the chunk its live blocks.
 class OdDbObjectArena {
 public:
-  OdDbObjectArena();
+  // Huge pages are asked for only for the chunks that lie within the first `hugeBytes`: a huge
+  // page is resident whole from its first object on, so a chunk the read only starts would hold
+  // up to 2 MB for a few objects. Later chunks take small pages as they are cut.
+  explicit OdDbObjectArena(std::size_t hugeBytes = ~std::size_t(0));
   // Lets go of the blocks and the chunk being cut; they are freed when their last object is.
   ~OdDbObjectArena();
   OdDbObjectArena(const OdDbObjectArena&) = delete;
@@ -62,4 +65,6 @@ private:
   std::vector<Cursor*> m_idle;
   char* m_chunk = nullptr;  // the chunk blocks are cut from
   std::size_t m_nextBlock = 0;
+  std::size_t m_hugeBytes;
+  std::size_t m_mapped = 0;  // bytes of the chunks mapped so far
 };

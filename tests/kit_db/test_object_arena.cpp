@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,6 +122,56 @@ TEST(DbObjectArena, PolylineVerticesAreCutFromTheArenaAndFreedWithTheirPolyline)
   EXPECT_EQ(made[1]->vertices[3].point, OdGePoint2d(1, 3));
   made.clear();
   EXPECT_EQ(OdDbObjectArena::liveChunks(), chunksBefore);
+}
+
+// Whether the kernel marks the mapping that holds p for huge pages (the "hg" flag of
+// /proc/self/smaps); nullopt when the file cannot be read.
+std::optional<bool> askedForHugePages(const void* p) {
+  std::ifstream smaps("/proc/self/smaps");
+  if (!smaps) return std::nullopt;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(' ') > line.find('-')) {
+      inside = at >= from && at < to;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
+  }
+  return std::nullopt;
+}
+
+// A huge page is resident whole from its first object on: only the chunks the reader expects to
+// fill ask for them, the rest take small pages as they are cut.
+TEST(DbObjectArena, OnlyTheChunksExpectedToFillAskForHugePages) {
+  const auto chunkOf = [](const void* q) {
+    return reinterpret_cast<std::uintptr_t>(q) & ~std::uintptr_t(OdDbObjectArena::kChunkSize - 1);
+  };
+  struct Case {
+    std::size_t hugeBytes;
+    std::size_t hugeChunks;
+  };
+  for (const Case c : {Case{0, 0}, Case{OdDbObjectArena::kChunkSize, 1}, Case{2 * OdDbObjectArena::kChunkSize + 1, 2},
+                       Case{~std::size_t(0), 3}}) {
+    std::vector<OdDbEntityPtr> made;
+    std::vector<std::uintptr_t> chunks;  // in the order they were cut
+    {
+      OdDbObjectArena arena(c.hugeBytes);
+      OdDbObjectArena::Scope scope(arena);
+      while (chunks.size() < 3) {
+        made.push_back(OdDbLine::createObject());
+        if (chunks.empty() || chunks.back() != chunkOf(made.back().get())) chunks.push_back(chunkOf(made.back().get()));
+      }
+    }
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      const std::optional<bool> huge = askedForHugePages(reinterpret_cast<const void*>(chunks[i]));
+      if (!huge) GTEST_SKIP() << "no /proc/self/smaps";
+      EXPECT_EQ(*huge, i < c.hugeChunks) << "chunk " << i << " of an arena with " << c.hugeBytes << " bytes of huge pages";
+    }
+  }
 }
 
 }  // namespace
