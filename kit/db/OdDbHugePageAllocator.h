@@ -4,7 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
+
+// A type whose default value is all zero bytes says so here: a big array of it is then made of
+// the fresh (zero) pages as they come, not written over by a constructor per element, which would
+// clear every page twice. Such arrays keep the room past their size zero: memory is cleared when
+// it is taken, and an element when it is destroyed.
+template <class T>
+struct OdDbZeroIsDefault : std::false_type {};
 
 // An allocator for the big arrays of a read (the file's bytes, one record per object): from a
 // megabyte up they get pages mapped for them, in huge pages where the system gives them. A fresh
@@ -21,7 +31,11 @@ struct OdDbHugePageAllocator {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-    if (bytes < kMapFrom) return static_cast<T*>(::operator new(bytes));
+    if (bytes < kMapFrom) {
+      void* p = ::operator new(bytes);
+      if constexpr (OdDbZeroIsDefault<T>::value) std::memset(p, 0, bytes);
+      return static_cast<T*>(p);
+    }
     // Mapped with room to start on a huge page boundary, then trimmed: only whole aligned huge
     // pages can be huge.
     constexpr std::size_t kHuge = std::size_t(2) << 20, kPage = 4096;
@@ -56,10 +70,20 @@ struct OdDbHugePageAllocator {
   }
 
   // Elements made without a value are default-initialized: a byte buffer about to be read into
-  // is not zeroed first (fresh pages are zero anyway).
+  // is not zeroed first (fresh pages are zero anyway); an element whose default is zero bytes is
+  // already there.
   template <class U>
   void construct(U* p) noexcept(noexcept(U())) {
-    ::new (static_cast<void*>(p)) U;
+    if constexpr (!OdDbZeroIsDefault<U>::value) ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void destroy(U* p) noexcept {
+    p->~U();
+    if constexpr (OdDbZeroIsDefault<U>::value) std::memset(static_cast<void*>(p), 0, sizeof(U));
   }
 
   template <class U>

@@ -45,7 +45,7 @@ void DwgDatabaseBuilder::walkChain(std::uint64_t first, std::uint64_t last, std:
     if (owner != 0 && (d.entMode != 0 || d.owner != owner)) break;
     if (taking) taking = f(i);
     if (h == last) break;
-    h = d.noLinks ? h + 1 : d.nextEntity;
+    h = d.linked ? d.nextEntity : h + 1;
   }
 }
 

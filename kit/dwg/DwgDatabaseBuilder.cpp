@@ -120,10 +120,13 @@ void DwgDatabaseBuilder::decodeAll() {
   // The lowest offset from each run on: the file's bytes below it are let go once every run
   // before it is decoded, whether or not merged.
   std::vector<std::uint64_t> lowestFrom(tasks + 1, ~std::uint64_t(0));
-  // The first window's records (megabytes of fresh pages) are made while the index is prepared.
+  // The first window's records (megabytes of fresh pages, zero as a record's default is) are
+  // faulted in while the index is prepared.
   odParallelFor(2, m_threads, [&](std::size_t job) {
     if (job == 0) {
       m_decoded.resize(std::min(count, window * kPerTask));
+      auto* bytes = reinterpret_cast<volatile char*>(m_decoded.data());
+      for (std::size_t at = 0; at < m_decoded.size() * sizeof(DwgObjectLinks); at += 4096) bytes[at] = 0;
       return;
     }
     m_index.prepare(map.order, expected);

@@ -15,7 +15,7 @@ DwgObjectLinks dwgKeepLinks(DwgDecoded&& d) {
   k.type = static_cast<std::uint16_t>(c.type);
   k.entMode = static_cast<std::uint8_t>(c.entMode);
   k.isEntity = c.isEntity;
-  k.noLinks = c.noLinks;
+  k.linked = !c.noLinks;
   if (d.first == 0 && d.last == 0 && d.seqend == 0 && d.owned.empty() && d.layout == 0 && d.entries.empty() &&
       d.entryNames.empty() && c.colorBook == 0 && !d.isColor && !d.isVertex && c.eed.empty())
     return k;

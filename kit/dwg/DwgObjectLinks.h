@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/db/OdDbHugePageAllocator.h"
 #include "kit/dwg/DwgDecoder.h"
 
 // The links few objects have: chains and owned lists of blocks, inserts and polylines, table and
@@ -39,7 +40,7 @@ struct DwgObjectLinks {
   std::uint64_t owner : 48 = 0;
   std::uint8_t entMode : 2 = 0;
   bool isEntity : 1 = false;
-  bool noLinks : 1 = true;
+  bool linked : 1 = false;  // the entity names its neighbour; else the next entity is the next handle
   std::uint64_t nextEntity = 0;
   OdDbObjectPtr object;
   std::unique_ptr<DwgLinkExtras> extras;  // null when the object has none of them
@@ -50,6 +51,9 @@ struct DwgObjectLinks {
   }
 };
 static_assert(sizeof(DwgObjectLinks) == 40, "a record per object of the map: kept small");
+// A record's default is all zero bytes: the record array is made from fresh pages as they come.
+template <>
+struct OdDbZeroIsDefault<DwgObjectLinks> : std::true_type {};
 
 // Keeps the links of a decoded object (its object and lists are moved out).
 DwgObjectLinks dwgKeepLinks(DwgDecoded&& d);

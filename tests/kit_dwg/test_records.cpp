@@ -83,7 +83,7 @@ TEST(DwgObjectLinks, KeepFieldsWholeAndRefuseHandlesBeyondAnyDrawing) {
   EXPECT_EQ(k.type, 0xFFFF);
   EXPECT_EQ(k.entMode, 3);
   EXPECT_TRUE(k.isEntity);
-  EXPECT_FALSE(k.noLinks);
+  EXPECT_TRUE(k.linked);
   for (std::uint64_t owner : {kLimit, kLimit + 7, ~std::uint64_t(0)}) EXPECT_EQ(dwgKeepLinks(decoded(5, owner)).owner, kLimit);
   for (std::uint64_t handle : {kLimit, kLimit + 1 + 5, ~std::uint64_t(0)})
     EXPECT_THROW(dwgKeepLinks(decoded(handle, 1)), OdError) << handle;
