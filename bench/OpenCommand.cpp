@@ -46,8 +46,8 @@ OdDbDatabasePtr readDrawing(OdDbHostAppServices& host, OdStreamBuf* stream, int 
 }  // namespace
 
 // Reads each file as the viewer does (a file stream into the kit's read-from-stream) and prints
-// {"file","ok","error","version","open_ms","peak_rss_kb","entities","layouts","warnings", "warning_texts"} per file:
-// the number of read warnings and the first ten of them. "--threads N" reads with N threads (0: all cores) instead of
+// {"file","ok","error","version","open_ms","close_ms","peak_rss_kb","entities","layouts","warnings", "warning_texts"}
+// per file: the number of read warnings and the first ten of them; close_ms is the time the drawing takes to be freed. "--threads N" reads with N threads (0: all cores) instead of
 // the readers' default.
 int benchOpen(const std::vector<std::string>& args) {
   std::vector<std::string> files;
@@ -70,7 +70,7 @@ int benchOpen(const std::vector<std::string>& args) {
     std::string error, version = "", entities = "{\"model\":{},\"paper\":{},\"blocks\":{}}", layouts = "[]";
     std::string warningTexts = "[]";
     unsigned long long warnings = 0;
-    double ms = -1;
+    double ms = -1, closeMs = -1;
     auto t0 = std::chrono::steady_clock::now();
     const bool ok = benchTry(error, [&] {
       auto stream = BenchFileStream::open(path);
@@ -95,14 +95,17 @@ int benchOpen(const std::vector<std::string>& args) {
       for (std::size_t i = 0; i < texts.size() && i < 10; ++i)
         warningTexts += (i ? "," : "") + benchJsonString(texts[i].toUtf8());
       warningTexts += "]";
+      const auto closing = std::chrono::steady_clock::now();
+      db.release();
+      closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
     });
     if (ms < 0) ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!ok) ++failures;
     std::printf(
-        "{%s,\"version\":%s,\"open_ms\":%s,\"peak_rss_kb\":%ld,"
+        "{%s,\"version\":%s,\"open_ms\":%s,\"close_ms\":%s,\"peak_rss_kb\":%ld,"
         "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
         benchJsonStatus(path, ok, error).c_str(), version.empty() ? "null" : benchJsonString(version).c_str(),
-        benchJsonMs(ms).c_str(), benchPeakRssKb(), entities.c_str(),
+        benchJsonMs(ms).c_str(), benchJsonMs(closeMs).c_str(), benchPeakRssKb(), entities.c_str(),
         layouts.c_str(), warnings, warningTexts.c_str());
     std::fflush(stdout);
   }

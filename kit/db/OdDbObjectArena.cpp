@@ -48,7 +48,16 @@ struct ArenaBlockHead {
   ArenaChunkHead* chunk = nullptr;
 };
 
-// Every live chunk of every arena, sorted, so that a release tells arena objects from heap ones.
+// Every live chunk of every arena, so that a release tells arena objects from heap ones. Closing a
+// drawing releases its objects by the hundred thousand: the common case is answered by one bit per
+// chunk-sized slot of the addresses a process is given by default (47 bits), read without a lock;
+// the map is static and zero, and costs memory only in the pages where chunks lie. Chunks above it
+// (a system handing out wider addresses) are kept sorted under the lock.
+constexpr unsigned kArenaSlotShift = 21;
+static_assert((std::size_t(1) << kArenaSlotShift) == OdDbObjectArena::kChunkSize);
+constexpr std::uintptr_t kArenaSlots = std::uintptr_t(1) << (47 - kArenaSlotShift);
+std::atomic<std::uint64_t> g_arenaSlots[kArenaSlots / 64];
+
 struct ArenaRegistry {
   std::shared_mutex lock;
   std::vector<std::uintptr_t> chunks;
@@ -77,6 +86,11 @@ char* mapArenaChunk(bool huge) {
   if (start + 2 * n > chunk + n) ::munmap(reinterpret_cast<void*>(chunk + n), start + 2 * n - (chunk + n));
   if (huge) ::madvise(reinterpret_cast<void*>(chunk), n, MADV_HUGEPAGE);  // a hint: small pages work as well
   ArenaRegistry& r = arenaRegistry();
+  if (const std::uintptr_t slot = chunk >> kArenaSlotShift; slot < kArenaSlots) {
+    g_arenaSlots[slot / 64].fetch_or(std::uint64_t(1) << (slot % 64), std::memory_order_release);
+    r.count.fetch_add(1, std::memory_order_release);
+    return reinterpret_cast<char*>(chunk);
+  }
   std::unique_lock<std::shared_mutex> g(r.lock);
   r.chunks.insert(std::upper_bound(r.chunks.begin(), r.chunks.end(), chunk), chunk);
   r.count.fetch_add(1, std::memory_order_release);
@@ -86,7 +100,11 @@ char* mapArenaChunk(bool huge) {
 void dropArenaChunk(ArenaChunkHead* head) {
   if (head->liveBlocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   const auto chunk = reinterpret_cast<std::uintptr_t>(head);
-  {
+  // Unmarked before the pages go back: heap memory may be mapped there next.
+  if (const std::uintptr_t slot = chunk >> kArenaSlotShift; slot < kArenaSlots) {
+    g_arenaSlots[slot / 64].fetch_and(~(std::uint64_t(1) << (slot % 64)), std::memory_order_acq_rel);
+    arenaRegistry().count.fetch_sub(1, std::memory_order_release);
+  } else {
     ArenaRegistry& r = arenaRegistry();
     std::unique_lock<std::shared_mutex> g(r.lock);
     r.chunks.erase(std::lower_bound(r.chunks.begin(), r.chunks.end(), chunk));
@@ -191,7 +209,10 @@ void OdDbObjectArena::release(void* p, std::size_t size) noexcept {
   if (r.count.load(std::memory_order_acquire) != 0) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
     bool inArena = false;
-    {
+    if (const std::uintptr_t slot = at >> kArenaSlotShift; slot < kArenaSlots) {
+      // The object holds its chunk: the bit cannot change while it is being released.
+      inArena = (g_arenaSlots[slot / 64].load(std::memory_order_acquire) >> (slot % 64)) & 1;
+    } else {
       std::shared_lock<std::shared_mutex> g(r.lock);
       inArena = std::binary_search(r.chunks.begin(), r.chunks.end(), at & ~std::uintptr_t(kChunkSize - 1));
     }
