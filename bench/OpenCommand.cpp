@@ -47,8 +47,8 @@ OdDbDatabasePtr readDrawing(OdDbHostAppServices& host, OdStreamBuf* stream, int 
 
 // Reads each file as the viewer does (a file stream into the kit's read-from-stream) and prints
 // {"file","ok","error","version","open_ms","close_ms","peak_rss_kb","entities","layouts","warnings", "warning_texts"}
-// per file: the number of read warnings and the first ten of them; close_ms is the time the drawing takes to be freed. "--threads N" reads with N threads (0: all cores) instead of
-// the readers' default.
+// per file: the number of read warnings and the first ten of them; close_ms is the time the drawing takes to be freed.
+// "--threads N" reads with N threads (0: all cores) instead of the readers' default.
 int benchOpen(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   int threads = -1;
@@ -105,8 +105,8 @@ int benchOpen(const std::vector<std::string>& args) {
         "{%s,\"version\":%s,\"open_ms\":%s,\"close_ms\":%s,\"peak_rss_kb\":%ld,"
         "\"entities\":%s,\"layouts\":%s,\"warnings\":%llu,\"warning_texts\":%s}\n",
         benchJsonStatus(path, ok, error).c_str(), version.empty() ? "null" : benchJsonString(version).c_str(),
-        benchJsonMs(ms).c_str(), benchJsonMs(closeMs).c_str(), benchPeakRssKb(), entities.c_str(),
-        layouts.c_str(), warnings, warningTexts.c_str());
+        benchJsonMs(ms).c_str(), benchJsonMs(closeMs).c_str(), benchPeakRssKb(), entities.c_str(), layouts.c_str(),
+        warnings, warningTexts.c_str());
     std::fflush(stdout);
   }
   return failures ? 1 : 0;

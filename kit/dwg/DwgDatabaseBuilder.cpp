@@ -120,6 +120,13 @@ void DwgDatabaseBuilder::decodeAll() {
   // The lowest offset from each run on: the file's bytes below it are let go once every run
   // before it is decoded, whether or not merged.
   std::vector<std::uint64_t> lowestFrom(tasks + 1, ~std::uint64_t(0));
+  constexpr std::uint64_t kDiscardStep = std::uint64_t(1) << 18;  // a call per 256 KB, not per run
+  // Runs whose objects lie far apart (a file that wrote a few objects late, at low offsets) are
+  // decoded first, when the map is decoded in one window: left in place, an object far below the
+  // others would hold every byte above it until the end of the read. They count for no lowest
+  // offset.
+  std::vector<std::uint32_t> early;
+  std::vector<char> isEarly(tasks, 0);
   // The first window's records (megabytes of fresh pages, zero as a record's default is) are
   // faulted in while the index is prepared.
   odParallelFor(2, m_threads, [&](std::size_t job) {
@@ -130,14 +137,21 @@ void DwgDatabaseBuilder::decodeAll() {
       return;
     }
     m_index.prepare(map.order, expected);
-    for (std::size_t t = tasks; t-- > 0;) {
-      std::uint64_t lowest = lowestFrom[t + 1];
-      for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i)
-        lowest = std::min(lowest, map.offsets[i]);
-      lowestFrom[t] = lowest;
+    std::vector<std::uint64_t> runLowest(tasks, ~std::uint64_t(0));
+    for (std::size_t t = 0; t < tasks; ++t) {
+      std::uint64_t highest = 0;
+      for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i) {
+        runLowest[t] = std::min(runLowest[t], map.offsets[i]);
+        highest = std::max(highest, map.offsets[i]);
+      }
+      if (window >= tasks && highest - runLowest[t] > kDiscardStep) {
+        isEarly[t] = 1;
+        early.push_back(std::uint32_t(t));
+      }
     }
+    for (std::size_t t = tasks; t-- > 0;)
+      lowestFrom[t] = std::min(lowestFrom[t + 1], isEarly[t] ? ~std::uint64_t(0) : runLowest[t]);
   });
-  constexpr std::uint64_t kDiscardStep = std::uint64_t(1) << 20;  // a call per megabyte, not per run
   std::atomic<std::uint64_t> discarded{0};
   const std::unique_ptr<std::atomic<bool>[]> decoded(new std::atomic<bool>[tasks]);
   for (std::size_t t = 0; t < tasks; ++t) decoded[t].store(false, std::memory_order_relaxed);
@@ -256,6 +270,7 @@ void DwgDatabaseBuilder::decodeAll() {
       }
     };
     auto decode = [&](std::size_t t) {
+      if (isEarly[first + t]) return;  // decoded before the others
       waitUntilNear(first + t);
       try {
         decodeRun(t);
@@ -309,6 +324,11 @@ void DwgDatabaseBuilder::decodeAll() {
         }
       }
     };
+    if (first == 0 && !early.empty())
+      odParallelFor(early.size(), m_threads, [&](std::size_t k) {
+        decodeRun(early[k]);
+        decoded[early[k]].store(true, std::memory_order_release);
+      });
     odParallelForInOrder(last - first, m_threads, decode, merge);
     m_decoded.resize(merged);
   }

@@ -169,7 +169,8 @@ TEST(DbObjectArena, OnlyTheChunksExpectedToFillAskForHugePages) {
     for (std::size_t i = 0; i < chunks.size(); ++i) {
       const std::optional<bool> huge = askedForHugePages(reinterpret_cast<const void*>(chunks[i]));
       if (!huge) GTEST_SKIP() << "no /proc/self/smaps";
-      EXPECT_EQ(*huge, i < c.hugeChunks) << "chunk " << i << " of an arena with " << c.hugeBytes << " bytes of huge pages";
+      EXPECT_EQ(*huge, i < c.hugeChunks) << "chunk " << i << " of an arena with " << c.hugeBytes
+                                         << " bytes of huge pages";
     }
   }
 }
