@@ -52,7 +52,7 @@ public:
   ~OdDbObject() override = default;
 
   // Objects a big read makes come from its arena; all others from the heap (OdDbObjectArena).
-  static void* operator new(std::size_t size) { return OdDbObjectArena::allocate(size); }
+  static void* operator new(std::size_t size) { return OdDbObjectArena::allocateObject(size); }
   static void operator delete(void* p, std::size_t size) noexcept { OdDbObjectArena::release(p, size); }
 
   virtual OdDbKind kind() const = 0;

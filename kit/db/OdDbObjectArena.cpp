@@ -128,6 +128,8 @@ struct OdDbObjectArena::Cursor {
   char* next = nullptr;
   char* end = nullptr;
   std::int64_t count = 0;  // objects cut from the block
+  // Database objects cut by this cursor, read by other threads when a chunk is mapped.
+  std::atomic<std::size_t> objects{0};
 
   void close() {
     if (!block) return;
@@ -138,7 +140,7 @@ struct OdDbObjectArena::Cursor {
   }
 };
 
-OdDbObjectArena::OdDbObjectArena(std::size_t hugeBytes) : m_hugeBytes(hugeBytes) {}
+OdDbObjectArena::OdDbObjectArena(std::size_t expectedObjects) : m_expectedObjects(expectedObjects) {}
 
 OdDbObjectArena::~OdDbObjectArena() {
   for (auto& c : m_cursors) c->close();
@@ -149,8 +151,17 @@ void OdDbObjectArena::nextBlock(Cursor& c) {
   c.close();
   std::lock_guard<std::mutex> g(m_lock);
   if (!m_chunk || (m_nextBlock + 1) * kBlockSize > kChunkSize) {
+    bool huge = true;
+    if (m_expectedObjects != 0) {
+      std::size_t objects = 0;
+      for (const auto& cursor : m_cursors) objects += cursor->objects.load(std::memory_order_relaxed);
+      const std::size_t toCome = m_expectedObjects - std::min(objects, m_expectedObjects);
+      // Before any object the least an entity takes; after, the room each took so far.
+      const double each = objects == 0 ? double(kSmallestEntity) : double(m_mapped) / double(objects);
+      huge = double(toCome) * each >= double(kChunkSize);
+    }
     m_mapped += kChunkSize;
-    char* chunk = mapArenaChunk(m_mapped <= m_hugeBytes);
+    char* chunk = mapArenaChunk(huge);
     new (chunk) ArenaChunkHead;  // block 0 holds the chunk's head
     if (m_chunk) dropArenaChunk(reinterpret_cast<ArenaChunkHead*>(m_chunk));
     m_chunk = chunk;
@@ -200,6 +211,14 @@ void* OdDbObjectArena::allocate(std::size_t size) {
   c->next += n;
   ++c->count;
   arenaUnpoison(p, n);
+  return p;
+}
+
+void* OdDbObjectArena::allocateObject(std::size_t size) {
+  void* p = allocate(size);
+  // Only this thread writes its cursor's count: no read-modify-write per object.
+  if (Cursor* c = t_arenaCursor; c && size <= kLargestObject)
+    c->objects.store(c->objects.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return p;
 }
 

@@ -16,10 +16,11 @@
 // chunk is cut into blocks; a block counts its live objects and the chunk its live blocks.
 class OdDbObjectArena {
 public:
-  // Huge pages are asked for only for the chunks that lie within the first `hugeBytes`: a huge
-  // page is resident whole from its first object on, so a chunk the read only starts would hold
-  // up to 2 MB for a few objects. Later chunks take small pages as they are cut.
-  explicit OdDbObjectArena(std::size_t hugeBytes = ~std::size_t(0));
+  // A huge page is resident whole from its first object on: a chunk the read only starts would
+  // hold 2 MB for a few objects. Given the number of objects the arena is to hold, a chunk asks
+  // for huge pages only while the objects still to come (at the room those so far took) fill it;
+  // the last one takes small pages as it is cut. Without a number every chunk asks for them.
+  explicit OdDbObjectArena(std::size_t expectedObjects = 0);
   // Lets go of the blocks and the chunk being cut; they are freed when their last object is.
   ~OdDbObjectArena();
   OdDbObjectArena(const OdDbObjectArena&) = delete;
@@ -42,6 +43,8 @@ public:
   // OdDbObject's operator new and delete: from the thread's arena when a scope lives, else from
   // the heap; release finds out which by the chunks it knows.
   static void* allocate(std::size_t size);
+  // The same for an object, which is counted towards the number expected.
+  static void* allocateObject(std::size_t size);
   static void release(void* p, std::size_t size) noexcept;
 
   // Chunks not yet freed, in all arenas (for tests).
@@ -54,6 +57,8 @@ public:
   // Objects are cut at this alignment, which every database class keeps to (checked where each
   // class declares its members).
   static constexpr std::size_t kAlignment = 8;
+  // The least room an entity takes (its common part), for a first guess.
+  static constexpr std::size_t kSmallestEntity = 128;
 
   struct Cursor;
 
@@ -65,6 +70,6 @@ private:
   std::vector<Cursor*> m_idle;
   char* m_chunk = nullptr;  // the chunk blocks are cut from
   std::size_t m_nextBlock = 0;
-  std::size_t m_hugeBytes;
+  std::size_t m_expectedObjects;
   std::size_t m_mapped = 0;  // bytes of the chunks mapped so far
 };

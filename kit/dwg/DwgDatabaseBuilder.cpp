@@ -223,11 +223,10 @@ void DwgDatabaseBuilder::decodeAll() {
     std::string().swap(u->modelerProblem);
   };
   // Objects of big drawings come from an arena of huge pages: thousands of page faults and heap
-  // calls fewer. Small drawings keep to the heap, which wastes no chunk on them. Huge pages go to
-  // the room the map's objects are sure to fill (most are entities, none smaller than the base
-  // entity): a huge page the read only starts would be resident whole for a few objects.
+  // calls fewer. Small drawings keep to the heap, which wastes no chunk on them. Knowing how many
+  // objects come, the arena keeps the last chunk's room off huge pages.
   constexpr std::size_t kArenaFrom = 10000;
-  if (count >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>(count * sizeof(OdDbEntity));
+  if (count >= kArenaFrom) m_arena = std::make_unique<OdDbObjectArena>(count);
   const OdDbHostAppServices* host = m_db->appServices();
   // Taken here, on the reading thread, for the threads that decode.
   const std::atomic<bool>* cancel = host ? host->cancelFlag() : nullptr;

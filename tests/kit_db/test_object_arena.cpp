@@ -144,33 +144,36 @@ std::optional<bool> askedForHugePages(const void* p) {
   return std::nullopt;
 }
 
-// A huge page is resident whole from its first object on: only the chunks the reader expects to
-// fill ask for them, the rest take small pages as they are cut.
-TEST(DbObjectArena, OnlyTheChunksExpectedToFillAskForHugePages) {
+// A huge page is resident whole from its first object on: told how many objects come, the arena
+// asks for huge pages only for the chunks the objects still to come fill, so the last chunk takes
+// small pages; without a number, or for more objects than told, it keeps to its first guess.
+TEST(DbObjectArena, OnlyTheChunksTheObjectsToComeFillAskForHugePages) {
   const auto chunkOf = [](const void* q) {
     return reinterpret_cast<std::uintptr_t>(q) & ~std::uintptr_t(OdDbObjectArena::kChunkSize - 1);
   };
+  // Lines enough for two and a half chunks.
+  const std::size_t lines = 5 * OdDbObjectArena::kChunkSize / 2 / sizeof(OdDbLine);
   struct Case {
-    std::size_t hugeBytes;
-    std::size_t hugeChunks;
+    std::size_t expected;
+    std::vector<bool> huge;  // by chunk, in the order they are cut
   };
-  for (const Case c : {Case{0, 0}, Case{OdDbObjectArena::kChunkSize, 1}, Case{2 * OdDbObjectArena::kChunkSize + 1, 2},
-                       Case{~std::size_t(0), 3}}) {
+  for (const Case& c :
+       {Case{0, {true, true, true}}, Case{lines, {true, true, false}}, Case{1, {false, false, false}}}) {
     std::vector<OdDbEntityPtr> made;
-    std::vector<std::uintptr_t> chunks;  // in the order they were cut
+    std::vector<std::uintptr_t> chunks;
     {
-      OdDbObjectArena arena(c.hugeBytes);
+      OdDbObjectArena arena(c.expected);
       OdDbObjectArena::Scope scope(arena);
-      while (chunks.size() < 3) {
+      for (std::size_t i = 0; i < lines; ++i) {
         made.push_back(OdDbLine::createObject());
         if (chunks.empty() || chunks.back() != chunkOf(made.back().get())) chunks.push_back(chunkOf(made.back().get()));
       }
     }
+    ASSERT_EQ(chunks.size(), c.huge.size()) << c.expected;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
       const std::optional<bool> huge = askedForHugePages(reinterpret_cast<const void*>(chunks[i]));
       if (!huge) GTEST_SKIP() << "no /proc/self/smaps";
-      EXPECT_EQ(*huge, i < c.hugeChunks) << "chunk " << i << " of an arena with " << c.hugeBytes
-                                         << " bytes of huge pages";
+      EXPECT_EQ(*huge, c.huge[i]) << "chunk " << i << " of an arena told of " << c.expected << " objects";
     }
   }
 }
