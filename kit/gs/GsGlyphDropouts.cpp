@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gs/GsOutlineCrossings.h"
+
 namespace {
 
 // Glyphs this many pixels across or more are not looked at (masks are smaller).
@@ -122,47 +124,19 @@ void gsGlyphDropouts(const GsFillOutline& outline, double ox, double oy, double 
   for (const bool columns : {false, true}) {
     const double oa = columns ? ox : oy, ua = columns ? ux : uy, va = columns ? vx : vy;
     const double ob = columns ? oy : ox, ub = columns ? uy : ux, vb = columns ? vy : vx;
-    auto placeA = [&](const OdGePoint2d& p) { return oa + ua * p.x + va * p.y; };
     auto placeB = [&](const OdGePoint2d& p) { return ob + ub * p.x + vb * p.y; };
     scratch.clear();
-    for (std::size_t c = 0; c < contours; ++c) {
-      const OdGePoint2d* pts = outline.points.data() + outline.starts[c];
-      const std::size_t n = outline.starts[c + 1] - outline.starts[c];
-      const GsFillOutline::Box* boxes = outline.boxes.data() + outline.boxStarts[c];
-      const double aFirst = placeA(pts[0]);
-      const long lineFirst = firstLineAtOrAfter(aFirst);
-      double aP = aFirst;
-      long lineP = lineFirst;
-      bool aKnown = true;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (k % GsFillOutline::kRun == 0 && k + 1 < n) {
-          const GsFillOutline::Box& b = boxes[k / GsFillOutline::kRun];
-          const double lo = oa + std::min(ua * b.x0, ua * b.x1) + std::min(va * b.y0, va * b.y1);
-          const double hi = oa + std::max(ua * b.x0, ua * b.x1) + std::max(va * b.y0, va * b.y1);
-          if (firstLineAtOrAfter(lo - slack) == firstLineAtOrAfter(hi + slack)) {
-            // Every point of the run lies before the same line as p; on from the run's last point.
-            k = std::min(k + GsFillOutline::kRun, n) - 1;
-            aKnown = false;
+    gsWalkOutlineCrossings(
+        outline, oa, ua, va, slack, firstLineAtOrAfter,
+        [&](const OdGePoint2d& p, const OdGePoint2d& q, double aA, double aQ, long lineA, long lineQ) {
+          const double bA = placeB(p), bQ = placeB(q);
+          for (long line = std::min(lineA, lineQ), to = std::max(lineA, lineQ); line < to; ++line) {
+            const double cl = double(line) + 0.5;
+            if (cl < std::min(aA, aQ) || cl >= std::max(aA, aQ)) continue;  // rounding at the ends
+            scratch.emplace_back(line, bA + (cl - aA) * (bQ - bA) / (aQ - aA));
           }
-        }
-        const OdGePoint2d& p = pts[k];
-        const OdGePoint2d& q = pts[k + 1 == n ? 0 : k + 1];
-        const double aQ = k + 1 == n ? aFirst : placeA(q);
-        const long lineQ = k + 1 == n ? lineFirst : firstLineAtOrAfter(aQ);
-        const double aA = aKnown ? aP : placeA(p);
-        const long lineA = lineP;
-        aP = aQ;
-        lineP = lineQ;
-        aKnown = true;
-        if (lineA == lineQ) continue;
-        const double bA = placeB(p), bQ = placeB(q);
-        for (long line = std::min(lineA, lineQ), to = std::max(lineA, lineQ); line < to; ++line) {
-          const double cl = double(line) + 0.5;
-          if (cl < std::min(aA, aQ) || cl >= std::max(aA, aQ)) continue;  // rounding at the ends
-          scratch.emplace_back(line, bA + (cl - aA) * (bQ - bA) / (aQ - aA));
-        }
-      }
-    }
+        },
+        [] { return true; });
     spansFromCrossings(scratch, columns, pixels);
   }
 }

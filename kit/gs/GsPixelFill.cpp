@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gs/GsOutlineCrossings.h"
+
 namespace {
 // The first pixel index whose centre lies at or after v, clamped far outside any clip (ceil of
 // the clamped value, without a library call).
@@ -127,50 +129,22 @@ bool GsPixelFill::fillOutline(const GsPixelTarget& t, const GsFillOutline& outli
   // row centre and are passed over.
   const double slack = reach * 1e-12;
   auto placeX = [&](const OdGePoint2d& p) { return ox + ux * p.x + vx * p.y; };
-  auto placeY = [&](const OdGePoint2d& p) { return oy + uy * p.x + vy * p.y; };
   m_edges.clear();
   std::size_t work = 0;
   long rowMin = t.y1, rowMax = t.y0;
-  for (std::size_t c = 0; c < contours; ++c) {
-    const OdGePoint2d* pts = outline.points.data() + outline.starts[c];
-    const std::size_t n = outline.starts[c + 1] - outline.starts[c];
-    const GsFillOutline::Box* boxes = outline.boxes.data() + outline.boxStarts[c];
-    const double yFirst = placeY(pts[0]);
-    const long rowFirst = firstCentre(yFirst);
-    double yP = yFirst;
-    long rowP = rowFirst;
-    bool yKnown = true;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k % GsFillOutline::kRun == 0 && k + 1 < n) {
-        const GsFillOutline::Box& b = boxes[k / GsFillOutline::kRun];
-        const double lo = oy + std::min(uy * b.x0, uy * b.x1) + std::min(vy * b.y0, vy * b.y1);
-        const double hi = oy + std::max(uy * b.x0, uy * b.x1) + std::max(vy * b.y0, vy * b.y1);
-        if (firstCentre(lo - slack) == firstCentre(hi + slack)) {
-          // Every point of the run is in p's row; on from the run's last point.
-          k = std::min(k + GsFillOutline::kRun, n) - 1;
-          yKnown = false;
-        }
-      }
-      const OdGePoint2d& p = pts[k];
-      const OdGePoint2d& q = pts[k + 1 == n ? 0 : k + 1];
-      const double yQ = k + 1 == n ? yFirst : placeY(q);
-      const long rowQ = k + 1 == n ? rowFirst : firstCentre(yQ);
-      const double yA = yKnown ? yP : placeY(p);
-      const long rowA = rowP;
-      yP = yQ;
-      rowP = rowQ;
-      yKnown = true;
-      if (rowA == rowQ) continue;
-      const long r0 = std::max<long>(std::min(rowA, rowQ), t.y0), r1 = std::min<long>(std::max(rowA, rowQ), t.y1);
-      if (r0 >= r1) continue;
-      const double xA = placeX(p), xQ = placeX(q);
-      work += std::size_t(r1 - r0);
-      m_edges.push_back({xA, yA, (xQ - xA) / (yQ - yA), r0, r1, yQ > yA ? 1 : -1});
-      rowMin = std::min(rowMin, r0);
-      rowMax = std::max(rowMax, r1);
-    }
-    if (work > maxCrossings) return false;
-  }
+  const bool withinWork = gsWalkOutlineCrossings(
+      outline, oy, uy, vy, slack, firstCentre,
+      [&](const OdGePoint2d& p, const OdGePoint2d& q, double yA, double yQ, long rowA, long rowQ) {
+        const long r0 = std::max<long>(std::min(rowA, rowQ), t.y0), r1 = std::min<long>(std::max(rowA, rowQ), t.y1);
+        if (r0 >= r1) return;
+        const double xA = placeX(p), xQ = placeX(q);
+        work += std::size_t(r1 - r0);
+        m_edges.push_back({xA, yA, (xQ - xA) / (yQ - yA), r0, r1, yQ > yA ? 1 : -1});
+        rowMin = std::min(rowMin, r0);
+        rowMax = std::max(rowMax, r1);
+      },
+      [&] { return work <= maxCrossings; });
+  if (!withinWork) return false;
   return fillEdges(t, true, argb, rowMin, rowMax, work);
 }
 
