@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "kit/db/OdDbAcisRecords.h"
 #include "kit/db/OdDbCurves.h"
@@ -369,17 +370,17 @@ void drawEdge(const AcisModel& model, const Edge& e, const OdGeMatrix3d& m, std:
 
 // The edges round a face: its loops, each a ring of coedges, each on an edge.
 // `budget` bounds the steps of all walks of a model, whatever rings a damaged one makes.
+// A damaged model's ring may close on a later member instead of its first: each loop and coedge
+// is taken once, so such a ring ends where it repeats instead of walking the whole budget.
 std::vector<const Record*> faceEdges(const AcisModel& model, const Record& face, std::size_t& budget) {
   std::vector<const Record*> edges;
-  for (const Record* loop = model.linked(face, "loop"); loop && budget > 0; --budget) {
-    const Record* first = model.linked(*loop, "coedge");
-    for (const Record* co = first; co && budget > 0; --budget) {
+  std::unordered_set<const Record*> seen;
+  for (const Record* loop = model.linked(face, "loop"); loop && budget > 0 && seen.insert(loop).second; --budget) {
+    for (const Record* co = model.linked(*loop, "coedge"); co && budget > 0 && seen.insert(co).second; --budget) {
       if (const Record* edge = model.linked(*co, "edge")) edges.push_back(edge);
       co = model.linked(*co, "coedge");  // the next of the ring comes first
-      if (co == first) break;
     }
-    const Record* next = model.linked(*loop, "loop");
-    loop = next == loop ? nullptr : next;
+    loop = model.linked(*loop, "loop");
   }
   return edges;
 }
