@@ -107,6 +107,23 @@ struct PanScreen {
   }
 };
 
+// A pan's frame shows the whole redraw's picture, and drew only the strips it uncovered when the
+// old pixels could be kept (else the whole window). Seams show as runs of wrong pixels; a point that
+// lies on a pixel's edge within rounding may land on either side in any two renders, which is a
+// stray pixel, no more.
+void expectTheWholeRedrawsPicture(const QImage& panned, const QImage& whole, long long drawn, double dx, double dy,
+                                  bool reused, int w, int h) {
+  EXPECT_LE(differing(panned, whole), 3);
+  EXPECT_EQ(unmatched(panned, whole), 0);
+  EXPECT_EQ(unmatched(whole, panned), 0);
+  if (reused) {
+    const long long adx = std::llabs((long long)dx), ady = std::llabs((long long)dy);
+    EXPECT_EQ(drawn, adx * h + ady * (w - adx)) << "the strips a pan uncovered";
+  } else {
+    EXPECT_EQ(drawn, (long long)w * h);
+  }
+}
+
 TEST(GsPanFrames, PansDrawOnlyTheUncoveredStripsAndShowTheWholeRedrawsPicture) {
   OdDbDatabasePtr db = odReadDxfData(panFixture());
   ASSERT_TRUE(db);
@@ -150,18 +167,7 @@ TEST(GsPanFrames, PansDrawOnlyTheUncoveredStripsAndShowTheWholeRedrawsPicture) {
       if (s.dx < w) {
         ASSERT_GT(inkIn(whole, whole.rect()), 1000) << "the fixture shows";
       }
-      // Seams show as runs of wrong pixels; a point that lies on a pixel's edge within rounding may
-      // land on either side in any two renders, which is a stray pixel, no more.
-      EXPECT_LE(differing(panned, whole), 3);
-      EXPECT_EQ(unmatched(panned, whole), 0);
-      EXPECT_EQ(unmatched(whole, panned), 0);
-      const long long drawn = screen.device->lastDrawnPixels();
-      if (s.reused) {
-        const long long adx = std::llabs((long long)s.dx), ady = std::llabs((long long)s.dy);
-        EXPECT_EQ(drawn, adx * h + ady * (w - adx)) << "the strips a pan uncovered";
-      } else {
-        EXPECT_EQ(drawn, (long long)w * h);
-      }
+      expectTheWholeRedrawsPicture(panned, whole, screen.device->lastDrawnPixels(), s.dx, s.dy, s.reused, w, h);
     }
   }
 }
@@ -227,16 +233,7 @@ TEST(GsPanFrames, APaperLayoutsViewportsMoveWithTheSheet) {
     const QImage panned = screen.frame();
     const QImage whole = screen.wholeRedraw(db.get(), w, h);
     ASSERT_FALSE(panned.isNull());
-    EXPECT_LE(differing(panned, whole), 3);
-    EXPECT_EQ(unmatched(panned, whole), 0);
-    EXPECT_EQ(unmatched(whole, panned), 0);
-    const long long drawn = screen.device->lastDrawnPixels();
-    if (s.reused) {
-      const long long adx = std::llabs((long long)s.dx), ady = std::llabs((long long)s.dy);
-      EXPECT_EQ(drawn, adx * h + ady * (w - adx)) << "the strips a pan uncovered";
-    } else {
-      EXPECT_EQ(drawn, (long long)w * h);
-    }
+    expectTheWholeRedrawsPicture(panned, whole, screen.device->lastDrawnPixels(), s.dx, s.dy, s.reused, w, h);
   }
 }
 
