@@ -34,6 +34,23 @@ OdSmartPtr<T> add(OdDbDatabase& db, std::function<void(T&)> set, const OdDbObjec
   return e;
 }
 
+// A block holding one filled unit square at its origin.
+OdDbObjectId addUnitSquareBlock(OdDbDatabase& db, const char* name) {
+  auto btr = OdDbBlockTableRecord::createObject();
+  btr->name = OdString(name);
+  OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
+  add<OdDbSolid>(
+      db,
+      [](OdDbSolid& s) {
+        s.points[0] = OdGePoint3d(0, 0, 0);
+        s.points[1] = OdGePoint3d(1, 0, 0);
+        s.points[2] = OdGePoint3d(0, 1, 0);
+        s.points[3] = OdGePoint3d(1, 1, 0);
+      },
+      bid);
+  return bid;
+}
+
 struct Probe {
   const char* what;
   QRect area;
@@ -83,18 +100,7 @@ const Case kCases[] = {
       {"chord middle stays empty", QRect(40, 20, 20, 20), false}}},
     {"minsert of 3 columns and 2 rows",
      [](OdDbDatabase& db) {
-       auto btr = OdDbBlockTableRecord::createObject();
-       btr->name = OdString("SQ");
-       OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
-       add<OdDbSolid>(
-           db,
-           [](OdDbSolid& s) {
-             s.points[0] = OdGePoint3d(0, 0, 0);
-             s.points[1] = OdGePoint3d(1, 0, 0);
-             s.points[2] = OdGePoint3d(0, 1, 0);
-             s.points[3] = OdGePoint3d(1, 1, 0);
-           },
-           bid);
+       OdDbObjectId bid = addUnitSquareBlock(db, "SQ");
        add<OdDbMInsertBlock>(db, [&](OdDbMInsertBlock& m) {
          m.blockTableRecord = bid;
          m.columns = 3;
@@ -194,18 +200,7 @@ const Case kCases[] = {
       {"the line beyond the mask", QRect(60, 42, 20, 3), true}}},
     {"multileader with a block as its content",
      [](OdDbDatabase& db) {
-       auto btr = OdDbBlockTableRecord::createObject();
-       btr->name = OdString("TAG");
-       OdDbObjectId bid = db.getBlockTableId().safeOpenAs<OdDbBlockTable>(OdDb::kForWrite)->add(btr);
-       add<OdDbSolid>(
-           db,
-           [](OdDbSolid& s) {
-             s.points[0] = OdGePoint3d(0, 0, 0);
-             s.points[1] = OdGePoint3d(1, 0, 0);
-             s.points[2] = OdGePoint3d(0, 1, 0);
-             s.points[3] = OdGePoint3d(1, 1, 0);
-           },
-           bid);
+       OdDbObjectId bid = addUnitSquareBlock(db, "TAG");
        add<OdDbMLeader>(db, [&](OdDbMLeader& m) {
          m.leaders.emplace_back();
          m.leaders[0].lastLeaderLinePoint = OdGePoint3d(18, 18, 0);
