@@ -45,12 +45,21 @@ public:
   QRect PageRect() const { return QRect(QPoint(kPageMargin, kPageMargin), PagePixels()); }
   void Relayout() { resize(PagePixels() + QSize(2 * kPageMargin, 2 * kPageMargin)); }
 
-  QImage m_image;     // painted part of the page
+  // The screen's pixels per window pixel: the page is painted at the screen's own pixels, so a
+  // scaled screen shows it as sharp as the drawing view does.
+  qreal ScreenRatio() const {
+    const qreal ratio = devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+  }
+
+  QImage m_image;     // painted part of the page, in screen pixels
   QRect m_imageRect;  // where, in page pixels at m_imageScale
   double m_imageScale = 0;
+  qreal m_imageRatio = 1;     // the screen ratio it was painted at
   bool m_imageWhole = false;  // painted to the end (not stopped)
   QImage m_work;              // being painted
   QRect m_workRect;
+  qreal m_workRatio = 1;
 
 protected:
   void paintEvent(QPaintEvent* event) override {
@@ -63,11 +72,14 @@ protected:
     if (!m_image.isNull() && m_imageScale > 0) {
       // A part painted at another zoom stands in, stretched, until the new one is painted.
       const double f = k / m_imageScale;
-      const QRectF at(page.left() + m_imageRect.left() * f, page.top() + m_imageRect.top() * f, m_imageRect.width() * f,
-                      m_imageRect.height() * f);
-      p.drawImage(at, m_image);
+      const QSizeF size = QSizeF(m_image.size()) / m_imageRatio * f;
+      p.drawImage(QRectF(QPointF(page.left() + m_imageRect.left() * f, page.top() + m_imageRect.top() * f), size),
+                  m_image);
     }
-    if (!m_work.isNull()) p.drawImage(m_workRect.topLeft() + page.topLeft(), m_work);
+    // Drawn at their screen pixels' size in window pixels, both images land on the screen's
+    // pixels one to one.
+    if (!m_work.isNull())
+      p.drawImage(QRectF(QPointF(m_workRect.topLeft() + page.topLeft()), QSizeF(m_work.size()) / m_workRatio), m_work);
     p.setPen(QColor(80, 80, 80));
     p.drawRect(page.adjusted(0, 0, -1, -1));
   }
@@ -272,7 +284,8 @@ bool CPrintPreviewWnd::IsPageComplete() const {
                             .intersected(m_pPage->PageRect())
                             .translated(-kPageMargin, -kPageMargin);
   if (visible.isEmpty()) return true;
-  return m_pPage->m_imageWhole && m_pPage->m_imageScale == PageScale() && m_pPage->m_imageRect.contains(visible);
+  return m_pPage->m_imageWhole && m_pPage->m_imageScale == PageScale() &&
+         m_pPage->m_imageRatio == m_pPage->ScreenRatio() && m_pPage->m_imageRect.contains(visible);
 }
 
 void CPrintPreviewWnd::ScheduleRender() {
@@ -310,13 +323,18 @@ bool CPrintPreviewWnd::RenderVisible() {
                             .translated(-kPageMargin, -kPageMargin);
   if (visible.isEmpty() || m_bStopped) return true;
   CPreviewPage& page = *m_pPage;
-  if (page.m_imageWhole && page.m_imageScale == k && page.m_imageRect.contains(visible)) return true;
+  const qreal ratio = page.ScreenRatio();
+  if (page.m_imageWhole && page.m_imageScale == k && page.m_imageRatio == ratio && page.m_imageRect.contains(visible))
+    return true;
 
   const QRect area = visible.adjusted(-kPaintAhead, -kPaintAhead, kPaintAhead, kPaintAhead).intersected(pageRect);
-  page.m_work = QImage(area.size(), QImage::Format_RGB32);
+  // Rounded up, but a product that is whole up to rounding noise stays whole.
+  auto screenPixels = [ratio](int n) { return int(std::ceil(n * ratio - 1e-6)); };
+  page.m_work = QImage(screenPixels(area.width()), screenPixels(area.height()), QImage::Format_RGB32);
   if (page.m_work.isNull()) return false;
   page.m_work.fill(Qt::white);
   page.m_workRect = area;
+  page.m_workRatio = ratio;
   m_pProgress->setValue(0);
   m_pProgress->show();
   m_pStop->show();
@@ -325,6 +343,9 @@ bool CPrintPreviewWnd::RenderVisible() {
   const auto stopAsked = [this] { return m_bRestart || m_bClosing || m_bStopped; };
   {
     QPainter painter(&page.m_work);
+    // The image holds screen pixels and says so only through this scale: the page painter sizes
+    // its lines and tiles by the painter's own transform.
+    painter.scale(ratio, ratio);
     painter.translate(-area.left(), -area.top());
     painter.scale(k, k);
     painter.translate(printable);
@@ -344,6 +365,7 @@ bool CPrintPreviewWnd::RenderVisible() {
   page.m_image = page.m_work;
   page.m_imageRect = area;
   page.m_imageScale = k;
+  page.m_imageRatio = ratio;
   page.m_imageWhole = !m_bStopped;
   page.m_work = QImage();
   page.update();

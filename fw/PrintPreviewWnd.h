@@ -51,11 +51,12 @@ public:
   // Stops the page being painted; what is painted stays on screen.
   void OnStop();
 
-  // The page as the window holds it: the part painted at the current zoom, and where it lies on
-  // the page (page pixels at this zoom).
+  // The page as the window holds it: the part painted at the current zoom, in the screen's own
+  // pixels, and where it lies on the page (window pixels at this zoom).
   const QImage& PaintedImage() const;
   QRect PaintedRect() const;
-  // Page pixels at the current zoom per printer pixel.
+  // Window pixels of the page at the current zoom per printer pixel (a scaled screen shows
+  // each window pixel as several of its own).
   double PageScale() const;
 
 protected:

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "fw/PrintPreviewWnd.h"
 #include "fw/Profile.h"
+#include "kit/db/OdDbCurves.h"
 #include "kit/db/OdDbLayout.h"
 #include "kit/gs/GsModule.h"
 #include "viewer/print/DrawingPrint.h"
@@ -56,6 +62,23 @@ protected:
     return job;
   }
 
+  // Paints the drawing's page as the print loop's preview does.
+  void PaintPreviewPage(QPainter& painter, const std::function<bool(double)>& progress) {
+    DrawingPrintJob job = makeJob(true);
+    job.progress = progress;
+    context.setPlotGeneration(true);
+    EXPECT_TRUE(PrintDrawing(painter, job));
+    context.setPlotGeneration(false);
+  }
+
+  // Waits (a minute at most) until the preview has painted what it shows.
+  static bool WaitPreviewComplete(CPrintPreviewWnd& wnd) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!wnd.IsPageComplete() && clock.elapsed() < 60000) QTest::qWait(5);
+    return wnd.IsPageComplete();
+  }
+
   OdDbDatabasePtr db;
   OdGiContextForDbDatabase context;
   OdGsDevicePtr printerDevice;
@@ -74,4 +97,29 @@ inline void SetSheetAtFullSize(OdDbLayout& layout, const char* media, double wid
   layout.setStdScaleType(16);  // 1:1
   layout.setStdScale(1);
   layout.setPlotCentered(false);
+}
+
+// An A2 sheet (594 x 420 mm, landscape) of thin black lines at 1:1: vertical ones every 7 mm from
+// x 10 to 584 and horizontal ones every 7 mm from y 10 to 410, each across the whole sheet.
+constexpr double kLinesSheetStep = 7, kLinesSheetFirst = 10;
+constexpr double kLinesSheetWidth = 594, kLinesSheetHeight = 420;
+
+inline OdDbDatabasePtr LinesSheet() {
+  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
+  db->setTILEMODE(false);
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    auto l = OdDbLine::createObject();
+    l->startPoint = OdGePoint3d(x0, y0, 0);
+    l->endPoint = OdGePoint3d(x1, y1, 0);
+    l->layerId = db->getLayerZeroId();
+    l->color = OdCmColor::fromIndex(7);
+    db->addEntity(db->getPaperSpaceId(), l);
+  };
+  for (double x = kLinesSheetFirst; x < kLinesSheetWidth - 5; x += kLinesSheetStep)
+    line(x, 2, x, kLinesSheetHeight - 2);
+  for (double y = kLinesSheetFirst; y < kLinesSheetHeight - 5; y += kLinesSheetStep)
+    line(2, y, kLinesSheetWidth - 2, y);
+  SetSheetAtFullSize(*db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite), "ISO_A2_(594.00_x_420.00_MM)",
+                     kLinesSheetWidth, kLinesSheetHeight);
+  return db;
 }

@@ -23,34 +23,14 @@
 
 namespace {
 
-// An A2 sheet (594 x 420 mm, landscape) of thin black lines at 1:1: vertical ones every 7 mm from
-// x 10 to 584 and horizontal ones every 7 mm from y 10 to 410, each across the whole sheet.
-constexpr double kStep = 7, kFirst = 10;
-constexpr double kSheetW = 594, kSheetH = 420;
-
-OdDbDatabasePtr linesSheet() {
-  OdDbDatabasePtr db = OdDbDatabase::createWithDefaults();
-  db->setTILEMODE(false);
-  auto line = [&](double x0, double y0, double x1, double y1) {
-    auto l = OdDbLine::createObject();
-    l->startPoint = OdGePoint3d(x0, y0, 0);
-    l->endPoint = OdGePoint3d(x1, y1, 0);
-    l->layerId = db->getLayerZeroId();
-    l->color = OdCmColor::fromIndex(7);
-    db->addEntity(db->getPaperSpaceId(), l);
-  };
-  for (double x = kFirst; x < kSheetW - 5; x += kStep) line(x, 2, x, kSheetH - 2);
-  for (double y = kFirst; y < kSheetH - 5; y += kStep) line(2, y, kSheetW - 2, y);
-  SetSheetAtFullSize(*db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite), "ISO_A2_(594.00_x_420.00_MM)", kSheetW,
-                     kSheetH);
-  return db;
-}
+constexpr double kStep = kLinesSheetStep, kFirst = kLinesSheetFirst;
+constexpr double kSheetW = kLinesSheetWidth, kSheetH = kLinesSheetHeight;
 
 class PrintPreviewTest : public DrawingPrintBase {
 protected:
   void SetUp() override {
     DrawingPrintBase::SetUp();
-    db = linesSheet();
+    db = LinesSheet();
     context.setDatabase(db.get());
     SetupPdfPrinter(printer, "page.pdf", 1200, QPageSize::A2, QPageLayout::Landscape);
   }
@@ -64,21 +44,10 @@ protected:
           if (page != 1) return false;
           ++pagesPainted;
           paintedPixels += qint64(painter.device()->width()) * painter.device()->height();
-          DrawingPrintJob job = makeJob(true);
-          job.progress = progress;
-          context.setPlotGeneration(true);
-          EXPECT_TRUE(PrintDrawing(painter, job));
-          context.setPlotGeneration(false);
+          PaintPreviewPage(painter, progress);
           return true;
         },
         [](unsigned page) { return page == 1; });
-  }
-
-  static bool waitComplete(CPrintPreviewWnd& wnd) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!wnd.IsPageComplete() && clock.elapsed() < 60000) QTest::qWait(5);
-    return wnd.IsPageComplete();
   }
 
   int pagesPainted = 0;
@@ -98,7 +67,7 @@ TEST_F(PrintPreviewTest, EveryLineOfTheSheetShowsAtEachZoom) {
       wnd->resize(1000, 800);
       wnd->show();
       wnd->SetZoomPercent(zoom);
-      ASSERT_TRUE(waitComplete(*wnd));
+      ASSERT_TRUE(WaitPreviewComplete(*wnd));
       const QImage& image = wnd->PaintedImage();
       const QRect at = wnd->PaintedRect();
       ASSERT_FALSE(image.isNull());
@@ -150,7 +119,7 @@ TEST_F(PrintPreviewTest, PaintsNoMoreThanTheWindowShows) {
   wnd->resize(800, 600);
   wnd->show();
   wnd->SetZoomPercent(100);
-  ASSERT_TRUE(waitComplete(*wnd));
+  ASSERT_TRUE(WaitPreviewComplete(*wnd));
   const qint64 shown = qint64(wnd->width() + 2 * 128) * (wnd->height() + 2 * 128);
   EXPECT_GE(pagesPainted, 1);
   EXPECT_LE(paintedPixels, shown * pagesPainted);
@@ -166,7 +135,7 @@ TEST_F(PrintPreviewTest, ZoomingWhilePaintingRestartsAndStopKeepsWhatIsPainted) 
   wnd->SetZoomPercent(40);
   int calls = 0;
   QTimer::singleShot(0, wnd.get(), [&] { ++calls, wnd->SetZoomPercent(75); });
-  ASSERT_TRUE(waitComplete(*wnd));
+  ASSERT_TRUE(WaitPreviewComplete(*wnd));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(wnd->ZoomPercent(), 75);
   EXPECT_DOUBLE_EQ(wnd->PageScale(), 0.75 * wnd->logicalDpiX() / 1200.0);
@@ -195,7 +164,7 @@ TEST_F(PrintPreviewTest, NextAndPreviousPageShowTheirPageAndStopAtTheEnds) {
   wnd.resize(600, 500);
   wnd.show();
   const auto shown = [&] {
-    EXPECT_TRUE(waitComplete(wnd));
+    EXPECT_TRUE(WaitPreviewComplete(wnd));
     const QImage& image = wnd.PaintedImage();
     return image.isNull() ? QRgb(0) : image.pixel(image.width() / 2, image.height() / 2);
   };
