@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -148,6 +150,19 @@ std::optional<bool> askedForHugePages(const void* p) {
 // asks for huge pages only for the chunks the objects still to come fill, so the last chunk takes
 // small pages; without a number, or for more objects than told, it keeps to its first guess.
 TEST(DbObjectArena, OnlyTheChunksTheObjectsToComeFillAskForHugePages) {
+  // The flag tells what the arena asked for only where a mapping shows it as asked: a sanitizer's
+  // runtime may mark every mapping of the process, or keep the advice from the kernel.
+  for (const bool advised : {false, true}) {
+    constexpr std::size_t kProbe = OdDbObjectArena::kChunkSize;
+    void* probe = ::mmap(nullptr, kProbe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    if (advised) ::madvise(probe, kProbe, MADV_HUGEPAGE);
+    static_cast<volatile char*>(probe)[0] = 1;
+    const std::optional<bool> flagged = askedForHugePages(probe);
+    ::munmap(probe, kProbe);
+    if (!flagged) GTEST_SKIP() << "no /proc/self/smaps";
+    if (*flagged != advised) GTEST_SKIP() << "this process's mappings do not show the huge page advice as asked";
+  }
   const auto chunkOf = [](const void* q) {
     return reinterpret_cast<std::uintptr_t>(q) & ~std::uintptr_t(OdDbObjectArena::kChunkSize - 1);
   };
