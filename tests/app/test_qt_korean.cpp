@@ -85,9 +85,9 @@ TEST(QtKorean, StandardButtonsMenusAndDatesAreKorean) {
 
 namespace {
 
-// The file dialog as the program opens it, on a folder with a folder and a file: the detail view's
-// headers, the type column and the date column read Korean, and the date is the Korean short date
-// of the file's time.
+// The file dialog as the program opens it, on a folder with a folder and files: the detail view's
+// headers, the type column and the date column read Korean, the date is the Korean short date of
+// the file's time, and every size and date shows whole in its column.
 TEST(QtKorean, FileDialogShowsKoreanHeadersTypesAndDates) {
   if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
     GTEST_SKIP() << "Qt's Korean translations are not installed";
@@ -100,6 +100,16 @@ TEST(QtKorean, FileDialogShowsKoreanHeadersTypesAndDates) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("x");
   file.close();
+  // Sizes whose Korean texts are longer than Qt's room for "1 bytes": "455 바이트", "1,023.98 KiB".
+  const struct {
+    const char* name;
+    qint64 size;
+  } sized[] = {{"pens.stb", 455}, {"pens.ctb", 1023 * 1024 + 1000}};
+  for (const auto& s : sized) {
+    QFile f(dir.filePath(QString::fromUtf8(s.name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(s.size));
+  }
   const QDateTime stamp(QDate(2026, 3, 7), QTime(14, 5));
   {
     QFile touch(file.fileName());
@@ -115,17 +125,26 @@ TEST(QtKorean, FileDialogShowsKoreanHeadersTypesAndDates) {
   ASSERT_TRUE(view);
   QAbstractItemModel* model = view->model();
   QModelIndex fileRow, folderRow;
+  QModelIndexList sizedRows;
   QElapsedTimer clock;
   clock.start();
-  while ((!fileRow.isValid() || !folderRow.isValid()) && clock.elapsed() < 10000) {
+  while ((!fileRow.isValid() || !folderRow.isValid() || sizedRows.size() < qsizetype(std::size(sized))) &&
+         clock.elapsed() < 10000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sizedRows.clear();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
       const QModelIndex name = model->index(row, 0, view->rootIndex());
       if (name.data().toString() == QStringLiteral("plan.dwg")) fileRow = name;
       if (name.data().toString() == QStringLiteral("sub")) folderRow = name;
+      // Once the model has read its size: it lists the name before.
+      for (const auto& s : sized)
+        if (name.data().toString() == QString::fromUtf8(s.name) &&
+            name.siblingAtColumn(1).data().toString() == QLocale().formattedDataSize(s.size))
+          sizedRows << name;
     }
   }
   ASSERT_TRUE(fileRow.isValid() && folderRow.isValid());
+  ASSERT_EQ(sizedRows.size(), qsizetype(std::size(sized)));
 
   const auto hangul = [](const QString& text) {
     return std::any_of(text.begin(), text.end(),
@@ -145,15 +164,37 @@ TEST(QtKorean, FileDialogShowsKoreanHeadersTypesAndDates) {
   const QString date = fileRow.siblingAtColumn(3).data().toString();
   EXPECT_EQ(date, QLocale(QLocale::Korean, QLocale::SouthKorea).toString(stamp, QLocale::ShortFormat));
   EXPECT_FALSE(latin(date)) << date.toStdString();  // no "PM", no English month
-  // The date column holds the date with the item's margins, and ends inside the list.
-  QHeaderView* header = view->header();
-  for (const QModelIndex& row : {fileRow, folderRow}) {
-    const QString shown = row.siblingAtColumn(3).data().toString();
-    EXPECT_GE(header->sectionSize(3), view->fontMetrics().horizontalAdvance(shown) + 8) << shown.toStdString();
-  }
-  EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
   const QString size = fileRow.siblingAtColumn(1).data().toString();
   EXPECT_TRUE(hangul(size)) << size.toStdString();  // "1 바이트", not "1 bytes"
+  // Each size, type and date shows whole with the item's margins ("455 바이트", not "45…이트";
+  // "AutoCAD 그림", not "Au…그림"), and the columns end inside the list: as the dialog opens, and
+  // after a resize when the columns had the narrow widths Qt gives a new user (its room for
+  // "128.88 GB") or keeps from an earlier dialog.
+  QHeaderView* header = view->header();
+  const auto expectWhole = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const struct {
+      int column;
+      QModelIndexList rows;
+    } columns[] = {{1, QModelIndexList{fileRow} + sizedRows},
+                   {2, QModelIndexList{fileRow, folderRow} + sizedRows},
+                   {3, {fileRow, folderRow}}};
+    for (const auto& c : columns)
+      for (const QModelIndex& row : c.rows) {
+        const QString shown = row.siblingAtColumn(c.column).data().toString();
+        EXPECT_GE(header->sectionSize(c.column), view->fontMetrics().horizontalAdvance(shown) + 8)
+            << shown.toStdString();
+      }
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+  };
+  // The columns are fitted once the events of the entries' last batch have been handled.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  expectWhole("opened");
+  for (int column : {1, 2, 3})
+    header->resizeSection(column, view->fontMetrics().horizontalAdvance(QStringLiteral("128.88 GB")) / 2);
+  dialog->resize(dialog->size() + QSize(40, 0));
+  QCoreApplication::processEvents();
+  expectWhole("resized");
   for (const QLabel* label : dialog->findChildren<QLabel*>()) {
     if (!label->isVisible()) continue;
     const QString text = label->text();
