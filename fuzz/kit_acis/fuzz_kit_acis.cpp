@@ -8,7 +8,8 @@
 #include "kit/dwg/DwgDataStorage.h"
 #include "kit/dwg/DwgModelerData.h"
 
-// A solid's ACIS model as a drawing stores it: any bytes give a bounded list of edges, read as
+// A solid's ACIS model as a drawing stores it: any bytes give a bounded list of edges and
+// isolines, and a bounded note of the edges drawn straight, read as
 // SAT text, SAB binary (when they start as one), the DXF form, as a DWG object's model data and
 // as the data storage section that keeps the models of newer drawings.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.maxEdges = 20000;
   std::vector<OdDbEntityPtr> edges;
   odDbAcisWireframe(text, edges, limits);
+  odDbAcisApproximatedEdges(text, limits);
   odDbAcisLooksReadable(text);
   edges.clear();
   odDbAcisWireframe(odDbAcisDecodeDxfLine(text), edges, limits);

@@ -10,6 +10,7 @@
 
 #include "kit/base/OdError.h"
 #include "kit/base/OdParallel.h"
+#include "kit/db/OdDbAcisWireframe.h"
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
 #include "kit/db/OdDbDrawOrder.h"
@@ -215,10 +216,16 @@ void DwgDatabaseBuilder::decodeAll() {
     }
     hasPending.store(!pending.empty(), std::memory_order_relaxed);
   };
-  // A solid whose model cannot be drawn is named, once, where it comes in the map.
+  // A solid whose model cannot be drawn, or has edges drawn only as straight lines, is named,
+  // once, where it comes in the map.
   auto warnModeler = [&](std::uint64_t h, const DwgObjectLinks& d) {
     auto* u = dynamic_cast<OdDbUnknownEntity*>(d.object.get());
-    if (!u || u->modelerProblem.empty()) return;
+    if (!u) return;
+    if (u->modelerProblem.empty()) {
+      if (const std::string note = odDbAcisApproximatedEdges(u->modelerData); !note.empty())
+        warnDamaged("DWG: " + u->typeName.toUtf8() + " " + dwgHandleText(h) + ": " + note);
+      return;
+    }
     warnDamaged("DWG: " + u->typeName.toUtf8() + " " + dwgHandleText(h) + ": " + u->modelerProblem + "; it is not drawn");
     std::string().swap(u->modelerProblem);
   };

@@ -57,6 +57,9 @@ void dxfPlaceAcdsModels(DxfReaderContext& ctx, std::unordered_map<std::uint64_t,
     if (it != models.end()) {
       u->modelerData = std::move(it->second);
       models.erase(it);
+      if (const std::string note = odDbAcisApproximatedEdges(u->modelerData); !note.empty())
+        ctx.warn(OdString::format("%s %llX: %s", u->typeName.toUtf8().c_str(),
+                                  static_cast<unsigned long long>(id.getHandle()), note.c_str()));
     } else {
       ctx.warn(OdString::format("%s %llX: its ACIS model is not in the file's data section; it is not drawn",
                                 u->typeName.toUtf8().c_str(), static_cast<unsigned long long>(id.getHandle())));

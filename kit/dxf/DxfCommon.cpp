@@ -162,9 +162,14 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
     if (modeler && probe->modelerData.empty() && ctx.version >= 1027) {
       probe->modelerPending = true;
       ctx.modelsPending->store(true, std::memory_order_relaxed);
-    } else if (modeler && !odDbAcisLooksReadable(probe->modelerData))
+    } else if (modeler && !odDbAcisLooksReadable(probe->modelerData)) {
       ctx.warn(OdString::format("%s %llX: its ACIS model is not in a form this program reads; it is not drawn",
                                 std::string(rec.type.substr(0, 64)).c_str(), static_cast<unsigned long long>(head.handle)));
+    } else if (modeler) {
+      if (const std::string note = odDbAcisApproximatedEdges(probe->modelerData); !note.empty())
+        ctx.warn(OdString::format("%s %llX: %s", std::string(rec.type.substr(0, 64)).c_str(),
+                                  static_cast<unsigned long long>(head.handle), note.c_str()));
+    }
     return probe;
   }
   // Copy the common properties that the probe collected.

@@ -83,6 +83,10 @@ public:
   SabWriter& num(double d) { return tagged(0x06).dbl(d); }
   SabWriter& vec(std::uint8_t tag, double x, double y, double z) { return tagged(tag).dbl(x).dbl(y).dbl(z); }
   SabWriter& flag(bool b) { return tagged(b ? 0x0A : 0x0B); }
+  SabWriter& integer(std::int32_t v) { return tagged(0x04).int32(v); }
+  SabWriter& enumeration(std::int32_t v) { return tagged(0x15).int32(v); }
+  SabWriter& open() { return tagged(0x0F); }
+  SabWriter& close() { return tagged(0x10); }
   SabWriter& str(const std::string& s) { return part(0x07, s); }
   SabWriter& end() { return tagged(0x11); }
   std::string finish() { return name("End-of-ACIS-data").m_b; }
@@ -211,6 +215,8 @@ void expectInk(const QImage& img, std::initializer_list<std::pair<double, double
   for (auto [x, y] : clear) EXPECT_EQ(inkAtSquare100(img, x, y), 0) << "no ink at " << x << ", " << y;
 }
 
+constexpr double kAcisQuarter = 1.5707963267948966;
+
 const char* kSatHead =
     "400 0 1 0\n"
     "@7 Tessary @12 ACIS 4.0 NT @24 Mon Dec 14 10:00:00 2026\n"
@@ -325,6 +331,278 @@ TEST(GsAcisWireframe, APartOfACylinderShowsOnlyItsOwnIsolines) {
   OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(sat)));
   expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), {{70, 50}, {50, 50}, {60, 20}, {60, 80}},
             {{30, 50}, {40, 20}, {60, 50}});
+}
+
+// A body of one face on `surface` (record 5), bounded by the loops that follow from record 6 on:
+// the face's loop is record 4 and points to its first coedge, record 6, and to a next loop when
+// `records` hold one at $7 (as the loops' own records say).
+std::string oneFace(const std::string& faceSense, const std::string& surface, const std::string& loops,
+                    const std::string& records) {
+  return std::string(kSatHead) +
+         "body $-1 $1 $-1 $-1 #\n"
+         "lump $-1 $-1 $2 $0 #\n"
+         "shell $-1 $-1 $-1 $3 $1 #\n"
+         "face $-1 $-1 " + (loops.empty() ? "$-1" : "$4") + " $2 $-1 $5 " + faceSense + " single #\n" +
+         (loops.empty() ? "point $-1 0 0 0 #\n" : loops) + surface + records + "End-of-ACIS-data\n";
+}
+
+OdDbDatabasePtr regionDrawing(const std::string& sat, int isolines = 4) {
+  return odReadDxfData(dxfWithEntities(region(sat), "9\n$ISOLINES\n70\n" + std::to_string(isolines) + "\n"));
+}
+
+TEST(GsAcisWireframe, SpheresShowTheirMeridiansAndEquator) {
+  // A sphere round (50, 50) of radius 30, its pole along z: seen from above, its meridians are
+  // spokes from the centre and its latitudes circles. Four isolines give four meridians and the
+  // equator; eight give the diagonal meridians too and the latitudes at 45 degrees (radius 21.2).
+  const std::string sphere =
+      oneFace("forward", "sphere-surface $-1 50 50 0 30 1 0 0 0 0 1 forward_v I I I I #\n", "", "");
+  const double c45 = std::cos(kAcisQuarter / 2);
+  struct Case {
+    int isolines;
+    std::initializer_list<std::pair<double, double>> ink, clear;
+  } cases[] = {
+      {4, {{80, 50}, {35, 50}, {50, 35}, {50, 65}, {50 + 30 * c45, 50 + 30 * c45}},
+       {{50 + 15 * c45, 50 + 15 * c45}, {50 + 21.2 * 0.866, 50 + 21.2 * 0.5}, {30, 90}}},
+      {8, {{80, 50}, {50 + 15 * c45, 50 + 15 * c45}, {50 + 21.2 * 0.866, 50 + 21.2 * 0.5}},
+       {{50 + 10 * 0.866, 50 + 10 * 0.5}, {50 + 26 * 0.866, 50 + 26 * 0.5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.isolines);
+    OdDbDatabasePtr db = regionDrawing(sphere, c.isolines);
+    expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), c.ink, c.clear);
+  }
+}
+
+TEST(GsAcisWireframe, APartOfASphereShowsOnlyItsOwnLines) {
+  // The same sphere with its pole along y, seen from the side, cut at the equator (an edge round
+  // the pole, drawn as the line y = 50). The face lies left of its loop seen from outside: a loop
+  // going round the pole the way u grows keeps the northern half; turning it, or the face,
+  // keeps the southern. The halves' outlines and the meridian seen end on (x = 50) show which.
+  struct Case {
+    const char* name;
+    const char* faceSense;
+    const char* loopSense;
+    bool north;
+  } cases[] = {
+      {"northern half", "forward", "forward", true},
+      {"southern half", "forward", "reversed", false},
+      {"northern half of a face turned inside out", "reversed", "reversed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sat =
+        oneFace(c.faceSense, "sphere-surface $-1 50 50 0 30 1 0 0 0 1 0 forward_v I I I I #\n",
+                "loop $-1 $-1 $6 $3 #\n",
+                std::string("coedge $-1 $6 $6 $-1 $7 ") + c.loopSense +
+                    " $4 $-1 #\n"
+                    "edge $-1 $8 $8 $6 $10 forward #\n"
+                    "vertex $-1 $7 $9 #\n"
+                    "point $-1 80 50 0 #\n"
+                    "ellipse-curve $-1 50 50 0 0 1 0 30 0 0 1 I I #\n");
+    const std::pair<double, double> north[] = {{65, 50 + 25.98}, {50, 65}}, south[] = {{65, 50 - 25.98}, {50, 35}};
+    QImage img = renderModelWindow(regionDrawing(sat).get(), 200, 200, 0, 0, 100, 100);
+    EXPECT_GT(inkAtSquare100(img, 35, 50), 0) << "the edge";
+    for (auto [x, y] : c.north ? north : south) EXPECT_GT(inkAtSquare100(img, x, y), 0) << "ink at " << x << ", " << y;
+    for (auto [x, y] : c.north ? south : north) EXPECT_EQ(inkAtSquare100(img, x, y), 0) << "no ink at " << x << ", " << y;
+  }
+}
+
+TEST(GsAcisWireframe, ToriShowRingsAndTubeCirclesOfTheirFace) {
+  // A torus round (50, 50) about z, 30 to the tube's middle, the tube 10 thick: from above, rings
+  // of radius 40, 30 (its top and bottom) and 20, and the tube circles at 0, 90, 180 and 270
+  // degrees as spokes from 20 to 40. A quarter of it (an elbow) is bounded by the tube circles at
+  // 0 and 90 degrees; its loops turned give the other three quarters.
+  auto at = [](double r, double degrees) {
+    const double a = degrees * kAcisQuarter / 90;
+    return std::pair<double, double>(50 + r * std::cos(a), 50 + r * std::sin(a));
+  };
+  auto elbow = [](const char* sense0, const char* sense90) {
+    return oneFace("forward", "torus-surface $-1 50 50 0 0 0 1 30 10 1 0 0 forward_v I I I I #\n",
+                   "loop $-1 $7 $6 $3 #\n",
+                   std::string("coedge $-1 $6 $6 $-1 $9 ") + sense0 +
+                       " $4 $-1 #\n"
+                       "loop $-1 $-1 $8 $3 #\n"
+                       "coedge $-1 $8 $8 $-1 $10 " + sense90 +
+                       " $7 $-1 #\n"
+                       "edge $-1 $11 $11 $6 $13 forward #\n"
+                       "edge $-1 $12 $12 $8 $14 forward #\n"
+                       "vertex $-1 $9 $15 #\n"
+                       "vertex $-1 $10 $16 #\n"
+                       "ellipse-curve $-1 80 50 0 0 -1 0 10 0 0 1 I I #\n"
+                       "ellipse-curve $-1 50 80 0 1 0 0 0 10 0 1 I I #\n"
+                       "point $-1 90 50 0 #\n"
+                       "point $-1 50 90 0 #\n");
+  };
+  struct Case {
+    const char* name;
+    std::string sat;
+    std::vector<std::pair<double, double>> ink, clear;
+  } cases[] = {
+      {"whole torus",
+       oneFace("forward", "torus-surface $-1 50 50 0 0 0 1 30 10 1 0 0 forward_v I I I I #\n", "", ""),
+       {at(40, 45), at(30, 45), at(20, 45), at(40, 225), at(25, 0), at(35, 90), at(25, 180), at(35, 270)},
+       {at(25, 45), at(35, 45), at(10, 0), at(45, 0), {50, 50}}},
+      {"elbow", elbow("reversed", "forward"), {at(40, 45), at(30, 45), at(20, 45), at(25, 0), at(35, 90)},
+       {at(40, 135), at(30, 225), at(20, 315), at(25, 180), at(35, 270)}},
+      {"the rest of the torus", elbow("forward", "reversed"), {at(40, 135), at(30, 225), at(20, 315), at(25, 180)},
+       {at(40, 45), at(30, 45), at(20, 45)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage img = renderModelWindow(regionDrawing(c.sat).get(), 200, 200, 0, 0, 100, 100);
+    for (auto [x, y] : c.ink) EXPECT_GT(inkAtSquare100(img, x, y), 0) << "ink at " << x << ", " << y;
+    for (auto [x, y] : c.clear) EXPECT_EQ(inkAtSquare100(img, x, y), 0) << "no ink at " << x << ", " << y;
+  }
+}
+
+// A flat B-spline patch over (20, 20)-(80, 80): u along x, v along y. Trimmed, its face is the
+// left half, bounded by straight edges and, at x = 50, a spline edge.
+const char* kPatch =
+    "spline-surface $-1 forward { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 "
+    "20 20 0 80 20 0 20 80 0 80 80 0 0 } I I I I #\n";
+
+std::string trimmedPatch() {
+  std::string records;
+  const double corners[4][2] = {{20, 20}, {50, 20}, {50, 80}, {20, 80}};
+  // Coedges 6-9, edges 10-13, vertices 14-17, points 18-21, curves 22-25.
+  for (int i = 0; i < 4; ++i)
+    records += "coedge $-1 $" + std::to_string(6 + (i + 1) % 4) + " $" + std::to_string(6 + (i + 3) % 4) + " $-1 $" +
+               std::to_string(10 + i) + " forward $4 $-1 #\n";
+  for (int i = 0; i < 4; ++i)
+    records += "edge $-1 $" + std::to_string(14 + i) + " $" + std::to_string(14 + (i + 1) % 4) + " $" +
+               std::to_string(6 + i) + " $" + std::to_string(22 + i) + " forward #\n";
+  for (int i = 0; i < 4; ++i) records += "vertex $-1 $" + std::to_string(10 + i) + " $" + std::to_string(18 + i) + " #\n";
+  char line[160];
+  for (const auto& p : corners) {
+    std::snprintf(line, sizeof line, "point $-1 %g %g 0 #\n", p[0], p[1]);
+    records += line;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const double* a = corners[i];
+    const double* b = corners[(i + 1) % 4];
+    if (i == 1)
+      std::snprintf(line, sizeof line,
+                    "intcurve-curve $-1 forward { exactcur nubs 1 open 2 0 1 1 1 %g %g 0 %g %g 0 "
+                    "null_surface null_surface nullbs nullbs } I I #\n",
+                    a[0], a[1], b[0], b[1]);
+    else
+      std::snprintf(line, sizeof line, "straight-curve $-1 %g %g 0 %g %g 0 I I #\n", a[0], a[1], b[0] - a[0], b[1] - a[1]);
+    records += line;
+  }
+  return oneFace("forward", kPatch, "loop $-1 $-1 $6 $3 #\n", records);
+}
+
+// The trimmed patch in the binary form, record for record.
+std::string trimmedPatchSab() {
+  SabWriter w;
+  w.head("body").ptr(1).ptr(-1).ptr(-1).end();
+  w.head("lump").ptr(-1).ptr(2).ptr(0).end();
+  w.head("shell").ptr(-1).ptr(-1).ptr(3).ptr(1).end();
+  w.head("face").ptr(-1).ptr(4).ptr(2).ptr(-1).ptr(5).flag(false).flag(false).end();
+  w.head("loop").ptr(-1).ptr(6).ptr(3).end();
+  w.head("spline-surface").flag(false).open().str("exactsur").str("nubs").integer(1).integer(1);
+  w.enumeration(0).enumeration(0).enumeration(0).enumeration(0).integer(2).integer(2);
+  for (int direction = 0; direction < 2; ++direction) w.num(0).integer(1).num(1).integer(1);
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {20, 80}, {80, 80}}) w.vec(0x13, x, y, 0);
+  w.num(0).close().flag(false).flag(false).flag(false).flag(false).end();
+  const double corners[4][2] = {{20, 20}, {50, 20}, {50, 80}, {20, 80}};
+  for (int i = 0; i < 4; ++i)
+    w.head("coedge").ptr(6 + (i + 1) % 4).ptr(6 + (i + 3) % 4).ptr(-1).ptr(10 + i).flag(false).ptr(4).ptr(-1).end();
+  for (int i = 0; i < 4; ++i)
+    w.head("edge").ptr(14 + i).num(0).ptr(14 + (i + 1) % 4).num(1).ptr(6 + i).ptr(22 + i).flag(false).str("unknown").end();
+  for (int i = 0; i < 4; ++i) w.head("vertex").ptr(10 + i).ptr(18 + i).end();
+  for (const auto& p : corners) w.head("point").vec(0x13, p[0], p[1], 0).end();
+  for (int i = 0; i < 4; ++i) {
+    const double* a = corners[i];
+    const double* b = corners[(i + 1) % 4];
+    if (i == 1) {
+      w.head("intcurve-curve").flag(false).open().str("exactcur").str("nubs").integer(1).enumeration(0).integer(2);
+      w.num(0).integer(1).num(1).integer(1).vec(0x13, a[0], a[1], 0).vec(0x13, b[0], b[1], 0);
+      w.str("null_surface").str("null_surface").str("nullbs").str("nullbs").close().flag(false).flag(false).end();
+    } else {
+      w.head("straight-curve").vec(0x13, a[0], a[1], 0).vec(0x14, b[0] - a[0], b[1] - a[1], 0).flag(false).flag(false).end();
+    }
+  }
+  return w.finish();
+}
+
+TEST(GsAcisWireframe, SplineSurfacesShowTheirIsolinesWithinTheFace) {
+  // Four isolines each way cut the patch into fifths: x and y = 32, 44, 56 and 68. The trimmed
+  // face keeps those left of x = 50, whose edge is a spline.
+  struct Case {
+    const char* name;
+    OdDbDatabasePtr db;
+    std::initializer_list<std::pair<double, double>> ink, clear;
+  } cases[] = {
+      {"whole patch", regionDrawing(oneFace("forward", kPatch, "", "")),
+       {{32, 25}, {44, 75}, {56, 50}, {68, 38}, {25, 56}, {75, 68}},
+       {{38, 50}, {62, 50}, {50, 38}, {50, 62}, {10, 32}, {90, 32}}},
+      {"trimmed, text", regionDrawing(trimmedPatch()),
+       {{32, 25}, {44, 75}, {50, 50}, {25, 56}, {47, 68}, {35, 20}},
+       {{56, 50}, {68, 50}, {75, 56}, {62, 32}, {38, 50}}},
+      {"trimmed, binary", regionWithModel(trimmedPatchSab()),
+       {{32, 25}, {44, 75}, {50, 50}, {25, 56}, {47, 68}, {35, 20}},
+       {{56, 50}, {68, 50}, {75, 56}, {62, 32}, {38, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectInk(renderModelWindow(c.db.get(), 200, 200, 0, 0, 100, 100), c.ink, c.clear);
+  }
+}
+
+// One edge from (10, 30) to (90, 30) on a curve of intersection saved without its spline, in
+// the binary form.
+std::string sabProceduralEdge() {
+  SabWriter w;
+  w.head("body").ptr(-1).ptr(-1).ptr(-1).end();
+  w.head("edge").ptr(2).num(0).ptr(3).num(1).ptr(-1).ptr(6).flag(false).str("unknown").end();
+  w.head("vertex").ptr(1).ptr(4).end();
+  w.head("vertex").ptr(1).ptr(5).end();
+  w.head("point").vec(0x13, 10, 30, 0).end();
+  w.head("point").vec(0x13, 90, 30, 0).end();
+  w.head("intcurve-curve").flag(false).open().str("surfintcur").str("nullbs").str("null_surface").str("null_surface");
+  w.str("nullbs").str("nullbs").close().flag(false).flag(false).end();
+  return w.finish();
+}
+
+TEST(GsAcisWireframe, EdgesOnCurvesWithoutSplineDataAreDrawnStraightAndNamed) {
+  // A curve of intersection saved without its spline, and a curve of a kind this reader does not
+  // know: their edges run straight from end to end, and the read warnings say so.
+  const std::string sat = std::string(kSatHead) +
+                          "body $-1 $-1 $-1 $-1 #\n"
+                          "edge $-1 $2 $3 $-1 $6 forward #\n"
+                          "vertex $-1 $1 $4 #\n"
+                          "vertex $-1 $1 $5 #\n"
+                          "point $-1 10 30 0 #\n"
+                          "point $-1 90 30 0 #\n"
+                          "intcurve-curve $-1 forward { surfintcur nullbs null_surface null_surface nullbs nullbs } I I #\n"
+                          "edge $-1 $8 $9 $-1 $12 forward #\n"
+                          "vertex $-1 $7 $10 #\n"
+                          "vertex $-1 $7 $11 #\n"
+                          "point $-1 10 70 0 #\n"
+                          "point $-1 90 70 0 #\n"
+                          "helix-curve $-1 50 70 0 0 0 1 40 0 0 #\n"
+                          "End-of-ACIS-data\n";
+  struct Case {
+    const char* name;
+    OdDbDatabasePtr db;
+    std::initializer_list<std::pair<double, double>> ink, clear;
+    const char* warning;
+  } cases[] = {
+      {"text", odReadDxfData(dxfWithEntities(region(sat))), {{20, 30}, {50, 30}, {80, 70}}, {{50, 50}, {5, 30}},
+       "REGION 70: 2 edges on curves without spline data (surfintcur, helix-curve) drawn as straight lines between "
+       "their ends"},
+      {"binary, in a DXF file's data section", odReadDxfData(dxfWithDataSection(sabProceduralEdge())),
+       {{20, 30}, {50, 30}}, {{50, 50}, {5, 30}},
+       "REGION 70: 1 edge on curves without spline data (surfintcur) drawn as straight lines between their ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectInk(renderModelWindow(c.db.get(), 200, 200, 0, 0, 100, 100), c.ink, c.clear);
+    std::string warnings;
+    for (const OdString& w : c.db->readWarnings()) warnings += w.toUtf8() + "\n";
+    EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+  }
 }
 
 TEST(GsAcisWireframe, AModelThatCannotBeReadDrawsNothingAndIsNamed) {
