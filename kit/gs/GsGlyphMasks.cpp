@@ -70,6 +70,7 @@ bool GsGlyphMasks::fill(const GsPixelTarget& t, const GsGlyph& g, double ox, dou
       r.x1 = int(std::clamp<double>(t.x1 - bx, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y0 = int(std::clamp<double>(t.y0 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
       r.y1 = int(std::clamp<double>(t.y1 - by, -kMaxMaskSide * 4, kMaxMaskSide * 4));
+      if (m_small.fill(r, g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb)) return true;
       m_fill.fillOutline(r, g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, argb);
       gsGlyphDropouts(g.outline, phx / 8.0, phy / 8.0, ux, uy, vx, vy, m_dropouts, m_crossings);
       for (const auto& [x, y] : m_dropouts)

@@ -7,6 +7,7 @@
 
 #include "kit/gs/GsDisplayList.h"
 #include "kit/gs/GsPixelFill.h"
+#include "kit/gs/GsSmallGlyphFill.h"
 
 // Small glyphs written into the pixels from masks kept per glyph, scale and eighth of a pixel of
 // placement: text in one style repeats a few shapes at one scale thousands of times, and each is
@@ -47,6 +48,7 @@ private:
   std::vector<std::size_t> m_seen;
   std::vector<Run> m_runs;
   GsPixelFill m_fill;
+  GsSmallGlyphFill m_small;  // first sightings a few pixels across
   std::vector<double> m_xy;
   std::vector<std::uint32_t> m_rings;
   std::vector<std::uint32_t> m_scratch;
