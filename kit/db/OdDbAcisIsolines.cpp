@@ -21,26 +21,36 @@ void drawConeIsolines(const Model& model, const Record& face, const Record& surf
   const double radius = major.length();
   if (axis.isZeroLength() || !(radius > 0) || !(ratio > 0) || ratio > 1 + 1e-9 || !finitePoint(centre)) return;
   const OdGeVector3d minor = axis.crossProduct(major).normal() * (radius * std::min(ratio, 1.0));
-  // The face's reach along the axis and round it, from samples of its edges.
+  // The face's edges, each as a path of (angle round the axis, height along it); the angle runs
+  // on across the seam so that a path has no jumps.
+  std::vector<std::vector<std::pair<double, double>>> paths;
   std::vector<OdGePoint3d> samples, pts;
   for (const FaceEdge& fe : faceEdges(model, face, budget.walk)) {
     Edge e;
     if (!readEdge(model, *fe.edge, e)) continue;
     edgePath(model, e, pts, kTurnSamples);
+    if (pts.size() > budget.work) return;
+    budget.work -= pts.size();
+    std::vector<std::pair<double, double>> path;
+    for (const OdGePoint3d& p : pts) {
+      const OdGeVector3d d = p - centre;
+      const double h = d.dotProduct(axis);
+      const OdGeVector3d radial = d - axis * h;
+      double a =
+          std::atan2(radial.dotProduct(minor) / minor.lengthSqrd(), radial.dotProduct(major) / major.lengthSqrd());
+      if (radial.isZeroLength(radius * 1e-9) && !path.empty()) a = path.back().first;  // a cone's apex
+      if (!path.empty()) a += kTwoPi * std::round((path.back().first - a) / kTwoPi);
+      if (std::isfinite(a) && std::isfinite(h)) path.emplace_back(a, h);
+    }
     samples.insert(samples.end(), pts.begin(), pts.end());
+    paths.push_back(std::move(path));
   }
   if (samples.size() < 2) return;
   double hMin = 1e300, hMax = -1e300;
-  std::vector<double> angles;
   for (const OdGePoint3d& p : samples) {
-    const OdGeVector3d d = p - centre;
-    const double h = d.dotProduct(axis);
+    const double h = (p - centre).dotProduct(axis);
     hMin = std::min(hMin, h);
     hMax = std::max(hMax, h);
-    const OdGeVector3d radial = d - axis * h;
-    if (!radial.isZeroLength(radius * 1e-9))
-      angles.push_back(
-          std::atan2(radial.dotProduct(minor) / minor.lengthSqrd(), radial.dotProduct(major) / major.lengthSqrd()));
   }
   if (!(hMax - hMin > radius * 1e-9)) return;
   // A cone widens or narrows along its axis: the slope that fits the edges.
@@ -56,25 +66,35 @@ void drawConeIsolines(const Model& model, const Record& face, const Record& surf
     }
     slope = errWide <= errNarrow ? k : -k;
   }
-  // Angles the face does not cover: the widest gap between its edges' angles, when it is more
-  // than the sampling leaves between neighbours of a whole turn.
-  std::sort(angles.begin(), angles.end());
-  double gapFrom = 0, gapTo = 0;
-  for (std::size_t i = 0; i < angles.size(); ++i) {
-    const double a = angles[i], b = i + 1 < angles.size() ? angles[i + 1] : angles[0] + kTwoPi;
-    if (b - a > gapTo - gapFrom) gapFrom = a, gapTo = b;
-  }
-  const bool whole = angles.empty() || gapTo - gapFrom < 3 * kTwoPi / kTurnSamples;
   for (int k = 0; k < isolines; ++k) {
-    double u = kTwoPi * k / isolines;
-    if (!whole) {
-      while (u < gapFrom) u += kTwoPi;
-      while (u >= gapFrom + kTwoPi) u -= kTwoPi;
-      if (u > gapFrom + 1e-9 && u < gapTo - 1e-9) continue;
+    // Where the face's edges cross the line at this angle: below the lowest edge the line is
+    // outside the face, and each crossing takes it in or out. A line beside a part of a cylinder
+    // meets no edge; one through a hole meets the hole's edge twice more.
+    const double u = kTwoPi * k / isolines;
+    std::vector<double> heights;
+    for (const auto& path : paths) {
+      if (path.size() > budget.work) return;
+      budget.work -= path.size();
+      for (std::size_t i = 1; i < path.size(); ++i) {
+        const auto [a, ha] = path[i - 1];
+        const auto [b, hb] = path[i];
+        if (a == b) continue;
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        double x = u + kTwoPi * std::ceil((lo - u) / kTwoPi);
+        for (int turn = 0; turn < 4 && x >= lo && x < hi; ++turn, x += kTwoPi) {
+          const double h = ha + (hb - ha) * (x - a) / (b - a);
+          if (std::isfinite(h)) heights.push_back(h);
+        }
+      }
     }
+    std::sort(heights.begin(), heights.end());
     const OdGeVector3d round = major * std::cos(u) + minor * std::sin(u);
     auto point = [&](double h) { return centre + axis * h + round * std::max(0.0, 1 + h * slope / radius); };
-    addLine(out, point(hMin), point(hMax), m);
+    for (std::size_t i = 0; i + 1 < heights.size(); i += 2) {
+      if (budget.work < 64) return;
+      budget.work -= 64;
+      if (heights[i + 1] > heights[i]) addLine(out, point(heights[i]), point(heights[i + 1]), m);
+    }
   }
 }
 

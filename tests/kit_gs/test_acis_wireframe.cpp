@@ -333,6 +333,40 @@ TEST(GsAcisWireframe, APartOfACylinderShowsOnlyItsOwnIsolines) {
             {{30, 50}, {40, 20}, {60, 50}});
 }
 
+TEST(GsAcisWireframe, AHoleInACylinderCutsTheLinesThroughIt) {
+  // The cylinder above with a window cut round its line at 0 degrees (x = 70): from 35 degrees
+  // one way to 35 the other and from y = 45 to 55, as where a branch joins a pipe. That line
+  // stops at the window's edges; the line at 180 degrees (x = 30) runs whole.
+  std::string sat = coneFace(0, 1, 20);
+  sat.replace(sat.find("loop $-1 $-1 $6 $3 #"), 20, "loop $-1 $16 $6 $3 #");
+  const double x = 50 + 20 * std::cos(0.6108652381980153), z = 20 * std::sin(0.6108652381980153);
+  char corners[4][80];
+  std::snprintf(corners[0], 80, "point $-1 %.9g 45 %.9g #\n", x, z);
+  std::snprintf(corners[1], 80, "point $-1 %.9g 45 %.9g #\n", x, -z);
+  std::snprintf(corners[2], 80, "point $-1 %.9g 55 %.9g #\n", x, -z);
+  std::snprintf(corners[3], 80, "point $-1 %.9g 55 %.9g #\n", x, z);
+  // Loop 16: coedges 17-20 on edges 21-24 (arc, line, arc against its curve, line), vertices
+  // 25-28 at the corners 29-32, curves 33-36.
+  std::string window = "loop $-1 $-1 $17 $3 #\n";
+  for (int i = 0; i < 4; ++i)
+    window += "coedge $-1 $" + std::to_string(17 + (i + 1) % 4) + " $" + std::to_string(17 + (i + 3) % 4) + " $-1 $" +
+              std::to_string(21 + i) + " forward $16 $-1 #\n";
+  for (int i = 0; i < 4; ++i)
+    window += "edge $-1 $" + std::to_string(25 + i) + " $" + std::to_string(25 + (i + 1) % 4) + " $" +
+              std::to_string(17 + i) + " $" + std::to_string(33 + i) + (i == 2 ? " reversed #\n" : " forward #\n");
+  for (int i = 0; i < 4; ++i) window += "vertex $-1 $" + std::to_string(21 + i) + " $" + std::to_string(29 + i) + " #\n";
+  for (const char* c : corners) window += c;
+  char curves[4][120];
+  std::snprintf(curves[0], 120, "ellipse-curve $-1 50 45 0 0 1 0 20 0 0 1 I I #\n");
+  std::snprintf(curves[1], 120, "straight-curve $-1 %.9g 45 %.9g 0 1 0 I I #\n", x, -z);
+  std::snprintf(curves[2], 120, "ellipse-curve $-1 50 55 0 0 1 0 20 0 0 1 I I #\n");
+  std::snprintf(curves[3], 120, "straight-curve $-1 %.9g 55 %.9g 0 -1 0 I I #\n", x, z);
+  for (const char* c : curves) window += c;
+  sat.insert(sat.find("End-of-ACIS-data"), window);
+  OdDbDatabasePtr db = odReadDxfData(dxfWithEntities(region(sat)));
+  expectInk(renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100), {{70, 30}, {70, 70}, {30, 50}, {68, 45}}, {{70, 50}});
+}
+
 // A body of one face on `surface` (record 5), bounded by the loops that follow from record 6 on:
 // the face's loop is record 4 and points to its first coedge, record 6, and to a next loop when
 // `records` hold one at $7 (as the loops' own records say).
