@@ -22,7 +22,8 @@ namespace {
 
 // Pixels of a line whose major axis is u (columns, or rows when `swapped`): for each pixel centre
 // u + 0.5 strictly between the ends, the minor coordinate on the line there. The range visited is
-// the clip's, widened by one pixel, so the per-pixel test only trims the ends.
+// the clip's, widened by one pixel, so the per-pixel test only trims the ends. For lines with an
+// end outside the clip (gsPixelLineInside draws the others).
 void majorRun(const GsPixelTarget& t, double au, double av, double bu, double bv, bool swapped, std::uint32_t argb) {
   if (au > bu) {
     std::swap(au, bu);
@@ -31,19 +32,6 @@ void majorRun(const GsPixelTarget& t, double au, double av, double bu, double bv
   const double slope = (bv - av) / (bu - au);
   const int u0 = swapped ? t.y0 : t.x0, u1 = swapped ? t.y1 : t.x1;
   const int v0 = swapped ? t.x0 : t.y0, v1 = swapped ? t.x1 : t.y1;
-  const std::ptrdiff_t stepU = swapped ? t.stride : 1, stepV = swapped ? 1 : t.stride;
-  std::uint32_t* const origin = t.bits - t.oy * t.stride - t.ox;
-  // Both ends inside the clip (most lines): every centre between them lands inside too.
-  if (au >= u0 && bu < u1 && std::min(av, bv) >= v0 && std::max(av, bv) < v1) {
-    for (long i = ifloor(au + 0.5) - 1; double(i) + 0.5 < bu; ++i) {
-      const double c = double(i) + 0.5;
-      if (!(c > au)) continue;
-      // Rounding may carry the last step just past the end's pixel row.
-      const long v = ifloor(av + (c - au) * slope);
-      if (v >= v0 && v < v1) origin[i * stepU + v * stepV] = argb;
-    }
-    return;
-  }
   // Centres strictly inside (au, bu), within the clip along u.
   double lo = std::max(au - 0.5, double(u0) - 1), hi = std::min(bu - 0.5, double(u1));
   // ...and where the line is within the clip along v (one pixel of slack each side).
@@ -80,15 +68,10 @@ void gsPixelLine(const GsPixelTarget& t, double ax, double ay, double bx, double
   const double minX = std::min(ax, bx), maxX = std::max(ax, bx), minY = std::min(ay, by), maxY = std::max(ay, by);
   // Wholly beside the clip: nothing to do.
   if (maxX < t.x0 || minX >= t.x1 || maxY < t.y0 || minY >= t.y1) return;
-  if (minX >= t.x0 && maxX < t.x1 && minY >= t.y0 && maxY < t.y1) {
-    // Both ends inside (most lines): their pixels need no clamping and no test.
-    std::uint32_t* const origin = t.bits - t.oy * t.stride - t.ox;
-    origin[ifloor(ay) * t.stride + ifloor(ax)] = argb;
-    origin[ifloor(by) * t.stride + ifloor(bx)] = argb;
-  } else {
-    put(t, cell(ax), cell(ay), argb);
-    put(t, cell(bx), cell(by), argb);
-  }
+  // Both ends inside (most lines): no clamping and no test per pixel.
+  if (minX >= t.x0 && maxX < t.x1 && minY >= t.y0 && maxY < t.y1) return gsPixelLineInside(t, ax, ay, bx, by, argb);
+  put(t, cell(ax), cell(ay), argb);
+  put(t, cell(bx), cell(by), argb);
   const double dx = bx - ax, dy = by - ay;
   if (std::fabs(dx) >= std::fabs(dy)) {
     if (dx != 0) majorRun(t, ax, ay, bx, by, false, argb);

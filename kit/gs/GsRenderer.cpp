@@ -192,6 +192,14 @@ private:
             cy - hy - reach > m_clip.bottom())
           return;
         if (prim.layer >= 0 && !frozen.empty() && frozen.count(prim.layer)) return;
+        // A thin chain whose box lies inside the clip (two pixels spare for rounding): its segments
+        // need no clipping.
+        if (prim.kind == GsPrimitive::kPolyline && m_raw && (hx >= 0.5 || hy >= 0.5) &&
+            penWidth(prim.lineweight) == 0.0 && cx - hx >= m_px.x0 + 2 && cx + hx < m_px.x1 - 2 &&
+            cy - hy >= m_px.y0 + 2 && cy + hy < m_px.y1 - 2) {
+          drawPolylineInside(pp, prim.count, argbOf(prim.color));
+          return;
+        }
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
           if (m_raw) {
             gsPixelDot(m_px, cx, cy, argbOf(prim.color));
@@ -489,6 +497,22 @@ private:
       const QPointF cur = map(pts[i]);
       if (i + 1 < n && std::fabs(cur.x() - kept.x()) < 1.0 && std::fabs(cur.y() - kept.y()) < 1.0) continue;
       gsPixelLine(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
+      kept = cur;
+    }
+  }
+
+  // drawPolylineRaw for a chain that lies inside the pixels' clip (its box does, with pixels to
+  // spare for rounding): the same pixels without clipping each segment.
+  void drawPolylineInside(const OdGePoint3d* pts, std::uint32_t n, std::uint32_t c) {
+    QPointF kept = map(pts[0]);
+    if (n == 1) {
+      gsPixelDot(m_px, kept.x(), kept.y(), c);
+      return;
+    }
+    for (std::uint32_t i = 1; i < n; ++i) {
+      const QPointF cur = map(pts[i]);
+      if (i + 1 < n && std::fabs(cur.x() - kept.x()) < 1.0 && std::fabs(cur.y() - kept.y()) < 1.0) continue;
+      gsPixelLineInside(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
       kept = cur;
     }
   }
