@@ -45,10 +45,11 @@ public:
   // lists it has, and `ready` runs on that worker when a finer one can be had (the owner schedules
   // a repaint on its own thread). Without it (printing) every frame gets its finer lists first.
   void setFinerListsReady(std::function<void()> ready) { m_finerReady = std::move(ready); }
-
-protected:
+  // Gives every view lists whose curves are fine enough for its zoom. update() and render() do
+  // it first; a caller that draws windows of the underlying device (print tiles) calls it itself.
   void refineCurves();
 
+protected:
   OdGsDevicePtr m_pDevice;
   OdDbObjectId m_layoutId;
   std::shared_ptr<GsDrawingCache> m_cache;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -309,6 +310,48 @@ TEST_F(PaperPrintTest, ExtentsOfAPaperLayoutFillThePage) {
     EXPECT_NEAR(box.width(), 70 * 297 / 120.0 * k, 3);
     EXPECT_TRUE(isRed(at(page, 10, 290)));
   }
+}
+
+// A big circle on the sheet of a drawing whose model is far larger than the sheet (a site plan
+// and its A4 title sheet): its curve is cut as finely as the printed page needs on both paths, as
+// the screen cuts it for its zoom, not as finely as the whole model needs (a visible polygon).
+TEST_F(PaperPrintTest, ABigCircleOnTheSheetPrintsRoundOnEveryPath) {
+  auto circle = OdDbCircle::createObject();
+  circle->center = OdGePoint3d(105, 150, 0);
+  circle->radius = 80;
+  circle->layerId = db->getLayerZeroId();
+  circle->color = OdCmColor::fromIndex(7);
+  db->addEntity(db->getPaperSpaceId(), circle);
+  db->header().extMin = OdGePoint3d(0, 0, 0);
+  db->header().extMax = OdGePoint3d(200000, 100000, 0);
+  const int dpi = 100;
+  setupPrinter(dpi);
+  const double k = dpi / 25.4;
+  for (bool bitmap : {false, true})
+    for (bool preview : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (bitmap ? "bitmap" : "vector") << (preview ? " preview" : " print"));
+      const QImage page = printed(bitmap, preview);
+      // Along rays from the centre, the curve's ink nearest the true circle lies on it (a ray
+      // may slip between the pixels of a one-pixel diagonal line: their neighbours count).
+      const double cx = 105 * k, cy = (297 - 150) * k, r = 80 * k;
+      const auto inked = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (page.valid(x + dx, y + dy) && isBlack(page.pixel(x + dx, y + dy))) return true;
+        return false;
+      };
+      double worst = 0;
+      for (int i = 0; i < 360; ++i) {
+        const double a = (i + 0.5) * M_PI / 180;
+        double nearest = 99;
+        for (double d = -16; d <= 16; d += 0.25) {
+          const int x = int(std::lround(cx + (r + d) * std::cos(a))), y = int(std::lround(cy - (r + d) * std::sin(a)));
+          if (inked(x, y)) nearest = std::min(nearest, std::fabs(d));
+        }
+        worst = std::max(worst, nearest);
+      }
+      EXPECT_LE(worst, 2.0) << "the circle strays from its radius by " << worst << " pixels";
+    }
 }
 
 // Each rotation gives one page, printed or previewed, on either path; a quarter turn stands the

@@ -34,7 +34,12 @@ OdGiRasterImagePtr CPrintTileRenderer::RenderTile(const OdGsDCRect& tile) {
   m_device->onSize(m_full);
   OdGsDevice* target = m_device.get();
   if (auto* paper = dynamic_cast<OdGsPaperLayoutHelper*>(target)) paper->placeViewports();
-  if (auto* layout = dynamic_cast<OdGsLayoutHelper*>(target)) target = layout->underlyingDevice().get();
+  if (auto* layout = dynamic_cast<OdGsLayoutHelper*>(target)) {
+    // Curves are cut for the page's pixels, as a screen cuts them for its zoom: the lists made
+    // for the whole model would draw a big circle of a small sheet as a polygon.
+    layout->refineCurves();
+    target = layout->underlyingDevice().get();
+  }
   // Parts of the tile outside the output (past its edges) are blank paper.
   const QImage image = target->renderWindow(QRect(int(x0), int(y0), int(w), int(h)));
   if (image.isNull()) return OdGiRasterImagePtr();
@@ -67,8 +72,8 @@ PrintTilePlan PlanPrintTiles(long left, long top, long right, long bottom, int c
   return plan;
 }
 
-bool PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx,
-                        int cy, const std::function<bool(double)>& progress, const QRect* visible) {
+bool PrintDeviceInTiles(QPainter& dc, long left, long top, long right, long bottom, OdGsDevice* device, int cx, int cy,
+                        const std::function<bool(double)>& progress, const QRect* visible) {
   if (!device || cx <= 0 || cy <= 0 || cx > 8192 || cy > 8192) return true;
   const PrintTilePlan plan = PlanPrintTiles(left, top, right, bottom, cx, cy);
   CPrintTileRenderer renderer(device, plan.full);
