@@ -223,23 +223,31 @@ TEST(GsGlyphMasks, ASmallGlyphSeenFirstOrAgainIsTheFullFillAtTheEighthBelowItsOr
 
 TEST(GsSmallGlyphFill, LargerOrFarOffGlyphsAreLeftToTheFullFillUndrawn) {
   const GsFillOutline square({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  // Thirteen teeth a few pixels across: every row crosses them 26 times.
+  std::vector<std::vector<OdGePoint2d>> teeth;
+  for (int i = 0; i < 13; ++i) teeth.push_back({{i * 0.3, 0}, {i * 0.3 + 0.1, 0}, {i * 0.3 + 0.1, 1}, {i * 0.3, 1}});
+  const GsFillOutline comb(teeth);
   struct Case {
     const char* what;
+    const GsFillOutline& outline;
     double p[6];
     bool quick;
   };
   const Case cases[] = {
-      {"four pixels", {0.2, 0.7, 4, 0, 0, -4}, true},
-      {"more centre lines than kept", {-5.5, 5.5, 12, 0, 0, -12}, false},
-      {"long and thin", {-9.5, 0.5, 20, 0, 0, -0.5}, false},
-      {"far off", {3e6, 12, 3, 0, 0, -3}, false},
-      {"not a number", {10, 10, NAN, 0, 0, -3}, false},
+      {"four pixels", square, {0.2, 0.7, 4, 0, 0, -4}, true},
+      {"more centre lines than kept", square, {-5.5, 5.5, 12, 0, 0, -12}, false},
+      {"long and thin", square, {-9.5, 0.5, 20, 0, 0, -0.5}, false},
+      {"far off", square, {3e6, 12, 3, 0, 0, -3}, false},
+      {"not a number", square, {10, 10, NAN, 0, 0, -3}, false},
+      {"a comb crossing each row more often than kept", comb, {-2.1, 2.2, 1.5, 0, 0, -4}, false},
+      {"the comb turned: each column crosses it as often", comb, {-2.2, -2.1, 0, 1.5, 4, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GsSmallGlyphFill small;
     GlyphPixels got;
-    EXPECT_EQ(small.fill(got.target(-12, -12, 12, 12), square, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], kGlyphInk),
+    EXPECT_EQ(small.fill(got.target(-12, -12, 12, 12), c.outline, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5],
+                         kGlyphInk),
               c.quick);
     if (!c.quick) {
       EXPECT_EQ(got.px, GlyphPixels().px);
