@@ -67,7 +67,8 @@ OdDbObject::Rare& OdDbObject::rare() {
 }
 
 void OdDbObject::dropRareIfEmpty() {
-  if (m_rare && m_rare->extDict == 0 && m_rare->xdata.empty()) m_rare.reset();
+  if (m_rare && m_rare->extDict == 0 && m_rare->xdata.empty() && m_rare->plotStyleName == 0 && m_rare->material == 0)
+    m_rare.reset();
 }
 
 void OdDbObject::setExtensionDictionary(OdDbHandle h) {
@@ -110,5 +111,25 @@ static OdString recordName(const OdDbObjectId& id) {
   return r ? r->name : OdString();
 }
 
-OdString OdDbEntity::layer() const { return recordName(layerId); }
-OdString OdDbEntity::linetype() const { return recordName(linetypeId); }
+OdString OdDbEntity::layer() const { return recordName(layerId()); }
+OdString OdDbEntity::linetype() const { return recordName(linetypeId()); }
+
+OdDbHandle OdDbEntity::plotStyleNameHandle() const {
+  const Rare* r = rareOrNull();
+  return r ? r->plotStyleName : 0;
+}
+
+void OdDbEntity::setPlotStyleNameHandle(OdDbHandle h) {
+  if (h == 0 && !rareOrNull()) return;
+  rare().plotStyleName = h;
+}
+
+OdDbHandle OdDbEntity::materialHandle() const {
+  const Rare* r = rareOrNull();
+  return r ? r->material : 0;
+}
+
+void OdDbEntity::setMaterialHandle(OdDbHandle h) {
+  if (h == 0 && !rareOrNull()) return;
+  rare().material = h;
+}

@@ -89,20 +89,25 @@ public:
   std::vector<OdDbXData> takeXData();
   const OdDbXData* xdataFor(const OdString& appName) const;
 
+protected:
+  // Most objects have neither an extension dictionary nor extended data, and few entities name a
+  // plot style or a material: all of these live apart so that they cost the others one pointer.
+  struct Rare {
+    OdDbHandle extDict = 0;
+    std::vector<OdDbXData> xdata;
+    OdDbHandle plotStyleName = 0;  // entities only
+    OdDbHandle material = 0;       // entities only
+  };
+  const Rare* rareOrNull() const { return m_rare.get(); }
+  Rare& rare();
+  void dropRareIfEmpty();
+
 private:
   friend class OdDbDatabase;
   bool m_erased = false;  // first: it takes the room left after the reference count
   OdDbDatabase* m_pDb = nullptr;
   OdDbHandle m_handle = 0;
   OdDbHandle m_owner = 0;
-  // Most objects have neither an extension dictionary nor extended data: both live apart so that
-  // they cost the others one pointer.
-  struct Rare {
-    OdDbHandle extDict = 0;
-    std::vector<OdDbXData> xdata;
-  };
-  Rare& rare();
-  void dropRareIfEmpty();
   std::unique_ptr<Rare> m_rare;
 };
 
@@ -111,9 +116,17 @@ private:
 // object coordinate system of `normal` (OdGeMatrix3d::planeToWorld(normal) maps them to world).
 class OdDbEntity : public OdDbObject {
 public:
-  OdDbObjectId layerId;     // layer table record; null only before the reader resolves it
-  OdDbObjectId linetypeId;  // linetype record, including the BYLAYER and BYBLOCK records
-  OdCmColor color;          // by layer unless set
+  // The layer table record (null only before the reader resolves it) and the linetype record
+  // (including the BYLAYER and BYBLOCK records). Both are records of the entity's own database:
+  // they are kept by handle, which takes half the room of an id in every entity.
+  OdDbObjectId layerId() const { return OdDbObjectId(database(), m_layer); }
+  OdDbHandle layerHandle() const { return m_layer; }
+  void setLayerId(const OdDbObjectId& id) { m_layer = id.getHandle(); }
+  OdDbObjectId linetypeId() const { return OdDbObjectId(database(), m_linetype); }
+  OdDbHandle linetypeHandle() const { return m_linetype; }
+  void setLinetypeId(const OdDbObjectId& id) { m_linetype = id.getHandle(); }
+
+  OdCmColor color;  // by layer unless set
   double linetypeScale = 1.0;
   // The small properties share one word with the transparency: a big drawing keeps them by the
   // hundred thousand.
@@ -122,21 +135,26 @@ public:
   OdDb::PlotStyleNameType plotStyleNameType : 2 = OdDb::kPlotStyleNameByLayer;
   bool inPaperSpace : 1 = false;  // DXF group 67 as read
   std::int32_t transparency = 0;  // raw 440 value: 0 by layer, 0x01000000 by block, 0x020000TT alpha
-  // A placeholder of the plot style name dictionary (kById) and the material, by handle: few
-  // entities name them, and ids would take twice the room in every one.
-  OdDbHandle plotStyleNameHandle = 0;
-  OdDbHandle materialHandle = 0;
 
-  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(database(), plotStyleNameHandle); }
-  OdDbObjectId materialId() const { return OdDbObjectId(database(), materialHandle); }
+  // The placeholder of the plot style name dictionary (kById) and the material, by handle.
+  OdDbHandle plotStyleNameHandle() const;
+  void setPlotStyleNameHandle(OdDbHandle h);
+  OdDbHandle materialHandle() const;
+  void setMaterialHandle(OdDbHandle h);
+  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(database(), plotStyleNameHandle()); }
+  OdDbObjectId materialId() const { return OdDbObjectId(database(), materialHandle()); }
 
   bool isVisible() const { return visibility == OdDb::kVisible; }
   // Names resolved through the database (empty when the record is missing).
   OdString layer() const;
   OdString linetype() const;
+
+private:
+  OdDbHandle m_layer = 0;
+  OdDbHandle m_linetype = 0;
 };
 
 // Every entity of a drawing carries these: a big drawing holds them by the hundred thousand.
-static_assert(sizeof(OdDbEntity) <= 128, "the common entity part is kept small");
+static_assert(sizeof(OdDbEntity) <= 96, "the common entity part is kept small");
 
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -58,7 +58,7 @@ public:
   // class declares its members).
   static constexpr std::size_t kAlignment = 8;
   // The least room an entity takes (its common part), for a first guess.
-  static constexpr std::size_t kSmallestEntity = 128;
+  static constexpr std::size_t kSmallestEntity = 96;
 
   struct Cursor;
 

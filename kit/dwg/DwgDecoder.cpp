@@ -57,7 +57,7 @@ namespace {
 constexpr std::uint64_t kMaxStoredGraphics = 64u << 20;
 
 void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeContext& ctx) {
-  e.layerId = ctx.id(c.layer);
+  e.setLayerId(ctx.id(c.layer));
   std::uint64_t lt = 0;
   switch (c.ltypeFlags) {
     case 0: lt = ctx.vars ? ctx.vars->ltypeByLayer : 0; break;
@@ -65,7 +65,7 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
     case 2: lt = ctx.vars ? ctx.vars->ltypeContinuous : 0; break;
     default: lt = c.ltype; break;
   }
-  e.linetypeId = ctx.id(lt);
+  e.setLinetypeId(ctx.id(lt));
   int aci = c.color;
   if (aci < 0 || aci > 257) aci = 256;
   e.color = dwgColor(c.trueColor, c.rgb, aci);
@@ -80,7 +80,7 @@ void applyEntityCommon(OdDbEntity& e, const DwgObjectCommon& c, const DwgDecodeC
     case 2: e.plotStyleNameType = OdDb::kPlotStyleNameIsDictDefault; break;
     case 3:
       e.plotStyleNameType = OdDb::kPlotStyleNameById;
-      e.plotStyleNameHandle = c.plotStyle;
+      e.setPlotStyleNameHandle(c.plotStyle);
       break;
     default: e.plotStyleNameType = OdDb::kPlotStyleNameByLayer; break;
   }

@@ -93,6 +93,8 @@ OdDbObjectPtr dwgDecodeXRecord(DwgObjectFrame& f, const DwgDecodeContext& ctx) {
     if (r.bitPos() > end) throw OdError(eDwgObjectImproperlyRead, "record item past its end");
     x->items.push_back(std::move(it));
   }
+  // Kept as long as the drawing: without the room the list grew into.
+  x->items.shrink_to_fit();
   r.seekBit(end);
   if (r.r2000Plus()) r.BS();  // cloning
   return x;

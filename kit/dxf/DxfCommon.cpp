@@ -90,11 +90,11 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
     if (e && headPart) {
       switch (g.code) {
         case 8:
-          e->layerId = ctx.layerId(g.raw);
+          e->setLayerId(ctx.layerId(g.raw));
           layerSet = true;
           continue;
         case 6:
-          e->linetypeId = ctx.linetypeId(g.raw);
+          e->setLinetypeId(ctx.linetypeId(g.raw));
           linetypeSet = true;
           continue;
         case 62: {
@@ -115,17 +115,17 @@ void dxfApplyCommon(DxfReaderContext& ctx, const DxfRecord& rec, OdDbObject& obj
         case 60: e->visibility = g.int32() ? OdDb::kInvisible : OdDb::kVisible; continue;
         case 67: e->inPaperSpace = g.int32() != 0; continue;
         case 380: e->plotStyleNameType = static_cast<OdDb::PlotStyleNameType>(g.int32() & 3); continue;
-        case 390: e->plotStyleNameHandle = ctx.idOf(g.handle()).getHandle(); continue;
+        case 390: e->setPlotStyleNameHandle(ctx.idOf(g.handle()).getHandle()); continue;
         case 440: e->transparency = g.int32(); continue;
-        case 347: e->materialHandle = ctx.idOf(g.handle()).getHandle(); continue;
+        case 347: e->setMaterialHandle(ctx.idOf(g.handle()).getHandle()); continue;
         default: break;
       }
     }
     specific.push_back(g);
   }
   if (e) {
-    if (!layerSet) e->layerId = ctx.layerId("0");
-    if (!linetypeSet) e->linetypeId = ctx.linetypeId("BYLAYER");
+    if (!layerSet) e->setLayerId(ctx.layerId("0"));
+    if (!linetypeSet) e->setLinetypeId(ctx.linetypeId("BYLAYER"));
     if (!(e->linetypeScale > 0) || e->linetypeScale > 1e12) e->linetypeScale = 1;
   }
 }
@@ -174,15 +174,15 @@ OdSmartPtr<OdDbEntity> dxfBuildEntity(DxfReaderContext& ctx, const DxfRecord& re
   }
   // Copy the common properties that the probe collected.
   OdDbEntity& d = *e;
-  d.layerId = probe->layerId;
-  d.linetypeId = probe->linetypeId;
+  d.setLayerId(probe->layerId());
+  d.setLinetypeId(probe->linetypeId());
   d.color = probe->color;
   d.linetypeScale = probe->linetypeScale;
   d.lineWeight = probe->lineWeight;
   d.visibility = probe->visibility;
   d.plotStyleNameType = probe->plotStyleNameType;
-  d.plotStyleNameHandle = probe->plotStyleNameHandle;
-  d.materialHandle = probe->materialHandle;
+  d.setPlotStyleNameHandle(probe->plotStyleNameHandle());
+  d.setMaterialHandle(probe->materialHandle());
   d.transparency = probe->transparency;
   d.inPaperSpace = probe->inPaperSpace;
   d.setXData(probe->takeXData());

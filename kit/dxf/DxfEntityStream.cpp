@@ -142,7 +142,7 @@ void DxfSectionParser::readVertices(OdDbEntity& poly, DxfSectionItem& item) {
           OdDbPolyFaceMesh::Face f;
           for (int i = 0; i < 4; ++i) f.index[i] = v.face[i];
           f.color = probe->color;
-          f.layerId = probe->layerId;
+          f.layerId = OdDbObjectId(m_ctx.db, probe->layerHandle());
           mesh.faces.push_back(f);
         } else {
           mesh.vertices.push_back(v.point);

@@ -174,10 +174,19 @@ public:
   void reportTo(std::vector<Missing>& missing) { m_missing = &missing; }
 
   void entity(OdDbEntity& e) {
-    fix<OdDbLayerTableRecord>(e.layerId, m_layer0, "layer");
-    fix<OdDbLinetypeTableRecord>(e.linetypeId, m_byLayer, "linetype");
-    fixHandle(e.plotStyleNameHandle, "plot style");
-    fixHandle(e.materialHandle, "material");
+    OdDbObjectId layer(&m_db, e.layerHandle()), linetype(&m_db, e.linetypeHandle());
+    fix<OdDbLayerTableRecord>(layer, m_layer0, "layer");
+    fix<OdDbLinetypeTableRecord>(linetype, m_byLayer, "linetype");
+    e.setLayerId(layer);
+    e.setLinetypeId(linetype);
+    if (OdDbHandle h = e.plotStyleNameHandle(); h) {
+      fixHandle(h, "plot style");
+      e.setPlotStyleNameHandle(h);
+    }
+    if (OdDbHandle h = e.materialHandle(); h) {
+      fixHandle(h, "material");
+      e.setMaterialHandle(h);
+    }
     if (auto* t = dynamic_cast<OdDbText*>(&e)) fix<OdDbTextStyleTableRecord>(t->textStyleId, m_standard, "text style");
     if (auto* m = dynamic_cast<OdDbMText*>(&e)) fix<OdDbTextStyleTableRecord>(m->textStyleId, m_standard, "text style");
     if (auto* d = dynamic_cast<OdDbDimension*>(&e)) {

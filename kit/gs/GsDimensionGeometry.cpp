@@ -127,7 +127,7 @@ private:
     const int aci = m_vars.integer(colorCode, 0);
     e->color = OdCmColor::fromIndex(aci >= 0 && aci <= 256 ? aci : 0);
     e->lineWeight = OdDb::kLnWtByBlock;
-    if (m_db) e->linetypeId = m_db->getLinetypeByBlockId();
+    if (m_db) e->setLinetypeId(m_db->getLinetypeByBlockId());
     m_out.push_back(e);
   }
   void line(const OdGePoint3d& a, const OdGePoint3d& b, int colorCode = 176) {

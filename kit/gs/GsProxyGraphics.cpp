@@ -386,7 +386,7 @@ private:
   void add(const OdDbEntityPtr& e, std::size_t points) {
     e->color = m_color;
     e->lineWeight = m_lineweight;
-    if (m_db) e->linetypeId = m_db->getLinetypeByBlockId();
+    if (m_db) e->setLinetypeId(m_db->getLinetypeByBlockId());
     m_points += points;
     m_out.push_back(e);
   }

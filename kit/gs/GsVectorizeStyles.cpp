@@ -9,7 +9,7 @@
 #include "kit/text/TextLayout.h"
 
 void GsVectorizer::resolveLinetype(const OdDbEntity& e, const Context& ctx, OdDbHandle layerLinetype, Traits& t) const {
-  OdDbHandle lt = e.linetypeId.getHandle();
+  OdDbHandle lt = e.linetypeHandle();
   const OdDbLinetypeTableRecord* rec = nullptr;
   if (lt == 0 || lt == m_db->getLinetypeByLayerId().getHandle()) {
     rec = dynamic_cast<const OdDbLinetypeTableRecord*>(m_db->object(layerLinetype));

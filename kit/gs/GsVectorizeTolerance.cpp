@@ -194,7 +194,7 @@ void GsVectorizer::drawTolerance(const OdDbFcf& f, const Traits& t, const Contex
   auto common = [&](const OdDbEntityPtr& e, int aci) {
     e->color = OdCmColor::fromIndex(aci >= 0 && aci <= 256 ? aci : 0);
     e->lineWeight = OdDb::kLnWtByBlock;
-    e->linetypeId = m_db->getLinetypeByBlockId();
+    e->setLinetypeId(m_db->getLinetypeByBlockId());
     made.push_back(e);
   };
   auto line = [&](double u0, double v0, double u1, double v1, int aci) {

@@ -121,7 +121,7 @@ const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
 
 bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out) {
   if (!e.isVisible()) return false;
-  OdDbHandle own = e.layerId.getHandle();
+  OdDbHandle own = e.layerHandle();
   const bool onLayerZero = own == 0 || own == m_db->getLayerZeroId().getHandle();
   OdDbHandle layer = (ctx.inBlock && onLayerZero) ? ctx.parent.layer : own;
   if (layer == 0) layer = m_db->getLayerZeroId().getHandle();
@@ -149,7 +149,7 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   if (m_options.plotGeneration) {
     switch (e.plotStyleNameType) {
       case OdDb::kPlotStyleNameById:
-        out.plotStyleName = m_db->plotStyleNameOf(m_db->getOdDbObjectId(e.plotStyleNameHandle));
+        out.plotStyleName = m_db->plotStyleNameOf(m_db->getOdDbObjectId(e.plotStyleNameHandle()));
         break;
       case OdDb::kPlotStyleNameByBlock: out.plotStyleName = ctx.inBlock ? ctx.parent.plotStyleName : OdString(); break;
       case OdDb::kPlotStyleNameIsDictDefault: out.plotStyleName = OdString("Normal"); break;

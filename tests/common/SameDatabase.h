@@ -68,8 +68,8 @@ inline void expectSameDatabase(OdDbDatabase& one, OdDbDatabase& many) {
     auto* ea = dynamic_cast<const OdDbEntity*>(a);
     if (!ea) continue;
     auto* eb = static_cast<const OdDbEntity*>(b);
-    EXPECT_EQ(ea->layerId.getHandle(), eb->layerId.getHandle());
-    EXPECT_EQ(ea->linetypeId.getHandle(), eb->linetypeId.getHandle());
+    EXPECT_EQ(ea->layerHandle(), eb->layerHandle());
+    EXPECT_EQ(ea->linetypeHandle(), eb->linetypeHandle());
     EXPECT_TRUE(ea->color == eb->color);
     EXPECT_EQ(ea->lineWeight, eb->lineWeight);
     EXPECT_EQ(ea->visibility, eb->visibility);

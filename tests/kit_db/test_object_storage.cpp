@@ -235,4 +235,44 @@ TEST(DbObjectXData, TheExtensionDictionaryKeepsItsHandleBesideTheListThroughCopi
   EXPECT_EQ(line->xdata().size(), 1u);
 }
 
+// Few entities name a plot style or a material: the two handles live apart with the extension
+// dictionary and the extended data, and each keeps its value whatever happens to the others,
+// through copies and an aborted write.
+TEST(DbObjectXData, PlotStyleAndMaterialHandlesKeepTheirValuesBesideTheOtherRareProperties) {
+  auto db = OdDbDatabase::createWithDefaults();
+  auto line = OdDbLine::createObject();
+  db->addEntity(db->getModelSpaceId(), line);
+  EXPECT_EQ(line->plotStyleNameHandle(), 0u);
+  EXPECT_EQ(line->materialHandle(), 0u);
+  line->setPlotStyleNameHandle(0x21);
+  line->setMaterialHandle(0x22);
+  OdDbXData x;
+  x.appName = OdString("APP");
+  line->setXData({x});
+  EXPECT_EQ(line->takeXData().size(), 1u);
+  line->setExtensionDictionary(0x55);
+  line->setExtensionDictionary(0);
+  line->setXData({});
+  EXPECT_EQ(line->plotStyleNameId(), OdDbObjectId(db.get(), 0x21));
+  EXPECT_EQ(line->materialId(), OdDbObjectId(db.get(), 0x22));
+  line->setPlotStyleNameHandle(0);
+  line->setXData({x});
+  EXPECT_EQ(line->takeXData().size(), 1u);
+  EXPECT_EQ(line->materialHandle(), 0x22u);
+  line->setPlotStyleNameHandle(0x21);
+
+  OdDbObjectPtr copy = line->clone();
+  EXPECT_EQ(static_cast<const OdDbEntity&>(*copy).plotStyleNameHandle(), 0x21u);
+  EXPECT_EQ(static_cast<const OdDbEntity&>(*copy).materialHandle(), 0x22u);
+  db->startTransaction();
+  line->objectId().openObject(OdDb::kForWrite);
+  line->setPlotStyleNameHandle(0);
+  line->setMaterialHandle(0);
+  line->setXData({x});
+  db->abortTransaction();
+  EXPECT_EQ(line->plotStyleNameHandle(), 0x21u);
+  EXPECT_EQ(line->materialHandle(), 0x22u);
+  EXPECT_TRUE(line->xdata().empty());
+}
+
 }  // namespace

@@ -86,7 +86,7 @@ TEST(DwgSamples, Sample2000HasItsEntitiesLayoutsAndLayerStates) {
   for (const OdDbObjectId& id : db->allObjectIds()) {
     auto* e = dynamic_cast<OdDbEntity*>(db->object(id.getHandle()));
     if (!e) continue;
-    EXPECT_TRUE(e->layerId.openAs<OdDbLayerTableRecord>()) << std::hex << id.getHandle();
+    EXPECT_TRUE(e->layerId().openAs<OdDbLayerTableRecord>()) << std::hex << id.getHandle();
     if (auto* ref = dynamic_cast<OdDbBlockReference*>(e)) {
       EXPECT_TRUE(ref->blockTableRecord.openAs<OdDbBlockTableRecord>());
       attributes += static_cast<int>(ref->attributes.size());

@@ -110,16 +110,15 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
       }
       ++compared;
       const bool same = a->dxfName() == b->dxfName() && a->color == b->color && a->lineWeight == b->lineWeight &&
-                        a->linetypeId.getHandle() == b->linetypeId.getHandle() && a->visibility == b->visibility &&
+                        a->linetypeHandle() == b->linetypeHandle() && a->visibility == b->visibility &&
                         a->ownerId().getHandle() == b->ownerId().getHandle();
       if (!same) {
         ++differing;
         ADD_FAILURE() << std::hex << id.getHandle() << " " << a->dxfName().toUtf8() << " colour "
                       << a->color.colorIndex() << "/" << b->color.colorIndex() << " " << a->color.isByColor()
                       << b->color.isByColor() << " lw " << a->lineWeight << "/" << b->lineWeight << " lt "
-                      << a->linetypeId.getHandle() << "/" << b->linetypeId.getHandle() << " vis " << a->visibility
-                      << "/" << b->visibility << " owner " << a->ownerId().getHandle() << "/"
-                      << b->ownerId().getHandle();
+                      << a->linetypeHandle() << "/" << b->linetypeHandle() << " vis " << a->visibility << "/"
+                      << b->visibility << " owner " << a->ownerId().getHandle() << "/" << b->ownerId().getHandle();
       }
       // MTEXT columns (2018: in the entity; earlier: in its extended data) and background fill.
       if (auto* ma = dynamic_cast<OdDbMText*>(a)) {
@@ -190,8 +189,8 @@ TEST(DwgTwins, EntitiesMatchTheDxfTwinByHandle) {
         EXPECT_EQ(fa->invisibleEdges, fb->invisibleEdges) << std::hex << id.getHandle();
       }
       // Layers agree except where the DXF twin's writer made a new layer of a clashing name.
-      if (a->layerId.getHandle() != b->layerId.getHandle()) {
-        EXPECT_FALSE(b->layerId.openAs<OdDbLayerTableRecord>() && dwg->object(b->layerId.getHandle()))
+      if (a->layerHandle() != b->layerHandle()) {
+        EXPECT_FALSE(b->layerId().openAs<OdDbLayerTableRecord>() && dwg->object(b->layerHandle()))
             << std::hex << id.getHandle();
       }
     }

@@ -227,7 +227,7 @@ TEST(DxfParallelRead, ReferencesToMissingObjectsAreWarnedInHandleOrderOnAnyThrea
     EXPECT_EQ(got, wanted);
     const auto line = db->getOdDbObjectId(0x100 + kLines / 2).openAs<OdDbEntity>();
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->plotStyleNameHandle, 0u);
-    EXPECT_EQ(line->materialHandle, 0u);
+    EXPECT_EQ(line->plotStyleNameHandle(), 0u);
+    EXPECT_EQ(line->materialHandle(), 0u);
   }
 }

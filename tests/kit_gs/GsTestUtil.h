@@ -88,6 +88,6 @@ inline OdDbObjectId addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoi
   auto l = OdDbLine::createObject();
   l->startPoint = a;
   l->endPoint = b;
-  l->layerId = layer.isNull() ? db.getLayerZeroId() : layer;
+  l->setLayerId(layer.isNull() ? db.getLayerZeroId() : layer);
   return db.addEntity(block, l);
 }

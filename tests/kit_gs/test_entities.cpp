@@ -28,7 +28,7 @@ QImage render(OdDbDatabase& db, int w = 100, int h = 100) {
 template <class T>
 OdSmartPtr<T> add(OdDbDatabase& db, std::function<void(T&)> set, const OdDbObjectId& block = OdDbObjectId()) {
   auto e = T::createObject();
-  e->layerId = db.getLayerZeroId();
+  e->setLayerId(db.getLayerZeroId());
   set(*e);
   db.addEntity(block.isNull() ? db.getModelSpaceId() : block, e);
   return e;

@@ -79,19 +79,19 @@ TEST(GsLayouts, BlockColoursByBlockAndByLayerAndLayerZeroInheritance) {
   auto inner = OdDbLine::createObject();
   inner->startPoint = OdGePoint3d(0, 0, 0);
   inner->endPoint = OdGePoint3d(10, 0, 0);
-  inner->layerId = r.db->getLayerZeroId();
+  inner->setLayerId(r.db->getLayerZeroId());
   inner->color = OdCmColor(OdCmColor::kByBlock);
   r.db->addEntity(bid, inner);
   auto ref = OdDbBlockReference::createObject();
   ref->blockTableRecord = bid;
-  ref->layerId = blue;
+  ref->setLayerId(blue);
   ref->color = OdCmColor::fromIndex(1);
   ref->position = OdGePoint3d(5, 5, 0);
   r.db->addEntity(r.db->getModelSpaceId(), ref);
   // A block inserting itself must not hang.
   auto self = OdDbBlockReference::createObject();
   self->blockTableRecord = bid;
-  self->layerId = r.db->getLayerZeroId();
+  self->setLayerId(r.db->getLayerZeroId());
   r.db->addEntity(bid, self);
   r.setUp(100, 20);
   EXPECT_GT(countColour(r.frame(), QRect(0, 0, 100, 20), 0xFF0000u), 0) << "by-block colour comes from the insert";
@@ -117,7 +117,7 @@ struct PaperRig : Rig {
     overall->height = 100;
     overall->viewCenter = OdGePoint2d(150, 50);
     overall->viewHeight = 100;
-    overall->layerId = db->getLayerZeroId();
+    overall->setLayerId(db->getLayerZeroId());
     db->addEntity(ps, overall);
     for (int i = 0; i < 3; ++i) {
       auto vp = OdDbViewport::createObject();
@@ -128,7 +128,7 @@ struct PaperRig : Rig {
       vp->viewCenter = OdGePoint2d(5, 5);
       vp->viewTarget = OdGePoint3d(0, 0, 0);
       vp->viewHeight = 12;
-      vp->layerId = db->getLayerZeroId();
+      vp->setLayerId(db->getLayerZeroId());
       if (i == 2) vp->frozenLayers.push_back(hide);
       db->addEntity(ps, vp);
     }

@@ -48,7 +48,7 @@ struct ClipViewportRig : ViewportRig {
     overall->width = overall->height = 100;
     overall->viewCenter = OdGePoint2d(50, 50);
     overall->viewHeight = 100;
-    overall->layerId = db->getLayerZeroId();
+    overall->setLayerId(db->getLayerZeroId());
     db->addEntity(ps, overall);
     auto v = OdDbViewport::createObject();
     v->number = 2;
@@ -56,7 +56,7 @@ struct ClipViewportRig : ViewportRig {
     v->width = v->height = 80;
     v->viewCenter = OdGePoint2d(5, 5);
     v->viewHeight = 10;
-    v->layerId = db->getLayerZeroId();
+    v->setLayerId(db->getLayerZeroId());
     db->addEntity(ps, v);
     vp = v.get();
   }
@@ -66,12 +66,12 @@ struct ClipViewportRig : ViewportRig {
     for (auto p : {OdGePoint2d(10, 10), OdGePoint2d(90, 10), OdGePoint2d(50, 90)})
       tri->vertices.push_back({p, 0, -1, -1});
     tri->closed = true;
-    tri->layerId = db->getLayerZeroId();
+    tri->setLayerId(db->getLayerZeroId());
     vp->clipBoundaryId = db->addEntity(db->getPaperSpaceId(), tri);
     vp->statusFlags |= OdDbViewport::kNonRectClip;
   }
   void clipBy(OdSmartPtr<OdDbEntity> e) {
-    e->layerId = db->getLayerZeroId();
+    e->setLayerId(db->getLayerZeroId());
     vp->clipBoundaryId = db->addEntity(db->getPaperSpaceId(), e);
     vp->statusFlags |= OdDbViewport::kNonRectClip;
   }

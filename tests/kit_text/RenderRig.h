@@ -43,7 +43,7 @@ struct Rig {
   }
   template <class T>
   T* add(OdSmartPtr<T> e) {
-    if (e->layerId.isNull()) e->layerId = db->getLayerZeroId();
+    if (!e->layerHandle()) e->setLayerId(db->getLayerZeroId());
     db->addEntity(db->getModelSpaceId(), e);
     return e.get();
   }

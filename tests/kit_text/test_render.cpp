@@ -93,7 +93,7 @@ TEST(TextRender, DashedLineHasGaps) {
   lt->patternLength = 20;
   OdDbObjectId ltId = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite)->add(lt);
   OdDbLine* l = r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0));
-  l->linetypeId = ltId;
+  l->setLinetypeId(ltId);
   l->linetypeScale = 0.5;      // dashes of 5
   r.db->header().ltScale = 2;  // and back to 10
   QImage img = r.render(100, 100, 0, 0, 1);
@@ -204,8 +204,8 @@ TEST(TextRender, PlotLeavesOutLayersNotToPlotAndDefpoints) {
     rec->isPlottable = plottable;
     return r.db->getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
   };
-  r.line(OdGePoint3d(0, 20, 0), OdGePoint3d(100, 20, 0))->layerId = layer("Defpoints", true);
-  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0))->layerId = layer("NOPLOT", false);
+  r.line(OdGePoint3d(0, 20, 0), OdGePoint3d(100, 20, 0))->setLayerId(layer("Defpoints", true));
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0))->setLayerId(layer("NOPLOT", false));
   r.line(OdGePoint3d(0, 80, 0), OdGePoint3d(100, 80, 0));
   QImage screen = r.render(100, 100, 0, 0, 1);
   QImage paper = r.render(100, 100, 0, 0, 1, true);
@@ -256,7 +256,7 @@ TEST(TextRender, NamedPlotStyleFromTheLayer) {
   rec->name = OdString("F");
   rec->plotStyleNameId = faintId;
   OdDbObjectId layer = r.db->getLayerTableId().safeOpenAs<OdDbLayerTable>(OdDb::kForWrite)->add(rec);
-  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0), 1)->layerId = layer;
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(100, 50, 0), 1)->setLayerId(layer);
   r.ctx.setPlotStyleTable(OdRxObjectPtr(table.get()));
   QImage paper = r.render(100, 100, 0, 0, 1, true);
   EXPECT_EQ(colourNear(paper, 50, row(paper, 50, 0, 1), kWhite), 0x80FF80u);
@@ -294,7 +294,7 @@ TEST(TextRender, LinetypeFactorOfPaperViewports) {
   gap.length = -1;
   lt->dashes = {dash, gap};
   OdDbObjectId ltId = r.db->getLinetypeTableId().safeOpenAs<OdDbLinetypeTable>(OdDb::kForWrite)->add(lt);
-  r.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0))->linetypeId = ltId;
+  r.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0))->setLinetypeId(ltId);
   GsDrawingCache cache(r.db.get());
   GsDisplayListPtr plain = cache.block(r.db->getModelSpaceId());
   GsDisplayListPtr scaled = cache.block(r.db->getModelSpaceId(), 5);
@@ -321,7 +321,7 @@ TEST(TextRender, PolylinePatternsAndComplexElements) {
   OdDbObjectId ltId = ltTable->add(lt);
   auto pl = OdDbPolyline::createObject();
   pl->vertices = {{OdGePoint2d(0, 0)}, {OdGePoint2d(15, 0)}, {OdGePoint2d(30, 0)}};
-  pl->linetypeId = ltId;
+  pl->setLinetypeId(ltId);
   OdDbPolyline* p = r.add(pl);
   auto dashStarts = [&]() {
     GsVectorizer v(r.db.get());
@@ -336,7 +336,7 @@ TEST(TextRender, PolylinePatternsAndComplexElements) {
 
   // A text element: "L" at height 4 on every dash start.
   p->plinegen = false;
-  p->linetypeId = OdDbObjectId();
+  p->setLinetypeId(OdDbObjectId());
   auto complex = OdDbLinetypeTableRecord::createObject();
   complex->name = OdString("WITHTEXT");
   OdDbLinetypeDash withText = dash;
@@ -345,7 +345,7 @@ TEST(TextRender, PolylinePatternsAndComplexElements) {
   withText.styleId = handStyle;
   withText.scale = 4;
   complex->dashes = {withText, gap};
-  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(40, 50, 0))->linetypeId = ltTable->add(complex);
+  r.line(OdGePoint3d(0, 50, 0), OdGePoint3d(40, 50, 0))->setLinetypeId(ltTable->add(complex));
   GsVectorizer v(r.db.get());
   GsDisplayListPtr list = v.vectorizeBlock(r.db->getModelSpaceId());
   int letters = 0;

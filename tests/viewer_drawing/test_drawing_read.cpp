@@ -32,7 +32,7 @@ public:
       auto l = OdDbLine::createObject();
       l->startPoint = OdGePoint3d(0, 0, 0);
       l->endPoint = OdGePoint3d(100, 0, 0);
-      l->layerId = db->getLayerZeroId();
+      l->setLayerId(db->getLayerZeroId());
       db->addEntity(db->getModelSpaceId(), l);
       return db;
     }

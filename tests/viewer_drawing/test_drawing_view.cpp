@@ -22,7 +22,7 @@ void addLine(OdDbDatabase& db, const OdDbObjectId& block, OdGePoint3d a, OdGePoi
   auto l = OdDbLine::createObject();
   l->startPoint = a;
   l->endPoint = b;
-  l->layerId = db.getLayerZeroId();
+  l->setLayerId(db.getLayerZeroId());
   l->color = OdCmColor::fromIndex(aci);
   db.addEntity(block, l);
 }
@@ -46,7 +46,7 @@ public:
     if (text.rfind("circle", 0) == 0) {
       auto c = OdDbCircle::createObject();
       c->radius = 100;
-      c->layerId = db->getLayerZeroId();
+      c->setLayerId(db->getLayerZeroId());
       c->color = OdCmColor::fromIndex(7);
       db->addEntity(db->getModelSpaceId(), c);
       addLine(*db, db->getModelSpaceId(), OdGePoint3d(-1000, -1000, 0), OdGePoint3d(-900, -900, 0), 1);
@@ -64,7 +64,7 @@ public:
         vp->height = i == 0 ? 100 : 80;
         vp->viewCenter = i == 0 ? OdGePoint2d(150, 50) : OdGePoint2d(5, 5);
         vp->viewHeight = i == 0 ? 100 : 12;
-        vp->layerId = db->getLayerZeroId();
+        vp->setLayerId(db->getLayerZeroId());
         db->addEntity(db->getPaperSpaceId(), vp);
       }
       return db;

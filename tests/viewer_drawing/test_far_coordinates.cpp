@@ -20,7 +20,7 @@ public:
     auto l = OdDbLine::createObject();
     l->startPoint = OdGePoint3d(offset, offset, 0);
     l->endPoint = OdGePoint3d(offset + 10, offset + 10, 0);
-    l->layerId = db->getLayerZeroId();
+    l->setLayerId(db->getLayerZeroId());
     db->addEntity(db->getModelSpaceId(), l);
     return db;
   }

@@ -27,7 +27,7 @@ public:
       auto l = OdDbLine::createObject();
       l->startPoint = c[i];
       l->endPoint = c[(i + 1) % 4];
-      l->layerId = db->getLayerZeroId();
+      l->setLayerId(db->getLayerZeroId());
       l->color = OdCmColor::fromIndex(1);
       db->addEntity(db->getModelSpaceId(), l);
     }

@@ -30,7 +30,7 @@ public:
       auto l = OdDbLine::createObject();
       l->startPoint = a;
       l->endPoint = b;
-      l->layerId = db->getLayerZeroId();
+      l->setLayerId(db->getLayerZeroId());
       l->color = OdCmColor::fromIndex(1);
       db->addEntity(db->getModelSpaceId(), l);
     };

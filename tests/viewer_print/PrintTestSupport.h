@@ -111,7 +111,7 @@ inline OdDbDatabasePtr LinesSheet() {
     auto l = OdDbLine::createObject();
     l->startPoint = OdGePoint3d(x0, y0, 0);
     l->endPoint = OdGePoint3d(x1, y1, 0);
-    l->layerId = db->getLayerZeroId();
+    l->setLayerId(db->getLayerZeroId());
     l->color = OdCmColor::fromIndex(7);
     db->addEntity(db->getPaperSpaceId(), l);
   };

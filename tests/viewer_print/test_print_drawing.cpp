@@ -233,7 +233,7 @@ protected:
       solid->points[1] = OdGePoint3d(x + size, y, 0);
       solid->points[2] = OdGePoint3d(x, y + size, 0);
       solid->points[3] = OdGePoint3d(x + size, y + size, 0);
-      solid->layerId = db->getLayerZeroId();
+      solid->setLayerId(db->getLayerZeroId());
       solid->color = OdCmColor::fromIndex(aci);
       db->addEntity(ps, solid);
     };
@@ -242,7 +242,7 @@ protected:
     auto line = OdDbLine::createObject();
     line->startPoint = OdGePoint3d(30, 30, 0);
     line->endPoint = OdGePoint3d(60, 110, 0);
-    line->layerId = db->getLayerZeroId();
+    line->setLayerId(db->getLayerZeroId());
     line->color = OdCmColor::fromIndex(7);
     db->addEntity(ps, line);
     auto layout = db->currentLayoutId().openAs<OdDbLayout>(OdDb::kForWrite);
@@ -319,7 +319,7 @@ TEST_F(PaperPrintTest, ABigCircleOnTheSheetPrintsRoundOnEveryPath) {
   auto circle = OdDbCircle::createObject();
   circle->center = OdGePoint3d(105, 150, 0);
   circle->radius = 80;
-  circle->layerId = db->getLayerZeroId();
+  circle->setLayerId(db->getLayerZeroId());
   circle->color = OdCmColor::fromIndex(7);
   db->addEntity(db->getPaperSpaceId(), circle);
   db->header().extMin = OdGePoint3d(0, 0, 0);
@@ -436,7 +436,7 @@ protected:
     solid->points[1] = o + OdGeVector3d(100, 0, 0);
     solid->points[2] = o + OdGeVector3d(0, 100, 0);
     solid->points[3] = o + OdGeVector3d(100, 100, 0);
-    solid->layerId = db->getLayerZeroId();
+    solid->setLayerId(db->getLayerZeroId());
     solid->color = OdCmColor::fromIndex(1);
     db->addEntity(db->getModelSpaceId(), solid);
     auto vports = db->getViewportTableId().openAs<OdDbViewportTable>();
@@ -486,7 +486,7 @@ protected:
       auto line = OdDbLine::createObject();
       line->startPoint = c[i];
       line->endPoint = c[(i + 1) % 4];
-      line->layerId = db->getLayerZeroId();
+      line->setLayerId(db->getLayerZeroId());
       line->color = OdCmColor::fromIndex(7);
       db->addEntity(db->getModelSpaceId(), line);
     }
