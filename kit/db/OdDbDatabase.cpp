@@ -11,11 +11,15 @@
 OdDbDatabase::OdDbDatabase() = default;
 
 OdDbDatabase::~OdDbDatabase() {
-  // Objects that outlive the database (held by someone) must not reach it any more.
-  m_objects.forEach([](OdDbObject* o) { o->m_pDb = nullptr; });
   for (auto& t : m_transactions)
     for (auto& [h, o] : t.snapshots) o->m_pDb = nullptr;
-  m_objects.forEach([](OdDbObject* o) { o->release(); });
+  // One walk over the objects, which a big drawing holds by the hundred thousand: one that only
+  // the database holds is freed at once (no one else can reach it); one held elsewhere outlives
+  // the database and must not reach it any more.
+  m_objects.forEach([](OdDbObject* o) {
+    if (o->numRefs() != 1) o->m_pDb = nullptr;
+    o->release();
+  });
 }
 
 OdSmartPtr<OdDbDatabase> OdDbDatabase::createWithDefaults(OdDbHostAppServices* host) {
