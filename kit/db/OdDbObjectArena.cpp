@@ -38,6 +38,15 @@ void arenaUnpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
 // block to zero while it is still being cut.
 constexpr std::int64_t kArenaOpenHold = std::int64_t(1) << 40;
 constexpr std::size_t kArenaBlockHead = 64;
+constexpr std::size_t kArenaPage = 4096;
+// Less than this faults in as it is cut.
+constexpr std::size_t kArenaPopulateFrom = std::size_t(64) << 10;
+// Faults in the pages of a range for writing (Linux 5.14); older systems refuse it.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kArenaPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kArenaPopulateWrite = 23;
+#endif
 
 struct ArenaChunkHead {
   std::atomic<std::int64_t> liveBlocks{1};  // the arena's hold while it cuts this chunk
@@ -149,7 +158,8 @@ OdDbObjectArena::~OdDbObjectArena() {
 
 void OdDbObjectArena::nextBlock(Cursor& c) {
   c.close();
-  std::lock_guard<std::mutex> g(m_lock);
+  std::unique_lock<std::mutex> g(m_lock);
+  std::size_t populate = 0;
   if (!m_chunk || (m_nextBlock + 1) * kBlockSize > kChunkSize) {
     bool huge = true;
     if (m_expectedObjects != 0) {
@@ -158,7 +168,12 @@ void OdDbObjectArena::nextBlock(Cursor& c) {
       const std::size_t toCome = m_expectedObjects - std::min(objects, m_expectedObjects);
       // Before any object the least an entity takes; after, the room each took so far.
       const double each = objects == 0 ? double(kSmallestEntity) : double(m_mapped) / double(objects);
-      huge = double(toCome) * each >= double(kChunkSize);
+      const double fill = double(toCome) * each;
+      huge = fill >= double(kChunkSize);
+      // A chunk of small pages takes the pages the objects to come are sure to fill at once: a
+      // page fault each costs far more than the page, above all in a virtual machine. Three
+      // quarters of the guess: the objects counted may come smaller or not from the arena.
+      if (!huge) populate = std::size_t(fill * 0.75) & ~std::size_t(kArenaPage - 1);
     }
     m_mapped += kChunkSize;
     char* chunk = mapArenaChunk(huge);
@@ -177,6 +192,11 @@ void OdDbObjectArena::nextBlock(Cursor& c) {
   c.end = at + kBlockSize;
   c.count = 0;
   arenaPoison(c.next, std::size_t(c.end - c.next));
+  if (populate >= kArenaPopulateFrom) {
+    char* const chunk = m_chunk;
+    g.unlock();  // other threads may cut blocks meanwhile: their pages are the same
+    ::madvise(chunk, populate, kArenaPopulateWrite);  // a hint: where refused, pages fault in one by one
+  }
 }
 
 OdDbObjectArena::Scope::Scope(OdDbObjectArena& arena) : m_arena(arena), m_outer(t_arenaCursor) {

@@ -193,4 +193,41 @@ TEST(DbObjectArena, OnlyTheChunksTheObjectsToComeFillAskForHugePages) {
   }
 }
 
+// A fault per small page costs far more than the page: the chunk that takes small pages gets the
+// pages its objects are sure to fill (three quarters of the guess) when it is mapped, and no more.
+TEST(DbObjectArena, AChunkOfSmallPagesTakesThePagesItsObjectsAreSureToFillAtOnce) {
+  constexpr std::size_t kPage = 4096, kChunk = OdDbObjectArena::kChunkSize;
+  const auto residentPages = [](std::uintptr_t chunk) {
+    std::vector<unsigned char> in(kChunk / kPage);
+    if (::mincore(reinterpret_cast<void*>(chunk), kChunk, in.data()) != 0) return std::size_t(0);
+    std::size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+  };
+  {
+    void* probe = ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool populates = ::madvise(probe, kPage, 23 /* MADV_POPULATE_WRITE */) == 0;
+    ::munmap(probe, kChunk);
+    if (!populates) GTEST_SKIP() << "the system fills no pages ahead";
+  }
+  // A chunk and a half of lines: the second chunk is to be half full.
+  const std::size_t lines = 3 * kChunk / 2 / sizeof(OdDbLine);
+  std::vector<OdDbEntityPtr> made;
+  OdDbObjectArena arena(lines);
+  OdDbObjectArena::Scope scope(arena);
+  const auto chunkOf = [](const void* q) { return reinterpret_cast<std::uintptr_t>(q) & ~std::uintptr_t(kChunk - 1); };
+  made.push_back(OdDbLine::createObject());
+  const std::uintptr_t first = chunkOf(made.back().get());
+  while (chunkOf(made.back().get()) == first) made.push_back(OdDbLine::createObject());
+  const std::uintptr_t second = chunkOf(made.back().get());
+  const std::size_t toFill = (lines - made.size() + 1) * sizeof(OdDbLine) / kPage;
+  const std::size_t resident = residentPages(second);
+  EXPECT_GE(resident, toFill / 2) << "of " << toFill << " pages the objects to come fill";
+  EXPECT_LE(resident, toFill) << "of " << toFill << " pages the objects to come fill";
+  // The objects still fit where they were told to.
+  while (made.size() < lines) made.push_back(OdDbLine::createObject());
+  EXPECT_EQ(chunkOf(made.back().get()), second);
+}
+
 }  // namespace
