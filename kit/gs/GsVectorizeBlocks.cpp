@@ -2,7 +2,9 @@
 #include "kit/gs/GsVectorizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "kit/db/OdDbBlockReference.h"
 #include "kit/db/OdDbDictionary.h"
@@ -159,14 +161,25 @@ void GsVectorizer::drawEntities(const OdDbBlockTableRecord& block, std::size_t f
                                 const Context& ctx) {
   for (std::size_t i = from; i < to; ++i) {
     if (!budgetLeft()) break;
-    if (m_options.cancel && (++m_counter & 255) == 0 && m_options.cancel->load()) {
-      m_truncated = true;
-      break;
+    if ((m_options.cancel || m_options.yieldWhile) && (++m_counter & 255) == 0) {
+      yieldToFrames();
+      if (cancelled()) {
+        m_truncated = true;
+        break;
+      }
     }
     if (!countVisit()) break;
     auto* e = dynamic_cast<const OdDbEntity*>(m_db->object(block.entities[i].getHandle()));
     if (e) drawEntity(*e, ctx);
   }
+}
+
+void GsVectorizer::yieldToFrames() const {
+  if (!m_options.yieldWhile) return;
+  // A frame takes some milliseconds: a short sleep gives the cores back without busy waiting, and
+  // the list goes on soon after.
+  while (m_options.yieldWhile->load(std::memory_order_relaxed) > 0 && !cancelled())
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
 }
 
 bool GsVectorizer::blockDrawsAnything(OdDbHandle handle, int depth) {

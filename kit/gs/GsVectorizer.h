@@ -40,6 +40,9 @@ public:
   struct Options {
     // Polled between entities; when it turns true the list stops growing.
     const std::atomic<bool>* cancel = nullptr;
+    // Polled with `cancel`: while it is above zero (a window draws a frame that this list will not
+    // be in) the walk waits, so that on few cores the frame has them all.
+    const std::atomic<int>* yieldWhile = nullptr;
     // Output bound: no more points than this in one list.
     std::size_t maxPoints = 24u * 1024 * 1024;
     // Work bound for one list: entities and block copies visited plus points emitted. Nested
@@ -179,6 +182,8 @@ private:
                         const std::vector<double>& endW, const std::vector<double>& bulges, bool closed,
                         const OdGeMatrix3d& xform, const Traits& t);
   bool cancelled() const { return m_options.cancel && m_options.cancel->load(std::memory_order_relaxed); }
+  // Waits while `yieldWhile` asks it (until a cancel).
+  void yieldToFrames() const;
   bool budgetLeft();
   bool countVisit();
   // Points of the list being made (a measuring pass keeps none: its scratch lists are dropped).

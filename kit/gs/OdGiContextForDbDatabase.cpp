@@ -111,6 +111,7 @@ GsDisplayListPtr GsDrawingCache::forScreen(const GsDisplayListPtr& list, double 
       return list;
     // A worker making a level nobody shows yet gives way to the level asked for now.
     stopFinerLists();
+    options.yieldWhile = &m_framesDrawing;
     if (!m_holdFiner)
       m_job = std::make_unique<GsFinerListJob>(m_db, origin.block, options, m_vectorizer->layerTags(), ready);
     return list;

@@ -46,6 +46,19 @@ public:
   void holdFinerLists(bool hold);
   // A finer list is being made on a worker.
   bool isMakingFinerList() const { return m_job != nullptr; }
+  // While one lives, a frame of views these lists feed is being drawn: a worker making a finer
+  // list waits meanwhile (on two cores it would take a core from the frame's bands).
+  class FrameScope {
+  public:
+    explicit FrameScope(GsDrawingCache& cache) : m_count(cache.m_framesDrawing) { m_count.fetch_add(1); }
+    ~FrameScope() { m_count.fetch_sub(1); }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+  private:
+    std::atomic<int>& m_count;
+  };
+  bool isDrawingFrame() const { return m_framesDrawing.load() > 0; }
   std::int32_t layerTag(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
@@ -85,6 +98,7 @@ private:
   int m_hasPatterns = -1;  // unknown yet
   bool hasPatterns();
   // The worker making a finer list (one at a time), and what it brings once done.
+  std::atomic<int> m_framesDrawing{0};
   std::unique_ptr<GsFinerListJob> m_job;
   bool m_holdFiner = false;
   void takeFinishedJob(bool wait);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
@@ -227,11 +228,15 @@ void OdGsLayoutHelper::refineCurves() {
 }
 
 void OdGsLayoutHelper::update(const OdGsDCRect* rect) {
+  std::optional<GsDrawingCache::FrameScope> drawing;
+  if (m_cache && m_finerReady) drawing.emplace(*m_cache);
   refineCurves();
   m_pDevice->update(rect);
 }
 
 void OdGsLayoutHelper::render() {
+  std::optional<GsDrawingCache::FrameScope> drawing;
+  if (m_cache && m_finerReady) drawing.emplace(*m_cache);
   refineCurves();
   m_pDevice->render();
 }

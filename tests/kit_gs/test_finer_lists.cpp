@@ -22,8 +22,10 @@ namespace {
 struct WorkerGate {
   static inline std::atomic<bool> open{true};
   static inline std::thread::id owner;
+  static inline std::atomic<int> passed{0};  // texts the workers passed
   static bool pass(GsVectorizer& v, const OdDbEntity&, const OdGeMatrix3d&, const GsVectorizer::Traits&) {
     if (std::this_thread::get_id() == owner) return true;
+    ++passed;
     const std::atomic<bool>* stop = v.options().cancel;
     while (!open.load() && !(stop && stop->load())) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;
@@ -158,6 +160,62 @@ TEST_F(GsFinerLists, AScreenFrameDrawsWhatItHasAndTheFinerListFollowsOnce) {
     w.frame();
     EXPECT_EQ(ready.count(), 1) << "the hook runs once per finer list";
   }
+}
+
+// The circle and far lines of curveDrawing with many texts after them: a worker passes the gate
+// once per text.
+OdDbDatabasePtr textsDrawing(int texts) {
+  std::string s =
+      "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n100\n"
+      "0\nLINE\n8\n0\n10\n500\n20\n500\n11\n1000\n21\n1000\n"
+      "0\nLINE\n8\n0\n10\n-500\n20\n-500\n11\n-1000\n21\n-1000\n";
+  for (int i = 0; i < texts; ++i)
+    s += "0\nTEXT\n8\n0\n10\n" + std::to_string(i % 50) + "\n20\n" + std::to_string(i / 50) + "\n30\n0\n40\n1\n1\nt\n";
+  return odReadDxfData(s + "0\nENDSEC\n0\nEOF\n");
+}
+
+// A device that notes whether a frame of the cache's views was said to be drawn while it draws.
+class ObservedDevice : public OdGsBitmapDevice {
+public:
+  std::shared_ptr<GsDrawingCache> cache;
+  bool drawingSaid = false;
+  void update(const OdGsDCRect* rect) override {
+    drawingSaid = cache && cache->isDrawingFrame();
+    OdGsBitmapDevice::update(rect);
+  }
+};
+
+// On two cores a frame would share its cores with the worker: the worker waits while a frame of
+// the views it works for is drawn, and goes on once it is done.
+TEST_F(GsFinerLists, TheWorkerWaitsWhileTheWindowDrawsAFrame) {
+  constexpr int kTexts = 3000;
+  OdDbDatabasePtr texts = textsDrawing(kTexts);
+  ASSERT_TRUE(texts);
+  WorkerGate::open = true;
+  WorkerGate::passed = 0;
+  ReadySignal ready;
+  OdGiContextForDbDatabase ctx;
+  ctx.setDatabase(texts.get());
+  auto device = OdSmartPtr<ObservedDevice>::createObject();
+  device->cache = ctx.drawingCache();
+  OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), &ctx);
+  helper->onSize(OdGsDCRect(0, kSize, kSize, 0));
+  odAbstractViewPE(helper->viewAt(0))->zoomExtents(helper->viewAt(0));
+  helper->setFinerListsReady(ready.hook());
+  helper->update();
+  EXPECT_TRUE(device->drawingSaid) << "the window's own frames say so";
+  {
+    // A frame that lasts while the worker starts and well beyond.
+    GsDrawingCache::FrameScope frame(*ctx.drawingCache());
+    helper->viewAt(0)->setView(OdGePoint3d(0, 100, 1), OdGePoint3d(0, 100, 0), OdGeVector3d(0, 1, 0), 20, 20);
+    helper->update();
+    ASSERT_TRUE(ctx.drawingCache()->isMakingFinerList());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(WorkerGate::passed.load(), kTexts / 4) << "the worker went on beside the frame";
+    EXPECT_EQ(ready.count(), 0);
+  }
+  ASSERT_TRUE(ready.waitFor(1));
+  EXPECT_EQ(WorkerGate::passed.load(), kTexts);
 }
 
 TEST_F(GsFinerLists, AnotherLevelAskedFirstStopsTheWorkerThatWasMakingOne) {
