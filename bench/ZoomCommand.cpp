@@ -37,8 +37,10 @@ struct ZoomFigures {
   double frameMs = -1;  // the first frame after the zoom
   double readyMs = -1;  // from the zoom until the finer list is ready (screen only)
   double nextMs = -1;   // the frame that draws it (screen only)
-  double busyMs = -1;   // median of the frames drawn while the worker makes it (screen only)
+  double busyMs = -1;   // median of the frames shown while the worker makes it (screen only)
   int busyFrames = 0;
+  bool standIns = false;    // those frames were stand-ins (the whole frame was too slow to follow)
+  double busyWholeMs = -1;  // median of frames drawn whole meanwhile, as when the wheel rests
 };
 
 // A screen view of the active layout at its extents, then zoomed in by `factor`: what the frames
@@ -72,8 +74,14 @@ ZoomFigures zoomIn(OdDbDatabase* db, int w, int h, unsigned threads, double fact
   helper->update();
   f.frameMs = msSince(t0);
   if (worker && ctx.drawingCache()->isMakingFinerList()) {
-    // A user goes on zooming by a hair and panning while the list is made: every such frame is
-    // drawn whole (a pan by whole pixels would reuse the last one), at the same detail level.
+    auto median = [](std::vector<double>& v) {
+      std::sort(v.begin(), v.end());
+      return v.empty() ? -1.0 : v[v.size() / 2];
+    };
+    // A user goes on turning the wheel by a hair while the list is made, and the window follows
+    // with stand-ins when whole frames are too slow for that, as the viewer does.
+    f.standIns = helper->lastWholeFrameMs() > kGsInteractiveFrameMs;
+    helper->setStandInFrames(f.standIns);
     std::vector<double> busy;
     for (int i = 0; i < 40 && ctx.drawingCache()->isMakingFinerList(); ++i) {
       auto t = BenchClock::now();
@@ -81,11 +89,18 @@ ZoomFigures zoomIn(OdDbDatabase* db, int w, int h, unsigned threads, double fact
       helper->update();
       if (ctx.drawingCache()->isMakingFinerList()) busy.push_back(msSince(t));
     }
-    if (!busy.empty()) {
-      std::sort(busy.begin(), busy.end());
-      f.busyMs = busy[busy.size() / 2];
-      f.busyFrames = int(busy.size());
+    f.busyFrames = int(busy.size());
+    f.busyMs = median(busy);
+    // The wheel rests: frames are drawn whole from the coarser list while the worker goes on.
+    helper->setStandInFrames(false);
+    std::vector<double> whole;
+    for (int i = 0; i < 5 && ctx.drawingCache()->isMakingFinerList(); ++i) {
+      auto t = BenchClock::now();
+      view->zoom(i % 2 ? 1 / 1.001 : 1.001);
+      helper->update();
+      if (ctx.drawingCache()->isMakingFinerList()) whole.push_back(msSince(t));
     }
+    f.busyWholeMs = median(whole);
     ready.wait();
     f.readyMs = msSince(t0);
     auto t1 = BenchClock::now();
@@ -101,8 +116,10 @@ ZoomFigures zoomIn(OdDbDatabase* db, int w, int h, unsigned threads, double fact
 // (by --factor, 8 unless given: the curves need finer chords) and times the first frame, once with
 // the finer lists made on the frame (as printing makes them) and once with a window's worker.
 // Prints {"file","ok","error","open_ms","waited_frame_ms","frame_ms","busy_frame_ms","busy_frames",
-// "finer_ready_ms","finer_frame_ms","peak_rss_kb"}: busy_frame_ms is the median of up to 40 frames drawn
-// whole while the worker makes the finer list (busy_frames of them).
+// "stand_ins","busy_whole_frame_ms","finer_ready_ms","finer_frame_ms","peak_rss_kb"}: busy_frame_ms is the
+// median of up to 40 frames a turning wheel asks for while the worker makes the finer list
+// (busy_frames of them; stand-ins when the whole frame was slower than a window follows), then
+// busy_whole_frame_ms the median of up to 5 frames drawn whole while it still works.
 int benchZoom(const std::vector<std::string>& args) {
   std::string file;
   int width = 1920, height = 1080, threads = 0;
@@ -148,10 +165,11 @@ int benchZoom(const std::vector<std::string>& args) {
   });
   std::printf(
       "{%s,\"open_ms\":%s,\"waited_frame_ms\":%s,\"frame_ms\":%s,\"busy_frame_ms\":%s,\"busy_frames\":%d,"
-      "\"finer_ready_ms\":%s,\"finer_frame_ms\":%s,\"peak_rss_kb\":%ld}\n",
+      "\"stand_ins\":%s,\"busy_whole_frame_ms\":%s,\"finer_ready_ms\":%s,\"finer_frame_ms\":%s,\"peak_rss_kb\":%ld}\n",
       benchJsonStatus(file, ok, error).c_str(), benchJsonMs(openMs).c_str(), benchJsonMs(waited.frameMs).c_str(),
       benchJsonMs(screen.frameMs).c_str(), benchJsonMs(screen.busyMs).c_str(), screen.busyFrames,
-      benchJsonMs(screen.readyMs).c_str(), benchJsonMs(screen.nextMs).c_str(), benchPeakRssKb());
+      screen.standIns ? "true" : "false", benchJsonMs(screen.busyWholeMs).c_str(), benchJsonMs(screen.readyMs).c_str(),
+      benchJsonMs(screen.nextMs).c_str(), benchPeakRssKb());
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "kit/gs/OdGsDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "kit/gs/GsRenderer.h"
 #include "kit/gs/OdGiRasterImage.h"
+#include "kit/gs/OdGsDeviceFrameState.h"
 
 namespace {
 // A frame larger than this is not rendered (bounded memory for any device rectangle).
@@ -90,48 +92,6 @@ QRect normalisedDeviceRect(const OdGsDCRect& r, long limit) {
 }
 }  // namespace
 
-// What a frame shows besides where its views' cameras and viewports lie: when only those moved,
-// all by the same whole pixels, the previous frame's pixels are still right where they land.
-struct OdGsDevice::PanState {
-  struct View {
-    OdGeMatrix3d matrix;  // world to device pixels
-    QRect viewport;       // device pixels; a layout's viewports move with its sheet
-    std::vector<OdGePoint2d> clip;
-    bool border = false;
-    ODCOLORREF borderColor = 0;
-    int borderWidth = 0;
-    std::vector<const GsDisplayList*> contents;
-    std::set<std::int32_t> frozen;
-    double lineweightScale = 0;
-    bool sheet = false;
-    OdGePoint3d sheetMin, sheetMax;
-    ODCOLORREF sheetColor = 0;
-    bool paper = false;
-    ODCOLORREF paperColor = 0;
-
-    bool sameBesidesPlace(const View& o) const {
-      return clip.size() == o.clip.size() && border == o.border && borderColor == o.borderColor &&
-             borderWidth == o.borderWidth && contents == o.contents && frozen == o.frozen &&
-             lineweightScale == o.lineweightScale && sheet == o.sheet && sheetMin == o.sheetMin &&
-             sheetMax == o.sheetMax && sheetColor == o.sheetColor && paper == o.paper && paperColor == o.paperColor;
-    }
-  };
-  bool usable = false;  // parallel views only
-  OdGsDCRect rect;
-  ODCOLORREF background = 0;
-  std::vector<ODCOLORREF> palette;
-  std::vector<View> views;
-
-  bool sameBesidesPlace(const PanState& o) const {
-    if (!usable || !o.usable || !(rect == o.rect) || background != o.background || palette != o.palette ||
-        views.size() != o.views.size())
-      return false;
-    for (std::size_t i = 0; i < views.size(); ++i)
-      if (!views[i].sameBesidesPlace(o.views[i])) return false;
-    return true;
-  }
-};
-
 void OdGsDevice::render() {
   long w = std::labs(m_rect.max.x - m_rect.min.x), h = std::labs(m_rect.max.y - m_rect.min.y);
   ++m_renderCount;
@@ -140,6 +100,8 @@ void OdGsDevice::render() {
   std::shared_ptr<PanState> last = std::move(m_lastState);
   if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide || (long long)w * h > kMaxFramePixels) {
     m_frame = QImage();
+    m_standInBase = QImage();
+    m_standInState.reset();
     return;
   }
   if (m_frame.width() != w || m_frame.height() != h) m_frame = QImage(int(w), int(h), QImage::Format_RGB32);
@@ -173,9 +135,20 @@ void OdGsDevice::render() {
   }
   const bool valid = last && !m_frame.isNull() && m_frame.width() == w && m_frame.height() == h;
   if (!valid || !now->sameBesidesPlace(*last) || !reusePannedFrame(*last, *now, origin)) {
+    // A stand-in's pixels are no true frame: the render after it never keeps them for a pan.
+    if (m_standIns && showStandIn(last, *now, origin)) return;
+    const auto t0 = std::chrono::steady_clock::now();
     drawArea(QRect(0, 0, int(w), int(h)), origin);
+    m_wholeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
+  m_standInBase = QImage();
+  m_standInState.reset();
   m_lastState = std::move(now);
+}
+
+void OdGsDevice::setStandInFrames(bool on) {
+  m_standIns = on;
+  if (!on && isStandInFrame()) invalidate();
 }
 
 void OdGsDevice::drawArea(const QRect& area, const QPointF& origin) {

@@ -11,6 +11,10 @@
 
 class QPainter;
 
+// A frame that takes longer than this to draw whole no longer follows a turning wheel: a window
+// then shows stand-ins while the wheel turns (OdGsDevice::setStandInFrames).
+constexpr double kGsInteractiveFrameMs = 50;
+
 // Where a screen device presents its frame: the window's painter while it paints. The window
 // sets it for the length of its paint handler; outside that the device only renders.
 class OdGsWindowTarget : public OdRxObject {
@@ -74,6 +78,19 @@ public:
   // Pixels the last render drew afresh: the whole frame, or only the band a pan uncovered.
   long long lastDrawnPixels() const { return m_drawnPixels; }
 
+  // While on, a render after the views were only zoomed or moved shows the last frame drawn whole,
+  // scaled and moved to where the views now put it, in place of drawing them: a window turning its
+  // wheel over a drawing whose frames take long answers at once, and asks for the true frame when
+  // the wheel rests by turning this off (the next update then draws whole). What is uncovered shows
+  // the background until then. Anything else that changed (colours, layers, the size, a twist)
+  // draws whole as ever.
+  virtual void setStandInFrames(bool on);
+  virtual bool standInFrames() const { return m_standIns; }
+  // The frame shown is such a stand-in, not the views' true picture.
+  virtual bool isStandInFrame() const { return !m_standInBase.isNull(); }
+  // How long the last render that drew the whole frame took (ms; 0 before the first).
+  virtual double lastWholeFrameMs() const { return m_wholeMs; }
+
 protected:
   virtual void present(const OdGsDCRect* rect);
 
@@ -86,6 +103,9 @@ private:
   void drawArea(const QRect& area, const QPointF& origin);
   // After a pure pan by whole pixels, moves the old pixels and draws only what was uncovered.
   bool reusePannedFrame(const PanState& before, const PanState& now, const QPointF& origin);
+  // The stand-in for `now` made of the last frame drawn whole, when only the views' scale and
+  // place changed since; false (nothing done) otherwise.
+  bool showStandIn(const std::shared_ptr<PanState>& last, const PanState& now, const QPointF& origin);
 
   std::vector<OdGsViewPtr> m_views;
   OdGsDCRect m_rect;
@@ -97,6 +117,11 @@ private:
   unsigned m_threads = 0;
   long long m_drawnPixels = 0;
   std::shared_ptr<PanState> m_lastState;
+  bool m_standIns = false;
+  double m_wholeMs = 0;
+  // While a stand-in shows: the frame drawn whole it was made of, and what that frame showed.
+  QImage m_standInBase;
+  std::shared_ptr<PanState> m_standInState;
 };
 using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
 

@@ -38,6 +38,10 @@ public:
   void invalidate() override { m_pDevice->invalidate(); }
   const QImage& frame() const override { return m_pDevice->frame(); }
   long renderCount() const override { return m_pDevice->renderCount(); }
+  void setStandInFrames(bool on) override { m_pDevice->setStandInFrames(on); }
+  bool standInFrames() const override { return m_pDevice->standInFrames(); }
+  bool isStandInFrame() const override { return m_pDevice->isStandInFrame(); }
+  double lastWholeFrameMs() const override { return m_pDevice->lastWholeFrameMs(); }
 
   // Where the views' lists come from; finer ones are asked for when a zoom makes chords visible.
   void setDrawingCache(std::shared_ptr<GsDrawingCache> cache) { m_cache = std::move(cache); }

@@ -351,3 +351,40 @@ TEST_F(Overlays, NoCrosshairWithoutTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the frame on screen is a stand-in, after the paint a wheel turn asked for.
+bool paintedStandIn(CADwgViewerView& view) {
+  view.grab();
+  return view.m_pDevice->isStandInFrame();
+}
+
+}  // namespace
+
+// While the wheel turns over a drawing whose whole frames are too slow to follow, the window shows
+// the last whole frame scaled; once the wheel rests it draws the true frame. Frames fast enough
+// are always drawn true.
+TEST_F(Navigation, AWheelOverASlowDrawingShowsStandInsUntilItRests) {
+  const QPoint at(60, 40);
+  view.grab();
+  wheel(at, 120);
+  EXPECT_FALSE(paintedStandIn(view)) << "a small drawing's frames follow the wheel";
+
+  view.m_dStandInFromMs = -1;  // every frame counts as slow
+  view.m_nWheelRestMs = 30;
+  wheel(at, 120);
+  EXPECT_TRUE(paintedStandIn(view));
+  wheel(at, 240);
+  EXPECT_TRUE(paintedStandIn(view)) << "still turning";
+  const long renders = view.m_pDevice->renderCount();
+  QTest::qWait(60);  // the wheel rests
+  QApplication::processEvents();
+  const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(view.m_pDevice->isStandInFrame());
+  EXPECT_GT(view.m_pDevice->renderCount(), renders);
+  // The true frame, as a device that never showed a stand-in draws it.
+  view.m_pDevice->invalidate();
+  view.m_pDevice->update();
+  EXPECT_EQ(shown, view.m_pDevice->frame().convertToFormat(QImage::Format_RGB32));
+}

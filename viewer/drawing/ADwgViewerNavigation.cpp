@@ -141,6 +141,12 @@ void CADwgViewerView::OnMouseWheel(unsigned, short delta, QPoint screenPoint) {
   const double steps = std::clamp(delta / 120.0, -10.0, 10.0);
   view->zoom(std::pow(1.0 / kZoomStep, steps));
   PanBy(client.x() - cx, client.y() - cy);
+  // A frame too slow to follow the wheel (a huge drawing, or one drawn while a finer list is made)
+  // is stood in for by the last one scaled until the wheel rests.
+  if (m_pDevice->lastWholeFrameMs() > m_dStandInFromMs) {
+    m_pDevice->setStandInFrames(true);
+    m_wheelRest.start(m_nWheelRestMs);
+  }
   update();
 }
 

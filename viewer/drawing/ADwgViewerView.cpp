@@ -47,6 +47,11 @@ CADwgViewerView::CADwgViewerView(QWidget* parent) : CView(parent) {
   MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
   MapPrintCommands();
   MapNavigationCommands();
+  m_wheelRest.setSingleShot(true);
+  connect(&m_wheelRest, &QTimer::timeout, this, [this] {
+    if (m_pDevice) m_pDevice->setStandInFrames(false);
+    update();
+  });
 }
 
 CADwgViewerView::~CADwgViewerView() {

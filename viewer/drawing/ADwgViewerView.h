@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QTimer>
 
 #include "fw/View.h"
 #include "kit/db/OdDbDatabase.h"
@@ -117,6 +118,11 @@ public:
   int m_bPickBoxShown = 0;
   QPoint m_ptPickBox;
   OdDbDatabasePtr m_pDb;
+  // While the wheel turns over a drawing whose whole frames took longer than this (ms), the frames
+  // are the last whole one scaled (the device's stand-ins); the true frame comes once the wheel
+  // has rested m_nWheelRestMs.
+  double m_dStandInFromMs = kGsInteractiveFrameMs;
+  int m_nWheelRestMs = 200;
 
 protected:
   QString m_strShownPath;
@@ -155,4 +161,6 @@ private:
   QPoint m_ptMouse{-1, -1};  // last mouse position seen over the view
   // The device's window target: the painter of the current paint event.
   OdGsWindowTargetPtr m_pTarget = OdGsWindowTargetPtr::createObject();
+  // Runs out when the wheel rests: the true frame replaces the stand-ins.
+  QTimer m_wheelRest;
 };
