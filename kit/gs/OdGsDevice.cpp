@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include <QPaintEngine>
@@ -115,7 +116,6 @@ void OdGsDevice::render() {
   now->usable = true;
   for (const auto& view : m_views) {
     const OdGsView& v = *view;
-    now->usable = now->usable && !v.isPerspective();
     PanState::View s;
     s.matrix = v.worldToDeviceMatrix();
     s.viewport = normalisedDeviceRect(v.deviceViewport(), kMaxFrameSide);
@@ -131,6 +131,14 @@ void OdGsDevice::render() {
     s.sheetColor = v.sheetColor();
     s.paper = v.hasPaperColor();
     s.paperColor = v.paperColor();
+    s.perspective = v.isPerspective();
+    if (s.perspective) {
+      const double off = std::numeric_limits<double>::infinity();
+      s.eye = v.viewingMatrix();
+      s.depths[0] = v.cameraDistance();
+      s.depths[1] = v.isFrontClipped() ? v.frontClip() : off;
+      s.depths[2] = v.isBackClipped() ? v.backClip() : -off;
+    }
     now->views.push_back(std::move(s));
   }
   const bool valid = last && !m_frame.isNull() && m_frame.width() == w && m_frame.height() == h;
@@ -224,13 +232,19 @@ bool OdGsDevice::reusePannedFrame(const PanState& before, const PanState& now, c
     if (!(std::fabs(b.matrix.entry[0][3] - a.matrix.entry[0][3] - rx) < 1e-4 &&
           std::fabs(b.matrix.entry[1][3] - a.matrix.entry[1][3] - ry) < 1e-4))
       return false;
-    // Its viewport either moved with it (a layout's viewport on the sheet) or stays over the
-    // whole frame with no edge of it in sight (the window's view).
-    const bool moved = b.viewport == a.viewport.translated(int(rx), int(ry)) && a.clip.empty() && b.clip.empty();
+    // Its viewport either moved with it (a layout's viewport on the sheet, with its clip outline)
+    // or stays over the whole frame with no edge of it in sight (the window's view). A perspective
+    // view's picture moves with its viewport only: a camera moved in it would change the picture.
+    bool clipMoved = a.clip.size() == b.clip.size();
+    for (std::size_t k = 0; clipMoved && k < a.clip.size(); ++k)
+      clipMoved = std::fabs(b.clip[k].x - a.clip[k].x - rx) < 1e-6 && std::fabs(b.clip[k].y - a.clip[k].y - ry) < 1e-6;
+    const bool moved = b.viewport == a.viewport.translated(int(rx), int(ry)) && clipMoved;
     const bool covers = a.viewport.adjusted(0, 0, -1, -1).contains(frameRect) &&
                         b.viewport.adjusted(0, 0, -1, -1).contains(frameRect) && !a.border && a.clip.empty() &&
-                        b.clip.empty();
-    if (!moved && !covers) return false;
+                        b.clip.empty() && !a.perspective;
+    const bool samePerspective =
+        a.eye == b.eye && a.depths[0] == b.depths[0] && a.depths[1] == b.depths[1] && a.depths[2] == b.depths[2];
+    if (!(moved || covers) || (a.perspective && !samePerspective)) return false;
   }
   const int sx = int(rx), sy = int(ry);
   // Rows move in the order that never reads a row already overwritten.

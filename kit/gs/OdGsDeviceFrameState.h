@@ -8,7 +8,8 @@
 #include "kit/gs/OdGsDevice.h"
 
 // What a frame shows besides where its views' cameras and viewports lie: when only those moved,
-// all by the same whole pixels, the previous frame's pixels are still right where they land.
+// all by the same whole pixels (perspective views with their viewports alone), the previous
+// frame's pixels are still right where they land.
 struct OdGsDevice::PanState {
   struct View {
     OdGeMatrix3d matrix;  // world to device pixels
@@ -25,6 +26,10 @@ struct OdGsDevice::PanState {
     ODCOLORREF sheetColor = 0;
     bool paper = false;
     ODCOLORREF paperColor = 0;
+    // A perspective view's pixels move with its viewport only while its camera stays put.
+    bool perspective = false;
+    OdGeMatrix3d eye;              // world to eye
+    double depths[3] = {0, 0, 0};  // camera distance, front and back clip (infinite when off)
 
     // Without `lists`, lists may have been swapped one for one (a finer or a coarser cut of the same
     // block: a stand-in shows the chords it was drawn with).
@@ -32,10 +37,11 @@ struct OdGsDevice::PanState {
       return clip.size() == o.clip.size() && border == o.border && borderColor == o.borderColor &&
              borderWidth == o.borderWidth && (lists ? contents == o.contents : contents.size() == o.contents.size()) &&
              frozen == o.frozen && lineweightScale == o.lineweightScale && sheet == o.sheet && sheetMin == o.sheetMin &&
-             sheetMax == o.sheetMax && sheetColor == o.sheetColor && paper == o.paper && paperColor == o.paperColor;
+             sheetMax == o.sheetMax && sheetColor == o.sheetColor && paper == o.paper && paperColor == o.paperColor &&
+             perspective == o.perspective;
     }
   };
-  bool usable = false;  // parallel views only
+  bool usable = false;
   OdGsDCRect rect;
   ODCOLORREF background = 0;
   std::vector<ODCOLORREF> palette;

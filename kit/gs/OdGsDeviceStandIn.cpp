@@ -39,6 +39,9 @@ bool OdGsDevice::showStandIn(const std::shared_ptr<PanState>& last, const PanSta
   const std::shared_ptr<PanState> base = first ? last : m_standInState;
   // A finer list that came meanwhile draws the same things: the lists may differ, nothing else.
   if (!base || now.views.empty() || !now.sameBesidesPlace(*base, false) || m_frame.isNull()) return false;
+  // A perspective picture does not scale about a point as its camera moves.
+  for (const PanState::View& v : now.views)
+    if (v.perspective) return false;
   // Every view must have been scaled by one factor and moved as one: a zoom about a point, the
   // sheet of a layout and the viewports on it alike. Viewports stand on whole pixels, so their
   // views may differ from the sheet's by a pixel's rounding.

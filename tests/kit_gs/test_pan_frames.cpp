@@ -102,7 +102,8 @@ struct PanScreen {
   QImage wholeRedraw(OdDbDatabase* db, int w, int h) const {
     PanScreen fresh(db, 1, w, h, borders);
     const OdGsView& v = *view();
-    fresh.view()->setView(v.position(), v.target(), v.upVector(), v.fieldWidth(), v.fieldHeight());
+    fresh.view()->setView(v.position(), v.target(), v.upVector(), v.fieldWidth(), v.fieldHeight(),
+                          v.isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
     return fresh.frame();
   }
 };
@@ -112,8 +113,8 @@ struct PanScreen {
 // lies on a pixel's edge within rounding may land on either side in any two renders, which is a
 // stray pixel, no more.
 void expectTheWholeRedrawsPicture(const QImage& panned, const QImage& whole, long long drawn, double dx, double dy,
-                                  bool reused, int w, int h) {
-  EXPECT_LE(differing(panned, whole), 3);
+                                  bool reused, int w, int h, long strays = 3) {
+  EXPECT_LE(differing(panned, whole), strays);
   EXPECT_EQ(unmatched(panned, whole), 0);
   EXPECT_EQ(unmatched(whole, panned), 0);
   if (reused) {
@@ -177,8 +178,9 @@ TEST(GsPanFrames, PansDrawOnlyTheUncoveredStripsAndShowTheWholeRedrawsPicture) {
 namespace {
 
 // The fixture's model seen on a paper layout "Sheet" of 200 x 120 millimetres through two
-// rectangular viewports (one at twice the other's scale), with a red frame on the paper.
-std::string panFixtureOnPaper() {
+// rectangular viewports (one at twice the other's scale), with a red frame on the paper and
+// `more` paper-space entities.
+std::string panFixtureOnPaper(const std::string& more = "") {
   std::string model = panFixture();
   const std::string entities = model.substr(model.find("0\nSECTION\n2\nENTITIES\n") + 21);
   auto n = [](double v) { return std::to_string(v); };
@@ -191,7 +193,7 @@ std::string panFixtureOnPaper() {
   const std::string paper =
       "0\nLWPOLYLINE\n5\n40\n330\n1B\n67\n1\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n4\n70\n1\n"
       "10\n5\n20\n5\n10\n195\n20\n5\n10\n195\n20\n115\n10\n5\n20\n115\n" +
-      viewport("41", 2, 60, 60, 100, 100, 120, 120, 240) + viewport("42", 3, 150, 80, 70, 60, 60, 60, 60);
+      viewport("41", 2, 60, 60, 100, 100, 120, 120, 240) + viewport("42", 3, 150, 80, 70, 60, 60, 60, 60) + more;
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n0\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n70\n2\n"
          "0\nBLOCK_RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
@@ -234,6 +236,75 @@ TEST(GsPanFrames, APaperLayoutsViewportsMoveWithTheSheet) {
     const QImage whole = screen.wholeRedraw(db.get(), w, h);
     ASSERT_FALSE(panned.isNull());
     expectTheWholeRedrawsPicture(panned, whole, screen.device->lastDrawnPixels(), s.dx, s.dy, s.reused, w, h);
+  }
+}
+
+// A viewport clipped by a pentagon drawn on the paper, and a perspective viewport, besides the two
+// rectangular ones.
+std::string clippedAndPerspectiveViewports() {
+  return "0\nLWPOLYLINE\n5\n43\n330\n1B\n67\n1\n8\n0\n62\n3\n100\nAcDbEntity\n100\nAcDbPolyline\n90\n5\n70\n1\n"
+         "10\n118\n20\n10\n10\n182\n20\n12\n10\n184\n20\n40\n10\n150\n20\n47\n10\n120\n20\n35\n"
+         "0\nVIEWPORT\n5\n44\n330\n1B\n67\n1\n8\n0\n100\nAcDbViewport\n10\n150\n20\n28\n30\n0\n40\n70\n41\n40\n"
+         "68\n1\n69\n4\n12\n100\n22\n90\n45\n80\n90\n65536\n340\n43\n"
+         "0\nVIEWPORT\n5\n45\n330\n1B\n67\n1\n8\n0\n100\nAcDbViewport\n10\n40\n20\n95\n30\n0\n40\n60\n41\n40\n"
+         "68\n1\n69\n5\n12\n0\n22\n0\n16\n300\n26\n-300\n36\n250\n17\n120\n27\n120\n37\n0\n42\n50\n45\n240\n90\n1\n";
+}
+
+// A clipped viewport's pixels, inside its outline and its border along it, move with the sheet as
+// a rectangular one's do; so do a perspective viewport's, whose camera a pan of the sheet leaves
+// where it is.
+TEST(GsPanFrames, ClippedAndPerspectiveViewportsMoveWithTheSheet) {
+  OdDbDatabasePtr db = odReadDxfData(panFixtureOnPaper(clippedAndPerspectiveViewports()));
+  ASSERT_TRUE(db);
+  const int w = 300, h = 200;
+  struct Step {
+    const char* what;
+    double zoom, dx, dy;
+    bool reused;
+  };
+  const Step steps[] = {
+      {"zoomed in", 2, 0, 0, false},    {"one pixel left", 1, -1, 0, true},
+      {"diagonally", 1, 19, -27, true}, {"the clip outline across the window's edge", 1, -150, 40, true},
+      {"back", 1, 131, -13, true},      {"by half a pixel", 1, 0, 0.5, false},
+      {"zoomed out", 0.6, 0, 0, false}, {"panned after the zoom", 1, -7, 11, true},
+  };
+  for (bool borders : {true, false}) {
+    SCOPED_TRACE(borders ? "with borders" : "without borders");
+    PanScreen screen(db.get(), 4, w, h, borders);
+    ASSERT_GE(screen.helper->numViews(), 5) << "the sheet and four viewports";
+    ASSERT_FALSE(screen.helper->viewAt(3)->viewportClip().empty()) << "the pentagon clips the third";
+    ASSERT_TRUE(screen.helper->viewAt(4)->isPerspective());
+    ASSERT_GT(inkIn(screen.frame(), QRect(0, 0, w, h)), 1000);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      if (s.zoom != 1) screen.view()->zoom(s.zoom);
+      if (s.dx || s.dy) screen.pan(s.dx, s.dy);
+      const QImage panned = screen.frame();
+      const QImage whole = screen.wholeRedraw(db.get(), w, h);
+      ASSERT_FALSE(panned.isNull());
+      // Four views of the model where the other layout has two: twice the points that may lie on
+      // a pixel's edge, and a stray pixel counts twice (where it is and where it is not).
+      expectTheWholeRedrawsPicture(panned, whole, screen.device->lastDrawnPixels(), s.dx, s.dy, s.reused, w, h, 6);
+    }
+  }
+}
+
+// In a window's own perspective view a pan moves the camera, and things near it move more than
+// things far off: nothing of the last frame is kept.
+TEST(GsPanFrames, APerspectiveWindowViewIsDrawnWholeOnAPan) {
+  OdDbDatabasePtr db = odReadDxfData(panFixture());
+  ASSERT_TRUE(db);
+  const int w = 240, h = 160;
+  PanScreen screen(db.get(), 4, w, h);
+  OdGsView& v = *screen.view();
+  v.setView(v.target() + OdGeVector3d(-150, -200, 250), v.target(), OdGeVector3d(0, 0, 1), v.fieldWidth(),
+            v.fieldHeight(), OdGsView::kPerspective);
+  ASSERT_GT(inkIn(screen.frame(), QRect(0, 0, w, h)), 500);
+  for (const QPoint move : {QPoint(1, 0), QPoint(-12, 7)}) {
+    screen.pan(move.x(), move.y());
+    const QImage panned = screen.frame();
+    expectTheWholeRedrawsPicture(panned, screen.wholeRedraw(db.get(), w, h), screen.device->lastDrawnPixels(), move.x(),
+                                 move.y(), false, w, h);
   }
 }
 
