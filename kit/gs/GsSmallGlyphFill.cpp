@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/gs/GsOutlineCrossings.h"
 
 namespace {
 
@@ -46,63 +45,65 @@ bool GsSmallGlyphFill::fill(const GsPixelTarget& t, const GsFillOutline& outline
   for (long i = 0; i < rows; ++i) m_rows[i].fills = m_rows[i].thins = 0;
   for (long i = 0; i < columns; ++i) m_columns[i].thins = 0;
 
-  // Points are placed and edges found as filling and the thin-part search do it (the same walk,
-  // the same arithmetic), so every crossing is the very number they compute.
-  const double slack = reach * 1e-12;
-  auto placeX = [&](const OdGePoint2d& p) { return ox + ux * p.x + vx * p.y; };
-  auto placeY = [&](const OdGePoint2d& p) { return oy + uy * p.x + vy * p.y; };
-  bool full = false;
-  auto roomLeft = [&] { return !full; };
-  gsWalkOutlineCrossings(
-      outline, oy, uy, vy, slack, smallGlyphLine,
-      [&](const OdGePoint2d& p, const OdGePoint2d& q, double yA, double yQ, long rowA, long rowQ) {
-        const long lo = std::min(rowA, rowQ), hi = std::max(rowA, rowQ);
-        if (full || lo < row0 || hi - row0 > rows) {
-          full = true;
-          return;
-        }
-        const double xA = placeX(p), xQ = placeX(q);
-        const double slope = (xQ - xA) / (yQ - yA);
-        const double yMin = std::min(yA, yQ), yMax = std::max(yA, yQ);
-        for (long r = lo; r < hi; ++r) {
-          Line& line = m_rows[r - row0];
-          if (line.fills == kMaxCrossings || line.thins == kMaxCrossings) {
-            full = true;
-            return;
-          }
-          // Filling crosses every row of the clip between the ends' rows.
-          if (r >= t.y0 && r < t.y1) line.fillAt[line.fills++] = xA + (double(r) + 0.5 - yA) * slope;
-          // The thin-part search passes over a centre its rounding put outside the edge.
-          const double c = double(r) + 0.5;
-          if (c < yMin || c >= yMax) continue;
-          line.thinAt[line.thins++] = xA + (c - yA) * (xQ - xA) / (yQ - yA);
-        }
-      },
-      roomLeft);
-  if (full) return false;
-  gsWalkOutlineCrossings(
-      outline, ox, ux, vx, slack, smallGlyphLine,
-      [&](const OdGePoint2d& p, const OdGePoint2d& q, double xA, double xQ, long columnA, long columnQ) {
-        const long lo = std::min(columnA, columnQ), hi = std::max(columnA, columnQ);
-        if (full || lo < column0 || hi - column0 > columns) {
-          full = true;
-          return;
-        }
-        const double yA = placeY(p), yQ = placeY(q);
-        const double xMin = std::min(xA, xQ), xMax = std::max(xA, xQ);
-        for (long c = lo; c < hi; ++c) {
-          Line& line = m_columns[c - column0];
-          if (line.thins == kMaxCrossings) {
-            full = true;
-            return;
-          }
-          const double at = double(c) + 0.5;
-          if (at < xMin || at >= xMax) continue;
-          line.thinAt[line.thins++] = yA + (at - xA) * (yQ - yA) / (xQ - xA);
-        }
-      },
-      roomLeft);
-  if (full) return false;
+  // Every point placed and given its row and column once, in plain loops: at a few pixels most
+  // runs of points cross a centre line, so passing runs over saves little. The arithmetic is that
+  // of filling and the thin-part search (the same placed numbers, the same lines), so the edges
+  // that cross a line and every crossing are the very ones they compute.
+  const std::size_t total = outline.points.size();
+  m_x.resize(total);
+  m_y.resize(total);
+  m_row.resize(total);
+  m_column.resize(total);
+  const OdGePoint2d* pts = outline.points.data();
+  for (std::size_t i = 0; i < total; ++i) {
+    m_x[i] = ox + ux * pts[i].x + vx * pts[i].y;
+    m_y[i] = oy + uy * pts[i].x + vy * pts[i].y;
+  }
+  for (std::size_t i = 0; i < total; ++i) {
+    m_row[i] = smallGlyphLine(m_y[i]);
+    m_column[i] = smallGlyphLine(m_x[i]);
+  }
+  // Edge a -> b crossing rows [lo, hi): where filling crosses each row of the clip, and where the
+  // thin-part search does (it passes over a centre its rounding put outside the edge).
+  auto rowCrossings = [&](std::size_t a, std::size_t b) {
+    const long lo = std::min(m_row[a], m_row[b]), hi = std::max(m_row[a], m_row[b]);
+    if (lo < row0 || hi - row0 > rows) return false;
+    const double xA = m_x[a], xQ = m_x[b], yA = m_y[a], yQ = m_y[b];
+    const double slope = (xQ - xA) / (yQ - yA);
+    const double yMin = std::min(yA, yQ), yMax = std::max(yA, yQ);
+    for (long r = lo; r < hi; ++r) {
+      Line& line = m_rows[r - row0];
+      if (line.fills == kMaxCrossings || line.thins == kMaxCrossings) return false;
+      if (r >= t.y0 && r < t.y1) line.fillAt[line.fills++] = xA + (double(r) + 0.5 - yA) * slope;
+      const double c = double(r) + 0.5;
+      if (c < yMin || c >= yMax) continue;
+      line.thinAt[line.thins++] = xA + (c - yA) * (xQ - xA) / (yQ - yA);
+    }
+    return true;
+  };
+  auto columnCrossings = [&](std::size_t a, std::size_t b) {
+    const long lo = std::min(m_column[a], m_column[b]), hi = std::max(m_column[a], m_column[b]);
+    if (lo < column0 || hi - column0 > columns) return false;
+    const double xA = m_x[a], xQ = m_x[b], yA = m_y[a], yQ = m_y[b];
+    const double xMin = std::min(xA, xQ), xMax = std::max(xA, xQ);
+    for (long c = lo; c < hi; ++c) {
+      Line& line = m_columns[c - column0];
+      if (line.thins == kMaxCrossings) return false;
+      const double at = double(c) + 0.5;
+      if (at < xMin || at >= xMax) continue;
+      line.thinAt[line.thins++] = yA + (at - xA) * (yQ - yA) / (xQ - xA);
+    }
+    return true;
+  };
+  const std::size_t contours = outline.starts.size() - 1;
+  for (std::size_t c = 0; c < contours; ++c) {
+    const std::size_t first = outline.starts[c], end = outline.starts[c + 1];
+    for (std::size_t a = first; a < end; ++a) {
+      const std::size_t b = a + 1 == end ? first : a + 1;
+      if (m_row[a] != m_row[b] && !rowCrossings(a, b)) return false;
+      if (m_column[a] != m_column[b] && !columnCrossings(a, b)) return false;
+    }
+  }
 
   auto set = [&](long x, long y) {
     if (x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1) t.bits[(y - t.oy) * t.stride + (x - t.ox)] = argb;

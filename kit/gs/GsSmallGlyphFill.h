@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/gs/GsPixelFill.h"
 
 // A glyph placed a few pixels across, filled with its thin parts kept: exactly the pixels that
-// GsPixelFill::fillOutline and gsGlyphDropouts set together, found in one walk of the outline per
-// axis into buckets of fixed size, with no edge list, no sort of a whole crossing list and no
-// allocation. Text seen from afar is thousands of such glyphs, each at its own size and angle, so
+// GsPixelFill::fillOutline and gsGlyphDropouts set together, found in one pass over the outline
+// into buckets of fixed size, with no edge list, no sort of a whole crossing list and no
+// allocation once the longest outline has been seen. Text seen from afar is thousands of such glyphs, each at its own size and angle, so
 // each is filled once.
 class GsSmallGlyphFill {
 public:
@@ -30,4 +31,7 @@ private:
   };
   Line m_rows[kMaxLines];
   Line m_columns[kMaxLines];
+  // Each point placed, and its row and column (first centre line at or after it).
+  std::vector<double> m_x, m_y;
+  std::vector<long> m_row, m_column;
 };
