@@ -102,17 +102,26 @@ TEST_F(DrawingRead, TheWindowAnswersAndShowsHowFarTheReadIsUntilEscStopsIt) {
   EXPECT_TRUE(shown.back().first.isEmpty());
 }
 
-TEST_F(DrawingRead, AStoppedOpenShowsTheDrawingOfBeforeAgain) {
+TEST_F(DrawingRead, AStoppedOpenShowsTheDrawingOfBeforeAgainWhereTheUserLeftIt) {
   CADwgViewerView view;
   view.resize(200, 100);
   view.show();
   ASSERT_NE(view.OpenDrawing(File("line.dxf", "line")), 0);
   const OdDbDatabase* before = view.m_pDb.get();
+  // The user zoomed in on the line's right end before paging on.
+  ASSERT_TRUE(view.m_pDevice && view.m_pDevice->numViews() > 0);
+  view.m_pDevice->viewAt(0)->zoom(4);
+  view.m_pDevice->viewAt(0)->dolly(30, 0, 0);
+  const OdGePoint3d target = view.m_pDevice->viewAt(0)->target();
+  const double field = view.m_pDevice->viewAt(0)->fieldWidth();
   PressEscDuringTheRead(&view);
   EXPECT_EQ(view.OpenDrawing(File("big.dxf", "slow")), 0);
   EXPECT_TRUE(view.WasOpenStopped());
   EXPECT_EQ(view.m_pDb.get(), before);
-  EXPECT_TRUE(view.m_pDevice);  // shown again, not left without a device
+  ASSERT_TRUE(view.m_pDevice && view.m_pDevice->numViews() > 0) << "not shown again";
+  const OdGsView* shown = view.m_pDevice->viewAt(0);
+  EXPECT_TRUE(shown->target().isEqualTo(target)) << "back at another place";
+  EXPECT_DOUBLE_EQ(shown->fieldWidth(), field) << "back at another zoom";
   // A later open is not taken for a stopped one.
   EXPECT_EQ(view.OpenDrawing(File("bad.dxf", "garbage")), 0);
   EXPECT_FALSE(view.WasOpenStopped());

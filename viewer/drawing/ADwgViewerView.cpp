@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "fw/Document.h"
 #include "fw/FrameWnd.h"
@@ -24,6 +25,34 @@ IMPLEMENT_DYNCREATE(CADwgViewerView, CView)
 
 namespace {
 CHostAppServices* g_pHostServices = nullptr;
+
+// Where each view of a device looked, so that the drawing shown again after an open the user
+// stopped comes back as they left it.
+struct ViewCamera {
+  OdGePoint3d position, target;
+  OdGeVector3d up;
+  double fieldWidth = 0, fieldHeight = 0;
+  OdGsView::Projection projection = OdGsView::kParallel;
+};
+
+std::vector<ViewCamera> CamerasOf(OdGsDevice* device) {
+  std::vector<ViewCamera> cameras;
+  for (int i = 0; device && i < device->numViews(); ++i)
+    if (const OdGsView* v = device->viewAt(i))
+      cameras.push_back({v->position(), v->target(), v->upVector(), v->fieldWidth(), v->fieldHeight(),
+                         v->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel});
+  return cameras;
+}
+
+// Only onto the same views: a layout set up anew with other viewports keeps its zoom all.
+void PutCameras(OdGsDevice* device, const std::vector<ViewCamera>& cameras) {
+  if (!device || cameras.empty() || device->numViews() != static_cast<int>(cameras.size())) return;
+  for (int i = 0; i < device->numViews(); ++i) {
+    const ViewCamera& c = cameras[static_cast<std::size_t>(i)];
+    if (OdGsView* v = device->viewAt(i))
+      v->setView(c.position, c.target, c.up, c.fieldWidth, c.fieldHeight, c.projection);
+  }
+}
 }  // namespace
 
 void CADwgViewerView::SetHostServices(CHostAppServices* services) { g_pHostServices = services; }
@@ -67,6 +96,7 @@ CADwgViewerView::~CADwgViewerView() {
 
 int CADwgViewerView::OpenDrawing(const OdString& path) {
   stopFinerLists();
+  const std::vector<ViewCamera> shownViews = CamerasOf(m_pDevice.get());
   m_pDevice.release();
   m_pPrinterDevice.release();
   m_bOpenStopped = false;
@@ -84,9 +114,12 @@ int CADwgViewerView::OpenDrawing(const OdString& path) {
     });
   }
   if (read.outcome == DrawingReadResult::kStopped) {
-    // Stopped by the user: whatever was shown before comes back, without a word.
+    // Stopped by the user: whatever was shown before comes back, without a word, as they left it
+    // (not at zoom all as after an unreadable file): stopping is "never mind".
     m_bOpenStopped = true;
     AttachDatabase();
+    PutCameras(m_pDevice.get(), shownViews);
+    update();
     return 0;
   }
   if (read.outcome == DrawingReadResult::kRefused) return 0;
