@@ -63,3 +63,16 @@ const ODCOLORREF* odcmAcadPalette(ODCOLORREF background) {
   const bool light = ODGETRED(background) >= 128 || ODGETGREEN(background) >= 128 || ODGETBLUE(background) >= 128;
   return light ? odcmAcadLightPalette() : odcmAcadDarkPalette();
 }
+
+int odcmNearestAci(unsigned r, unsigned g, unsigned b) {
+  const ODCOLORREF* p = odcmAcadDarkPalette();
+  int best = 7;
+  long bestDistance = -1;
+  for (int i = 1; i < kOdAciPaletteSize; ++i) {
+    const long dr = long(ODGETRED(p[i])) - long(r & 0xFF), dg = long(ODGETGREEN(p[i])) - long(g & 0xFF),
+               db = long(ODGETBLUE(p[i])) - long(b & 0xFF);
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+  }
+  return best;
+}

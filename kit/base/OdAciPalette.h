@@ -19,5 +19,9 @@ constexpr int kOdAciPaletteSize = 256;
 const ODCOLORREF* odcmAcadDarkPalette();
 const ODCOLORREF* odcmAcadLightPalette();
 
+// The index colour 1..255 nearest to a true colour (what files show in place of one, as a DXF
+// writer does for the true colours it has no group for).
+int odcmNearestAci(unsigned r, unsigned g, unsigned b);
+
 // The palette for a background: light when any of red, green and blue is 128 or more, else dark.
 const ODCOLORREF* odcmAcadPalette(ODCOLORREF background);

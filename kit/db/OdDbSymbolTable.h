@@ -158,6 +158,8 @@ public:
   std::unordered_map<int, int> ints;
   std::unordered_map<int, OdString> texts;
   std::unordered_map<int, OdDbHandle> handles;
+  // Colour variables stored as true colours (0xRRGGBB); `ints` holds their nearest index colour.
+  std::unordered_map<int, std::uint32_t> trueColors;
   double real(int code, double def) const;
   int integer(int code, int def) const;
 };

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "kit/base/OdAciPalette.h"
 #include "kit/base/OdError.h"
 #include "kit/db/OdDbSymbolTable.h"
 #include "kit/dwg/DwgDecoder.h"
@@ -269,7 +270,12 @@ void readDimVars(DwgBitReader& r, const DwgDecodeContext& ctx, OdDbDimStyleTable
       case 'B': d.ints[v.code] = r.B() ? 1 : 0; break;
       case 'S': d.ints[v.code] = r.BS(); break;
       case 'C': d.ints[v.code] = r.RC(); break;
-      case 'M': d.ints[v.code] = r.CMC(); break;
+      case 'M': {
+        const DwgColor c = r.color();
+        d.ints[v.code] = c.trueColor ? odcmNearestAci(c.rgb >> 16, c.rgb >> 8, c.rgb) : c.index;
+        if (c.trueColor) d.trueColors[v.code] = c.rgb;
+        break;
+      }
       case 'D': d.reals[v.code] = r.BD(); break;
       default: d.texts[v.code] = ctx.text(r.TV()); break;
     }

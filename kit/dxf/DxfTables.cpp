@@ -166,7 +166,14 @@ OdSmartPtr<OdDbSymbolTableRecord> buildView(const DxfGroups& gs) {
 
 OdSmartPtr<OdDbSymbolTableRecord> buildDimStyle(DxfReaderContext& ctx, const DxfGroups& gs) {
   auto r = OdDbDimStyleTableRecord::createObject();
+  // Group 70 comes twice: the record's flags, and DIMTFILLCLR, written after DIMTFILL (69).
+  bool afterFill = false;
   for (const auto& g : gs) {
+    afterFill = afterFill || g.code == 69;
+    if (g.code == 70 && afterFill) {
+      r->ints[70] = g.int32();
+      continue;
+    }
     if (g.code == 2 || g.code == 70 || g.code == 100 || g.code == 105) continue;
     switch (dxfValueType(g.code)) {
       case DxfValueType::kDouble: r->reals[g.code] = g.real(); break;
@@ -248,10 +255,12 @@ void dxfReadTables(DxfReaderContext& ctx) {
     dxfApplyCommon(ctx, rec, *probe, nullptr, specific, head);
     OdSmartPtr<OdDbSymbolTableRecord> r = buildRecord(ctx, rec.type, specific);
     if (!r) continue;
+    bool fillSeen = false;  // a dimension style's 70 after its DIMTFILL is the fill colour
     for (const auto& g : specific) {
+      fillSeen = fillSeen || (g.code == 69 && rec.type == "DIMSTYLE");
       if (g.code == 2 && r->name.isEmpty())
         r->name = ctx.str(g);
-      else if (g.code == 70 && rec.type != "BLOCK_RECORD")
+      else if (g.code == 70 && rec.type != "BLOCK_RECORD" && !fillSeen)
         r->flags = g.int32();
     }
     r->setXData(probe->takeXData());

@@ -53,6 +53,17 @@ public:
     if (it != m_ints.end()) return it->second;
     return m_style ? m_style->integer(code, def) : def;
   }
+  // A colour variable: an override's index colour, else the style's true or index colour.
+  OdCmColor color(int code) const {
+    const int aci = integer(code, 0);
+    if (m_ints.find(code) == m_ints.end() && m_style) {
+      auto rgb = m_style->trueColors.find(code);
+      if (rgb != m_style->trueColors.end())
+        return OdCmColor::fromRgb(std::uint8_t(rgb->second >> 16), std::uint8_t(rgb->second >> 8),
+                                  std::uint8_t(rgb->second));
+    }
+    return OdCmColor::fromIndex(aci >= 0 && aci <= 256 ? aci : 0);
+  }
   OdString text(int code) const {
     auto it = m_texts.find(code);
     if (it != m_texts.end()) return it->second;
@@ -124,8 +135,7 @@ private:
   OdGePoint3d flat(const OdGePoint3d& p) const { return OdGePoint3d(p.x, p.y, m_elevation); }
 
   void add(const OdDbEntityPtr& e, int colorCode) {
-    const int aci = m_vars.integer(colorCode, 0);
-    e->color = OdCmColor::fromIndex(aci >= 0 && aci <= 256 ? aci : 0);
+    e->color = m_vars.color(colorCode);
     e->lineWeight = OdDb::kLnWtByBlock;
     if (m_db) e->setLinetypeId(m_db->getLinetypeByBlockId());
     m_out.push_back(e);
@@ -234,6 +244,10 @@ private:
       if (rotation > kDimPi / 2 + 1e-9) rotation -= kDimPi;
       if (rotation <= -kDimPi / 2 + 1e-9) rotation += kDimPi;
     }
+    if (const int fill = m_vars.integer(69, 0); fill == 1 || fill == 2) {
+      filledText(s, at, rotation, fill);
+      return;
+    }
     auto t = OdDbText::createObject();
     t->normal = m_normal;
     t->position = flat(at);
@@ -245,6 +259,34 @@ private:
     t->text = s;
     if (const OdDbHandle style = m_vars.handle(340); style && m_db) t->textStyleId = m_db->getOdDbObjectId(style);
     add(t, 178);
+  }
+
+  // Text on a background fill (DIMTFILL 1: the drawing's background, 2: DIMTFILLCLR), as the
+  // blocks CAD programs make for dimensions hold it: an MTEXT centred on its point with a mask a
+  // quarter of the text height wider than the text.
+  void filledText(const OdString& s, const OdGePoint3d& at, double rotation, int fill) {
+    auto m = OdDbMText::createObject();
+    m->location = m_toWorld.transform(flat(at));
+    m->normal = m_normal;
+    m->direction = m_toWorld.transform(OdGeVector3d(std::cos(rotation), std::sin(rotation), 0));
+    m->textHeight = m_textHeight;
+    m->attachment = OdDbMText::kMiddleCenter;
+    m->contents = s;
+    if (const OdDbHandle style = m_vars.handle(340); style && m_db) m->textStyleId = m_db->getOdDbObjectId(style);
+    m->backgroundFlags = fill == 1 ? 3 : 1;
+    m->backgroundScale = 1.25;
+    if (fill == 2) m->backgroundColor = fillColor();
+    add(m, 178);
+  }
+
+  // DIMTFILLCLR as a colour of its own: by block is the dimension's colour, by layer its layer's.
+  // What stays unresolved (a dimension by block inside a block) fills in the text's colour.
+  OdCmColor fillColor() const {
+    OdCmColor c = m_vars.color(70);
+    if (c.isByBlock()) c = m_d.color;
+    if (c.isByLayer() && m_db)
+      if (auto* layer = dynamic_cast<const OdDbLayerTableRecord*>(m_db->object(m_d.layerHandle()))) c = layer->color;
+    return c;
   }
 
   // Where the text goes: the stored middle point, or above the middle of the dimension line.

@@ -266,3 +266,39 @@ TEST(DwgTwins, DrawOrderAndClipBoundariesAgreeWithTheDxfTwin) {
     EXPECT_EQ(filters, 1);
   }
 }
+
+TEST(DwgTwins, DimensionStylesAgreeWithTheDxfTwin) {
+  SKIP_WITHOUT_SAMPLES();
+  // One style of these drawings fills its text (DIMTFILL 2) in a true colour near index 97, from
+  // 2007 on; its other colours are true colours too, which the DXF twin gives as index colours.
+  for (const char* version : kSavedVersions) {
+    SCOPED_TRACE(version);
+    const auto [dwg, dxf] = sampleTwin(version);
+    int styles = 0, filled = 0;
+    for (const OdDbObjectId& id : dxf->allObjectIds()) {
+      auto* b = dynamic_cast<OdDbDimStyleTableRecord*>(dxf->object(id.getHandle()));
+      if (!b) continue;
+      SCOPED_TRACE(b->name.toUtf8());
+      auto* a = dynamic_cast<OdDbDimStyleTableRecord*>(dwg->object(id.getHandle()));
+      ASSERT_TRUE(a);
+      ++styles;
+      EXPECT_EQ(a->flags, b->flags);
+      // Groups both readers keep hold the same values.
+      for (const auto& [code, value] : b->ints)
+        EXPECT_EQ(a->integer(code, value), value) << "group " << code;
+      for (const auto& [code, value] : b->reals)
+        EXPECT_DOUBLE_EQ(a->real(code, value), value) << "group " << code;
+      if (b->integer(69, 0) == 2) {
+        ++filled;
+        EXPECT_EQ(a->integer(69, 0), 2);
+        EXPECT_EQ(a->integer(70, 0), 97);
+        EXPECT_EQ(b->integer(70, 0), 97);
+        // The DWG keeps the true colour the CAD program filled its block's text with.
+        ASSERT_EQ(a->trueColors.count(70), 1u);
+        EXPECT_EQ(a->trueColors.at(70), 0x367542u);
+      }
+    }
+    EXPECT_GT(styles, 1);
+    EXPECT_EQ(filled, std::string_view(version) >= "AC1021" ? 1 : 0);
+  }
+}

@@ -3,6 +3,7 @@
 
 #include "GsDxfFixture.h"
 #include "kit/db/OdDbDimension.h"
+#include "kit/db/OdDbSymbolTable.h"
 
 namespace {
 
@@ -131,3 +132,70 @@ TEST(GsDimensionGeometry, TheOverrideTextReplacesTheMeasurementAndASpaceHidesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing with one dimension style "FILLED" whose own groups are `styleGroups` (after its
+// flags), a green line through where the text goes and the rotated dimension over it, which adds
+// `overrideGroups` to the overrides the other cases use.
+std::string filledDimensionDrawing(const std::string& styleGroups, const std::string& overrideGroups) {
+  const std::string line = "0\nLINE\n5\n30\n8\n0\n62\n3\n" + xyz(10, 30, 46) + xyz(11, 70, 46);
+  const std::string dim = "0\nDIMENSION\n5\n40\n100\nAcDbEntity\n8\n0\n62\n2\n100\nAcDbDimension\n3\nFILLED\n70\n0\n" +
+                          xyz(10, 20, 40) + xyz(11, 50, 46) + xyz(13, 20, 20) + xyz(14, 80, 20) + overrides(overrideGroups);
+  return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n105\nA0\n100\nAcDbSymbolTableRecord\n"
+         "100\nAcDbDimStyleTableRecord\n2\nFILLED\n70\n0\n" +
+         styleGroups + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line + dim + "0\nENDSEC\n0\nEOF\n";
+}
+
+}  // namespace
+
+TEST(GsDimensionGeometry, TextFillCoversWhatLiesUnderTheTextInTheColourTheStyleAsks) {
+  constexpr unsigned kGreen = 0x00FF00, kRed = 0xFF0000, kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
+  struct Case {
+    const char* name;
+    std::string style, overrideGroups;
+    bool lineUnderText;
+    unsigned fill;  // the colour that covers the box round the text; 0 none
+  } cases[] = {
+      {"no fill", "", "", true, 0},
+      {"the drawing's background (an override)", "", "1070\n69\n1070\n1\n", false, 0},
+      {"the fill colour of the style", "69\n2\n70\n1\n", "", false, kRed},
+      {"an override's colour before the style's", "69\n2\n70\n1\n", "1070\n70\n1070\n3\n", false, kGreen},
+      {"by block: the dimension's colour, not the text's", "69\n2\n70\n0\n178\n5\n", "", false, kYellow},
+      {"by layer: the colour of layer 0", "69\n2\n70\n256\n178\n5\n", "", false, kWhite},
+      {"a style fill switched off by an override", "69\n2\n70\n1\n", "1070\n69\n1070\n0\n", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = readDxfString(filledDimensionDrawing(c.style, c.overrideGroups));
+    ASSERT_TRUE(db);
+    const QImage img = renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
+    ASSERT_FALSE(img.isNull());
+    // The text "60", 3.6 high, is centred on (50, 46): the box round it, and the line beside it.
+    const QRect underText(96, 104, 9, 9), besideText(64, 106, 10, 5);
+    EXPECT_GT(countColour(img, besideText, kGreen), 0) << "the line outside the box";
+    if (c.lineUnderText) {
+      EXPECT_GT(countColour(img, underText, kGreen), 0);
+    } else if (c.fill != kGreen) {
+      EXPECT_EQ(countColour(img, underText, kGreen), 0) << "the line is hidden under the text";
+    }
+    if (c.fill) {
+      EXPECT_GT(countColour(img, underText, c.fill), 30) << "the fill between the letters";
+    } else {
+      EXPECT_LT(inkIn(img, underText) - countColour(img, underText, kGreen) - countColour(img, underText, kYellow), 5)
+          << "nothing but the line and the yellow text";
+    }
+  }
+  // The record keeps its flags: the fill colour is the second group 70.
+  OdDbDatabasePtr db = readDxfString(filledDimensionDrawing("69\n2\n70\n97\n", ""));
+  ASSERT_TRUE(db);
+  auto* style = dynamic_cast<OdDbDimStyleTableRecord*>(db->object(0xA0));
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->flags, 0);
+  EXPECT_EQ(style->integer(70, 0), 97);
+  EXPECT_EQ(style->integer(69, 0), 2);
+  // A style read from a DWG keeps true colours beside their nearest index colours.
+  style->trueColors[70] = 0x367542;
+  const QImage trueFill = renderModelWindow(db.get(), 200, 200, 0, 0, 100, 100);
+  EXPECT_GT(countColour(trueFill, QRect(96, 104, 9, 9), 0x367542), 30);
+}
