@@ -71,19 +71,17 @@ TextBox textBox(const OdDbMText& m, const TextGeometry& g) {
         for (const auto& p : s) add(gl.origin + gl.u * p.x + gl.v * p.y);
     }
   }
+  // Text given a width spans it, left, centred or right of its point as it is attached.
+  if (b.valid() && m.width > 0 && std::isfinite(m.width) && !m.hasColumns() && m.flowDirection != OdDbMText::kTtoB) {
+    const double left = -m.width * ((int(m.attachment) - 1) % 3) / 2;
+    b.x0 = std::min(b.x0, left), b.x1 = std::max(b.x1, left + m.width);
+  }
   return b;
 }
 
-// The background mask of MTEXT: a rectangle around the text in its own axes, drawn first.
-void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry& g, const OdGeMatrix3d& xform,
-                         const GsVectorizer::Traits& traits) {
-  if (!(m.backgroundFlags & 3) || g.empty()) return;
-  const TextBox box = textBox(m, g);
-  if (!box.valid()) return;
-  // The border is 1 to 5 times the text height: converted files carry absurd factors (2.58e9)
-  // that would cover the whole drawing and make its extents huge.
-  const double scale = std::isfinite(m.backgroundScale) ? std::clamp(m.backgroundScale, 1.0, 5.0) : 1.5;
-  const double pad = (scale - 1) * m.textHeight / 2;
+// The background mask of MTEXT: the rectangle `corners` in the mask's colour.
+void emitMTextMask(GsVectorizer& v, const OdDbMText& m, const std::vector<OdGePoint3d>& corners,
+                   const OdGeMatrix3d& xform, const GsVectorizer::Traits& traits) {
   GsVectorizer::Traits t = traits;
   t.linetype = nullptr;
   if (m.backgroundFlags & 2) {
@@ -99,7 +97,27 @@ void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry
   const int alpha = (m.backgroundTransparency & 0x02000000) ? (m.backgroundTransparency & 0xFF)
                                                              : traits.attrs.color.alpha();
   t.attrs.color = t.attrs.color.withAlpha(alpha);
-  v.emitPolygon(box.corners(pad), xform, t);
+  v.emitPolygon(corners, xform, t);
+}
+
+// The background mask of MTEXT, a rectangle around the text in its own axes, and its text frame
+// (flag 0x10) on the mask's edge in the text's colour; drawn before the text. The border factor
+// is in text heights: 1 fits the text, 1.5 reaches half a text height beyond it.
+void emitMTextBackground(GsVectorizer& v, const OdDbMText& m, const TextGeometry& g, const OdGeMatrix3d& xform,
+                         const GsVectorizer::Traits& traits) {
+  if (!(m.backgroundFlags & 0x13) || g.empty()) return;
+  const TextBox box = textBox(m, g);
+  if (!box.valid()) return;
+  // The border is 1 to 5 times the text height: converted files carry absurd factors (2.58e9)
+  // that would cover the whole drawing and make its extents huge.
+  const double scale = std::isfinite(m.backgroundScale) ? std::clamp(m.backgroundScale, 1.0, 5.0) : 1.5;
+  const double pad = (scale - 1) * m.textHeight;
+  if (m.backgroundFlags & 3) emitMTextMask(v, m, box.corners(pad), xform, traits);
+  if (m.backgroundFlags & 0x10) {
+    GsVectorizer::Traits ft = traits;
+    ft.linetype = nullptr;
+    v.emitPolyline(box.corners(pad), xform, ft, true);
+  }
 }
 
 // A multileader's text content is an MTEXT of its own placed by the leader's context data.
@@ -121,7 +139,8 @@ OdDbMTextPtr mleaderText(const OdDbMLeader& ml) {
   if (ml.lineSpacingFactor > 0 && std::isfinite(ml.lineSpacingFactor)) m->lineSpacingFactor = ml.lineSpacingFactor;
   m->contents = ml.text;
   m->textStyleId = ml.textStyleId;
-  m->backgroundFlags = (ml.textBackgroundFlags & 1) ? ml.textBackgroundFlags : 0;  // the colour only with a mask
+  // The colour only with a mask; the leader frames its text itself.
+  m->backgroundFlags = (ml.textBackgroundFlags & 1) ? ml.textBackgroundFlags & 3 : 0;
   m->backgroundScale = ml.textBackgroundScale;
   m->backgroundColor = ml.textBackgroundColor;
   m->backgroundTransparency = ml.textBackgroundTransparency;

@@ -190,14 +190,15 @@ const Case kCases[] = {
          m.textLocation = OdGePoint3d(10, 10, 0);
          m.textHeight = 4;
          m.textStyleId = db.getTextStyleTableId().safeOpenAs<OdDbSymbolTable>()->getAt(OdString("Standard"));
-         m.textBackgroundFlags = 3;  // in the background's colour, a unit round the text
+         m.textBackgroundFlags = 3;  // in the background's colour, half a text height round the text
        });
      },
-     // As above: the line at y 8 (pixel row 43) crosses the text; the mask reaches a unit left of
-     // it (x 9).
+     // 40 x 12 units (y 0 to 12 with the mask) at 2.5 px a unit: the line at y 8 (pixel row 45)
+     // crosses the text; the mask reaches two units left of its ink (x 10.8, pixel 27).
      {{"text", QRect(27, 40, 18, 9), true},
-      {"the line under the mask, left of the text", QRect(24, 42, 3, 3), false},
-      {"the line beyond the mask", QRect(60, 42, 20, 3), true}}},
+      {"the line under the mask, left of the text", QRect(23, 44, 3, 3), false},
+      {"the line left of the mask", QRect(4, 44, 10, 3), true},
+      {"the line beyond the mask", QRect(60, 44, 20, 3), true}}},
     {"multileader with a block as its content",
      [](OdDbDatabase& db) {
        OdDbObjectId bid = addUnitSquareBlock(db, "TAG");

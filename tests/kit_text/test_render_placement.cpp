@@ -97,14 +97,15 @@ TEST(TextPlacement, MirroredMTextWithoutDirectionReadsAlongWorldX) {
 }
 
 // A background mask's border factor outside 1 to 5 (a converted file's 2.58e9) is held to that
-// range: the mask covers its text, not the drawing.
+// range: the mask covers its text and at most four text heights round it (x 20 to 108 here), not
+// the drawing.
 TEST(TextPlacement, BackgroundMaskBorderIsHeldToItsRange) {
   for (double factor : {2.58e9, 1.5, -3.0}) {
     SCOPED_TRACE(factor);
     Rig r;
     r.host.put("hand.shx", shapes({{'L', letterL()}}));
     r.line(OdGePoint3d(0, 10, 0), OdGePoint3d(100, 10, 0));
-    OdDbMText* m = addMText(r, "L", OdGePoint3d(40, 80, 0), OdDbMText::kTopLeft);
+    OdDbMText* m = addMText(r, "L", OdGePoint3d(60, 80, 0), OdDbMText::kTopLeft);
     m->backgroundFlags = 1;
     m->backgroundColor = OdCmColor::fromIndex(1);
     m->backgroundScale = factor;
