@@ -45,6 +45,9 @@ struct OdDbHeaderVars {
   int qtextMode = 0;
   int splineSegs = 8;
   int isoLines = 4;  // ISOLINES: lines drawn along each curved face of a solid
+  // VISRETAIN: the drawing's records of its references' layers ("XREF|LAYER") hold their
+  // visibility, colour and lineweight; otherwise the referenced drawings' own layers do.
+  bool visRetain = true;
   double facetRes = 0.5;
   int pellipse = 0;
   OdDbHandle handSeed = 0;

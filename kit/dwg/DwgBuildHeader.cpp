@@ -19,6 +19,7 @@ void DwgDatabaseBuilder::buildHeader() {
   m_db->setOriginalFileVersion(h.acadVer);
   h.insUnits = v.insUnits;
   h.tileMode = v.tileMode;
+  h.visRetain = v.visRetain;
   h.limMin = pt(v.limMin);
   h.limMax = pt(v.limMax);
   h.pLimMin = pt(v.psLimMin);

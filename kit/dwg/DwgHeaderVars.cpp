@@ -80,7 +80,8 @@ void readAll(DwgBitReader& r, DwgBitReader& h, DwgHeaderVars& v) {
   r.B();              // WORLDVIEW
   if (!r2000) r.B();  // WIREFRAME
   v.tileMode = r.B();
-  skipBits(r, 2);      // PLIMCHECK, VISRETAIN
+  r.B();               // PLIMCHECK
+  v.visRetain = r.B();
   if (!r2000) r.B();   // DELOBJ
   skipBits(r, 2);      // DISPSILH, PELLIPSE
   r.BS();              // PROXYGRAPHICS

@@ -11,7 +11,7 @@ struct DwgHeaderVars {
   bool complete = false;  // every field up to the root handles was read
 
   bool fillMode = true, qtextMode = false, mirrText = false, tileMode = true, psLtScale = true;
-  bool limCheck = false, orthoMode = false, regenMode = true, splFrame = false;
+  bool limCheck = false, orthoMode = false, regenMode = true, splFrame = false, visRetain = true;
   int lunits = 2, luprec = 4, aunits = 0, auprec = 0, pdMode = 0, attMode = 1;
   int splineSegs = 8, splineType = 6, maxActVp = 64, isoLines = 4, textQlty = 50;
   double ltScale = 1.0, textSize = 2.5, traceWid = 1.0, filletRad = 0.0, thickness = 0.0;

@@ -82,6 +82,8 @@ void dxfReadHeader(DxfReaderContext& ctx) {
       h.measurement = v.integer();
     else if (n == "$TILEMODE")
       setBool(h.tileMode, v);
+    else if (n == "$VISRETAIN")
+      setBool(h.visRetain, v);
     else if (n == "$LIMMIN")
       h.limMin = v.point().convert2d();
     else if (n == "$LIMMAX")

@@ -292,7 +292,7 @@ void GsVectorizer::drawInsert(const OdDbBlockReference& ref, const Traits& t, co
   } else if (blockDrawsAnything(ref.blockTableRecord.getHandle(), 0)) {
     auto drawContents = [&] {
       if (xref)
-        drawXref(*xref, inner);
+        drawXref(*xref, *block, inner);
       else
         drawBlockContents(ref.blockTableRecord, inner);
     };

@@ -22,6 +22,7 @@ constexpr std::size_t kSlicesPerThread = 8;
 struct GsVectorizer::Slice {
   std::unique_ptr<GsDisplayList> list;
   std::vector<OdDbHandle> newLayers;  // layers first met in this slice, in the order met
+  std::unordered_map<OdDbHandle, std::pair<OdDbHandle, OdDbHandle>> pairs;  // the slice's layer pairs
   std::size_t visits = 0;
   bool whole = false;  // drawn to its end, not cut by a budget or a cancel
 };
@@ -39,6 +40,7 @@ void GsVectorizer::drawSlice(const GsVectorizer& start, const OdDbBlockTableReco
   // Every slice starts from the layers met before the walk, as if no other slice had run.
   m_layers = start.m_layers;
   m_layerTags = start.m_layerTags;
+  m_layerPairs = start.m_layerPairs;
   m_blockStack = start.m_blockStack;
   out.list = std::make_unique<GsDisplayList>();
   m_out = out.list.get();
@@ -55,6 +57,7 @@ void GsVectorizer::drawSlice(const GsVectorizer& start, const OdDbBlockTableReco
   std::sort(met.begin(), met.end());
   out.newLayers.clear();
   for (const auto& m : met) out.newLayers.push_back(m.second);
+  out.pairs = m_layerPairs;
 }
 
 bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx) {
@@ -75,6 +78,7 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
   GsVectorizer start(HelperOf{*this});
   start.m_layers = m_layers;
   start.m_layerTags = m_layerTags;
+  start.m_layerPairs = m_layerPairs;
   start.m_blockStack = m_blockStack;
   start.m_options.maxVisits = std::max<std::size_t>(1, m_options.maxVisits / threads);
   start.m_options.maxPoints = std::max<std::size_t>(1, m_options.maxPoints / threads);
@@ -122,6 +126,7 @@ bool GsVectorizer::drawInSlices(const OdDbObjectId& blockId, const Context& ctx)
         part[0].list = s.list.get();
         part[0].retag.from = knownTags;
         for (OdDbHandle layer : s.newLayers) part[0].retag.to.push_back(layerTag(layer));
+        m_layerPairs.insert(s.pairs.begin(), s.pairs.end());
         if (i == 0) {
           // Room for the whole list as the first slice foretells it: the joins would otherwise
           // copy the list each time it doubles, on one thread.

@@ -96,6 +96,12 @@ std::int32_t GsVectorizer::layerTag(OdDbHandle layer) {
 const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
   auto it = m_layers.find(layer);
   if (it != m_layers.end()) return it->second;
+  LayerInfo info = readLayerInfo(layer);
+  info.tag = m_fixedTag >= 0 ? m_fixedTag : layerTag(layer);
+  return m_layers.emplace(layer, info).first->second;
+}
+
+GsVectorizer::LayerInfo GsVectorizer::readLayerInfo(OdDbHandle layer) const {
   LayerInfo info;
   info.color = GsColor::fromIndex(7);
   info.lineweight = kDefaultLineweight;
@@ -115,8 +121,7 @@ const GsVectorizer::LayerInfo& GsVectorizer::layerInfo(OdDbHandle layer) {
           if (it.code == 1071) raw = std::int32_t(it.integer);
     if (raw & 0x02000000) info.alpha = raw & 0xFF;
   }
-  info.tag = layerTag(layer);
-  return m_layers.emplace(layer, info).first->second;
+  return info;
 }
 
 bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out) {
@@ -135,7 +140,7 @@ bool GsVectorizer::resolve(const OdDbEntity& e, const Context& ctx, Traits& out)
   }
   const GsColor byBlock = ctx.inBlock ? ctx.parent.attrs.color : GsColor::fromIndex(7);
   out.layer = layer;
-  out.attrs.layer = m_fixedTag >= 0 ? m_fixedTag : li.tag;
+  out.attrs.layer = li.tag;
   out.attrs.color = colorOf(e.color, byBlock, li.color);
   int lw = e.lineWeight;
   if (lw == OdDb::kLnWtByLayer)

@@ -92,6 +92,12 @@ public:
 
   // Layer tag of a layer record (dense numbers, stable for this vectorizer).
   std::int32_t layerTag(OdDbHandle layer);
+  // Entities of a reference's layer carry the tag of a pair of layers: its record in the host and
+  // the layer of the insert that shows the reference; either layer frozen in a viewport hides
+  // them. The pair has a key of its own (the same in every vectorizer) among the layers' keys.
+  std::int32_t layerPairTag(OdDbHandle insertLayer, OdDbHandle layer);
+  // The tags a viewport freezing this layer freezes: its own and those of the pairs it is in.
+  std::vector<std::int32_t> layerTagsHolding(OdDbHandle layer) const;
   const std::unordered_map<OdDbHandle, std::int32_t>& layerTags() const { return m_layerTags; }
   // Starts from another vectorizer's tags, so that lists of one drawing freeze alike.
   void setLayerTags(const std::unordered_map<OdDbHandle, std::int32_t>& tags) { m_layerTags = tags; }
@@ -151,6 +157,7 @@ private:
                  const Context& ctx, Slice& out);
   void drawEntities(const OdDbBlockTableRecord& block, std::size_t from, std::size_t to, const Context& ctx);
   const LayerInfo& layerInfo(OdDbHandle layer);
+  LayerInfo readLayerInfo(OdDbHandle layer) const;  // a record's settings, without a tag
   bool resolve(const OdDbEntity& e, const Context& ctx, Traits& out);
   void drawEntity(const OdDbEntity& e, const Context& ctx);
   void drawBlockContents(const OdDbObjectId& blockId, const Context& ctx);
@@ -158,7 +165,8 @@ private:
   // External references (GsVectorizeXrefs.cpp): the referenced drawing's model space drawn by a
   // helper vectorizer of that drawing into this one's list, as a block's contents.
   GsVectorizer& xrefVectorizer(const OdDbDatabase& xref);
-  void drawXref(const OdDbDatabase& xref, const Context& inner);
+  void drawXref(const OdDbDatabase& xref, const OdDbBlockTableRecord& block, const Context& inner);
+  void mapXrefLayers(GsVectorizer& x, const OdDbBlockTableRecord& block, const Context& inner);
   OdGeExtents3d measureXref(const OdDbDatabase& xref);
   void drawCurves(const OdDbEntity& e, const Traits& t, const Context& ctx);
   void drawPolylines(const OdDbEntity& e, const Traits& t, const Context& ctx);
@@ -198,6 +206,7 @@ private:
   GsDisplayList* m_out = nullptr;
   std::unordered_map<OdDbHandle, LayerInfo> m_layers;
   std::unordered_map<OdDbHandle, std::int32_t> m_layerTags;
+  std::unordered_map<OdDbHandle, std::pair<OdDbHandle, OdDbHandle>> m_layerPairs;  // pair key: its layers
   std::vector<OdDbHandle> m_blockStack;  // blocks being drawn, outermost first (at most 65)
   double m_deviation = 1e-3;
   int m_chordsPerCircle = 128;
@@ -215,8 +224,12 @@ private:
   std::unique_ptr<TextFontResolver> m_fonts;
   // Helpers of the drawings external references show, kept for every insert of them.
   std::unordered_map<const OdDbDatabase*, std::unique_ptr<GsVectorizer>> m_xrefVectorizers;
-  // A helper's entities all carry the tag of the insert's layer, so a viewport that freezes that
-  // layer hides the whole reference (the helper's own tags would mean other layers there).
+  // A reference's helper tags its entities in the tag space of the vectorizer that draws the
+  // host's list (m_tagHost; null: its own): by the host's record of each layer ("XREF|LAYER")
+  // paired with the layer the outermost insert lies on, so that a viewport freezing either hides
+  // them; layers the host has no record of take the tag of that insert layer (m_fixedTag).
+  GsVectorizer* m_tagHost = nullptr;
+  OdDbHandle m_rootInsertLayer = 0;
   std::int32_t m_fixedTag = -1;
 };
 

@@ -174,6 +174,11 @@ std::int32_t GsDrawingCache::layerTag(const OdDbObjectId& layerId) {
   return m_vectorizer->layerTag(layerId.getHandle());
 }
 
+std::vector<std::int32_t> GsDrawingCache::layerTagsHolding(const OdDbObjectId& layerId) {
+  m_vectorizer->layerTag(layerId.getHandle());
+  return m_vectorizer->layerTagsHolding(layerId.getHandle());
+}
+
 OdGiContextForDbDatabase::OdGiContextForDbDatabase() = default;
 OdGiContextForDbDatabase::~OdGiContextForDbDatabase() { stopFinerLists(); }
 

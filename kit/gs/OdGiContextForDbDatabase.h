@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "kit/base/OdStreamBuf.h"
 #include "kit/db/OdDbDatabase.h"
@@ -60,6 +61,9 @@ public:
   };
   bool isDrawingFrame() const { return m_framesDrawing.load() > 0; }
   std::int32_t layerTag(const OdDbObjectId& layerId);
+  // Every tag a viewport freezing the layer freezes (the layer's own, and the pairs it is in that
+  // the lists made so far met).
+  std::vector<std::int32_t> layerTagsHolding(const OdDbObjectId& layerId);
   const OdDbDatabase* database() const { return m_db; }
   bool isPlotGeneration() const { return m_plot; }
   const OdRxObject* plotStyleTable() const { return m_table.get(); }

@@ -168,7 +168,8 @@ OdGsLayoutHelperPtr setupPaper(const OdDbLayout& layout, OdGsDevice* device, OdD
     if (vp->isPerspectiveOn())
       setPerspective(*v, vp->viewDirection, vp->lensLength, vp->statusFlags, vp->frontClipDistance,
                      vp->backClipDistance);
-    for (const OdDbObjectId& layer : vp->frozenLayers) v->freezeLayer(cache.layerTag(layer));
+    for (const OdDbObjectId& layer : vp->frozenLayers)
+      for (std::int32_t tag : cache.layerTagsHolding(layer)) v->freezeLayer(tag);
     v->setPaperColor(gsSheetColor(device->getBackgroundColor()));
     OdGsPaperLayoutHelper::Frame frame{vp->centerPoint, vp->width, vp->height, {}};
     if ((vp->statusFlags & OdDbViewport::kNonRectClip) && !vp->clipBoundaryId.isNull())

@@ -91,6 +91,7 @@ TEST(DwgTwins, CountsAndLayoutsAgreeWithTheDxfTwin) {
     if (!dxfLayouts.empty()) {
       EXPECT_EQ(layoutNames(*dwg), dxfLayouts);
     }
+    EXPECT_EQ(dwg->header().visRetain, dxf->header().visRetain) << "whose settings references' layers take";
   }
 }
 

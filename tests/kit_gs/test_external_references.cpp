@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "kit/base/OdMemoryStream.h"
+#include "kit/db/OdDbLayout.h"
 #include "kit/db/OdDbSymbolTable.h"
+#include "kit/db/OdDbViewport.h"
 #include "kit/gs/GsVectorizer.h"
 #include "kit/services/OdDbHostAppServices.h"
 #include "tests/common/TestPaths.h"
@@ -35,7 +37,7 @@ private:
 struct Layer {
   std::string name;
   int colour;
-  int flags = 0;  // 1 frozen
+  int flags = 0;  // 1 frozen, 48 a reference's layer as the host keeps it
 };
 
 struct Xref {
@@ -51,6 +53,7 @@ struct Insert {
 // A drawing with its layers, xref blocks, inserts of them and lines (layer, colour, x1 y1 x2 y2).
 struct Drawing {
   double baseX = 0, baseY = 0;
+  int visRetain = -1;  // $VISRETAIN; -1 not written
   std::vector<Layer> layers;
   std::vector<Xref> xrefs;
   std::vector<Insert> inserts;
@@ -64,7 +67,8 @@ struct Drawing {
   std::string dxf() const {
     auto n = [](double v) { return std::to_string(v); };
     std::string s =
-        "0\nSECTION\n2\nHEADER\n9\n$INSBASE\n10\n" + n(baseX) + "\n20\n" + n(baseY) + "\n30\n0\n0\nENDSEC\n";
+        "0\nSECTION\n2\nHEADER\n9\n$INSBASE\n10\n" + n(baseX) + "\n20\n" + n(baseY) + "\n30\n0\n" +
+        (visRetain >= 0 ? "9\n$VISRETAIN\n70\n" + std::to_string(visRetain) + "\n" : std::string()) + "0\nENDSEC\n";
     s += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
     for (const Layer& l : layers)
       s += "0\nLAYER\n2\n" + l.name + "\n70\n" + std::to_string(l.flags) + "\n62\n" + std::to_string(l.colour) +
@@ -319,6 +323,115 @@ TEST_F(ExternalReferences, AttachedReferencesNestOverlaysOnlyOneLevel) {
   const QImage deep = renderWindow(db.get());
   EXPECT_TRUE(colourAt(deep, 150 + 16 * 5, 70, 0xFF0000)) << "the last level within the bound";
   EXPECT_FALSE(colourAt(deep, 150 + 17 * 5, 70, 0xFF0000)) << "beyond it";
+}
+
+// The host of placedReference with its records of the reference's layers, as CAD programs keep
+// them: WALLS blue, OFFL on in magenta and FROZ thawed, unlike the reference's own.
+Drawing hostKeepingLayers(int visRetain) {
+  Drawing h = hostOf("x.dxf");
+  h.visRetain = visRetain;
+  h.layers.push_back({"XR|WALLS", 5, 48});
+  h.layers.push_back({"XR|OFFL", 6, 48});
+  h.layers.push_back({"XR|FROZ", 3, 48});
+  return h;
+}
+
+// Viewports side by side on the host's paper layout, each 100 mm square and showing the world
+// window of renderWindow, one for each list of layers frozen in it; the picture 120 pixels a
+// viewport.
+QImage renderViewports(OdDbDatabase& db, const std::vector<std::vector<std::string>>& frozen) {
+  db.setTILEMODE(false);
+  const OdDbObjectId layoutId = db.findLayoutNamed(OdString("Layout1"));
+  auto layout = layoutId.safeOpenAs<OdDbLayout>(OdDb::kForWrite);
+  const double width = 120.0 * double(frozen.size());
+  layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+  layout->setPlotPaperSize(width, 120);
+  layout->setPlotPaperMargins(0, 0, 0, 0);
+  auto layers = db.getLayerTableId().openAs<OdDbSymbolTable>();
+  auto overall = OdDbViewport::createObject();
+  overall->number = 1;
+  overall->centerPoint = OdGePoint3d(width / 2, 60, 0);
+  overall->width = width;
+  overall->height = 120;
+  overall->viewCenter = OdGePoint2d(width / 2, 60);
+  overall->viewHeight = 120;
+  overall->setLayerId(db.getLayerZeroId());
+  db.addEntity(db.getPaperSpaceId(), overall);
+  for (std::size_t i = 0; i < frozen.size(); ++i) {
+    auto vp = OdDbViewport::createObject();
+    vp->number = int(i) + 2;
+    vp->centerPoint = OdGePoint3d(60 + 120.0 * double(i), 60, 0);
+    vp->width = vp->height = 100;
+    vp->viewCenter = OdGePoint2d(200, 60);
+    vp->viewHeight = 100;
+    vp->setLayerId(db.getLayerZeroId());
+    for (const std::string& name : frozen[i]) vp->frozenLayers.push_back(layers->getAt(OdString(name)));
+    db.addEntity(db.getPaperSpaceId(), vp);
+  }
+  return renderNamedLayout(&db, "Layout1", int(width), 120);
+}
+
+int colourInViewport(const QImage& img, int viewport, unsigned colour) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = viewport * 120; x < (viewport + 1) * 120; ++x) n += (img.pixel(x, y) & 0xFFFFFFu) == colour;
+  return n;
+}
+
+TEST_F(ExternalReferences, AViewportFreezesAReferencesLayerOrTheWholeReferenceByItsInsertsLayer) {
+  write("x.dxf", placedReference().dxf());
+  OdDbDatabasePtr db = open(write("host.dxf", hostKeepingLayers(0).dxf()));
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(linked(*db, "XR")) << warnings(*db);
+  const QImage img = renderViewports(*db, {{}, {"XR|WALLS"}, {"HOSTL"}, {"XR|FROZ", "XR|OFFL"}});
+  ASSERT_FALSE(img.isNull());
+  struct Seen {
+    const char* viewport;
+    bool walls, layerZero;
+  } seen[] = {
+      {"freezing nothing", true, true},
+      {"freezing the reference's WALLS", false, true},
+      {"freezing the layer the insert lies on", false, false},
+      {"freezing other layers of the reference", true, true},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(seen[i].viewport);
+    EXPECT_EQ(colourInViewport(img, i, 0xFF0000) > 10, seen[i].walls) << "the red WALLS line";
+    EXPECT_EQ(colourInViewport(img, i, 0xFFFF00) > 10, seen[i].layerZero) << "layer 0 on the insert's yellow layer";
+    EXPECT_GT(colourInViewport(img, i, 0xFFFFFF), 10) << "the host's own line";
+  }
+}
+
+TEST_F(ExternalReferences, WithVisretainTheHostsRecordsOfTheReferencesLayersHold) {
+  write("x.dxf", placedReference().dxf());
+  struct Case {
+    const char* name;
+    Drawing host;
+    unsigned walls;           // WALLS' colour (0: not drawn)
+    bool offShows, frozenShows;
+  } cases[] = {
+      {"VISRETAIN 1: the host's colours and visibility", hostKeepingLayers(1), 0x0000FF, true, true},
+      {"no VISRETAIN written: 1 as CAD programs start", hostKeepingLayers(-1), 0x0000FF, true, true},
+      {"VISRETAIN 0: the reference's own layers", hostKeepingLayers(0), 0xFF0000, false, false},
+      {"VISRETAIN 1 without records: the reference's own", hostOf("x.dxf"), 0xFF0000, false, false},
+  };
+  Drawing hidden = hostKeepingLayers(1);
+  hidden.layers[1].colour = -5;  // XR|WALLS off in the host
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = open(write("host.dxf", c.host.dxf()));
+    ASSERT_TRUE(db);
+    const QImage img = renderWindow(db.get());
+    ASSERT_FALSE(img.isNull());
+    EXPECT_TRUE(colourAt(img, 200, 80, c.walls)) << "WALLS";
+    EXPECT_EQ(colourAt(img, 180, 80, 0xFF00FF), c.offShows) << "OFFL, on in the host";
+    EXPECT_EQ(colourAt(img, 160, 80, 0x00FF00), c.frozenShows) << "FROZ, thawed in the host";
+    EXPECT_TRUE(colourAt(img, 220, 70, 0xFFFF00)) << "layer 0 on the insert's layer";
+  }
+  OdDbDatabasePtr db = open(write("host.dxf", hidden.dxf()));
+  ASSERT_TRUE(db);
+  const QImage img = renderWindow(db.get());
+  EXPECT_FALSE(colourAt(img, 200, 80, 0x0000FF) || colourAt(img, 200, 80, 0xFF0000)) << "WALLS off in the host";
 }
 
 // A DWG drawing referred to by a DXF host lands with its base point on the insert.

@@ -1,12 +1,15 @@
 // A block's list drawn in slices on several threads is the list that the walk on one thread makes:
 // the same primitives in the same order with the same attributes and layer tags, cut by the work
 // and point budgets at the same place and marked partial alike.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,7 @@ OdDbDatabasePtr mixedDrawing(int entities) {
 struct Made {
   GsDisplayListPtr list;
   LayerTags tags;
+  std::map<OdDbHandle, std::vector<std::int32_t>> frozenWith;  // the tags a viewport freezing a layer freezes
   bool truncated = false, exhausted = false;
   std::size_t work = 0;
 };
@@ -97,6 +101,12 @@ Made make(const OdDbDatabase* db, GsVectorizer::Options options, unsigned thread
   Made m;
   m.list = v.vectorizeBlock(block ? OdDbObjectId(const_cast<OdDbDatabase*>(db), block) : db->getModelSpaceId());
   m.tags = v.layerTags();
+  if (auto layers = db->getLayerTableId().openAs<OdDbSymbolTable>())
+    for (const OdDbObjectId& id : layers->recordIds()) {
+      std::vector<std::int32_t> held = v.layerTagsHolding(id.getHandle());
+      std::sort(held.begin(), held.end());
+      m.frozenWith.emplace(id.getHandle(), held);
+    }
   m.truncated = v.wasTruncated();
   m.exhausted = v.budgetExhausted();
   m.work = v.work();
@@ -107,6 +117,7 @@ bool sameBox(const GsPrimitiveBox& a, const GsPrimitiveBox& b) { return std::mem
 
 void expectSame(const Made& one, const Made& many) {
   EXPECT_EQ(one.tags, many.tags);
+  EXPECT_EQ(one.frozenWith, many.frozenWith);
   EXPECT_EQ(one.truncated, many.truncated);
   EXPECT_EQ(one.exhausted, many.exhausted);
   EXPECT_EQ(one.work, many.work);
@@ -246,7 +257,11 @@ TEST(GsListSlices, ReferencedDrawingsDrawnInSlicesGiveTheOneThreadList) {
            "\n21\n9\n31\n0\n0\nCIRCLE\n8\nXL\n10\n" + num(k) + "\n20\n5\n30\n0\n40\n2\n";
     std::ofstream(dir / "x.dxf") << x + "0\nENDSEC\n0\nEOF\n";
   }
+  // The host keeps a record of the reference's layer: its lines carry tags of that record paired
+  // with each insert's layer.
   std::string h =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nXR|XL\n70\n48\n62\n5\n6\nCONTINUOUS\n"
+      "0\nENDTAB\n0\nENDSEC\n"
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nXR\n70\n4\n10\n0\n20\n0\n30\n0\n1\nx.dxf\n0\nENDBLK\n8\n0\n"
       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   for (int k = 0; k < 400; ++k)
@@ -266,6 +281,9 @@ TEST(GsListSlices, ReferencedDrawingsDrawnInSlicesGiveTheOneThreadList) {
   const Made whole = make(db.get(), {}, 1);
   ASSERT_FALSE(whole.truncated);
   ASSERT_GT(whole.list->primitives().size(), 20000u) << "the references are drawn";
+  const OdDbHandle kept = db->getLayerTableId().openAs<OdDbSymbolTable>()->getAt(OdString("XR|XL")).getHandle();
+  ASSERT_TRUE(whole.frozenWith.count(kept));
+  EXPECT_EQ(whole.frozenWith.at(kept).size(), 4u) << "one pair for each layer an insert lies on";
   for (std::size_t visits : {std::size_t(0), whole.work / 2}) {
     SCOPED_TRACE(visits);
     GsVectorizer::Options o;
