@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "kit/db/OdDbCurves.h"
@@ -63,10 +64,14 @@ protected:
   }
   static QString Text(const OdString& s) { return QString::fromStdString(s.toUtf8()); }
 
-  // Presses Esc once the window has answered a few times during the read.
-  void PressEscDuringTheRead(QWidget* target) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, target] {
-      if (++m_ticks == 3) {
+  // Presses Esc once the window has answered a few times during the read and, when asked, once
+  // something else has happened (on a busy machine the read may not have moved yet); it waits no
+  // more than about 6 s for that.
+  void PressEscDuringTheRead(
+      QWidget* target, std::function<bool()> ready = [] { return true; }) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, target, ready] {
+      if (++m_ticks >= 3 && !m_escPressed && (ready() || m_ticks >= 200)) {
+        m_escPressed = true;
         QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         m_escAt = std::chrono::steady_clock::now();
       }
@@ -77,6 +82,7 @@ protected:
   QTemporaryDir m_dir;
   QTimer m_timer;
   int m_ticks = 0;
+  bool m_escPressed = false;
   std::chrono::steady_clock::time_point m_escAt;
 };
 
@@ -86,7 +92,12 @@ TEST_F(DrawingRead, TheWindowAnswersAndShowsHowFarTheReadIsUntilEscStopsIt) {
   QWidget window;
   window.show();
   std::vector<std::pair<QString, int>> shown;
-  PressEscDuringTheRead(&window);
+  const auto percentShownYet = [&shown] {
+    for (const auto& [text, percent] : shown)
+      if (percent > 0 && text.contains('%')) return true;
+    return false;
+  };
+  PressEscDuringTheRead(&window, percentShownYet);
   const DrawingReadResult read = ReadDrawingWhileAnswering(
       Text(File("big.dxf", "slow")), [&](const QString& text, int percent) { shown.emplace_back(text, percent); });
   const auto stoppedAt = std::chrono::steady_clock::now();
@@ -96,9 +107,7 @@ TEST_F(DrawingRead, TheWindowAnswersAndShowsHowFarTheReadIsUntilEscStopsIt) {
   EXPECT_LT(stoppedAt - m_escAt, std::chrono::seconds(10)) << "Esc did not stop the read";
   ASSERT_FALSE(shown.empty());
   // The meter's hundredths reach the window, and the last word clears the status.
-  bool percentShown = false;
-  for (const auto& [text, percent] : shown) percentShown = percentShown || (percent > 0 && text.contains('%'));
-  EXPECT_TRUE(percentShown);
+  EXPECT_TRUE(percentShownYet());
   EXPECT_TRUE(shown.back().first.isEmpty());
 }
 
