@@ -138,6 +138,21 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
     if (i < s.size()) ++i;  // the ';'
     return a;
   };
+  // A colour code's number. Some programs write it without its ';' ("\\C1text"): then only the
+  // digits belong to the code and the text goes on right after them instead of being swallowed
+  // up to some later ';'.
+  auto colourArgument = [&](std::size_t& i) {
+    std::size_t end = i;
+    bool numeric = true;
+    for (; end < s.size() && s[end] != ';'; ++end)
+      numeric = numeric && ((s[end] >= '0' && s[end] <= '9') || s[end] == '.' || s[end] == '+');
+    std::size_t digits = i;
+    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9' && digits - i < 10) ++digits;
+    if (numeric || digits == i) return argument(i);
+    std::u32string a = s.substr(i, digits - i);
+    i = digits;
+    return a;
+  };
   for (std::size_t i = 0; i < s.size() && count < kMaxItems;) {
     char32_t c = s[i];
     if (c == '{') {
@@ -261,7 +276,7 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
         break;
       }
       case 'C': {
-        std::u32string a = argument(i);
+        std::u32string a = colourArgument(i);
         double v;
         if (parseNumber(a, v) && v >= 0 && v <= 257) {
           fmt.aci = int(v);
@@ -270,7 +285,7 @@ std::vector<MTextParagraph> parseMText(const OdString& contents, const MTextForm
         break;
       }
       case 'c': {
-        std::u32string a = argument(i);
+        std::u32string a = colourArgument(i);
         double v;
         if (parseNumber(a, v) && v >= 0 && v <= 0xFFFFFFFFu) {
           // Stored as a Windows colour: blue in the high byte.

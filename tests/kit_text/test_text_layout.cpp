@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "kit/base/OdTrueTypeLookup.h"
 #include "kit/db/OdDbText.h"
 #include "kit/text/TextCodes.h"
@@ -117,6 +119,18 @@ TEST(TextCodes, MTextFormatting) {
   EXPECT_EQ(p1[4].ch, U'\\');
   EXPECT_EQ(p1[5].ch, U'E');
   EXPECT_TRUE(p1[5].format.underline);
+  // A colour code written without its ';' takes its digits only: the text after it is kept.
+  for (const auto& [contents, aci, text] :
+       {std::tuple{"\\C1invidunt; ut", 1, U"invidunt; ut"}, std::tuple{"\\C3xy", 3, U"xy"},
+        std::tuple{"\\C5;xy", 5, U"xy"}, std::tuple{"\\C12;xy", 12, U"xy"}}) {
+    auto one = parseMText(OdString(contents), base);
+    ASSERT_EQ(one.size(), 1u) << contents;
+    std::u32string got;
+    for (const MTextItem& it : one[0].items) got += it.ch;
+    EXPECT_EQ(got, std::u32string(text)) << contents;
+    ASSERT_FALSE(one[0].items.empty()) << contents;
+    EXPECT_EQ(one[0].items[0].format.aci, aci) << contents;
+  }
   // Unbalanced braces and unfinished codes end quietly.
   EXPECT_NO_THROW(parseMText(OdString("}}{{{\\H"), base));
   EXPECT_NO_THROW(parseMText(OdString("\\S1/"), base));
@@ -283,7 +297,7 @@ TEST_F(TextLayoutTest, MTextLinesAttachmentAndColours) {
   m->attachment = OdDbMText::kBottomRight;
   Extents br = extentsOf(layoutMText(*m, fonts));
   EXPECT_NEAR(br.minY, 0.2 * 3, 1e-9);  // the box reaches a fifth of a height below the baseline
-  EXPECT_NEAR(br.maxX, -0.75, 1e-9);  // right ends of both lines at the location, less the L's right bearing
+  EXPECT_NEAR(br.maxX, -0.75, 1e-9);    // right ends of both lines at the location, less the L's right bearing
 
   // Word wrapping at the reference width.
   m->attachment = OdDbMText::kTopLeft;
