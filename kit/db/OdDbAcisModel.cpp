@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "kit/db/AcisBSpline.h"
 #include "kit/db/OdDbCurves.h"
 
 namespace acis {
@@ -133,10 +134,7 @@ void ellipseRange(const Ellipse& el, const Edge& e, double& t0, double& t1) {
 OdGePoint3d Spline::at(double t) const {
   const int p = degree;
   const std::size_t n = count();
-  // The span holding t: knots[k] <= t < knots[k + 1], within the curve's own spans.
-  const auto first = knots.begin() + p, last = knots.begin() + std::ptrdiff_t(n);
-  std::size_t k = std::size_t(std::upper_bound(first, last, t) - knots.begin());
-  k = std::clamp<std::size_t>(k == 0 ? 0 : k - 1, std::size_t(p), n - 1);
+  const std::size_t k = knotSpan(knots, p, n, t);
   double d[32][4];
   for (int j = 0; j <= p; ++j) {
     const double* c = &coords[(k - std::size_t(p) + std::size_t(j)) * std::size_t(stride())];
@@ -146,13 +144,7 @@ OdGePoint3d Spline::at(double t) const {
     d[j][2] = c[2] * w;
     d[j][3] = w;
   }
-  for (int r = 1; r <= p; ++r)
-    for (int j = p; j >= r; --j) {
-      const std::size_t i = k - std::size_t(p) + std::size_t(j);
-      const double span = knots[i + std::size_t(p) + 1 - std::size_t(r)] - knots[i];
-      const double a = span > 0 ? (t - knots[i]) / span : 0;
-      for (int q = 0; q < 4; ++q) d[j][q] = (1 - a) * d[j - 1][q] + a * d[j][q];
-    }
+  deBoor(knots, p, k, t, d);
   const double w = d[p][3] != 0 ? d[p][3] : 1;
   return OdGePoint3d(d[p][0] / w, d[p][1] / w, d[p][2] / w);
 }

@@ -197,7 +197,7 @@ private:
         if (prim.kind == GsPrimitive::kPolyline && m_raw && (hx >= 0.5 || hy >= 0.5) &&
             penWidth(prim.lineweight) == 0.0 && cx - hx >= m_px.x0 + 2 && cx + hx < m_px.x1 - 2 &&
             cy - hy >= m_px.y0 + 2 && cy + hy < m_px.y1 - 2) {
-          drawPolylineInside(pp, prim.count, argbOf(prim.color));
+          drawThinChain<true>(pp, prim.count, argbOf(prim.color));
           return;
         }
         if (hx < 0.5 && hy < 0.5 && prim.kind != GsPrimitive::kImage && prim.lineweight * m_lwScale < 1.5) {
@@ -486,8 +486,11 @@ private:
 
   // A thin chain written straight into the pixels. Points closer than a pixel to the last drawn
   // one add nothing visible and are skipped (the chain's last point always counts); no step
-  // depends on the clip, so bands and tiles draw the same pixels.
-  void drawPolylineRaw(const OdGePoint3d* pts, std::uint32_t n, std::uint32_t c) {
+  // depends on the clip, so bands and tiles draw the same pixels. `Inside`: the chain lies inside
+  // the pixels' clip (its box does, with pixels to spare for rounding), so its segments are
+  // written without clipping each one, to the same pixels.
+  template <bool Inside>
+  void drawThinChain(const OdGePoint3d* pts, std::uint32_t n, std::uint32_t c) {
     QPointF kept = map(pts[0]);
     if (n == 1) {
       gsPixelDot(m_px, kept.x(), kept.y(), c);
@@ -496,30 +499,17 @@ private:
     for (std::uint32_t i = 1; i < n; ++i) {
       const QPointF cur = map(pts[i]);
       if (i + 1 < n && std::fabs(cur.x() - kept.x()) < 1.0 && std::fabs(cur.y() - kept.y()) < 1.0) continue;
-      gsPixelLine(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
-      kept = cur;
-    }
-  }
-
-  // drawPolylineRaw for a chain that lies inside the pixels' clip (its box does, with pixels to
-  // spare for rounding): the same pixels without clipping each segment.
-  void drawPolylineInside(const OdGePoint3d* pts, std::uint32_t n, std::uint32_t c) {
-    QPointF kept = map(pts[0]);
-    if (n == 1) {
-      gsPixelDot(m_px, kept.x(), kept.y(), c);
-      return;
-    }
-    for (std::uint32_t i = 1; i < n; ++i) {
-      const QPointF cur = map(pts[i]);
-      if (i + 1 < n && std::fabs(cur.x() - kept.x()) < 1.0 && std::fabs(cur.y() - kept.y()) < 1.0) continue;
-      gsPixelLineInside(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
+      if constexpr (Inside)
+        gsPixelLineInside(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
+      else
+        gsPixelLine(m_px, kept.x(), kept.y(), cur.x(), cur.y(), c);
       kept = cur;
     }
   }
 
   void drawPolyline(const OdGePoint3d* pts, std::uint32_t n, QRgb c, int lw) {
     if (m_raw && penWidth(lw) == 0.0) {
-      drawPolylineRaw(pts, n, c);
+      drawThinChain<false>(pts, n, c);
       return;
     }
     setPen(c, lw);
