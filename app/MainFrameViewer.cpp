@@ -200,6 +200,9 @@ void CMainFrame::ShowReadProgress(const QString& text, int percent) {
     m_pReadProgress->setObjectName(QStringLiteral("readProgress"));
     m_pReadProgress->setMaximumWidth(200);
     m_pReadProgress->setTextVisible(false);
+    // No taller than a line of the panes' text: a taller bar grows the status bar for good and
+    // the view above it shrinks, so the drawing jumps after every read.
+    m_pReadProgress->setMaximumHeight(m_pStatusBar->fontMetrics().height());
     m_pStatusBar->addPermanentWidget(m_pReadProgress);
   }
   if (text.isEmpty()) {

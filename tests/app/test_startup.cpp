@@ -24,6 +24,7 @@
 #include "tests/common/ShownWhole.h"
 #include "uikit/CommandEvent.h"
 #include "uikit/KvURLLinkButton.h"
+#include "uikit/StatusBarEx.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,29 @@ TEST_F(StartupTest, StartsWithTheFileWindowOfThreeViewsOnOneDocument) {
   EXPECT_EQ(app.MaxRecentFiles(), 4u);
   app.ExitInstance();
   EXPECT_EQ(app.m_pVisualManager, nullptr);
+}
+
+TEST_F(StartupTest, TheReadMeterSitsInTheStatusBarWithoutGrowingIt) {
+  CTessaryApp app;
+  CTessaryApp::SetKitInitializer([](OdDbSystemServices*) {});
+  ASSERT_TRUE(app.InitInstance());
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  QWidget* bar = frame->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  QApplication::processEvents();
+  const int before = bar->height();
+  // The view above the bar would shrink and the drawing jump by as much, read after read.
+  frame->ShowReadProgress(QString::fromUtf8("도면을 읽는 중... 40% (Esc: 중지)"), 40);
+  QApplication::processEvents();
+  auto* meter = bar->findChild<QWidget*>(QStringLiteral("readProgress"));
+  ASSERT_NE(meter, nullptr);
+  ExpectShownWhole(meter);
+  EXPECT_EQ(bar->height(), before) << "while reading";
+  frame->ShowReadProgress(QString(), -1);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->height(), before) << "after the read";
+  app.ExitInstance();
 }
 
 TEST_F(StartupTest, AboutBoxFromEveryView) {
